@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs everything Fenvaro needs on Debian 12 and builds it into build/.
+# Safe to run again: it installs only what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD_DIR="${FENVARO_BUILD_DIR:-build}"
+BUILD_TYPE="${FENVARO_BUILD_TYPE:-RelWithDebInfo}"
+
+APT_PACKAGES=(
+    build-essential cmake ninja-build pkg-config git ca-certificates curl
+    qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-charts-dev
+    qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+    qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
+    qml6-module-qtquick-dialogs qml6-module-qtqml-workerscript qml6-module-qtcharts
+    qml6-module-qttest qml6-module-qt-labs-platform qt6-qpa-plugins
+    qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev sqlite3 libbenchmark-dev libgl1-mesa-dev
+    nodejs npm
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for pkg in "${APT_PACKAGES[@]}"; do
+    # Node.js may come from elsewhere than Debian; a working npm is enough.
+    if [ "$pkg" = nodejs ] || [ "$pkg" = npm ]; then
+        command -v npm >/dev/null 2>&1 && continue
+    fi
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    $SUDO apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The server needs Go 1.25 or newer (PocketBase's own requirement); Debian 12's
+# packaged Go is too old, so it is never installed from apt.
+GO_BIN="$(command -v go || true)"
+[ -z "$GO_BIN" ] && [ -x /usr/local/go/bin/go ] && GO_BIN=/usr/local/go/bin/go
+if [ -z "$GO_BIN" ]; then
+    echo "Go 1.25 or newer is required to build the server (https://go.dev/dl/)." >&2
+    exit 1
+fi
+go_minor="$("$GO_BIN" env GOVERSION | sed -E 's/^go1\.([0-9]+).*/\1/')"
+if [ "$go_minor" -lt 25 ]; then
+    echo "Go $("$GO_BIN" env GOVERSION) is too old: the server needs Go 1.25 or newer." >&2
+    exit 1
+fi
+export PATH="$(dirname "$GO_BIN"):$PATH"
+
+if [ ! -d node_modules/lucide-static ] || [ ! -d node_modules/@expo-google-fonts/plus-jakarta-sans ] \
+    || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+    npm ci --ignore-scripts --no-audit --no-fund
+fi
+
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
+cmake --build "$BUILD_DIR"

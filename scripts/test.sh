@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds Fenvaro with its tests and benchmarks and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+BUILD_DIR="${FENVARO_BUILD_DIR:-build}"
+export PATH="/usr/local/go/bin:$PATH"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"

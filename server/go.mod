@@ -1,0 +1,3 @@
+module fenvaro/server
+
+go 1.25

@@ -1,0 +1,31 @@
+#include "core/clock.h"
+
+namespace {
+std::function<QDateTime()> &source()
+{
+    static std::function<QDateTime()> s;
+    return s;
+}
+} // namespace
+
+QDateTime Clock::now()
+{
+    if (source())
+        return source()();
+    return QDateTime::currentDateTime();
+}
+
+QDate Clock::today()
+{
+    return now().date();
+}
+
+qint64 Clock::nowMs()
+{
+    return now().toMSecsSinceEpoch();
+}
+
+void Clock::setNowForTesting(std::function<QDateTime()> s)
+{
+    source() = std::move(s);
+}

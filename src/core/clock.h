@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <functional>
+
+// The one source of "now" for the whole program, so tests can fix time.
+class Clock
+{
+public:
+    static QDateTime now();
+    static QDate today();
+    static qint64 nowMs();
+    // Tests pin the time; an empty function restores the system clock.
+    static void setNowForTesting(std::function<QDateTime()> source);
+};

@@ -1,0 +1,6 @@
+list(APPEND FENVARO_SOURCES
+    core/async.h core/async.cpp
+    core/clock.h core/clock.cpp
+    core/errors.h core/errors.cpp
+    core/logging.h core/logging.cpp
+)
