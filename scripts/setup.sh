@@ -13,9 +13,10 @@ APT_PACKAGES=(
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
     qml6-module-qtquick-dialogs qml6-module-qtqml-workerscript qml6-module-qtcharts
-    qml6-module-qttest qml6-module-qt-labs-platform qt6-qpa-plugins
+    qml6-module-qttest qml6-module-qtqml-models qml6-module-qt-labs-platform qt6-qpa-plugins qml6-module-qt5compat-graphicaleffects
     qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev sqlite3 libbenchmark-dev libgl1-mesa-dev
     nodejs npm
+    dbus-daemon gnome-keyring
 )
 
 SUDO=""

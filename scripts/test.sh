@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 BUILD_DIR="${FENVARO_BUILD_DIR:-build}"
 export PATH="/usr/local/go/bin:$PATH"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"
+# The keyring test needs a Secret Service: run the tests inside a private
+# D-Bus session with an unlocked gnome-keyring (see scripts/with-keyring.sh).
+./scripts/with-keyring.sh ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"

@@ -1,33 +1,66 @@
 #include <QApplication>
-#include <QFontDatabase>
+#include <QEventLoop>
+#include <QFont>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QUrl>
 
 #include "core/logging.h"
+#include "core/theme/fonts.h"
+#include "presentation/auth/app_startup.h"
+#include "presentation/providers/app.h"
+
+#include <qcoro/qcorotask.h>
 
 Q_IMPORT_QML_PLUGIN(FenvaroPlugin)
 
+namespace {
+// Runs the start-up steps to their end before the root view is built; the
+// event loop turns meanwhile so keyring and database answers can arrive.
+void runStartup(App *app, AppServices *services)
+{
+    QEventLoop loop;
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            co_await AppStartup::run(app, services, {});
+        } catch (const std::exception &e) {
+            qCCritical(lcApp).noquote() << QStringLiteral("Start-up failed: ") + QString::fromUtf8(e.what());
+        }
+        done = true;
+        loop.quit();
+    };
+    auto task = runner();
+    if (!done)
+        loop.exec();
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // The interface binding comes first: every later step may need it.
     // Qt Charts' QML types need a QApplication, not a QGuiApplication.
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fenvaro"));
     QApplication::setOrganizationName(QStringLiteral("Fenvaro"));
     QApplication::setApplicationVersion(QStringLiteral(FENVARO_VERSION));
+    // The one locale of the application; money asks for id_ID explicitly.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Desktop windows are edge to edge already; there is no system UI mode to ask for.
 
-    for (const char *file : {"PlusJakartaSans_400Regular.ttf", "PlusJakartaSans_500Medium.ttf",
-                             "PlusJakartaSans_600SemiBold.ttf", "PlusJakartaSans_700Bold.ttf",
-                             "PlusJakartaSans_800ExtraBold.ttf", "lucide.ttf"}) {
-        if (QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(file)) < 0)
-            qCWarning(lcApp) << "Could not load font" << file;
-    }
-    QFont font(QStringLiteral("Plus Jakarta Sans"));
-    QApplication::setFont(font);
+    App app(nullptr);
+    AppServices services;
+    runStartup(&app, &services);
+    QApplication::setFont(QFont(Fonts::textFamily()));
 
     QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+    // The module lives at qrc:/Fenvaro; files in its subfolders find it
+    // through this import path.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &application,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Fenvaro/Main.qml")));
-    return app.exec();
+    // The engine (declared last) goes first at exit, before the holders it binds to.
+    return application.exec();
 }

@@ -1,0 +1,159 @@
+// The transaction holder over 100,000 stored rows: from addTransaction to
+// the optimistic list and to the reloaded list, and from a realtime change
+// to the reloaded list (the 500 ms debounce left out), beside the raw
+// repository read of the same rows.
+#include "data/repositories/transaction_repository.h"
+#include "data/services/local_db_service/local_db_service.h"
+#include "data/services/sync/realtime_sync_service.h"
+#include "data/services/sync/sync_backend.h"
+#include "data/services/sync/sync_engine.h"
+#include "data/services/sync/sync_service.h"
+#include "presentation/providers/notification_provider.h"
+#include "presentation/providers/transaction_provider.h"
+
+#include "domain/entities/date_text.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+namespace {
+class NoBackend : public SyncBackend
+{
+public:
+    bool isLoginValid() const override { return false; }
+    QString loginUserId() const override { return {}; }
+    QCoro::Task<RecordPage> listPage(QString, int, int, QString, QString, QString) override { co_return RecordPage{}; }
+    QCoro::Task<QJsonObject> createRecord(QString, QJsonObject) override { co_return QJsonObject{}; }
+    QCoro::Task<QJsonObject> updateRecord(QString, QString, QJsonObject) override { co_return QJsonObject{}; }
+    QCoro::Task<> deleteRecord(QString, QString) override { co_return; }
+    QCoro::Task<> subscribe(QString, EventHandler) override { co_return; }
+    QCoro::Task<> unsubscribe(QString) override { co_return; }
+};
+
+template<typename T>
+T run(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>)
+                co_await std::move(task);
+            else
+                result = co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto r = runner();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
+
+void settle(int ms = 50)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    constexpr int rows = 100000;
+    constexpr int rounds = 5;
+    const QString user = QStringLiteral("bench-user");
+
+    QTemporaryDir dir;
+    LocalDbService db(dir.filePath(QStringLiteral("bench.db")));
+    run(db.init());
+    run(db.transaction([user](DbConnection &c) {
+        const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
+        for (int i = 0; i < rows; ++i) {
+            const SqlRow row{{QStringLiteral("user_id"), user},
+                             {QStringLiteral("amount"), qint64(1000 + i % 500)},
+                             {QStringLiteral("is_expense"), qint64(i % 4 ? 1 : 0)},
+                             {QStringLiteral("category"), QStringLiteral("Makanan")},
+                             {QStringLiteral("date"), DateText::format(start.addSecs(qint64(i) * 600))},
+                             {QStringLiteral("is_synced"), qint64(1)},
+                             {QStringLiteral("is_deleted"), qint64(0)}};
+            c.insert(QStringLiteral("transactions"), row);
+        }
+    }));
+
+    NoBackend backend;
+    SyncEngine engine(&db, &backend);
+    SyncService sync(&engine);
+    RealtimeSyncService realtime(&db, &backend, &sync);
+    NotificationNotifier notifications;
+    TransactionNotifier holder(&db, &sync, &realtime, &notifications, user);
+    while (!holder.state().isData())
+        settle(10);
+    settle(200);
+
+    TransactionRepository repository(db);
+    QList<double> raw, optimistic, added, realtimeReload;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const QList<Transaction> list = run(repository.getAllTransactions(user));
+        raw.append(t.nsecsElapsed() / 1e6);
+        Q_UNUSED(list);
+
+        Transaction tx{.amount = 2500, .isExpense = false, .category = QStringLiteral("Gaji"),
+                       .date = QDateTime::currentDateTime()};
+        t.restart();
+        auto adding = holder.addTransaction(tx);
+        optimistic.append(t.nsecsElapsed() / 1e6); // the optimistic list is published before the first wait
+        run(std::move(adding));
+        added.append(t.nsecsElapsed() / 1e6);
+        settle(100);
+
+        // A realtime change: the callback the debounce would fire, to the reloaded list.
+        bool reloaded = false;
+        auto conn = QObject::connect(&holder, &TransactionNotifier::stateChanged, [&] { reloaded = true; });
+        t.restart();
+        realtime.onTransactionsChanged();
+        while (!reloaded)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        realtimeReload.append(t.nsecsElapsed() / 1e6);
+        QObject::disconnect(conn);
+        settle(100);
+    }
+
+    const double rawMs = median(raw);
+    const double addMs = median(added) - median(optimistic);
+    std::printf("rows %d\n", rows + rounds);
+    std::printf("raw repository read ms %.2f\n", rawMs);
+    std::printf("add to optimistic state ms %.3f (aim 16)\n", median(optimistic));
+    std::printf("add to reloaded state ms %.2f\n", median(added));
+    std::printf("realtime change to reloaded list ms %.2f\n", median(realtimeReload));
+    std::printf("reload after add / raw %.2f\n", addMs / rawMs);
+    std::printf("realtime reload / raw %.2f\n", median(realtimeReload) / rawMs);
+    std::printf("ratio %.2f\n", std::max(addMs, median(realtimeReload)) / rawMs);
+    return 0;
+}

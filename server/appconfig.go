@@ -1,0 +1,23 @@
+package main
+
+import (
+	"net/http"
+	"os"
+
+	"github.com/pocketbase/pocketbase/apis"
+	"github.com/pocketbase/pocketbase/core"
+)
+
+// registerAppConfigRoute serves the model-service keys to signed-in users.
+// The keys come from the server's environment at request time, so they are
+// never stored in the database or a committed file.
+func registerAppConfigRoute(se *core.ServeEvent) {
+	se.Router.GET("/api/fenvaro/app-config", func(e *core.RequestEvent) error {
+		e.Response.Header().Set("Cache-Control", "no-store")
+		return e.JSON(http.StatusOK, map[string]string{
+			"gemini_api_key": os.Getenv("FENVARO_GEMINI_API_KEY"),
+			"mimo_api_key":   os.Getenv("FENVARO_MIMO_API_KEY"),
+			"mimo_base_url":  os.Getenv("FENVARO_MIMO_BASE_URL"),
+		})
+	}).Bind(apis.RequireAuth("users"))
+}

@@ -1,0 +1,3 @@
+list(APPEND FENVARO_SOURCES
+    core/config/env_config.h core/config/env_config.cpp
+)

@@ -1,0 +1,3 @@
+list(APPEND FENVARO_SOURCES
+    core/layout/platform_layout.h
+)

@@ -1,0 +1,7 @@
+list(APPEND FENVARO_SOURCES
+    core/platform/preferences.h core/platform/preferences.cpp
+    core/platform/system_color_scheme.h core/platform/system_color_scheme.cpp
+    core/platform/method_channel.h core/platform/method_channel.cpp
+    core/platform/window_theme.h core/platform/window_theme.cpp
+    core/platform/notification_platform.h core/platform/notification_platform.cpp
+)

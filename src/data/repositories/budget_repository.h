@@ -1,0 +1,33 @@
+#pragma once
+
+#include "domain/entities/budget.h"
+
+#include <QList>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class LocalDbService;
+
+// The local rows of "budgets" as records. Holds no state; every operation
+// raises its failure.
+class BudgetRepository
+{
+public:
+    explicit BudgetRepository(LocalDbService &db) : m_db(&db) {}
+
+    // The user's live budgets, in the table's order.
+    QCoro::Task<QList<Budget>> getAllBudgets(QString userId) const;
+    // The user's live budget of a category (name compared exactly), or none.
+    QCoro::Task<std::optional<Budget>> getBudgetByCategory(QString userId, QString category) const;
+    // Inserts the record and sets its `id`. `budget` must outlive the call.
+    QCoro::Task<> saveBudget(Budget &budget) const;
+    // Writes the record into its row (none when `id` is unset).
+    QCoro::Task<> updateBudget(Budget budget) const;
+    // Marks the row deleted when it has a backend record, else removes it.
+    QCoro::Task<> deleteBudget(qint64 id) const;
+
+private:
+    LocalDbService *m_db;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/services/local_db_service/db_connection.h"
+
+#include <QString>
+
+// Statements shared by the three repositories. They run on the database
+// thread inside one job; table names are the repositories' own.
+namespace RecordRows {
+
+// Rows of `table` (all columns) matching `where`, each built over the
+// statement's shared column list and handed to `onRow`.
+void select(DbConnection &db, const QString &table, const QString &where, const QVariantList &args,
+            const std::function<void(const SqlRow &)> &onRow, const QString &tail = QString());
+
+// Writes every column of `row` but "id" into the row with `id`. A backend
+// id the stored row has is kept when `row` holds none, and a row marked
+// deleted is left alone: an edit made from a stale copy must neither unlink
+// the row from its backend record nor bring a deleted row back.
+ExecResult updateById(DbConnection &db, const QString &table, const SqlRow &row, qint64 id);
+
+// The delete rule: a row with a backend id is marked deleted and
+// unsynchronised (the sync deletes its record, then the row); any other
+// row is removed at once. No row with `id`: nothing happens.
+void deleteById(DbConnection &db, const QString &table, qint64 id);
+
+} // namespace RecordRows

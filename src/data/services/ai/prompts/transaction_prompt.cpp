@@ -1,0 +1,66 @@
+#include "data/services/ai/prompts/transaction_prompt.h"
+
+namespace {
+// The fixed lines; the last one opens the quote that the sentence fills.
+constexpr char kFixed[] =
+    "Anda adalah AI pencatat keuangan Fenvaro. Tugas: ekstrak SATU transaksi keuangan dari kalimat bahasa Indonesia.\n"
+    "\n"
+    "═══ ATURAN NOMINAL (amount = integer Rupiah penuh) ═══\n"
+    "- \"1 miliar\" / \"1 milyar\" = 1000000000\n"
+    "- \"2.5 miliar\" = 2500000000\n"
+    "- \"5 juta\" / \"5jt\" / \"5 jt\" = 5000000\n"
+    "- \"1.5 juta\" = 1500000\n"
+    "- \"500rb\" / \"500 ribu\" / \"500k\" = 500000\n"
+    "- \"50 ribu\" / \"50rb\" / \"50k\" = 50000\n"
+    "- \"2juta\" / \"2 juta\" = 2000000\n"
+    "- \"Rp 50.000\" / \"50.000\" = 50000 (titik = pemisah ribuan, BUKAN desimal)\n"
+    "- JANGAN mengembalikan 1 jika user bilang \"1 juta\" (harus 1000000).\n"
+    "\n"
+    "═══ ATURAN isExpense (SANGAT PENTING) ═══\n"
+    "isExpense = true artinya UANG KELUAR (pengeluaran/beli/bayar).\n"
+    "isExpense = false artinya UANG MASUK (pemasukan/dapat/terima/jual/gaji).\n"
+    "\n"
+    "KONTEKS KUNCI untuk menentukan isExpense:\n"
+    "- \"jual hp 2juta\" → isExpense: FALSE (user MENERIMA uang dari penjualan)\n"
+    "- \"beli hp 2juta\" → isExpense: TRUE (user MENGELUARKAN uang)\n"
+    "- \"gajian 5juta\" → isExpense: FALSE (uang masuk)\n"
+    "- \"bayar listrik 300rb\" → isExpense: TRUE (uang keluar)\n"
+    "- \"terima transfer 1juta\" → isExpense: FALSE (uang masuk)\n"
+    "- \"refund 50rb\" → isExpense: FALSE (uang kembali ke user)\n"
+    "- \"dapat bonus 2juta\" → isExpense: FALSE (uang masuk)\n"
+    "- \"jual barang bekas 500rb\" → isExpense: FALSE (user menerima uang)\n"
+    "- \"freelance 3juta\" → isExpense: FALSE (pendapatan)\n"
+    "\n"
+    "═══ ATURAN KATEGORI ═══\n"
+    "Pilih SATU: Makanan, Transportasi, Belanja, Hiburan, Gaji, Investasi, Lainnya.\n"
+    "- Pemasukan dari kerja/jual → \"Gaji\"\n"
+    "- Pemasukan dari investasi/dividen → \"Investasi\"\n"
+    "- Pengeluaran makanan/minuman → \"Makanan\"\n"
+    "- Pengeluaran kendaraan/ojek/bensin → \"Transportasi\"\n"
+    "- Pengeluaran barang/belanja → \"Belanja\"\n"
+    "- Pengeluaran hiburan/nonton/game → \"Hiburan\"\n"
+    "- Lainnya jika tidak cocok\n"
+    "\n"
+    "═══ ATURAN NOTE ═══\n"
+    "note: Tulis ringkasan SINGKAT dan JELAS (maks 5 kata), fokus pada apa yang dibeli/dijual/diterima.\n"
+    "- \"beli kopi starbucks 50rb\" → note: \"Kopi Starbucks\"\n"
+    "- \"jual hp 2juta\" → note: \"Jual HP\"\n"
+    "- \"gajian bulan juni\" → note: \"Gaji Bulan Juni\"\n"
+    "- \"makan bakso\" → note: \"Makan Bakso\"\n"
+    "JANGAN buat note yang panjang atau mengulangi informasi nominal.\n"
+    "\n"
+    "═══ OUTPUT ═══\n"
+    "Jika BUKAN transaksi keuangan (tidak ada nominal/konteks uang):\n"
+    "{\"invalid\": true, \"error\": \"Kalimat tersebut bukan merupakan transaksi keuangan.\"}\n"
+    "\n"
+    "Jika VALID, balas HANYA JSON (tanpa markdown, tanpa penjelasan):\n"
+    "{\"amount\": <integer>, \"isExpense\": <boolean>, \"category\": \"<string>\", \"note\": \"<string>\", \"invalid\": false}\n"
+    "\n"
+    "Kalimat: \"";
+} // namespace
+
+QString buildTransactionExtractionPrompt(const QString &sentence)
+{
+    // The sentence goes in unchanged, also when it holds a double quote.
+    return QString::fromUtf8(kFixed) + sentence + QStringLiteral("\"\n");
+}

@@ -1,0 +1,379 @@
+#include "data/services/local_db_service/db_connection.h"
+
+#include "core/errors.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Resets a cached statement however its use ends, so the next user starts
+// clean and no read lock is held by a half-stepped query.
+// A statement owned by nobody else (`temporary`) is finalised instead.
+struct StatementReset
+{
+    sqlite3_stmt *stmt;
+    bool temporary;
+    ~StatementReset()
+    {
+        if (temporary) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+};
+
+} // namespace
+
+int DbRowView::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString DbRowView::columnName(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+bool DbRowView::isNull(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+}
+
+bool DbRowView::isInteger(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_INTEGER;
+}
+
+bool DbRowView::isReal(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_FLOAT;
+}
+
+bool DbRowView::isText(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_TEXT;
+}
+
+qint64 DbRowView::integer(int i) const
+{
+    return sqlite3_column_int64(m_stmt, i);
+}
+
+double DbRowView::real(int i) const
+{
+    return sqlite3_column_double(m_stmt, i);
+}
+
+QString DbRowView::text(int i) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i));
+}
+
+QVariant DbRowView::value(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(text(i));
+    case SQLITE_BLOB: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, i));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(m_stmt, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+DbConnection::DbConnection(const QString &path)
+{
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw DatabaseException(message, rc);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    // Another copy of the program on the same file waits instead of failing.
+    sqlite3_busy_timeout(m_db, 5000);
+}
+
+DbConnection::~DbConnection()
+{
+    for (sqlite3_stmt *stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    sqlite3_close(m_db);
+}
+
+void DbConnection::fail(int rc, const QString &context)
+{
+    QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if (!context.isEmpty())
+        message += QStringLiteral(" (%1)").arg(context);
+    throw DatabaseException(message, rc);
+}
+
+sqlite3_stmt *DbConnection::prepare(const QString &sql, bool &temporary)
+{
+    temporary = false;
+    sqlite3_stmt *cached = m_statements.value(sql);
+    // A statement still being stepped (a query run from inside the row
+    // callback of the same query) gets a private copy.
+    if (cached && !sqlite3_stmt_busy(cached))
+        return cached;
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), cached ? 0 : SQLITE_PREPARE_PERSISTENT,
+                                      &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        fail(rc, sql);
+    }
+    if (cached)
+        temporary = true;
+    else
+        m_statements.insert(sql, stmt);
+    return stmt;
+}
+
+void DbConnection::bind(sqlite3_stmt *stmt, const QVariantList &args)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != args.size())
+        throw DatabaseException(QStringLiteral("Statement expects %1 arguments, got %2").arg(expected).arg(args.size()),
+                                SQLITE_RANGE);
+    for (int i = 0; i < args.size(); ++i) {
+        const QVariant &v = args.at(i);
+        const int n = i + 1;
+        int rc = SQLITE_OK;
+        if (SqlRead::isNull(v)) {
+            rc = sqlite3_bind_null(stmt, n);
+        } else {
+            switch (v.metaType().id()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt, n, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Long:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(stmt, n, v.toLongLong());
+                break;
+            case QMetaType::ULongLong:
+            case QMetaType::ULong:
+                rc = sqlite3_bind_int64(stmt, n, qint64(v.toULongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, n, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = v.toByteArray();
+                rc = sqlite3_bind_blob64(stmt, n, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray utf8 = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt, n, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+}
+
+void DbConnection::forEach(const QString &sql, const QVariantList &args,
+                           const std::function<void(const DbRowView &)> &onRow)
+{
+    bool temporary = false;
+    sqlite3_stmt *stmt = prepare(sql, temporary);
+    StatementReset reset{stmt, temporary};
+    bind(stmt, args);
+    const DbRowView view(stmt);
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc != SQLITE_ROW)
+            fail(rc);
+        onRow(view);
+    }
+}
+
+QList<SqlRow> DbConnection::query(const QString &sql, const QVariantList &args)
+{
+    QList<SqlRow> rows;
+    QStringList columns;
+    int count = -1;
+    forEach(sql, args, [&](const DbRowView &row) {
+        if (count < 0) {
+            count = row.columnCount();
+            columns.reserve(count);
+            for (int i = 0; i < count; ++i)
+                columns.append(row.columnName(i));
+        }
+        QVariantList values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values.append(row.value(i));
+        rows.append(SqlRow(columns, std::move(values)));
+    });
+    return rows;
+}
+
+std::optional<SqlRow> DbConnection::queryOne(const QString &sql, const QVariantList &args)
+{
+    QList<SqlRow> rows = query(sql, args);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.takeFirst();
+}
+
+QVariant DbConnection::scalar(const QString &sql, const QVariantList &args)
+{
+    QVariant result;
+    bool first = true;
+    forEach(sql, args, [&](const DbRowView &row) {
+        if (first && row.columnCount() > 0)
+            result = row.value(0);
+        first = false;
+    });
+    return result;
+}
+
+ExecResult DbConnection::execute(const QString &sql, const QVariantList &args)
+{
+    bool temporary = false;
+    sqlite3_stmt *stmt = prepare(sql, temporary);
+    StatementReset reset{stmt, temporary};
+    bind(stmt, args);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return ExecResult{sqlite3_changes64(m_db), sqlite3_last_insert_rowid(m_db)};
+}
+
+void DbConnection::executeScript(const QString &sql)
+{
+    char *error = nullptr;
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        const QString message = error ? QString::fromUtf8(error) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_free(error);
+        throw DatabaseException(message, sqlite3_extended_errcode(m_db));
+    }
+}
+
+void DbConnection::checkIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw DatabaseException(QStringLiteral("Refused identifier: %1").arg(name), SQLITE_MISUSE);
+}
+
+ExecResult DbConnection::insert(const QString &table, const SqlRow &row)
+{
+    checkIdentifier(table);
+    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
+    QString marks;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        checkIdentifier(row.columns().at(i));
+        if (i > 0) {
+            sql += QStringLiteral(", ");
+            marks += QStringLiteral(", ");
+        }
+        sql += row.columns().at(i);
+        marks += QLatin1Char('?');
+    }
+    if (row.isEmpty())
+        return execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES"));
+    sql += QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+    return execute(sql, row.values());
+}
+
+ExecResult DbConnection::update(const QString &table, const SqlRow &row, const QString &where,
+                                const QVariantList &whereArgs)
+{
+    checkIdentifier(table);
+    if (row.isEmpty())
+        return {};
+    QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        checkIdentifier(row.columns().at(i));
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += row.columns().at(i) + QStringLiteral(" = ?");
+    }
+    sql += QStringLiteral(" WHERE ") + where;
+    return execute(sql, row.values() + whereArgs);
+}
+
+bool DbConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
+void DbConnection::runInTransaction(const char *begin, const std::function<void()> &work)
+{
+    if (inTransaction()) {
+        work();
+        return;
+    }
+    executeScript(QString::fromLatin1(begin));
+    try {
+        work();
+        executeScript(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // SQLite may already have rolled back on its own (a full disk, an
+        // interrupted statement); rolling back again then just fails quietly.
+        if (inTransaction())
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void DbConnection::transaction(const std::function<void()> &work)
+{
+    runInTransaction("BEGIN IMMEDIATE", work);
+}
+
+void DbConnection::exclusiveTransaction(const std::function<void()> &work)
+{
+    runInTransaction("BEGIN EXCLUSIVE", work);
+}
+
+QStringList DbConnection::tableColumns(const QString &table)
+{
+    checkIdentifier(table);
+    QStringList names;
+    // PRAGMA arguments cannot be bound; the name was checked above.
+    forEach(QStringLiteral("PRAGMA table_info(%1)").arg(table), {},
+            [&](const DbRowView &row) { names.append(row.text(1)); });
+    return names;
+}
+
+int DbConnection::userVersion()
+{
+    return int(scalar(QStringLiteral("PRAGMA user_version")).toLongLong());
+}
+
+void DbConnection::setUserVersion(int version)
+{
+    executeScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "domain/entities/sql_row.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// What a write statement did.
+struct ExecResult
+{
+    qint64 changes = 0;      ///< rows changed by the statement
+    qint64 lastInsertId = 0; ///< row id of the last insert on the connection
+};
+
+// A row of a running statement, read column by column without building a
+// map. Valid only inside the callback of DbConnection::forEach.
+class DbRowView
+{
+public:
+    explicit DbRowView(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    int columnCount() const;
+    QString columnName(int i) const;
+    bool isNull(int i) const;
+    // True when the column holds an integer (SQLite's own type of the value).
+    bool isInteger(int i) const;
+    bool isReal(int i) const;
+    bool isText(int i) const;
+    qint64 integer(int i) const;
+    double real(int i) const;
+    QString text(int i) const;
+    // The value as SqlRow holds it (qint64, double, QString, QByteArray or null).
+    QVariant value(int i) const;
+
+private:
+    sqlite3_stmt *m_stmt;
+};
+
+// The one SQLite connection. Lives on, and is used only from, the database
+// thread of LocalDbService. Statements are prepared once and kept: every
+// statement text is written by the program, never built from input, and
+// every value travels as a bound "?" argument.
+class DbConnection
+{
+public:
+    // Opens (creating when missing) the file. Raises DatabaseException with
+    // SQLite's extended result code.
+    explicit DbConnection(const QString &path);
+    ~DbConnection();
+    DbConnection(const DbConnection &) = delete;
+    DbConnection &operator=(const DbConnection &) = delete;
+
+    // Every row of a query, each over the statement's shared column list.
+    QList<SqlRow> query(const QString &sql, const QVariantList &args = {});
+    // The first row, or none.
+    std::optional<SqlRow> queryOne(const QString &sql, const QVariantList &args = {});
+    // The first column of the first row; an invalid QVariant when no row.
+    QVariant scalar(const QString &sql, const QVariantList &args = {});
+    // Steps a query and hands each row to `onRow` without building maps.
+    void forEach(const QString &sql, const QVariantList &args, const std::function<void(const DbRowView &)> &onRow);
+    // Runs one write statement.
+    ExecResult execute(const QString &sql, const QVariantList &args = {});
+    // Runs statements without arguments (schema text), not cached.
+    void executeScript(const QString &sql);
+
+    // INSERT INTO table (row's columns) VALUES (?, ...). Table and column
+    // names must be plain identifiers written by the program.
+    ExecResult insert(const QString &table, const SqlRow &row);
+    // UPDATE table SET col = ?, ... WHERE <where>; `where` is program text
+    // with "?" for each of `whereArgs`.
+    ExecResult update(const QString &table, const SqlRow &row, const QString &where, const QVariantList &whereArgs);
+
+    // Runs `work` inside BEGIN IMMEDIATE ... COMMIT, rolling back when it
+    // raises. Inside a transaction already, `work` simply joins it.
+    void transaction(const std::function<void()> &work);
+    // As transaction(), opened with BEGIN EXCLUSIVE.
+    void exclusiveTransaction(const std::function<void()> &work);
+    bool inTransaction() const;
+
+    // Names of a table's columns, in table order.
+    QStringList tableColumns(const QString &table);
+    int userVersion();
+    void setUserVersion(int version);
+
+    sqlite3 *handle() const { return m_db; }
+
+    // Raises unless `name` is a plain lower-case identifier.
+    static void checkIdentifier(const QString &name);
+
+private:
+    sqlite3_stmt *prepare(const QString &sql, bool &temporary);
+    void bind(sqlite3_stmt *stmt, const QVariantList &args);
+    [[noreturn]] void fail(int rc, const QString &context = {});
+    void runInTransaction(const char *begin, const std::function<void()> &work);
+
+    sqlite3 *m_db = nullptr;
+    QHash<QString, sqlite3_stmt *> m_statements;
+};

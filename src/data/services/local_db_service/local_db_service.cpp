@@ -1,0 +1,320 @@
+#include "data/services/local_db_service/local_db_service.h"
+
+#include "core/logging.h"
+#include "data/services/local_db_service/local_db_schema.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <sqlite3.h>
+
+#include <deque>
+
+// The database thread: a plain job queue, drained in order. The connection
+// is made, used and closed on this thread only.
+class LocalDbThread : public QThread
+{
+public:
+    using Job = std::function<void(DbConnection *)>;
+
+    void post(Job job)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_jobs.push_back(std::move(job));
+        m_wake.wakeOne();
+    }
+
+    void stop()
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_stopping = true;
+            m_wake.wakeOne();
+        }
+        wait();
+    }
+
+    // Only from jobs, on this thread.
+    std::unique_ptr<DbConnection> connection;
+
+protected:
+    void run() override
+    {
+        for (;;) {
+            Job job;
+            {
+                QMutexLocker lock(&m_mutex);
+                while (m_jobs.empty() && !m_stopping)
+                    m_wake.wait(&m_mutex);
+                // Jobs queued before the stop still run, so no caller is
+                // left waiting on a promise that never finishes.
+                if (m_jobs.empty())
+                    break;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job(connection.get());
+        }
+        connection.reset();
+    }
+
+private:
+    QMutex m_mutex;
+    QWaitCondition m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+};
+
+namespace {
+
+LocalDbService *s_instance = nullptr;
+
+struct DefaultCategory
+{
+    const char *name;
+    bool isExpense;
+    const char *iconName;
+    quint32 color;
+};
+
+constexpr DefaultCategory defaultCategories[] = {
+    {"Makanan", true, "coffee", 0xFF2196F3},   {"Transportasi", true, "car", 0xFFFF9800},
+    {"Belanja", true, "shoppingBag", 0xFFF44336}, {"Hiburan", true, "gamepad2", 0xFF4CAF50},
+    {"Tagihan", true, "receipt", 0xFF9C27B0},  {"Lainnya", true, "circle", 0xFF9E9E9E},
+    {"Gaji", false, "wallet", 0xFF4CAF50},     {"Investasi", false, "trendingUp", 0xFF2196F3},
+    {"Hadiah", false, "gift", 0xFFFF9800},     {"Lainnya", false, "circle", 0xFF9E9E9E},
+};
+
+bool isCorruptionCode(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Opens the file and brings it to the current schema; a file SQLite can read
+// only in part fails here rather than at the first screen.
+std::unique_ptr<DbConnection> openAndMigrate(const QString &path)
+{
+    auto db = std::make_unique<DbConnection>(path);
+    db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    LocalDbSchema::migrate(*db);
+    return db;
+}
+
+// Moves an unreadable file (and the journal files beside it, which belong to
+// it) to a dated name; returns the new name of the main file.
+QString moveAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + QStringLiteral(".corrupt-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, target))
+        throw DatabaseException(QStringLiteral("Could not move the unreadable database aside to %1").arg(target));
+    for (const char *suffix : {"-journal", "-wal", "-shm"}) {
+        const QString side = path + QLatin1String(suffix);
+        if (QFileInfo::exists(side) && !QFile::rename(side, target + QLatin1String(suffix)))
+            QFile::remove(side);
+    }
+    return target;
+}
+
+} // namespace
+
+LocalDbService::LocalDbService(QString databasePath, QObject *parent)
+    : QObject(parent),
+      m_path(databasePath.isEmpty() ? defaultDatabasePath() : std::move(databasePath)),
+      m_thread(std::make_unique<LocalDbThread>())
+{
+    m_thread->setObjectName(QStringLiteral("LocalDbThread"));
+    m_thread->start();
+    if (!s_instance)
+        s_instance = this;
+}
+
+LocalDbService::~LocalDbService()
+{
+    m_thread->stop();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+LocalDbService *LocalDbService::instance()
+{
+    // Made on first use when main made none; lives until the process ends.
+    if (!s_instance)
+        new LocalDbService();
+    return s_instance;
+}
+
+QString LocalDbService::defaultDatabasePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(folder).filePath(QStringLiteral("fenvaro_local.db"));
+}
+
+void LocalDbService::post(std::function<void(DbConnection *)> job)
+{
+    m_thread->post(std::move(job));
+}
+
+void LocalDbService::openOnDbThread()
+{
+    // Runs on the database thread.
+    if (m_thread->connection)
+        return;
+    try {
+        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        std::unique_ptr<DbConnection> db;
+        try {
+            db = openAndMigrate(m_path);
+        } catch (const DatabaseException &e) {
+            if (!isCorruptionCode(e.code()))
+                throw;
+            const QString aside = moveAside(m_path);
+            qCWarning(lcDb).noquote() << "Local database is unreadable (" + e.message() + "); moved it to " + aside
+                                             + " and created a new one";
+            db = openAndMigrate(m_path);
+        }
+        m_thread->connection = std::move(db);
+        m_open.store(true);
+        qCInfo(lcDb).noquote() << "SQLite Local Database initialized successfully";
+    } catch (const std::exception &e) {
+        qCWarning(lcDb).noquote() << "Failed to initialize SQLite Database: " + QString::fromUtf8(e.what());
+        throw;
+    }
+}
+
+QCoro::Task<> LocalDbService::init()
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    post([this, promise](DbConnection *) {
+        promise->start();
+        try {
+            openOnDbThread();
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    co_await future;
+}
+
+namespace {
+
+// Rows that still carry work for the sync (a pending change or deletion,
+// or a row never pushed) are what offline use produced; clearing keeps
+// them so that signing out or in never loses them.
+const QString synchronisedRowCondition =
+    QStringLiteral("is_deleted <> 1 AND is_synced = 1 AND pb_id IS NOT NULL AND pb_id <> ''");
+
+const char *const syncedTables[] = {"transactions", "categories", "budgets", "goals"};
+
+} // namespace
+
+QCoro::Task<> LocalDbService::clearAll()
+{
+    try {
+        auto job = [](DbConnection &db) {
+            db.execute(QStringLiteral("DELETE FROM transactions WHERE ") + synchronisedRowCondition);
+            db.execute(QStringLiteral("DELETE FROM chat_messages"));
+            for (const char *table : syncedTables) {
+                if (qstrcmp(table, "transactions") == 0)
+                    continue;
+                db.execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(QLatin1String(table))
+                           + synchronisedRowCondition);
+            }
+        };
+        co_await transaction(std::move(job));
+        qCInfo(lcDb).noquote() << "All local SQLite tables cleared successfully";
+    } catch (const std::exception &e) {
+        qCWarning(lcDb).noquote() << "Failed to clear SQLite tables: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> LocalDbService::clearUserCache(QString userId)
+{
+    try {
+        auto job = [userId](DbConnection &db) {
+            const QVariantList args{userId};
+            db.execute(QStringLiteral("DELETE FROM transactions WHERE user_id = ? AND ") + synchronisedRowCondition,
+                       args);
+            db.execute(QStringLiteral("DELETE FROM chat_messages WHERE user_id = ?"), args);
+            for (const char *table : syncedTables) {
+                if (qstrcmp(table, "transactions") == 0)
+                    continue;
+                db.execute(QStringLiteral("DELETE FROM %1 WHERE user_id = ? AND ").arg(QLatin1String(table))
+                               + synchronisedRowCondition,
+                           args);
+            }
+        };
+        co_await transaction(std::move(job));
+        qCInfo(lcDb).noquote() << "SQLite cache for user " + userId + " cleared successfully";
+    } catch (const std::exception &e) {
+        qCWarning(lcDb).noquote() << "Failed to clear SQLite user cache: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> LocalDbService::initializeDefaultCategories(QString userId)
+{
+    struct Outcome
+    {
+        bool expenseExisted = false;
+        bool incomeExisted = false;
+    };
+    try {
+        // Counting and inserting in one transaction on the one database
+        // thread: two overlapping calls cannot both see an empty table.
+        auto job = [userId](DbConnection &db) {
+            const QVariantList args{userId};
+            const qint64 expenses = db.scalar(QStringLiteral("SELECT COUNT(*) FROM categories WHERE user_id = ? AND "
+                                                             "is_expense = 1 AND is_deleted = 0"),
+                                              args)
+                                        .toLongLong();
+            const qint64 incomes = db.scalar(QStringLiteral("SELECT COUNT(*) FROM categories WHERE user_id = ? AND "
+                                                            "is_expense = 0 AND is_deleted = 0"),
+                                             args)
+                                       .toLongLong();
+            Outcome o{expenses > 0, incomes > 0};
+            if (o.expenseExisted && o.incomeExisted)
+                return o;
+            for (const DefaultCategory &c : defaultCategories) {
+                if ((c.isExpense && o.expenseExisted) || (!c.isExpense && o.incomeExisted))
+                    continue;
+                db.execute(QStringLiteral("INSERT INTO categories (user_id, name, is_expense, icon_name, color_value, "
+                                          "is_synced, is_deleted) VALUES (?, ?, ?, ?, ?, 0, 0)"),
+                           {userId, QString::fromUtf8(c.name), qint64(c.isExpense ? 1 : 0),
+                            QString::fromLatin1(c.iconName), qint64(c.color)});
+            }
+            return o;
+        };
+        const Outcome outcome = co_await transaction(std::move(job));
+        if (outcome.expenseExisted && outcome.incomeExisted)
+            co_return;
+        const auto word = [](bool existed) { return existed ? QStringLiteral("exists") : QStringLiteral("created"); };
+        qCInfo(lcDb).noquote() << "Default categories initialized for user " + userId + " (expense: "
+                                      + word(outcome.expenseExisted) + ", income: " + word(outcome.incomeExisted)
+                                      + ")";
+    } catch (const std::exception &e) {
+        qCWarning(lcDb).noquote() << "Failed to initialize default categories: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<QList<SqlRow>> LocalDbService::query(QString sql, QVariantList args)
+{
+    auto job = [sql, args](DbConnection &db) { return db.query(sql, args); };
+    co_return co_await run(std::move(job));
+}
+
+QCoro::Task<ExecResult> LocalDbService::execute(QString sql, QVariantList args)
+{
+    auto job = [sql, args](DbConnection &db) { return db.execute(sql, args); };
+    co_return co_await run(std::move(job));
+}

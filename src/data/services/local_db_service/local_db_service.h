@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/errors.h"
+#include "data/services/local_db_service/db_connection.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+class LocalDbThread;
+
+// The one local SQLite database. Owns a database thread holding the single
+// connection; every call returns a task whose statements run there, one job
+// at a time in call order, and resumes on the caller's thread. The interface
+// thread never waits on SQLite.
+class LocalDbService : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int schemaVersion = 8;
+
+    // A service over `databasePath`; empty means the default file. The first
+    // service made becomes instance().
+    explicit LocalDbService(QString databasePath = QString(), QObject *parent = nullptr);
+    ~LocalDbService() override;
+
+    // The process-wide service (the one main made; made on first use otherwise).
+    static LocalDbService *instance();
+    // "fenvaro_local.db" in the application data folder.
+    static QString defaultDatabasePath();
+
+    // The file this service opens.
+    QString databasePath() const { return m_path; }
+    // True once init() has succeeded.
+    bool isOpen() const { return m_open.load(); }
+
+    // Opens, creates or upgrades the file to the current schema; nothing when
+    // already open. A file SQLite calls not a database or corrupt is moved
+    // aside and a fresh one made. Raises any other failure.
+    QCoro::Task<> init();
+
+    // Removes every synchronised row of the four synced tables and every chat
+    // message; rows not yet synchronised stay. Never raises.
+    QCoro::Task<> clearAll();
+    // The same for one user's rows. Never raises.
+    QCoro::Task<> clearUserCache(QString userId);
+    // Gives the user the default expense and income categories of each kind
+    // that has no live category. Never raises.
+    QCoro::Task<> initializeDefaultCategories(QString userId);
+
+    // All rows of a query. Raises DatabaseNotInitialized before init().
+    QCoro::Task<QList<SqlRow>> query(QString sql, QVariantList args = {});
+    // One write statement. Raises DatabaseNotInitialized before init().
+    QCoro::Task<ExecResult> execute(QString sql, QVariantList args = {});
+
+    // Runs `job(DbConnection&)` on the database thread and gives its result;
+    // its exceptions reach the awaiting caller. Raises DatabaseNotInitialized
+    // before init(). `job` must not touch objects of the caller's thread.
+    // Inside a coroutine, name the lambda before awaiting:
+    //   auto job = [id](DbConnection &db) { ... }; co_await db.run(std::move(job));
+    // GCC 12 destroys the captures of a lambda temporary that stands inside
+    // a co_await expression twice.
+    template<typename Job>
+    auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>;
+    // As run(), inside one BEGIN IMMEDIATE transaction that rolls back when
+    // `job` raises.
+    template<typename Job>
+    auto transaction(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>;
+
+private:
+    // Queues a job; it gets the open connection or null before init().
+    void post(std::function<void(DbConnection *)> job);
+    void openOnDbThread();
+
+    template<typename R, typename Job>
+    static void runJob(QPromise<R> &promise, Job &job, DbConnection *db, bool inTransaction);
+
+    QString m_path;
+    std::atomic<bool> m_open{false};
+    std::unique_ptr<LocalDbThread> m_thread;
+};
+
+template<typename R, typename Job>
+void LocalDbService::runJob(QPromise<R> &promise, Job &job, DbConnection *db, bool inTransaction)
+{
+    promise.start();
+    try {
+        if (!db)
+            throw DatabaseNotInitialized();
+        if constexpr (std::is_void_v<R>) {
+            if (inTransaction)
+                db->transaction([&] { job(*db); });
+            else
+                job(*db);
+        } else {
+            if (inTransaction) {
+                std::optional<R> result;
+                db->transaction([&] { result.emplace(job(*db)); });
+                promise.addResult(std::move(*result));
+            } else {
+                promise.addResult(job(*db));
+            }
+        }
+    } catch (...) {
+        promise.setException(std::current_exception());
+    }
+    promise.finish();
+}
+
+template<typename Job>
+auto LocalDbService::run(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>
+{
+    using R = std::invoke_result_t<Job &, DbConnection &>;
+    auto promise = std::make_shared<QPromise<R>>();
+    QFuture<R> future = promise->future();
+    post([promise, job = std::move(job)](DbConnection *db) mutable { runJob<R>(*promise, job, db, false); });
+    co_return co_await future;
+}
+
+template<typename Job>
+auto LocalDbService::transaction(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>
+{
+    using R = std::invoke_result_t<Job &, DbConnection &>;
+    auto promise = std::make_shared<QPromise<R>>();
+    QFuture<R> future = promise->future();
+    post([promise, job = std::move(job)](DbConnection *db) mutable { runJob<R>(*promise, job, db, true); });
+    co_return co_await future;
+}

@@ -1,0 +1,75 @@
+#include "data/services/sync/pb_sync_backend.h"
+
+#include "data/services/pocketbase/auth_store.h"
+#include "data/services/pocketbase/pb_client.h"
+#include "data/services/pocketbase/realtime_service.h"
+
+namespace {
+PbClient &require(const QPointer<PbClient> &client)
+{
+    if (!client)
+        throw ClientResponseError::refused(QString::fromUtf8("backend client is gone"));
+    return *client;
+}
+} // namespace
+
+PbSyncBackend::PbSyncBackend(PbClient *client, QObject *parent) : SyncBackend(parent), m_client(client)
+{
+    if (client && client->realtime())
+        connect(client->realtime(), &RealtimeService::reconnected, this, &SyncBackend::realtimeReconnected);
+}
+
+bool PbSyncBackend::isLoginValid() const
+{
+    return m_client && m_client->authStore() && m_client->authStore()->isValid();
+}
+
+QString PbSyncBackend::loginUserId() const
+{
+    if (!isLoginValid() || !m_client->authStore()->record())
+        return QString();
+    return m_client->authStore()->userId();
+}
+
+QCoro::Task<RecordPage> PbSyncBackend::listPage(QString collection, int page, int perPage, QString filter,
+                                                 QString sort, QString fields)
+{
+    Pb::ListOptions options;
+    options.filter = filter;
+    options.sort = sort;
+    options.fields = fields;
+    const Pb::ResultList list = co_await require(m_client).collection(collection).getList(page, perPage, options);
+    RecordPage result;
+    result.items = list.items;
+    result.page = list.page;
+    result.perPage = list.perPage;
+    result.totalItems = list.totalItems;
+    result.totalPages = list.totalPages;
+    co_return result;
+}
+
+QCoro::Task<QJsonObject> PbSyncBackend::createRecord(QString collection, QJsonObject body)
+{
+    co_return co_await require(m_client).collection(collection).create(body);
+}
+
+QCoro::Task<QJsonObject> PbSyncBackend::updateRecord(QString collection, QString id, QJsonObject body)
+{
+    co_return co_await require(m_client).collection(collection).update(id, body);
+}
+
+QCoro::Task<> PbSyncBackend::deleteRecord(QString collection, QString id)
+{
+    co_await require(m_client).collection(collection).remove(id);
+}
+
+QCoro::Task<> PbSyncBackend::subscribe(QString collection, EventHandler handler)
+{
+    Pb::RealtimeHandler forward = [handler](const RealtimeEvent &event) { handler(event.action, event.record); };
+    co_await require(m_client).collection(collection).subscribe(QString::fromUtf8("*"), std::move(forward));
+}
+
+QCoro::Task<> PbSyncBackend::unsubscribe(QString collection)
+{
+    co_await require(m_client).collection(collection).unsubscribe(QString::fromUtf8("*"));
+}

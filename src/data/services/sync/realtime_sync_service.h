@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+class LocalDbService;
+class SyncBackend;
+class SyncService;
+
+// Listens to the backend's record events of transactions, budgets and goals
+// while a user is signed in, applies the signed-in user's events to SQLite one
+// at a time in arrival order, and asks the holders of the changed kinds to
+// reload through one 500 ms debounce.
+class RealtimeSyncService : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Kind { Transactions, Budgets, Goals };
+    Q_ENUM(Kind)
+
+    /// Quiet time after the last applied event before the reloads.
+    static constexpr int debounceMs = 500;
+
+    RealtimeSyncService(LocalDbService *db, SyncBackend *backend, SyncService *sync, QObject *parent = nullptr);
+    ~RealtimeSyncService() override;
+
+    /// The process-wide service (the first one made).
+    static RealtimeSyncService *instance();
+
+    /// Reload of the transaction list; set and cleared by its holder.
+    std::function<void()> onTransactionsChanged;
+    /// Reload of the budget list; set and cleared by its holder.
+    std::function<void()> onBudgetsChanged;
+    /// Reload of the goal list; set and cleared by its holder.
+    std::function<void()> onGoalsChanged;
+
+    /// Whether the three subscriptions are open.
+    bool isSubscribed() const { return m_subscribed; }
+    /// The user whose subscriptions are open.
+    std::optional<QString> subscribedUserId() const { return m_userId; }
+
+    /// Opens the subscriptions for `userId` (nothing when already open for
+    /// that user). Completes when open or when it gave up; never raises.
+    QCoro::Task<> subscribe(QString userId);
+    /// Closes the subscriptions and cancels a pending reload; never raises.
+    QCoro::Task<> unsubscribe();
+
+    /// Queues one event of `kind` for `userId` as the backend sent it; events
+    /// of other users are dropped. (The subscriptions call this.)
+    void receiveEvent(Kind kind, const QString &action, const QJsonObject &record, const QString &userId);
+
+    /// The local table of a kind.
+    static QString tableOf(Kind kind);
+    /// The backend collection of a kind.
+    static QString collectionOf(Kind kind);
+
+Q_SIGNALS:
+    /// An event was handled (applied, found equal, dropped as pending, or
+    /// failed); `changed` says whether it wrote or will reload.
+    void eventHandled(RealtimeSyncService::Kind kind, bool changed);
+    /// The catch-up after a reconnection finished.
+    void caughtUp();
+
+private:
+    struct Event
+    {
+        Kind kind;
+        QString action;
+        QJsonObject record;
+        QString userId;
+    };
+
+    QCoro::Task<> drain();
+    QCoro::Task<bool> handleEvent(Event event);
+    QCoro::Task<> catchUp();
+    void scheduleReload(Kind kind);
+    void fireReloads();
+    void callback(Kind kind);
+
+    LocalDbService *m_db;
+    QPointer<SyncBackend> m_backend;
+    QPointer<SyncService> m_sync;
+    bool m_subscribed = false;
+    std::optional<QString> m_userId;
+    std::deque<Event> m_queue;
+    bool m_draining = false;
+    QTimer m_debounce;
+    QSet<Kind> m_reloadKinds;
+    bool m_catchingUp = false;
+};

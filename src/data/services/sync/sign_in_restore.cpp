@@ -1,0 +1,107 @@
+#include "data/services/sync/sign_in_restore.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "data/services/local_db_service/local_db_service.h"
+#include "data/services/sync/sync_service.h"
+#include "data/services/sync/sync_store.h"
+
+namespace {
+enum Which { Transactions, Budgets, Goals, Categories };
+}
+
+SignInRestore::SignInRestore(LocalDbService *db, SyncService *sync, QObject *parent)
+    : QObject(parent), m_db(db), m_sync(sync)
+{
+}
+
+QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigBase *config, QString word, int which)
+{
+    QPointer self(this);
+    bool failed = false;
+    QString error;
+    try {
+        QList<SqlRow> maps;
+        switch (which) {
+        case Transactions:
+            maps = co_await m_sync->downloadFromCloud();
+            break;
+        case Budgets:
+            maps = co_await m_sync->downloadBudgetsFromCloud();
+            break;
+        case Goals:
+            maps = co_await m_sync->downloadGoalsFromCloud();
+            break;
+        default:
+            maps = co_await m_sync->downloadCategoriesFromCloud();
+            break;
+        }
+        if (!self || maps.isEmpty())
+            co_return;
+        if (!m_db || !m_db->isOpen())
+            throw DatabaseNotInitialized();
+        auto job1 = [config, userId, maps](DbConnection &c) { return SyncStore::restore(c, *config, userId, maps); };
+        const int count = co_await m_db->transaction(std::move(job1));
+        if (!self)
+            co_return;
+        qCInfo(lcAuth).noquote() << QString::fromUtf8("Restored %1 %2 from cloud into SQLite").arg(count).arg(word);
+    } catch (const std::exception &e) {
+        failed = true;
+        error = Errors::displayText(e);
+    }
+    if (failed)
+        qCWarning(lcAuth).noquote() << QString::fromUtf8("Failed to restore ") + word
+                + QString::fromUtf8(" from cloud on login: ") + error;
+}
+
+QCoro::Task<> SignInRestore::restoreTransactions(QString userId)
+{
+    QPointer self(this);
+    // The clearing of LocalDbService::clearUserCache, run here through a
+    // named job: that method passes a capturing lambda straight into
+    // co_await, which GCC 12 destroys twice.
+    if (m_db && m_db->isOpen()) {
+        try {
+            auto job = [userId](DbConnection &c) { SyncStore::clearUserRows(c, userId); };
+            co_await m_db->transaction(std::move(job));
+        } catch (const std::exception &e) {
+            qCWarning(lcDb).noquote() << QString::fromUtf8("Failed to clear SQLite user cache: ") + Errors::displayText(e);
+        }
+    }
+    if (!self || !m_sync)
+        co_return;
+    co_await restoreStep(userId, &m_sync->transactionConfig(), QString::fromUtf8("transactions"), Transactions);
+}
+
+QCoro::Task<> SignInRestore::restoreBudgets(QString userId)
+{
+    if (!m_sync)
+        co_return;
+    co_await restoreStep(userId, &m_sync->budgetConfig(), QString::fromUtf8("budgets"), Budgets);
+}
+
+QCoro::Task<> SignInRestore::restoreGoals(QString userId)
+{
+    if (!m_sync)
+        co_return;
+    co_await restoreStep(userId, &m_sync->goalConfig(), QString::fromUtf8("goals"), Goals);
+}
+
+QCoro::Task<> SignInRestore::restoreCategories(QString userId)
+{
+    if (!m_sync)
+        co_return;
+    co_await restoreStep(userId, &m_sync->categoryConfig(), QString::fromUtf8("categories"), Categories);
+}
+
+QCoro::Task<> SignInRestore::restoreAll(QString userId)
+{
+    QPointer self(this);
+    co_await restoreTransactions(userId);
+    if (self)
+        co_await restoreBudgets(userId);
+    if (self)
+        co_await restoreGoals(userId);
+    if (self)
+        co_await restoreCategories(userId);
+}

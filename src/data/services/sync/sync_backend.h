@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+// One page of a record listing.
+struct RecordPage
+{
+    QList<QJsonObject> items;
+    int page = 1;
+    int perPage = 0;
+    int totalItems = -1; ///< -1 when the backend did not count
+    int totalPages = -1;
+};
+
+// What sync needs of the backend client: the login and the record
+// operations of one collection. Failures raise ClientResponseError with the
+// HTTP status (0 when unreachable).
+class SyncBackend : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    /// Whether the login is valid (token not expired).
+    virtual bool isLoginValid() const = 0;
+    /// The id of the login's user record when the login is valid and holds
+    /// one; empty otherwise.
+    virtual QString loginUserId() const = 0;
+
+    /// One page of records, `filter` already built safely, `sort` and
+    /// `fields` empty for none.
+    virtual QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter,
+                                              QString sort, QString fields) = 0;
+    virtual QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) = 0;
+    virtual QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) = 0;
+    virtual QCoro::Task<> deleteRecord(QString collection, QString id) = 0;
+
+    using EventHandler = std::function<void(const QString &action, const QJsonObject &record)>;
+    /// Subscribes to every record event of `collection` ("<collection>/*");
+    /// completes when the server accepted the subscription.
+    virtual QCoro::Task<> subscribe(QString collection, EventHandler handler) = 0;
+    /// Ends the subscription of `collection`.
+    virtual QCoro::Task<> unsubscribe(QString collection) = 0;
+
+Q_SIGNALS:
+    /// The realtime stream was re-established after it had dropped; events
+    /// sent meanwhile are lost.
+    void realtimeReconnected();
+};

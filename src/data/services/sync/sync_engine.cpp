@@ -1,0 +1,506 @@
+#include "data/services/sync/sync_engine.h"
+
+#include "core/async.h"
+#include "core/errors.h"
+#include "core/logging.h"
+#include "data/services/local_db_service/local_db_service.h"
+#include "data/services/pocketbase/pb_client_error.h"
+#include "data/services/pocketbase/pb_filter.h"
+#include "data/services/sync/sync_backend.h"
+#include "data/services/sync/sync_store.h"
+#include "data/services/sync/sync_values.h"
+
+#include <QJsonArray>
+
+#include <vector>
+
+namespace {
+SyncEngine *s_instance = nullptr;
+
+// Requests of one listing kept in flight at once.
+constexpr int parallelPages = 6;
+// Rows of one push in flight at once; each row still runs its own steps in
+// order.
+constexpr int parallelRows = 6;
+
+QString errorText(const std::exception &e)
+{
+    return Errors::displayText(e);
+}
+
+QString ownerFilter(const QString &userId)
+{
+    // The id is checked against the record-id form, so no outside text can
+    // change the expression.
+    return PbFilter::build(QString::fromUtf8("user = {:user}"), {{QString::fromUtf8("user"), PbFilter::Id{userId}}});
+}
+
+QCoro::Task<> tellLocalId(QPointer<SyncBackend> backend, QString collection, QString id, qint64 local)
+{
+    QJsonObject body;
+    body.insert(QString::fromUtf8("local_id"), double(local));
+    if (backend)
+        co_await backend->updateRecord(collection, id, body);
+}
+
+// A create refused because a record with the id already exists: the
+// backend answers 400 with a validation error on "id".
+bool isAlreadyExists(const ClientResponseError &e)
+{
+    return e.status() == 400 && e.response().value(QString::fromUtf8("data")).toObject().contains(QString::fromUtf8("id"));
+}
+} // namespace
+
+struct SyncEngine::PushState
+{
+    const EntitySyncConfigBase *config = nullptr;
+    QString userId;
+    QString deviceId;
+    QHash<qint64, QString> lookup;
+    QList<SqlRow> rows;
+    qsizetype next = 0;
+};
+
+SyncEngine::SyncEngine(LocalDbService *db, SyncBackend *backend, QObject *parent)
+    : QObject(parent), m_db(db), m_backend(backend)
+{
+    if (!s_instance)
+        s_instance = this;
+}
+
+SyncEngine::~SyncEngine()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+SyncEngine *SyncEngine::instance()
+{
+    return s_instance;
+}
+
+bool SyncEngine::signedIn() const
+{
+    return m_backend && !m_backend->loginUserId().isEmpty();
+}
+
+QCoro::Task<QString> SyncEngine::deviceId()
+{
+    if (m_deviceId.isEmpty()) {
+        QPointer self(this);
+        // Jobs are named before co_await: GCC 12 destroys a capturing lambda
+        // temporary inside a co_await expression twice.
+        auto job1 = [](DbConnection &c) { return SyncStore::deviceId(c); };
+        const QString id = co_await m_db->run(std::move(job1));
+        if (!self)
+            co_return id;
+        m_deviceId = id;
+    }
+    co_return m_deviceId;
+}
+
+QCoro::Task<QString> SyncEngine::ownRecordId(QString table, qint64 localId)
+{
+    const QString device = co_await deviceId();
+    co_return SyncValues::ownRecordId(device, table, localId);
+}
+
+// --- listing ------------------------------------------------------------------
+
+QCoro::Task<QList<QJsonObject>> SyncEngine::listAll(QString collection, QString filter, QString fields,
+                                                    bool *complete)
+{
+    QPointer self(this);
+    SyncBackend *backend = m_backend;
+    const QString sort = QString::fromUtf8("id");
+    QList<QJsonObject> items;
+    QHash<QString, qsizetype> seen;
+    bool totalsAgree = true;
+    auto take = [&](const RecordPage &page, int expectedTotal) {
+        if (page.totalItems != expectedTotal)
+            totalsAgree = false;
+        for (const QJsonObject &item : page.items) {
+            const QString id = item.value(QString::fromUtf8("id")).toString();
+            if (seen.contains(id))
+                continue;
+            seen.insert(id, items.size());
+            items.append(item);
+        }
+    };
+
+    RecordPage first = co_await backend->listPage(collection, 1, pageSize, filter, sort, fields);
+    if (!self)
+        co_return items;
+    const int total = first.totalItems;
+    take(first, total);
+    int lastPage = std::max(1, first.totalPages);
+    bool lastFull = first.items.size() >= pageSize && first.totalPages <= 1;
+
+    // The remaining pages are fetched side by side; they are keyed by page
+    // number, so the order of arrival does not matter.
+    for (int start = 2; start <= lastPage; start += parallelPages) {
+        std::vector<QCoro::Task<RecordPage>> batch;
+        for (int p = start; p < start + parallelPages && p <= lastPage; ++p)
+            batch.push_back(backend->listPage(collection, p, pageSize, filter, sort, fields));
+        for (auto &task : batch) {
+            RecordPage page = co_await std::move(task);
+            if (!self)
+                co_return items;
+            take(page, total);
+            lastFull = page.page == lastPage && page.items.size() >= pageSize;
+        }
+    }
+    // Records added while paging can push the end beyond the pages first
+    // reported: go on while the last page comes back full.
+    int page = lastPage;
+    while (lastFull) {
+        ++page;
+        RecordPage more = co_await backend->listPage(collection, page, pageSize, filter, sort, fields);
+        if (!self)
+            co_return items;
+        take(more, total);
+        lastFull = more.items.size() >= pageSize;
+    }
+    if (complete)
+        *complete = totalsAgree && total >= 0 && items.size() == total;
+    co_return items;
+}
+
+QCoro::Task<QHash<qint64, QString>> SyncEngine::getExistingLocalIds(QString userId,
+                                                                     const EntitySyncConfigBase &config)
+{
+    QPointer self(this);
+    QHash<qint64, QString> map;
+    const QString table = config.tableName();
+    try {
+        const QString device = co_await deviceId();
+        if (!self)
+            co_return map;
+        const QList<QJsonObject> records =
+            co_await listAll(config.collectionName(), ownerFilter(userId), QString::fromUtf8("id,local_id"));
+        for (const QJsonObject &r : records) {
+            const qint64 local = SyncValues::integer(r, QString::fromUtf8("local_id"));
+            if (local < 1)
+                continue;
+            const QString id = SyncValues::text(r, QString::fromUtf8("id"));
+            // Only a record this device made for that row links to it: other
+            // devices number their rows on their own.
+            if (id != SyncValues::ownRecordId(device, table, local))
+                continue;
+            map.insert(local, id);
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcSync).noquote() << "SyncEngine: Fetch existing IDs for " + table + ": " + errorText(e);
+        map.clear();
+    }
+    co_return map;
+}
+
+// --- push -------------------------------------------------------------------
+
+QCoro::Task<QString> SyncEngine::createOwn(QString collection, QString ownId, QJsonObject body)
+{
+    QJsonObject withId = body;
+    withId.insert(QString::fromUtf8("id"), ownId);
+    bool exists = false;
+    QString created;
+    try {
+        const QJsonObject record = co_await m_backend->createRecord(collection, withId);
+        created = SyncValues::text(record, QString::fromUtf8("id"));
+    } catch (const ClientResponseError &e) {
+        if (!isAlreadyExists(e))
+            throw;
+        exists = true;
+    }
+    if (exists) {
+        // An earlier create reached the server but its answer was lost:
+        // bring that record up to date instead of making a second one.
+        co_await m_backend->updateRecord(collection, ownId, body);
+        co_return ownId;
+    }
+    co_return created.isEmpty() ? ownId : created;
+}
+
+QCoro::Task<> SyncEngine::deletePending(SqlRow row, const EntitySyncConfigBase &config, QString device)
+{
+    const QString table = config.tableName();
+    const qint64 localId = row.value(u"id").toLongLong();
+    const QString pbId = row.value(u"pb_id").toString();
+    // A row without backend id may still have a record: a create whose
+    // answer was lost. Its id is known, so ask the server to delete it too.
+    const QString target = pbId.isEmpty() ? SyncValues::ownRecordId(device, table, localId) : pbId;
+    bool gone = false;
+    QString error;
+    try {
+        co_await m_backend->deleteRecord(config.collectionName(), target);
+        gone = true;
+    } catch (const ClientResponseError &e) {
+        if (e.status() == 404)
+            gone = true;
+        else
+            error = errorText(e);
+    } catch (const std::exception &e) {
+        error = errorText(e);
+    }
+    if (!gone) {
+        // Kept marked: removing the row now would let the next pull bring
+        // the deleted item back.
+        qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " " + target + " failed: " + error;
+        co_return;
+    }
+    auto job2 = [table, localId](DbConnection &c) { SyncStore::deleteRow(c, table, localId); };
+    co_await m_db->run(std::move(job2));
+}
+
+QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
+{
+    QPointer self(this);
+    const EntitySyncConfigBase &config = *state->config;
+    const QString table = config.tableName();
+    const QString collection = config.collectionName();
+    const qint64 localId = row.value(u"id").toLongLong();
+    try {
+        const QJsonObject body = config.bodyFromRow(row);
+        QString target = row.value(u"pb_id").toString();
+        if (target.isEmpty())
+            target = state->lookup.value(localId);
+        if (!target.isEmpty()) {
+            auto job3 = [table, target, localId](DbConnection &c) { return SyncStore::pbIdHeldByOther(c, table, target, localId); };
+            const bool held = co_await m_db->run(std::move(job3));
+            if (!self)
+                co_return;
+            if (held)
+                target.clear();
+        }
+        QString linked;
+        if (!target.isEmpty()) {
+            co_await m_backend->updateRecord(collection, target, body);
+            linked = target;
+        } else {
+            linked = co_await createOwn(collection, SyncValues::ownRecordId(state->deviceId, table, localId), body);
+        }
+        if (!self)
+            co_return;
+        const QStringList columns = config.valueColumns();
+        auto job4 = [table, localId, linked, columns, row](DbConnection &c) {
+            return SyncStore::linkPushed(c, table, localId, linked, columns, row);
+        };
+        co_await m_db->run(std::move(job4));
+    } catch (const std::exception &e) {
+        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + QString::number(localId)
+                + " failed: " + errorText(e);
+    }
+}
+
+QCoro::Task<> SyncEngine::pushWorker(std::shared_ptr<PushState> state)
+{
+    QPointer self(this);
+    while (self && state->next < state->rows.size()) {
+        SqlRow row = state->rows.at(state->next++);
+        co_await pushRow(std::move(row), state);
+    }
+}
+
+QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase &config)
+{
+    if (!signedIn())
+        co_return;
+    QPointer self(this);
+    const QString table = config.tableName();
+    qCInfo(lcSync).noquote() << "SyncEngine: Starting pending " + table + " sync";
+    if (!m_db->isOpen())
+        throw DatabaseNotInitialized();
+    const QString device = co_await deviceId();
+    if (!self)
+        co_return;
+
+    auto job5 = [table, userId](DbConnection &c) { return SyncStore::pendingDeletions(c, table, userId); };
+    const QList<SqlRow> deletions =
+        co_await m_db->run(std::move(job5));
+    if (!self)
+        co_return;
+    for (const SqlRow &row : deletions) {
+        config.bodyFromRow(row); // a row that cannot be read fails the push, as a failed selection does
+        co_await deletePending(row, config, device);
+        if (!self)
+            co_return;
+    }
+
+    auto state = std::make_shared<PushState>();
+    state->config = &config;
+    state->userId = userId;
+    state->deviceId = device;
+    state->lookup = co_await getExistingLocalIds(userId, config);
+    if (!self)
+        co_return;
+    auto job6 = [table, userId](DbConnection &c) { return SyncStore::pendingChanges(c, table, userId); };
+    state->rows =
+        co_await m_db->run(std::move(job6));
+    if (!self)
+        co_return;
+
+    std::vector<QCoro::Task<>> workers;
+    const qsizetype count = std::min<qsizetype>(parallelRows, state->rows.size());
+    for (qsizetype i = 0; i < count; ++i)
+        workers.push_back(pushWorker(state));
+    for (auto &w : workers)
+        co_await std::move(w);
+    if (!self)
+        co_return;
+    qCInfo(lcSync).noquote() << "SyncEngine: Pending " + table + " sync completed";
+}
+
+QCoro::Task<SyncEngine::SingleOutcome> SyncEngine::syncSingleRow(qint64 localId, std::optional<QString> pbId,
+                                                                   QJsonObject body, SqlRow sent,
+                                                                   const EntitySyncConfigBase &config)
+{
+    if (!signedIn())
+        co_return SingleOutcome{};
+    if (!m_db->isOpen())
+        throw DatabaseNotInitialized();
+    QPointer self(this);
+    const QString table = config.tableName();
+    const QString collection = config.collectionName();
+    SingleOutcome outcome;
+    bool failed = false;
+    QString error;
+    try {
+        QString linked;
+        if (pbId && !pbId->isEmpty()) {
+            co_await m_backend->updateRecord(collection, *pbId, body);
+            linked = *pbId;
+        } else {
+            // The record of this row, if one exists, has this device's id for
+            // it; creating under that id finds it.
+            const QString own = co_await ownRecordId(table, localId);
+            if (!self)
+                co_return outcome;
+            linked = co_await createOwn(collection, own, body);
+        }
+        if (!self)
+            co_return outcome;
+        const QStringList columns = config.valueColumns();
+        auto job7 = [table, localId, linked, columns, sent](DbConnection &c) {
+            return SyncStore::linkPushed(c, table, localId, linked, columns, sent);
+        };
+        outcome.synced = co_await m_db->run(std::move(job7));
+        outcome.pbId = linked;
+    } catch (const std::exception &e) {
+        failed = true;
+        error = errorText(e);
+    }
+    if (failed) {
+        qCWarning(lcSync).noquote() << "SyncEngine: Sync single " + table + " error: " + error;
+        auto job8 = [table, localId](DbConnection &c) { SyncStore::markUnsynced(c, table, localId); };
+        co_await m_db->run(std::move(job8));
+        co_return SingleOutcome{};
+    }
+    co_return outcome;
+}
+
+QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfigBase &config)
+{
+    if (!signedIn())
+        co_return;
+    if (!m_db->isOpen())
+        throw DatabaseNotInitialized();
+    const QString table = config.tableName();
+    const QString collection = config.collectionName();
+    bool failed = false;
+    QString error;
+    try {
+        auto job9 = [table, localId](DbConnection &c) { return SyncStore::rowPbId(c, table, localId); };
+        const std::optional<QString> pbId =
+            co_await m_db->run(std::move(job9));
+        if (pbId) {
+            try {
+                co_await m_backend->deleteRecord(collection, *pbId);
+            } catch (const ClientResponseError &e) {
+                // Already gone on the server: the deletion is complete.
+                if (e.status() != 404)
+                    throw;
+            }
+            auto job10 = [table, localId](DbConnection &c) { SyncStore::deleteRow(c, table, localId); };
+            co_await m_db->run(std::move(job10));
+        }
+    } catch (const std::exception &e) {
+        failed = true;
+        error = errorText(e);
+    }
+    if (failed) {
+        qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " " + QString::number(localId)
+                + " error: " + error;
+        auto job11 = [table, localId](DbConnection &c) { SyncStore::markDeletePending(c, table, localId); };
+        co_await m_db->run(std::move(job11));
+    }
+}
+
+// --- download and pull ----------------------------------------------------------
+
+QCoro::Task<DownloadResult> SyncEngine::downloadAll(const EntitySyncConfigBase &config)
+{
+    DownloadResult result;
+    if (!signedIn())
+        co_return result;
+    QPointer self(this);
+    try {
+        bool complete = false;
+        const QList<QJsonObject> records =
+            co_await listAll(config.collectionName(), ownerFilter(m_backend->loginUserId()), QString(), &complete);
+        if (!self)
+            co_return result;
+        result.maps.reserve(records.size());
+        for (const QJsonObject &r : records)
+            result.maps.append(config.recordToDownloadMap(r));
+        result.ok = true;
+        result.complete = complete;
+    } catch (const std::exception &e) {
+        qCWarning(lcSync).noquote() << "SyncEngine: Download " + config.collectionName() + " error: " + errorText(e);
+        result = DownloadResult{};
+    }
+    co_return result;
+}
+
+QCoro::Task<QList<SqlRow>> SyncEngine::downloadFromCloud(const EntitySyncConfigBase &config)
+{
+    DownloadResult result = co_await downloadAll(config);
+    co_return std::move(result.maps);
+}
+
+QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBase &config)
+{
+    if (!signedIn())
+        co_return;
+    QPointer self(this);
+    const QString table = config.tableName();
+    const QString collection = config.collectionName();
+    try {
+        if (!m_db->isOpen())
+            throw DatabaseNotInitialized();
+        // Taken before the download: a row linked by a push while the
+        // download runs is not in it, and must not be removed as vanished.
+        auto job12 = [table, userId](DbConnection &c) { return SyncStore::syncedPbIds(c, table, userId); };
+        const QSet<QString> removable =
+            co_await m_db->run(std::move(job12));
+        if (!self)
+            co_return;
+        DownloadResult download = co_await downloadAll(config);
+        if (!self || !download.ok)
+            co_return;
+        const EntitySyncConfigBase *cfg = &config;
+        auto job13 = [cfg, userId, maps = std::move(download.maps), complete = download.complete, removable](DbConnection &c) {
+                return SyncStore::merge(c, *cfg, userId, maps, complete, removable);
+            };
+        const SyncStore::MergeResult merged = co_await m_db->transaction(std::move(job13));
+        if (!self)
+            co_return;
+        for (const auto &moved : merged.relocated) {
+            // Tells the server where the record now lives here; not awaited.
+            Async::detach(tellLocalId(m_backend, collection, moved.first, moved.second), lcSync(),
+                          QString::fromUtf8("SyncEngine: local_id update failed:"));
+        }
+        qCInfo(lcSync).noquote() << "SyncEngine: Pull and merge " + table + " completed";
+    } catch (const std::exception &e) {
+        qCWarning(lcSync).noquote() << "SyncEngine: Pull " + table + " error: " + errorText(e);
+    }
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "data/services/sync/entity_sync_config.h"
+#include "domain/entities/sql_row.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+class LocalDbService;
+class SyncBackend;
+
+// The result of a full download of one collection.
+struct DownloadResult
+{
+    QList<SqlRow> maps;    ///< download maps, one per record, in backend order
+    bool ok = false;       ///< every page arrived
+    bool complete = false; ///< the distinct records read equal the reported total
+};
+
+// The generic push, download and pull of the synchronised kinds. Every
+// operation takes the kind's configuration; the engine knows no kind. It
+// keeps no state but this database's device id.
+class SyncEngine : public QObject
+{
+    Q_OBJECT
+public:
+    /// Largest page the backend serves.
+    static constexpr int pageSize = 1000;
+
+    SyncEngine(LocalDbService *db, SyncBackend *backend, QObject *parent = nullptr);
+    ~SyncEngine() override;
+
+    /// The process-wide engine (the first one made).
+    static SyncEngine *instance();
+
+    /// Pushes every pending deletion and change of the user's rows. Raises
+    /// only for failures outside the per-row handling.
+    virtual QCoro::Task<> syncPending(QString userId, const EntitySyncConfigBase &config);
+    /// Local id to backend id of the records this device made for the user's
+    /// rows, over every page; empty on failure.
+    virtual QCoro::Task<QHash<qint64, QString>> getExistingLocalIds(QString userId,
+                                                                     const EntitySyncConfigBase &config);
+    /// Pushes one entity at once and gives it back with its backend id and
+    /// synchronised flag set. Raises only when the database is not open or
+    /// the last-resort write fails.
+    template<typename T>
+    QCoro::Task<T> syncSingle(T entity, const EntitySyncConfig<T> &config);
+    /// Deletes the backend record of a row, then the row. Raises only when
+    /// the database is not open or the last-resort write fails.
+    virtual QCoro::Task<> deleteFromCloud(qint64 localId, const EntitySyncConfigBase &config);
+    /// The login's records of the collection as download maps; empty when
+    /// signed out or on failure.
+    virtual QCoro::Task<QList<SqlRow>> downloadFromCloud(const EntitySyncConfigBase &config);
+    /// Every page of the login's records, with whether it succeeded and is
+    /// complete.
+    virtual QCoro::Task<DownloadResult> downloadAll(const EntitySyncConfigBase &config);
+    /// Downloads and merges into the table, the server winning over
+    /// synchronised rows. Never raises.
+    virtual QCoro::Task<> pullAndMerge(QString userId, const EntitySyncConfigBase &config);
+
+    /// This database's device id (made on first use).
+    QCoro::Task<QString> deviceId();
+    /// The backend id this device gives the record of a row.
+    QCoro::Task<QString> ownRecordId(QString table, qint64 localId);
+
+    LocalDbService *database() const { return m_db; }
+    SyncBackend *backend() const { return m_backend; }
+
+protected:
+    struct SingleOutcome
+    {
+        QString pbId;
+        bool synced = false;
+    };
+    /// The row-level part of syncSingle.
+    virtual QCoro::Task<SingleOutcome> syncSingleRow(qint64 localId, std::optional<QString> pbId, QJsonObject body,
+                                                     SqlRow sent, const EntitySyncConfigBase &config);
+
+private:
+    struct PushState;
+    QCoro::Task<> pushWorker(std::shared_ptr<PushState> state);
+    QCoro::Task<> pushRow(SqlRow row, std::shared_ptr<PushState> state);
+    QCoro::Task<> deletePending(SqlRow row, const EntitySyncConfigBase &config, QString deviceId);
+    /// Creates a record under this device's id for the row, or updates it
+    /// when an earlier create already made it (its answer lost). Gives the id.
+    QCoro::Task<QString> createOwn(QString collection, QString ownId, QJsonObject body);
+    QCoro::Task<QList<QJsonObject>> listAll(QString collection, QString filter, QString fields,
+                                            bool *complete = nullptr);
+    bool signedIn() const;
+
+    LocalDbService *m_db;
+    SyncBackend *m_backend;
+    QString m_deviceId;
+};
+
+template<typename T>
+QCoro::Task<T> SyncEngine::syncSingle(T entity, const EntitySyncConfig<T> &config)
+{
+    const SingleOutcome outcome = co_await syncSingleRow(config.localIdOf(entity), config.pbIdOf(entity),
+                                                         config.toPocketBaseMap(entity), config.toRow(entity),
+                                                         config);
+    if (!outcome.pbId.isEmpty()) {
+        config.setPbId(entity, outcome.pbId);
+        config.setSynced(entity, outcome.synced);
+    }
+    co_return entity;
+}

@@ -1,0 +1,232 @@
+#include "data/services/sync/sync_store.h"
+
+#include "data/services/local_db_service/db_connection.h"
+#include "data/services/sync/entity_sync_config.h"
+#include "data/services/sync/sync_values.h"
+
+namespace SyncStore {
+
+namespace {
+QString sql(const char *pattern, const QString &table)
+{
+    return QString::fromLatin1(pattern).arg(table);
+}
+
+bool isPending(const SqlRow &row)
+{
+    return row.value(u"is_synced").toLongLong() != 1 || row.value(u"is_deleted").toLongLong() == 1;
+}
+} // namespace
+
+QString deviceId(DbConnection &db)
+{
+    // Kept beside the record tables but outside them, so clearing the user
+    // data keeps the id: the backend ids this device derives stay its own.
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS sync_meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
+    const QVariant stored =
+        db.scalar(QStringLiteral("SELECT value FROM sync_meta WHERE key = ?"), {QStringLiteral("device_id")});
+    if (stored.isValid() && !stored.toString().isEmpty())
+        return stored.toString();
+    const QString id = SyncValues::newDeviceId();
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO sync_meta (key, value) VALUES (?, ?)"),
+               {QStringLiteral("device_id"), id});
+    return db.scalar(QStringLiteral("SELECT value FROM sync_meta WHERE key = ?"), {QStringLiteral("device_id")})
+        .toString();
+}
+
+void clearUserRows(DbConnection &db, const QString &userId)
+{
+    for (const char *table : {"transactions", "categories", "budgets", "goals"})
+        db.execute(sql("DELETE FROM %1 WHERE user_id = ? AND is_deleted <> 1 AND is_synced = 1 AND pb_id IS NOT NULL AND pb_id <> ''", QString::fromLatin1(table)),
+                   {userId});
+    db.execute(QStringLiteral("DELETE FROM chat_messages WHERE user_id = ?"), {userId});
+}
+
+QList<SqlRow> pendingDeletions(DbConnection &db, const QString &table, const QString &userId)
+{
+    DbConnection::checkIdentifier(table);
+    return db.query(sql("SELECT * FROM %1 WHERE user_id = ? AND is_deleted = 1", table), {userId});
+}
+
+QList<SqlRow> pendingChanges(DbConnection &db, const QString &table, const QString &userId)
+{
+    DbConnection::checkIdentifier(table);
+    return db.query(
+        sql("SELECT * FROM %1 WHERE user_id = ? AND is_deleted = 0 AND (is_synced = 0 OR pb_id IS NULL)", table),
+        {userId});
+}
+
+bool pbIdHeldByOther(DbConnection &db, const QString &table, const QString &pbId, qint64 localId)
+{
+    DbConnection::checkIdentifier(table);
+    return db.scalar(sql("SELECT 1 FROM %1 WHERE pb_id = ? AND id != ? LIMIT 1", table), {pbId, localId}).isValid();
+}
+
+std::optional<QString> rowPbId(DbConnection &db, const QString &table, qint64 localId)
+{
+    DbConnection::checkIdentifier(table);
+    const auto row = db.queryOne(sql("SELECT pb_id FROM %1 WHERE id = ?", table), {localId});
+    if (!row)
+        return std::nullopt;
+    const QVariant v = row->value(u"pb_id");
+    if (!v.isValid() || v.isNull() || v.toString().isEmpty())
+        return std::nullopt;
+    return v.toString();
+}
+
+void deleteRow(DbConnection &db, const QString &table, qint64 localId)
+{
+    DbConnection::checkIdentifier(table);
+    db.execute(sql("DELETE FROM %1 WHERE id = ?", table), {localId});
+}
+
+void markUnsynced(DbConnection &db, const QString &table, qint64 localId)
+{
+    DbConnection::checkIdentifier(table);
+    db.execute(sql("UPDATE %1 SET is_synced = 0 WHERE id = ?", table), {localId});
+}
+
+void markDeletePending(DbConnection &db, const QString &table, qint64 localId)
+{
+    DbConnection::checkIdentifier(table);
+    db.execute(sql("UPDATE %1 SET is_deleted = 1, is_synced = 0 WHERE id = ?", table), {localId});
+}
+
+bool linkPushed(DbConnection &db, const QString &table, qint64 localId, const QString &pbId,
+                const QStringList &valueColumns, const SqlRow &sent)
+{
+    DbConnection::checkIdentifier(table);
+    QString where = QStringLiteral("id = ? AND is_deleted = 0");
+    QVariantList args{pbId, localId};
+    for (const QString &column : valueColumns) {
+        DbConnection::checkIdentifier(column);
+        where += QStringLiteral(" AND %1 IS ?").arg(column);
+        args.append(sent.value(column));
+    }
+    bool marked = false;
+    db.transaction([&] {
+        marked = db.execute(sql("UPDATE %1 SET pb_id = ?, is_synced = 1 WHERE ", table) + where, args).changes > 0;
+        if (!marked) {
+            // Changed or deleted while the request was out: keep the link so
+            // the next push updates this record instead of making another,
+            // and leave the row pending with its newer values.
+            db.execute(sql("UPDATE %1 SET pb_id = ? WHERE id = ? AND pb_id IS NULL", table), {pbId, localId});
+        }
+    });
+    return marked;
+}
+
+QSet<QString> syncedPbIds(DbConnection &db, const QString &table, const QString &userId)
+{
+    DbConnection::checkIdentifier(table);
+    QSet<QString> ids;
+    db.forEach(sql("SELECT pb_id FROM %1 WHERE user_id = ? AND is_synced = 1 AND pb_id IS NOT NULL", table),
+               {userId}, [&](const DbRowView &r) { ids.insert(r.text(0)); });
+    return ids;
+}
+
+MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId,
+                  const QList<SqlRow> &maps, bool complete, const QSet<QString> &removable)
+{
+    const QString table = config.tableName();
+    DbConnection::checkIdentifier(table);
+    const QString selectKnown = sql("SELECT is_synced, is_deleted FROM %1 WHERE pb_id = ? AND user_id = ?", table);
+    const QString selectId = sql("SELECT 1 FROM %1 WHERE id = ?", table);
+    const QString knownWhere = QStringLiteral("pb_id = ? AND user_id = ?");
+    const QString selectByName = sql(
+        "SELECT id FROM %1 WHERE name = ? AND is_expense = ? AND user_id = ? AND is_deleted = 0 LIMIT 1", table);
+    const QString linkByName = sql("UPDATE %1 SET pb_id = ?, is_synced = 1 WHERE id = ?", table);
+
+    MergeResult result;
+    QSet<QString> remoteIds;
+    remoteIds.reserve(maps.size());
+    for (const SqlRow &map : maps) {
+        const QString pb = map.value(u"pb_id").toString();
+        if (pb.isEmpty())
+            continue;
+        remoteIds.insert(pb);
+        const qint64 local = map.value(u"local_id").toLongLong();
+        SqlRow row = config.buildInsertRow(map, userId);
+
+        if (const auto known = db.queryOne(selectKnown, {pb, userId})) {
+            // A row with changes or a deletion not yet confirmed keeps them:
+            // the next push sends the local state.
+            if (!isPending(*known)) {
+                db.update(table, row, knownWhere, {pb, userId});
+                ++result.written;
+            }
+            continue;
+        }
+        if (config.linksByName()) {
+            const QVariant id = db.scalar(selectByName, {map.value(u"name").toString(),
+                                                         qint64(map.value(u"is_expense").toBool() ? 1 : 0), userId});
+            if (id.isValid()) {
+                db.execute(linkByName, {pb, id});
+                ++result.written;
+                continue;
+            }
+        }
+        if (local >= 1 && !db.scalar(selectId, {local}).isValid()) {
+            SqlRow withId{{QStringLiteral("id"), local}};
+            for (qsizetype i = 0; i < row.size(); ++i)
+                withId.insert(row.columns().at(i), row.values().at(i));
+            db.insert(table, withId);
+        } else {
+            const qint64 newId = db.insert(table, row).lastInsertId;
+            result.relocated.append({pb, newId});
+        }
+        ++result.written;
+    }
+
+    if (complete) {
+        QList<qint64> gone;
+        db.forEach(sql("SELECT id, pb_id FROM %1 WHERE user_id = ? AND is_synced = 1 AND pb_id IS NOT NULL", table),
+                   {userId}, [&](const DbRowView &r) {
+                       const QString pb = r.text(1);
+                       if (!remoteIds.contains(pb) && removable.contains(pb))
+                           gone.append(r.integer(0));
+                   });
+        const QString del = sql("DELETE FROM %1 WHERE id = ?", table);
+        for (qint64 id : gone)
+            db.execute(del, {id});
+        result.removed = int(gone.size());
+    }
+    return result;
+}
+
+int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId, const QList<SqlRow> &maps)
+{
+    const QString table = config.tableName();
+    DbConnection::checkIdentifier(table);
+    const QString selectKnown = sql("SELECT * FROM %1 WHERE pb_id = ? AND user_id = ? LIMIT 1", table);
+    const QString selectId = sql("SELECT 1 FROM %1 WHERE id = ?", table);
+    int count = 0;
+    for (const SqlRow &map : maps) {
+        const QString pb = map.value(u"pb_id").toString();
+        if (pb.isEmpty())
+            continue;
+        SqlRow row = config.buildInsertRow(map, userId);
+        if (const auto known = db.queryOne(selectKnown, {pb, userId})) {
+            // The clearing keeps rows not yet synchronised; their local
+            // state wins until the next push.
+            if (isPending(*known))
+                continue;
+            db.update(table, row, QStringLiteral("pb_id = ? AND user_id = ?"), {pb, userId});
+        } else {
+            const qint64 local = map.value(u"local_id").toLongLong();
+            // The id is free only when no row holds it: a kept row may.
+            if (local >= 1 && !db.scalar(selectId, {local}).isValid()) {
+                SqlRow withId{{QStringLiteral("id"), local}};
+                for (qsizetype i = 0; i < row.size(); ++i)
+                    withId.insert(row.columns().at(i), row.values().at(i));
+                db.insert(table, withId);
+            } else {
+                db.insert(table, row);
+            }
+        }
+        ++count;
+    }
+    return count;
+}
+
+} // namespace SyncStore

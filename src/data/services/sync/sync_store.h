@@ -1,0 +1,70 @@
+#pragma once
+
+#include "domain/entities/sql_row.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class DbConnection;
+class EntitySyncConfigBase;
+
+// The engine's statements. Every function runs on the database thread with
+// the one connection; table names come from the configurations (program
+// text), every value is a bound "?" argument.
+namespace SyncStore {
+
+/// This database's device id, made and stored on first use.
+QString deviceId(DbConnection &db);
+
+/// Removes the user's synchronised rows of the four synced tables and the
+/// user's chat messages; rows not yet synchronised stay (inside the caller's
+/// transaction).
+void clearUserRows(DbConnection &db, const QString &userId);
+
+/// Rows of the user marked deleted.
+QList<SqlRow> pendingDeletions(DbConnection &db, const QString &table, const QString &userId);
+/// Live rows of the user not yet synchronised or without backend id.
+QList<SqlRow> pendingChanges(DbConnection &db, const QString &table, const QString &userId);
+/// Whether a row other than `localId` holds `pbId`.
+bool pbIdHeldByOther(DbConnection &db, const QString &table, const QString &pbId, qint64 localId);
+/// The backend id of a row; none when the row or its id is missing.
+std::optional<QString> rowPbId(DbConnection &db, const QString &table, qint64 localId);
+void deleteRow(DbConnection &db, const QString &table, qint64 localId);
+void markUnsynced(DbConnection &db, const QString &table, qint64 localId);
+void markDeletePending(DbConnection &db, const QString &table, qint64 localId);
+
+/// Links a pushed row to `pbId`. The row is marked synchronised only when it
+/// still holds `sent` in every value column and is not marked deleted;
+/// otherwise it keeps the link and stays pending. True when marked.
+bool linkPushed(DbConnection &db, const QString &table, qint64 localId, const QString &pbId,
+                const QStringList &valueColumns, const SqlRow &sent);
+
+/// Backend ids of the user's synchronised rows (taken before a download, so
+/// the removal step spares rows linked while it ran).
+QSet<QString> syncedPbIds(DbConnection &db, const QString &table, const QString &userId);
+
+struct MergeResult
+{
+    int written = 0;
+    int removed = 0;
+    /// Records inserted under a new local id: backend id to that id.
+    QList<QPair<QString, qint64>> relocated;
+};
+
+/// Merges downloaded maps into the table (inside the caller's transaction).
+/// The server wins over synchronised rows; pending rows are left alone. With
+/// `complete`, synchronised rows of `removable` whose record is not among
+/// the maps are removed.
+MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId,
+                  const QList<SqlRow> &maps, bool complete, const QSet<QString> &removable);
+
+/// Writes downloaded maps into a table emptied for sign-in (inside the
+/// caller's transaction); gives how many rows were written.
+int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId, const QList<SqlRow> &maps);
+
+} // namespace SyncStore

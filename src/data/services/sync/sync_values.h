@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+// Small readers and writers shared by the sync configurations, the engine,
+// the realtime service and the restore.
+namespace SyncValues {
+
+/// A record field as text; the empty text when missing or null. Numbers and
+/// flags that arrive where text belongs are written out as text.
+QString text(const QJsonObject &record, const QString &key);
+/// A record field as an integer; 0 when missing, null or not a number. A
+/// number sent as text is read when it is a whole decimal number.
+qint64 integer(const QJsonObject &record, const QString &key);
+/// A record field as a flag; false when missing or null.
+bool flag(const QJsonObject &record, const QString &key);
+/// A record field as a real; 0 when missing, null or not a number.
+double real(const QJsonObject &record, const QString &key);
+
+/// A point in time as the backend gets it: UTC, ISO-8601 with milliseconds
+/// (and microseconds when not zero), ending in "Z".
+QString toBackendTime(const QDateTime &time);
+/// Writes a date-time in the local row form: milliseconds always, "Z" only
+/// for a UTC value.
+QString toRowDateText(const QDateTime &time);
+/// Parses ISO-8601 text as the backend and the rows hold it: a date alone,
+/// or date and time joined by "T" or a blank, optional fraction, optional
+/// "Z" or numeric offset. A zone gives UTC, none a local time. Invalid on
+/// failure.
+QDateTime parseDateText(const QString &text);
+/// The date of a downloaded transaction rewritten for its row: UTC ending in
+/// "Z" when the text had a zone, local without zone when it had none, and the
+/// current local time when empty or unreadable.
+QString transactionRowDate(const QString &downloaded);
+
+/// The record id this device gives the record of one of its rows: 15
+/// characters of [a-z0-9], the same every time for the same device, table
+/// and row, and different for another device.
+QString ownRecordId(const QString &deviceId, const QString &table, qint64 localId);
+/// A new random device id (32 characters of [a-z0-9]).
+QString newDeviceId();
+/// Whether `id` has the form of a PocketBase record id ([a-z0-9]{15}).
+bool isRecordId(const QString &id);
+
+} // namespace SyncValues

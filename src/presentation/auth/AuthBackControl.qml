@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Controls
+import Fenvaro
+
+// The desktop frame's back control of the registration and reset screens.
+Item {
+    id: root
+    signal activated()
+    width: 44
+    height: 44
+    AppIcon {
+        anchors.centerIn: parent
+        codePoint: 0xF14F
+        size: 24
+        color: Theme.colors.textPrimary
+    }
+    HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
+    TapHandler { onTapped: root.activated() }
+    ToolTip.visible: hover.hovered
+    ToolTip.text: "Kembali"
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import Fenvaro
+
+// The home of the application: the login screen without a signed-in user,
+// the biometric gate with the main layout with one. It switches only when a
+// user appears or disappears; a new user object for the same session keeps
+// the gate, the main layout and their state.
+Item {
+    id: root
+    objectName: "authGate"
+    readonly property bool signedIn: App.authProvider ? App.authProvider.signedIn : false
+    readonly property Item current: loader.item
+
+    Loader {
+        id: loader
+        anchors.fill: parent
+        sourceComponent: root.signedIn ? signedInView : loginView
+    }
+
+    Component {
+        id: loginView
+        LoginPage {}
+    }
+    Component {
+        id: signedInView
+        BiometricGate {
+            child: Component { MainLayoutPage {} }
+        }
+    }
+}

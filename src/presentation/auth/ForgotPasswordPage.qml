@@ -1,0 +1,160 @@
+import QtQuick
+import Fenvaro
+
+// Asks the backend for a password-reset mail: the form, then the sent state.
+Item {
+    id: page
+    objectName: "forgotPasswordPage"
+    readonly property alias controller: ctl
+
+    function close() { Navigator.close(page) }
+
+    ForgotPasswordController { id: ctl }
+
+    AuthDesktopShell {
+        anchors.fill: parent
+        hasBack: true
+        onBack: page.close()
+
+        Column {
+            width: parent.width
+            spacing: 0
+
+            AuthBackControl {
+                objectName: "desktopBackButton"
+                visible: PlatformLayout.isAuthDesktop
+                x: -10
+                onActivated: page.close()
+            }
+            Item { width: 1; height: PlatformLayout.isAuthDesktop ? 8 : 0 }
+
+            // Form state and sent state share the layout; `sent` swaps the words.
+            Loader {
+                width: parent.width
+                sourceComponent: ctl.emailSent ? sentState : formState
+            }
+        }
+    }
+
+    Component {
+        id: formState
+        Column {
+            width: parent ? parent.width : 0
+            spacing: 0
+            AuthHeroIcon { codePoint: 0xF377; accent: Theme.colors.primary }
+            Item { width: 1; height: 24 }
+            Text {
+                id: t1
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "Lupa Kata Sandi?"
+                color: Theme.colors.textPrimary
+                font.family: Theme.fontFamily
+                font.pixelSize: 26
+                font.weight: Font.ExtraBold
+                FadeIn { target: t1; delay: 200 }
+            }
+            Item { width: 1; height: 8 }
+            Text {
+                id: t2
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "Masukkan email yang terdaftar, kami akan mengirimkan link untuk mengatur ulang kata sandi."
+                color: Theme.colors.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                lineHeight: 1.25
+                FadeIn { target: t2; delay: 300 }
+            }
+            Item { width: 1; height: 28 }
+            Column {
+                id: form
+                width: parent.width
+                spacing: 20
+                FadeIn { target: form; delay: 400 }
+                AuthTextField {
+                    objectName: "emailField"
+                    objectName_: "emailInput"
+                    width: parent.width
+                    label: "Email"
+                    hint: "Cth: budi@email.com"
+                    iconCodePoint: 0xF3B4
+                    inputMethodHints: Qt.ImhEmailCharactersOnly
+                    enabled: !ctl.loading
+                    text: ctl.email
+                    onTextChanged: ctl.email = text
+                    errorText: ctl.emailError
+                    onAccepted: ctl.submit()
+                }
+                AppButton {
+                    objectName: "resetButton"
+                    width: parent.width
+                    kind: "primary"
+                    text: "Kirim Link Reset"
+                    busy: ctl.loading
+                    onClicked: ctl.submit()
+                }
+            }
+            Item { width: 1; height: 24 }
+            AuthLink {
+                objectName: "backToLoginLink"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Kembali ke halaman Masuk"
+                active: !ctl.loading
+                onActivated: page.close()
+            }
+            Item { width: 1; height: 8 }
+        }
+    }
+
+    Component {
+        id: sentState
+        Column {
+            objectName: "sentState"
+            width: parent ? parent.width : 0
+            spacing: 0
+            AuthHeroIcon { codePoint: 0xF3B4; accent: Theme.colors.income }
+            Item { width: 1; height: 24 }
+            Text {
+                id: s1
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "Email Terkirim!"
+                color: Theme.colors.textPrimary
+                font.family: Theme.fontFamily
+                font.pixelSize: 26
+                font.weight: Font.ExtraBold
+                FadeIn { target: s1; delay: 200 }
+            }
+            Item { width: 1; height: 8 }
+            Text {
+                id: s2
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "Kami telah mengirim link reset kata sandi ke email Anda. Silakan cek inbox (atau folder spam)."
+                color: Theme.colors.textSecondary
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                lineHeight: 1.25
+                FadeIn { target: s2; delay: 300 }
+            }
+            Item { width: 1; height: 32 }
+            Item {
+                id: s3
+                width: parent.width
+                height: backButton.height
+                FadeIn { target: s3; delay: 400 }
+                AppButton {
+                    id: backButton
+                    objectName: "backToLoginButton"
+                    width: parent.width
+                    kind: "primary"
+                    text: "Kembali ke Login"
+                    onClicked: page.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,92 @@
+#include "presentation/auth/app_startup.h"
+
+#include "core/config/env_config.h"
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/platform/google_sign_out.h"
+#include "core/platform/preferences.h"
+#include "core/theme/fonts.h"
+#include "data/services/local_db_service/local_db_service.h"
+#include "data/services/notification/local_notification_service.h"
+#include "data/services/pocketbase/pb_auth_service.h"
+#include "data/services/pocketbase/pb_core.h"
+#include "data/services/pocketbase/pocketbase_service.h"
+#include "data/services/pocketbase/secure_store.h"
+#include "data/services/sync/pb_sync_backend.h"
+#include "data/services/sync/realtime_sync_service.h"
+#include "data/services/sync/sync_engine.h"
+#include "data/services/sync/sync_service.h"
+#include "presentation/providers/app.h"
+#include "presentation/providers/auth_provider.h"
+
+AppServices::AppServices() = default;
+
+AppServices::~AppServices()
+{
+    if (App *app = App::instance(); app && app->authProvider() == auth.get())
+        app->setAuthProvider(nullptr);
+    auth.reset();
+    realtime.reset();
+    sync.reset();
+    syncEngine.reset();
+    syncBackend.reset();
+    if (LocalNotificationService::instance() == notifications.get())
+        LocalNotificationService::setInstance(nullptr);
+    notifications.reset();
+    database.reset();
+    if (Preferences::instance() == preferences.get())
+        Preferences::setInstance(nullptr);
+    preferences.reset();
+}
+
+QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
+{
+    // The text font ships inside the program; nothing is fetched at run time.
+    Fonts::registerAll();
+
+    if (options.loadEnv)
+        EnvConfig::loadDefault();
+
+    services->preferences = options.preferencesPath.isEmpty()
+            ? std::make_unique<Preferences>()
+            : std::make_unique<Preferences>(options.preferencesPath);
+    Preferences::setInstance(services->preferences.get());
+
+    std::shared_ptr<SecureStore> store = options.protectedStore;
+    if (!store)
+        store = std::make_shared<KeychainSecureStore>();
+    co_await PocketbaseService::init(store);
+    // There is no device Google account on this desktop: its sign-out layer
+    // fails, and the account service logs that at every logout.
+    PocketbaseService::instance()->auth()->setGoogleSignOut(&GoogleSignOut::signOut);
+
+    services->database = std::make_unique<LocalDbService>(options.databasePath);
+    try {
+        co_await services->database->init();
+    } catch (const std::exception &e) {
+        // C++ keeps no stack trace to print; the error says where it failed.
+        qCCritical(lcDb).noquote() << QStringLiteral("LocalDbService init failed: ") + Errors::displayText(e)
+                        + QStringLiteral("\n") + QStringLiteral("(LocalDbService::init)");
+    }
+
+    services->notifications = std::make_unique<LocalNotificationService>();
+    LocalNotificationService::setInstance(services->notifications.get());
+    try {
+        co_await services->notifications->init();
+    } catch (const std::exception &e) {
+        qCCritical(lcNotify).noquote() << QStringLiteral("LocalNotificationService init failed: ")
+                        + Errors::displayText(e) + QStringLiteral("\n")
+                        + QStringLiteral("(LocalNotificationService::init)");
+    }
+
+    services->syncBackend = std::make_unique<PbSyncBackend>(PbCore::instance()->pb());
+    services->syncEngine = std::make_unique<SyncEngine>(services->database.get(), services->syncBackend.get());
+    services->sync = std::make_unique<SyncService>(services->syncEngine.get());
+    services->realtime = std::make_unique<RealtimeSyncService>(services->database.get(), services->syncBackend.get(),
+                                                               services->sync.get());
+
+    services->auth = std::make_unique<AuthNotifier>(PocketbaseService::instance(), services->database.get(),
+                                                    services->sync.get());
+    if (app)
+        app->setAuthProvider(services->auth.get());
+}

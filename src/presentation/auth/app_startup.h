@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+class App;
+class AuthNotifier;
+class LocalDbService;
+class LocalNotificationService;
+class PbSyncBackend;
+class Preferences;
+class RealtimeSyncService;
+class SecureStore;
+class SyncEngine;
+class SyncService;
+
+// The process-wide services, made in the fixed start-up order and kept
+// until exit. Destroyed in the reverse order.
+struct AppServices
+{
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<LocalDbService> database;
+    std::unique_ptr<LocalNotificationService> notifications;
+    std::unique_ptr<PbSyncBackend> syncBackend;
+    std::unique_ptr<SyncEngine> syncEngine;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<RealtimeSyncService> realtime;
+    std::unique_ptr<AuthNotifier> auth;
+
+    AppServices();
+    ~AppServices();
+};
+
+// Start-up before the root view, strictly in order: fonts, ".env", the
+// preferences and the backend client with its saved login, the local
+// database, local notifications; then the sync services and the
+// authentication holder, installed on `app`.
+namespace AppStartup {
+struct Options
+{
+    /// Protected storage of the saved login (the system keyring when null).
+    std::shared_ptr<SecureStore> protectedStore;
+    /// The database file ("" = the default file).
+    QString databasePath;
+    /// The preferences file ("" = the application's settings).
+    QString preferencesPath;
+    /// Load ".env" from its usual places (tests load their own).
+    bool loadEnv = true;
+};
+
+/// Runs the steps; failures of the database and notification steps are
+/// logged and start-up goes on.
+QCoro::Task<> run(App *app, AppServices *services, Options options);
+} // namespace AppStartup

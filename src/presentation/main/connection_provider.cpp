@@ -1,0 +1,96 @@
+#include "presentation/main/connection_provider.h"
+
+#include "core/async.h"
+#include "core/logging.h"
+#include "data/services/pocketbase/pb_client.h"
+#include "data/services/pocketbase/pb_core.h"
+#include "data/services/pocketbase/pocketbase_service.h"
+#include "presentation/main/sync_cycles.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <qcoro/qcorosignal.h>
+
+#include <optional>
+#include <tuple>
+
+ConnectionNotifier::ConnectionNotifier(PocketbaseService *backend, QNetworkAccessManager *network,
+                                       SyncCycles *cycles, Options options, QObject *parent)
+    : QObject(parent), m_backend(backend), m_network(network), m_cycles(cycles), m_options(options)
+{
+    m_wasOffline = false;
+    if (backend) {
+        OnlineFlag *flag = backend->isOnlineNotifier();
+        m_online = flag->value();
+        connect(flag, &OnlineFlag::valueChanged, this, &ConnectionNotifier::onNotifierChange);
+    }
+    m_heartbeat.setInterval(m_options.period);
+    connect(&m_heartbeat, &QTimer::timeout, this,
+            [this] { Async::detach(checkConnection(), lcPb(), QStringLiteral("ConnectionNotifier:")); });
+    // The first probe goes out at once; later ones do not wait for earlier ones.
+    Async::detach(checkConnection(), lcPb(), QStringLiteral("ConnectionNotifier:"));
+    m_heartbeat.start();
+}
+
+ConnectionNotifier::~ConnectionNotifier() = default;
+
+QUrl ConnectionNotifier::healthUrl() const
+{
+    if (!m_backend)
+        return {};
+    QUrl url = m_backend->pb()->baseUrl();
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path + QStringLiteral("/api/health"));
+    url.setQuery(QString());
+    return url;
+}
+
+QCoro::Task<> ConnectionNotifier::checkConnection()
+{
+    QPointer self(this);
+    QNetworkAccessManager *network = m_network;
+    if (!network || !m_backend)
+        co_return;
+    qWarning() << "DBG probe" << healthUrl() << bool(network);
+    QNetworkRequest request(healthUrl());
+    QNetworkReply *reply = network->get(request);
+    // A reply that outlives the time-out is left to finish on its own; it
+    // cleans itself up then.
+    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    bool finished = reply->isFinished();
+    if (!finished) {
+        // Named: GCC 12 ends a temporary awaitable inside co_await too early.
+        auto answer = qCoro(reply, &QNetworkReply::finished, m_options.timeout);
+        const auto answered = co_await std::move(answer);
+        finished = answered.has_value();
+    }
+    if (!self)
+        co_return;
+    qWarning() << "DBG done" << finished << reply->error() << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    bool reachable = false;
+    if (finished && reply->error() == QNetworkReply::NoError)
+        reachable = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    if (m_backend)
+        m_backend->setOnline(reachable);
+    Q_EMIT probed(reachable);
+}
+
+void ConnectionNotifier::onNotifierChange(bool online)
+{
+    const bool wasOffline = m_wasOffline;
+    if (m_online != online) {
+        m_online = online;
+        Q_EMIT stateChanged(online);
+    }
+    if (online && wasOffline) {
+        qCInfo(lcSync).noquote() << QString::fromUtf8(
+            "ConnectionNotifier: Kembali online \u2014 re-subscribe realtime & sync pending");
+        if (m_cycles)
+            m_cycles->request(SyncCycles::Origin::Reconnect);
+    }
+    m_wasOffline = !online;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QtQmlIntegration>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+
+class PocketbaseService;
+class QNetworkAccessManager;
+class SyncCycles;
+
+// `connectionProvider`: is the backend reachable? It probes the backend's
+// health route on a heartbeat with a plain request of its own (no login
+// token), writes the answer into the backend client's online flag, follows
+// that flag as its state, and when the backend answers again after an
+// outage asks for the catch-up cycle. Once made it runs until the process
+// ends, also after a sign-out.
+class ConnectionNotifier : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through App.connectionProvider")
+    Q_PROPERTY(bool online READ isOnline NOTIFY stateChanged)
+public:
+    /// Heartbeat and probe limits (tests shorten them).
+    struct Options
+    {
+        std::chrono::milliseconds period = std::chrono::seconds(30);
+        std::chrono::milliseconds timeout = std::chrono::seconds(4);
+    };
+
+    /// Starts the heartbeat at once. `network` and `cycles` are not owned;
+    /// `cycles` may be null (no catch-up).
+    ConnectionNotifier(PocketbaseService *backend, QNetworkAccessManager *network, SyncCycles *cycles,
+                       Options options, QObject *parent = nullptr);
+    ConnectionNotifier(PocketbaseService *backend, QNetworkAccessManager *network, SyncCycles *cycles,
+                       QObject *parent = nullptr)
+        : ConnectionNotifier(backend, network, cycles, Options{}, parent)
+    {
+    }
+    ~ConnectionNotifier() override;
+
+    /// True while the backend answered the last probe with 200 (true before any probe).
+    bool isOnline() const { return m_online; }
+    /// The address probed: the backend client's base address + "/api/health".
+    QUrl healthUrl() const;
+    /// One probe: sets the online flag from its answer. Never raises.
+    QCoro::Task<> checkConnection();
+
+Q_SIGNALS:
+    void stateChanged(bool online);
+    /// A probe ended (tests and diagnostics).
+    void probed(bool reachable);
+
+private:
+    void onNotifierChange(bool online);
+
+    QPointer<PocketbaseService> m_backend;
+    QPointer<QNetworkAccessManager> m_network;
+    QPointer<SyncCycles> m_cycles;
+    Options m_options;
+    QTimer m_heartbeat;
+    bool m_online = true;
+    bool m_wasOffline = false;
+};

@@ -1,0 +1,184 @@
+#include "presentation/main/main_layout_controller.h"
+
+#include "core/logging.h"
+#include "presentation/main/app_lifecycle.h"
+#include "presentation/main/desktop_chat_panel_provider.h"
+#include "presentation/main/sync_cycles.h"
+#include "presentation/providers/app.h"
+#include "presentation/providers/haptics.h"
+#include "presentation/providers/pending_transaction_provider.h"
+
+#include <QTimer>
+
+MainLayoutController::MainLayoutController(QObject *parent) : QObject(parent) {}
+
+MainLayoutController::~MainLayoutController() = default;
+
+void MainLayoutController::componentComplete()
+{
+    m_completed = true;
+    App *app = App::instance();
+    if (app) {
+        if (!m_cycles)
+            m_cycles = app->syncCycles();
+        if (!m_lifecycle)
+            setLifecycle(app->appLifecycle());
+        if (!m_chatPanel)
+            m_chatPanel = app->desktopChatPanelProvider();
+    }
+}
+
+void MainLayoutController::setSyncCycles(SyncCycles *cycles)
+{
+    m_cycles = cycles;
+}
+
+void MainLayoutController::setChatPanel(DesktopChatPanelNotifier *panel)
+{
+    m_chatPanel = panel;
+}
+
+void MainLayoutController::setLifecycle(AppLifecycle *lifecycle)
+{
+    disconnect(m_lifecycleConnection);
+    m_lifecycle = lifecycle;
+    if (lifecycle)
+        m_lifecycleConnection = connect(lifecycle, &AppLifecycle::stateChanged, this,
+                                        [this](AppLifecycle::State s) { onLifecycle(int(s)); });
+}
+
+void MainLayoutController::setPending(PendingTransactionNotifier *pending)
+{
+    if (m_pending == pending)
+        return;
+    disconnect(m_pendingConnection);
+    m_pending = pending;
+    if (pending)
+        m_pendingConnection = connect(pending, &PendingTransactionNotifier::stateChanged, this,
+                                      &MainLayoutController::onPendingChanged);
+    Q_EMIT pendingChanged();
+}
+
+void MainLayoutController::goToTab(int index)
+{
+    if (index < DashboardTab || index > ProfileTab || index == m_currentIndex)
+        return;
+    m_currentIndex = index;
+    Q_EMIT currentIndexChanged();
+}
+
+void MainLayoutController::toggleDesktopChat()
+{
+    if (m_chatPanel)
+        m_chatPanel->toggle();
+}
+
+void MainLayoutController::lightImpact()
+{
+    Haptics::impact(Haptics::Impact::light);
+}
+
+void MainLayoutController::mediumImpact()
+{
+    Haptics::impact(Haptics::Impact::medium);
+}
+
+void MainLayoutController::firstFrameShown()
+{
+    if (m_initialSyncDone)
+        return;
+    m_initialSyncDone = true;
+    if (m_cycles)
+        m_cycles->request(SyncCycles::Origin::Initial, this);
+}
+
+void MainLayoutController::onLifecycle(int state)
+{
+    switch (AppLifecycle::State(state)) {
+    case AppLifecycle::State::Resumed:
+        qCInfo(lcUi).noquote() << QString::fromUtf8(
+            "MainLayout: App resumed ke foreground \u2014 reconnect realtime & sync");
+        if (m_cycles)
+            m_cycles->request(SyncCycles::Origin::Resume, this);
+        break;
+    case AppLifecycle::State::Paused:
+        qCInfo(lcUi).noquote() << QStringLiteral("MainLayout: App masuk background");
+        break;
+    case AppLifecycle::State::Inactive:
+    case AppLifecycle::State::Hidden:
+        break;
+    }
+}
+
+void MainLayoutController::setShowing(bool showing)
+{
+    if (m_isShowingConfirmation == showing)
+        return;
+    m_isShowingConfirmation = showing;
+    Q_EMIT isShowingConfirmationChanged();
+}
+
+void MainLayoutController::onPendingChanged()
+{
+    if (!m_pending)
+        return;
+    const int length = m_pending->count();
+    const bool grew = m_lastPendingCount < length && !m_isShowingConfirmation;
+    if (m_lastPendingCount != length) {
+        m_lastPendingCount = length;
+        Q_EMIT lastPendingCountChanged();
+    }
+    if (!grew)
+        return;
+    const std::optional<PendingTransaction> newest = m_pending->newest();
+    if (!newest)
+        return;
+    // The sheet opens only after the frame in which the change was seen.
+    const QString id = newest->id;
+    QTimer::singleShot(0, this, [this, id] { showAutoConfirmation(id); });
+}
+
+void MainLayoutController::showAutoConfirmation(const QString &pendingId)
+{
+    if (m_isShowingConfirmation)
+        return;
+    setShowing(true);
+    const std::optional<Transaction> t = pendingTransaction(pendingId);
+    Q_EMIT confirmationRequested(pendingId, t ? toMap(*t) : QVariantMap{});
+}
+
+void MainLayoutController::confirmationFinished(const QString &pendingId, const QVariant &result)
+{
+    // Also reached when the sheet failed: the flag is cleared either way so
+    // the next growth of the queue can open a sheet again.
+    if (result.typeId() == QMetaType::Bool && result.toBool() && m_pending)
+        m_pending->remove(pendingId);
+    setShowing(false);
+}
+
+std::optional<Transaction> MainLayoutController::pendingTransaction(const QString &pendingId) const
+{
+    if (!m_pending)
+        return std::nullopt;
+    for (const PendingTransaction &p : m_pending->pending())
+        if (p.id == pendingId)
+            return p.transaction;
+    return std::nullopt;
+}
+
+QVariantMap MainLayoutController::pendingTransactionMap(const QString &pendingId) const
+{
+    const std::optional<Transaction> t = pendingTransaction(pendingId);
+    return t ? toMap(*t) : QVariantMap{};
+}
+
+QVariantMap MainLayoutController::toMap(const Transaction &t)
+{
+    return {
+        {QStringLiteral("amount"), t.amount},
+        {QStringLiteral("isExpense"), t.isExpense},
+        {QStringLiteral("category"), t.category},
+        {QStringLiteral("date"), t.date},
+        {QStringLiteral("note"), t.note ? QVariant(*t.note) : QVariant()},
+    };
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QVariant>
+#include <QtQmlIntegration>
+
+#include "domain/entities/transaction.h"
+
+#include <optional>
+
+class AppLifecycle;
+class DesktopChatPanelNotifier;
+class PendingTransactionNotifier;
+class SyncCycles;
+
+// The logic of `MainLayoutPage`: the selected tab, the automatic
+// confirmation of new proposals, and the layout's synchronisation after its
+// first frame and on every return to the foreground. Made by the page; its
+// collaborators default to the application's own (App) and can be set by
+// tests before the page completes.
+class MainLayoutController : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_MOC_INCLUDE("presentation/providers/pending_transaction_provider.h")
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
+    Q_PROPERTY(int lastPendingCount READ lastPendingCount NOTIFY lastPendingCountChanged)
+    Q_PROPERTY(bool isShowingConfirmation READ isShowingConfirmation NOTIFY isShowingConfirmationChanged)
+    Q_PROPERTY(PendingTransactionNotifier *pending READ pending WRITE setPending NOTIFY pendingChanged)
+public:
+    /// The tabs in their fixed order.
+    enum Tab { DashboardTab = 0, SummaryTab = 1, HistoryTab = 2, ProfileTab = 3 };
+    Q_ENUM(Tab)
+
+    explicit MainLayoutController(QObject *parent = nullptr);
+    ~MainLayoutController() override;
+
+    int currentIndex() const { return m_currentIndex; }
+    int lastPendingCount() const { return m_lastPendingCount; }
+    bool isShowingConfirmation() const { return m_isShowingConfirmation; }
+    PendingTransactionNotifier *pending() const { return m_pending; }
+    /// Watches this queue (the page binds App.pendingTransactionProvider).
+    void setPending(PendingTransactionNotifier *pending);
+
+    /// Selects a tab; nothing when it is already selected.
+    Q_INVOKABLE void goToTab(int index);
+    /// The dashboard's "Lihat Semua": the history tab.
+    Q_INVOKABLE void navigateToHistory() { goToTab(HistoryTab); }
+    /// Flips the desktop chat panel.
+    Q_INVOKABLE void toggleDesktopChat();
+    /// The light haptic pulse of a bottom-bar item.
+    Q_INVOKABLE void lightImpact();
+    /// The medium haptic pulse of the centre button.
+    Q_INVOKABLE void mediumImpact();
+    /// The page's first frame is on screen: the first-frame cycle (once).
+    Q_INVOKABLE void firstFrameShown();
+    /// The confirmation sheet opened for `pendingId` answered `result`; only
+    /// true removes the entry from the queue.
+    Q_INVOKABLE void confirmationFinished(const QString &pendingId, const QVariant &result);
+    /// The transaction of a queued proposal as the sheet shows it (empty when gone).
+    Q_INVOKABLE QVariantMap pendingTransactionMap(const QString &pendingId) const;
+    /// The proposal of a queued entry.
+    std::optional<Transaction> pendingTransaction(const QString &pendingId) const;
+
+    /// Collaborators (tests); unset ones come from App when the page completes.
+    void setSyncCycles(SyncCycles *cycles);
+    void setLifecycle(AppLifecycle *lifecycle);
+    void setChatPanel(DesktopChatPanelNotifier *panel);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    /// A transaction as QML shows it: amount, isExpense, category, date, note.
+    static QVariantMap toMap(const Transaction &t);
+
+Q_SIGNALS:
+    void currentIndexChanged();
+    void lastPendingCountChanged();
+    void isShowingConfirmationChanged();
+    void pendingChanged();
+    /// Open the confirmation sheet for this entry and answer through
+    /// confirmationFinished.
+    void confirmationRequested(const QString &pendingId, const QVariantMap &transaction);
+
+private:
+    void onPendingChanged();
+    void showAutoConfirmation(const QString &pendingId);
+    void onLifecycle(int state);
+    void setShowing(bool showing);
+
+    int m_currentIndex = DashboardTab;
+    int m_lastPendingCount = 0;
+    bool m_isShowingConfirmation = false;
+    bool m_initialSyncDone = false;
+    bool m_completed = false;
+    QPointer<PendingTransactionNotifier> m_pending;
+    QMetaObject::Connection m_pendingConnection;
+    QPointer<SyncCycles> m_cycles;
+    QPointer<AppLifecycle> m_lifecycle;
+    QMetaObject::Connection m_lifecycleConnection;
+    QPointer<DesktopChatPanelNotifier> m_chatPanel;
+};

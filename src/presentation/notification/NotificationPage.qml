@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Layouts
+import Fenvaro
+
+// Every in-app notice, newest first, with "Hapus Semua".
+Rectangle {
+    id: page
+    readonly property var holder: App.notificationProvider
+    color: Theme.colors.background
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            MouseArea {
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 44
+                cursorShape: Qt.PointingHandCursor
+                onClicked: Navigator.pop()
+                AppIcon { anchors.centerIn: parent; codePoint: 0xF14F; size: 22; color: Theme.colors.textPrimary }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "Notifikasi"
+                color: Theme.colors.textPrimary
+                font.pixelSize: 18
+                font.bold: true
+            }
+            MouseArea {
+                objectName: "clearAllButton"
+                visible: page.holder !== null && !page.holder.isEmpty
+                Layout.preferredWidth: clearText.implicitWidth + 16
+                Layout.preferredHeight: 40
+                cursorShape: Qt.PointingHandCursor
+                onClicked: page.holder.clear()
+                Text {
+                    id: clearText
+                    anchors.centerIn: parent
+                    text: "Hapus Semua"
+                    color: Theme.colors.expense
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: page.holder === null || page.holder.isEmpty
+            Column {
+                anchors.centerIn: parent
+                spacing: 8
+                AppIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    codePoint: 0xF19C
+                    size: 64
+                    color: Theme.alpha(Theme.colors.textSecondary, 0.4)
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Belum ada notifikasi"
+                    color: Theme.colors.textPrimary
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Aktivitas transaksimu akan muncul di sini"
+                    color: Theme.alpha(Theme.colors.textSecondary, 0.8)
+                    font.pixelSize: 13
+                }
+            }
+        }
+
+        ListView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: page.holder !== null && !page.holder.isEmpty
+            clip: true
+            spacing: 10
+            topMargin: 8
+            bottomMargin: 16
+            model: page.holder ? page.holder.items : null
+            delegate: Rectangle {
+                id: card
+                required property string title
+                required property string body
+                required property string timeAgo
+                required property string colorRole
+                required property int iconCodePoint
+                x: 16
+                width: ListView.view.width - 32
+                height: content.implicitHeight + 28
+                radius: 16
+                color: Theme.colors.surface
+                border.color: Theme.colors.border
+                RowLayout {
+                    id: content
+                    anchors.fill: parent
+                    anchors.margins: 14
+                    spacing: 12
+                    Rectangle {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.preferredWidth: 40
+                        Layout.preferredHeight: 40
+                        radius: 12
+                        color: Theme.alpha(Theme.colors[card.colorRole], 0.12)
+                        AppIcon { anchors.centerIn: parent; codePoint: card.iconCodePoint; size: 20; color: Theme.colors[card.colorRole] }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 3
+                        Text { Layout.fillWidth: true; text: card.title; color: Theme.colors.textPrimary; font.weight: Font.DemiBold; font.pixelSize: 14; wrapMode: Text.Wrap }
+                        Text { Layout.fillWidth: true; text: card.body; color: Theme.colors.textSecondary; font.pixelSize: 13; wrapMode: Text.Wrap }
+                        Text { text: card.timeAgo; color: Theme.alpha(Theme.colors.textSecondary, 0.7); font.pixelSize: 11 }
+                    }
+                }
+            }
+        }
+    }
+}

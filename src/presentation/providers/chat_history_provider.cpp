@@ -1,0 +1,131 @@
+#include "presentation/providers/chat_history_provider.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/logging.h"
+#include "data/services/local_db_service/local_db_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+// Statement texts live outside the coroutines (GCC 12 cannot take a
+// QStringLiteral inside a co_await expression).
+const QString selectSql = QStringLiteral("SELECT * FROM chat_messages WHERE user_id = ? ORDER BY timestamp ASC");
+const QString deleteSql = QStringLiteral("DELETE FROM chat_messages WHERE user_id = ?");
+const QString tableName = QStringLiteral("chat_messages");
+QCoro::Task<qint64> insertRow(LocalDbService *db, SqlRow row)
+{
+    auto job = [row](DbConnection &c) { return c.insert(tableName, row).lastInsertId; };
+    co_return co_await db->run(std::move(job));
+}
+} // namespace
+
+ChatHistoryNotifier::ChatHistoryNotifier(LocalDbService *db, std::optional<QString> userId, QObject *parent)
+    : QObject(parent), m_db(db), m_userId(std::move(userId))
+{
+    Async::detach(loadMessages(), lcApp(), QStringLiteral("ChatHistoryNotifier: load:"));
+}
+
+QString ChatHistoryNotifier::chatReceiptsFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("chat_receipts"));
+}
+
+void ChatHistoryNotifier::setMessages(QList<ChatMessage> list)
+{
+    m_messages = std::move(list);
+    m_model.setItems(m_messages);
+    Q_EMIT stateChanged();
+}
+
+QCoro::Task<> ChatHistoryNotifier::loadMessages()
+{
+    if (!hasUser()) {
+        setMessages({});
+        co_return;
+    }
+    QPointer self(this);
+    try {
+        const QList<SqlRow> rows = co_await m_db->query(selectSql, QVariantList() << *m_userId);
+        QList<ChatMessage> list;
+        list.reserve(rows.size());
+        for (const SqlRow &row : rows)
+            list.append(ChatMessage::fromSqliteMap(row));
+        if (!self)
+            co_return;
+        // Messages added while the history was loading follow it.
+        for (const ChatMessage &m : std::as_const(m_messages)) {
+            if (!m.id)
+                list.append(m);
+        }
+        setMessages(std::move(list));
+    } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << "Failed to load chat history from SQLite: " + Errors::displayText(e);
+        if (self)
+            setMessages({});
+    }
+}
+
+QCoro::Task<ChatMessage> ChatHistoryNotifier::addMessage(QString text, bool isUser, std::optional<QString> imagePath)
+{
+    ChatMessage message;
+    message.userId = m_userId.value_or(QString());
+    message.text = text;
+    message.isUser = isUser;
+    message.timestamp = Clock::now();
+    message.imagePath = imagePath;
+    if (!hasUser())
+        co_return message;
+    QPointer self(this);
+    {
+        QList<ChatMessage> next = m_messages;
+        next.append(message);
+        setMessages(std::move(next));
+    }
+    const int position = int(m_messages.size()) - 1;
+    try {
+        const qint64 id = co_await insertRow(m_db, message.toSqliteMap());
+        message.id = id;
+        if (!self)
+            co_return message;
+        QList<ChatMessage> next = m_messages;
+        // Find our message again: a clear may have emptied the list meanwhile.
+        for (int i = qMin(position, int(next.size()) - 1); i >= 0; --i) {
+            if (!next[i].id && next[i].timestamp == message.timestamp && next[i].text == message.text) {
+                next[i].id = id;
+                break;
+            }
+        }
+        setMessages(std::move(next));
+    } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << "Failed to save chat message to SQLite: " + Errors::displayText(e);
+    }
+    co_return message;
+}
+
+QCoro::Task<> ChatHistoryNotifier::clearHistory()
+{
+    const QString folder = QDir::cleanPath(QFileInfo(chatReceiptsFolder()).absoluteFilePath()) + QLatin1Char('/');
+    for (const ChatMessage &m : std::as_const(m_messages)) {
+        if (!m.imagePath || m.imagePath->isEmpty())
+            continue;
+        // Only the chat's own copies; a picture the user chose stays.
+        const QFileInfo info(*m.imagePath);
+        const QString path = QDir::cleanPath(info.absoluteFilePath());
+        if (path.startsWith(folder) && info.exists())
+            QFile::remove(path);
+    }
+    setMessages({});
+    if (!hasUser())
+        co_return;
+    try {
+        co_await m_db->execute(deleteSql, QVariantList() << *m_userId);
+    } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << "Failed to clear chat history from SQLite: " + Errors::displayText(e);
+    }
+}

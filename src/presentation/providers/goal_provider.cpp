@@ -1,0 +1,244 @@
+#include "presentation/providers/goal_provider.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/logging.h"
+#include "data/services/local_db_service/local_db_service.h"
+#include "data/services/sync/realtime_sync_service.h"
+#include "data/services/sync/sync_service.h"
+#include "presentation/providers/haptics.h"
+#include "presentation/providers/transaction_provider.h"
+
+GoalNotifier::GoalNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
+                           TransactionNotifier *transactions, std::optional<QString> userId, QObject *parent)
+    : QObject(parent), m_repository(*db), m_sync(sync), m_realtime(realtime), m_transactions(transactions),
+      m_userId(std::move(userId))
+{
+    Async::detach(loadGoals(), lcApp(), QStringLiteral("GoalNotifier: load:"));
+    if (m_userId && m_realtime) {
+        QPointer self(this);
+        m_realtime->onGoalsChanged = [self] {
+            if (!self)
+                return;
+            qCInfo(lcRealtime).noquote() << "GoalNotifier: Reload dipicu oleh event realtime dari cloud";
+            Async::detach(self->loadGoals());
+        };
+    }
+}
+
+GoalNotifier::~GoalNotifier()
+{
+    dispose();
+}
+
+void GoalNotifier::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    if (m_realtime && m_userId)
+        m_realtime->onGoalsChanged = nullptr;
+}
+
+void GoalNotifier::setState(ListState<Goal> state)
+{
+    m_state = std::move(state);
+    m_model.setItems(m_state.items);
+    Q_EMIT stateChanged();
+}
+
+QList<Goal> GoalNotifier::currentList() const
+{
+    if (m_state.isError())
+        throw AppException(m_state.error);
+    return m_state.valueOrEmpty();
+}
+
+QCoro::Task<> GoalNotifier::loadGoals()
+{
+    if (!m_userId) {
+        setState(ListState<Goal>::data({}));
+        co_return;
+    }
+    QPointer self(this);
+    try {
+        QList<Goal> list = co_await m_repository.getAllGoals(*m_userId);
+        if (!self)
+            co_return;
+        setState(ListState<Goal>::data(std::move(list)));
+    } catch (const std::exception &e) {
+        if (self)
+            setState(ListState<Goal>::failed(Errors::displayText(e)));
+    }
+}
+
+void GoalNotifier::logFailure(const QString &prefix, std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << prefix + Errors::displayText(e);
+    } catch (...) {
+        qCWarning(lcApp).noquote() << prefix + QStringLiteral("unknown error");
+    }
+}
+
+// Each write: on failure it logs its line, reloads so the list matches
+// SQLite again, and raises the failure.
+QCoro::Task<> GoalNotifier::addGoal(QString name, qint64 targetAmount, QDateTime deadline, QString iconName,
+                                    qint64 colorValue)
+{
+    if (!m_userId)
+        co_return;
+    QPointer self(this);
+    QList<Goal> list = currentList();
+    std::exception_ptr failure;
+    try {
+        Goal goal{.userId = m_userId, .name = name, .targetAmount = targetAmount, .currentAmount = 0,
+                  .deadline = deadline, .iconName = iconName, .colorValue = colorValue};
+        list.append(goal);
+        setState(ListState<Goal>::data(list));
+        co_await m_repository.saveGoal(goal);
+        if (!self)
+            co_return;
+        list.last() = goal;
+        setState(ListState<Goal>::data(list));
+        if (m_sync)
+            co_await m_sync->syncGoal(goal);
+        if (!self)
+            co_return;
+        co_await loadGoals();
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    logFailure(QStringLiteral("GoalNotifier: Gagal menyimpan target menabung: "), failure);
+    if (self)
+        co_await loadGoals();
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<> GoalNotifier::updateGoal(Goal goal)
+{
+    if (!m_userId)
+        co_return;
+    QPointer self(this);
+    QList<Goal> list = currentList();
+    std::exception_ptr failure;
+    try {
+        for (Goal &g : list) {
+            if (g.id == goal.id)
+                g = goal;
+        }
+        setState(ListState<Goal>::data(list));
+        goal.isSynced = false;
+        co_await m_repository.updateGoal(goal);
+        if (!self)
+            co_return;
+        if (m_sync)
+            co_await m_sync->syncGoal(goal);
+        if (!self)
+            co_return;
+        co_await loadGoals();
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    logFailure(QStringLiteral("GoalNotifier: Gagal memperbarui target menabung: "), failure);
+    if (self)
+        co_await loadGoals();
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<> GoalNotifier::deleteGoal(qint64 id)
+{
+    if (!m_userId)
+        co_return;
+    QPointer self(this);
+    QList<Goal> list = currentList();
+    std::exception_ptr failure;
+    try {
+        list.removeIf([id](const Goal &g) { return g.id == id; });
+        setState(ListState<Goal>::data(list));
+        co_await m_repository.deleteGoal(id);
+        if (!self)
+            co_return;
+        if (m_sync)
+            Async::detach(m_sync->deleteGoalFromCloud(id), lcSync(), QStringLiteral("GoalNotifier: remote delete:"));
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    logFailure(QStringLiteral("GoalNotifier: Gagal menghapus target menabung: "), failure);
+    if (self)
+        co_await loadGoals();
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<> GoalNotifier::allocateSavings(Goal goal, qint64 amount)
+{
+    if (!m_userId)
+        co_return;
+    if (amount < 1)
+        throw UserException(QStringLiteral("Nominal tabungan harus lebih dari 0"));
+    // Refuse before anything changes when the expense could not be recorded.
+    if (!m_transactions)
+        throw AppException(QStringLiteral("GoalNotifier: no transaction holder"));
+    if (m_transactions->isSaving())
+        throw UserException(TransactionNotifier::lockMessage);
+    QList<Goal> list = currentList();
+    QPointer self(this);
+    const Goal original = goal;
+    goal.currentAmount = SafeSum::add(goal.currentAmount, amount);
+    goal.isSynced = false;
+    for (Goal &g : list) {
+        if (g.id == goal.id)
+            g = goal;
+    }
+    setState(ListState<Goal>::data(list));
+
+    bool goalWritten = false;
+    bool expenseRecorded = false;
+    std::exception_ptr failure;
+    try {
+        co_await m_repository.updateGoal(goal);
+        if (!self)
+            co_return;
+        goalWritten = true;
+        Transaction expense{.userId = m_userId, .amount = amount, .isExpense = true, .category = savingsCategory,
+                            .date = Clock::now(), .note = QStringLiteral("Menabung target: ") + goal.name};
+        if (!m_transactions)
+            throw AppException(QStringLiteral("GoalNotifier: no transaction holder"));
+        co_await m_transactions->addTransaction(expense);
+        if (!self)
+            co_return;
+        expenseRecorded = true;
+        Haptics::impact(Haptics::Impact::medium);
+        if (m_sync)
+            co_await m_sync->syncGoal(goal);
+        if (!self)
+            co_return;
+        co_await loadGoals();
+        co_return;
+    } catch (const std::exception &e) {
+        failure = std::current_exception();
+        qCWarning(lcApp).noquote() << "GoalNotifier: Gagal mengalokasikan tabungan: " + Errors::displayText(e);
+    }
+    if (!self)
+        std::rethrow_exception(failure);
+    // No expense, no saving: put the goal's amount back as it was.
+    if (goalWritten && !expenseRecorded) {
+        Goal restore = original;
+        restore.isSynced = false;
+        try {
+            co_await m_repository.updateGoal(restore);
+        } catch (const std::exception &e) {
+            qCWarning(lcApp).noquote() << "GoalNotifier: Gagal mengembalikan target menabung: " + Errors::displayText(e);
+        }
+        if (!self)
+            std::rethrow_exception(failure);
+    }
+    co_await loadGoals();
+    std::rethrow_exception(failure);
+}

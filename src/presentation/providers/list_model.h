@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <QtQmlIntegration>
+
+#include <functional>
+#include <optional>
+
+// What QML sees of every holder's list: a list model with roles and a row
+// count. The holders change it row by row, so a view over 100,000 rows
+// keeps its place and redraws only what changed.
+class ListModelBase : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Holders publish their lists")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    /// Number of rows.
+    int count() const { return rowCount(); }
+    /// One row as a map of role name to value (for delegates outside a view).
+    Q_INVOKABLE QVariantMap get(int row) const;
+
+Q_SIGNALS:
+    void countChanged();
+};
+
+// The row-level diff of two keyed lists, in the order the model applies it.
+namespace ListDiff {
+struct Plan
+{
+    bool reset = false;               ///< order of kept rows changed: rebuild
+    QList<std::pair<int, int>> removals;   ///< [first, last] in old rows, highest first
+    QList<std::pair<int, int>> insertions; ///< [first, last] in new rows, lowest first
+    QList<std::pair<int, int>> changes;    ///< [first, last] in new rows of kept rows whose values differ
+};
+// `sameKey(i, j)`: old row i and new row j are the same entity;
+// `sameValue(i, j)`: and hold the same values.
+Plan compute(const QList<qint64> &oldKeys, const QList<qint64> &newKeys,
+             const std::function<bool(int, int)> &sameValue);
+} // namespace ListDiff
+
+// A list model of value records. `Traits` gives:
+//   static qint64 key(const T &, int index)   identity of a row
+//   static bool same(const T &, const T &)    equal values
+//   static QHash<int, QByteArray> roles()
+//   static QVariant data(const T &, int role)
+template<typename T, typename Traits>
+class EntityListModel : public ListModelBase
+{
+public:
+    using ListModelBase::ListModelBase;
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_items.size()); }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= m_items.size())
+            return {};
+        return Traits::data(m_items.at(index.row()), role);
+    }
+    QHash<int, QByteArray> roleNames() const override { return Traits::roles(); }
+
+    const QList<T> &items() const { return m_items; }
+
+    /// Makes the model hold `next`, telling views only what changed.
+    void setItems(const QList<T> &next)
+    {
+        const int before = int(m_items.size());
+        if (m_items.isEmpty() && next.isEmpty())
+            return;
+        QList<qint64> oldKeys, newKeys;
+        oldKeys.reserve(m_items.size());
+        newKeys.reserve(next.size());
+        for (int i = 0; i < m_items.size(); ++i)
+            oldKeys.append(Traits::key(m_items.at(i), i));
+        for (int i = 0; i < next.size(); ++i)
+            newKeys.append(Traits::key(next.at(i), i));
+        const QList<T> old = m_items;
+        const ListDiff::Plan plan = ListDiff::compute(
+            oldKeys, newKeys, [&](int i, int j) { return Traits::same(old.at(i), next.at(j)); });
+        if (plan.reset) {
+            beginResetModel();
+            m_items = next;
+            endResetModel();
+        } else {
+            for (const auto &[first, last] : plan.removals) {
+                beginRemoveRows({}, first, last);
+                m_items.remove(first, last - first + 1);
+                endRemoveRows();
+            }
+            for (const auto &[first, last] : plan.insertions) {
+                beginInsertRows({}, first, last);
+                for (int j = first; j <= last; ++j)
+                    m_items.insert(j, next.at(j));
+                endInsertRows();
+            }
+            // Kept rows take the new values (also when unchanged, so the
+            // model shares the holder's list again).
+            m_items = next;
+            for (const auto &[first, last] : plan.changes)
+                Q_EMIT dataChanged(index(first), index(last));
+        }
+        if (before != m_items.size())
+            Q_EMIT countChanged();
+    }
+
+private:
+    QList<T> m_items;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The three states of a holder's list: still loading, the data, or the
+// failure of the last load (its text kept for the screen).
+enum class ListStatus { Loading, Data, Error };
+
+// A holder's list state, replaced whole on every change.
+template<typename T>
+struct ListState
+{
+    ListStatus status = ListStatus::Loading;
+    QList<T> items;   ///< the list when status is Data; empty otherwise
+    QString error;    ///< the failure's text when status is Error
+
+    static ListState loading() { return {}; }
+    static ListState data(QList<T> list) { return {ListStatus::Data, std::move(list), {}}; }
+    static ListState failed(QString text) { return {ListStatus::Error, {}, std::move(text)}; }
+
+    bool isLoading() const { return status == ListStatus::Loading; }
+    bool isData() const { return status == ListStatus::Data; }
+    bool isError() const { return status == ListStatus::Error; }
+    // The list when it is data, else empty (what writes build upon).
+    QList<T> valueOrEmpty() const { return isData() ? items : QList<T>{}; }
+};

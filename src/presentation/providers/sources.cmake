@@ -1,0 +1,31 @@
+list(APPEND FENVARO_SOURCES
+    presentation/providers/theme_provider.h presentation/providers/theme_provider.cpp
+)
+list(APPEND FENVARO_SOURCES
+    presentation/providers/app.h presentation/providers/app.cpp
+)
+# Qt 6.4's type registrar includes QML-facing headers by bare file name;
+# only its generated file gets this folder on the include path.
+set_property(SOURCE "${CMAKE_CURRENT_BINARY_DIR}/fenvaro_lib_qmltyperegistrations.cpp"
+    APPEND PROPERTY INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}")
+# Authentication holder (authProvider) and the signed-in user.
+list(APPEND FENVARO_SOURCES
+    presentation/providers/auth_provider.h presentation/providers/auth_provider.cpp
+)
+# The holders of the user's data and their list models.
+list(APPEND FENVARO_SOURCES
+    presentation/providers/list_state.h
+    presentation/providers/list_model.h presentation/providers/list_model.cpp
+    presentation/providers/entity_models.h presentation/providers/entity_models.cpp
+    presentation/providers/haptics.h presentation/providers/haptics.cpp
+    presentation/providers/realtime_link.h presentation/providers/realtime_link.cpp
+    presentation/providers/notification_provider.h presentation/providers/notification_provider.cpp
+    presentation/providers/transaction_provider.h presentation/providers/transaction_provider.cpp
+    presentation/providers/budget_provider.h presentation/providers/budget_provider.cpp
+    presentation/providers/goal_provider.h presentation/providers/goal_provider.cpp
+    presentation/providers/category_provider.h presentation/providers/category_provider.cpp
+    presentation/providers/chat_history_provider.h presentation/providers/chat_history_provider.cpp
+    presentation/providers/pending_transaction_provider.h presentation/providers/pending_transaction_provider.cpp
+    presentation/providers/background_task_provider.h presentation/providers/background_task_provider.cpp
+    presentation/providers/user_session.h presentation/providers/user_session.cpp
+)

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "data/repositories/budget_repository.h"
+#include "data/repositories/transaction_repository.h"
+#include "domain/entities/budget.h"
+#include "domain/entities/transaction.h"
+#include "presentation/providers/entity_models.h"
+#include "presentation/providers/list_state.h"
+
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QtQmlIntegration>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+class LocalDbService;
+class NotificationNotifier;
+class RealtimeSyncService;
+class SyncService;
+
+// The answer of an expense that crossed a budget line.
+struct OverspendingResult
+{
+    qint64 spent = 0;      ///< the month's spending in the category, the new expense included
+    qint64 limit = 0;      ///< the budget's amount
+    double threshold = 0;  ///< the crossed warning threshold, or 1.0 for the limit
+};
+
+// The budget check's verdict with the in-app warning it posts.
+struct BudgetCrossing
+{
+    OverspendingResult result;
+    QString title;
+    QString body;
+};
+
+// 64-bit sums that stop at the limit instead of wrapping.
+namespace SafeSum {
+qint64 add(qint64 a, qint64 b);
+qint64 sub(qint64 a, qint64 b);
+} // namespace SafeSum
+
+// The figures the overview screens read, derived from the list.
+struct TransactionFigures
+{
+    QList<Transaction> monthly;            ///< this local month's transactions, list order
+    QList<Transaction> last7DaysExpenses;  ///< expenses from local midnight six days ago on
+    qint64 totalIncome = 0;
+    qint64 totalExpense = 0;
+    qint64 totalBalance = 0;
+
+    // Every date form (local, UTC) is read in the local calendar of `now`.
+    static TransactionFigures compute(const QList<Transaction> &list, const QDateTime &now);
+};
+
+// `transactionProvider`: the signed-in user's live transactions, newest
+// first, and the only way to add, change or delete one. Writes go to SQLite
+// first, then the pending rows are pushed and the list is reloaded. One
+// write at a time: a second add or update is refused, a delete waits.
+class TransactionNotifier : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through App.transactionProvider")
+    Q_PROPERTY(bool loading READ isLoading NOTIFY stateChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY stateChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+    Q_PROPERTY(ListModelBase *items READ model CONSTANT)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY savingChanged)
+    Q_PROPERTY(ListModelBase *monthlyTransactions READ monthlyModel CONSTANT)
+    Q_PROPERTY(ListModelBase *last7DaysExpenses READ last7DaysModel CONSTANT)
+    Q_PROPERTY(qint64 totalIncome READ totalIncome NOTIFY figuresChanged)
+    Q_PROPERTY(qint64 totalExpense READ totalExpense NOTIFY figuresChanged)
+    Q_PROPERTY(qint64 totalBalance READ totalBalance NOTIFY figuresChanged)
+public:
+    static inline const QString lockMessage =
+        QStringLiteral("Sedang menyimpan transaksi lain. Coba lagi dalam beberapa detik.");
+    static constexpr int retryDelayMs = 3000;
+
+    /// A holder of `userId`'s transactions (none: nobody signed in). Starts
+    /// the load and, with a user, the realtime subscription. `realtime` and
+    /// `notifications` may be null.
+    TransactionNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
+                        NotificationNotifier *notifications, std::optional<QString> userId,
+                        QObject *parent = nullptr);
+    ~TransactionNotifier() override;
+
+    /// Reads the live rows into the state, then pushes pending rows. Never raises.
+    QCoro::Task<> loadTransactions();
+    /// Stores a new transaction (budget check first for expenses); the
+    /// crossing, if any. Raises the session and lock messages and storage failures.
+    QCoro::Task<std::optional<OverspendingResult>> addTransaction(Transaction transaction);
+    /// Replaces a stored transaction. Raises like addTransaction.
+    QCoro::Task<> updateTransaction(Transaction transaction);
+    /// Deletes a transaction; waits for a running save first. Raises storage failures.
+    QCoro::Task<> deleteTransaction(qint64 id);
+    /// Ends the realtime subscription and clears the reload callback.
+    void dispose();
+    /// Recomputes the figures for a new local day (run a little after midnight).
+    void refreshForNewDay();
+
+    const ListState<Transaction> &state() const { return m_state; }
+    std::optional<QString> userId() const { return m_userId; }
+    bool isLoading() const { return m_state.isLoading(); }
+    bool hasError() const { return m_state.isError(); }
+    QString errorText() const { return m_state.error; }
+    bool isSaving() const { return m_isSaving; }
+    TransactionListModel *model() { return &m_model; }
+
+    /// The derived figures, current as of the last change or midnight.
+    const TransactionFigures &figures();
+    ListModelBase *monthlyModel();
+    ListModelBase *last7DaysModel();
+    qint64 totalIncome() { return figures().totalIncome; }
+    qint64 totalExpense() { return figures().totalExpense; }
+    qint64 totalBalance() { return figures().totalBalance; }
+
+    /// The budget check's rule: S spent before, `amount` the new expense.
+    static std::optional<BudgetCrossing> evaluateBudget(qint64 spentBefore, qint64 amount, const Budget &budget,
+                                                        const QString &category);
+    /// The local month's expense sum of a category, every stored date form read in the local calendar.
+    static QCoro::Task<qint64> monthExpenseSum(LocalDbService *db, QString userId, QString category,
+                                               QDateTime now);
+
+Q_SIGNALS:
+    void stateChanged();
+    void savingChanged();
+    void figuresChanged();
+
+private:
+    void setState(ListState<Transaction> state);
+    void setSaving(bool saving);
+    QCoro::Task<> syncPending();
+    QCoro::Task<> reloadAfterFailure(QString firstError);
+    QCoro::Task<std::optional<BudgetCrossing>> checkBudget(const Transaction &transaction);
+    void scheduleFigures();
+    void scheduleMidnight();
+
+    LocalDbService *m_db;
+    TransactionRepository m_repository;
+    BudgetRepository m_budgets;
+    QPointer<SyncService> m_sync;
+    QPointer<RealtimeSyncService> m_realtime;
+    QPointer<NotificationNotifier> m_notifications;
+    std::optional<QString> m_userId;
+    bool m_isSaving = false;
+    bool m_disposed = false;
+    ListState<Transaction> m_state;
+    TransactionListModel m_model;
+    TransactionListModel m_monthlyModel;
+    TransactionListModel m_last7Model;
+    TransactionFigures m_figures;
+    bool m_figuresDirty = true;
+    QTimer m_figuresTimer;
+    QTimer m_midnightTimer;
+    QTimer m_retryTimer;
+};

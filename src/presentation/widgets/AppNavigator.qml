@@ -1,0 +1,114 @@
+import QtQuick
+import Fenvaro
+
+// The root of the window's content: the main layout as its children, then
+// every pushed page, dialog and sheet in the order opened, then floating
+// menus, then the toast above all.
+Item {
+    id: root
+    default property alias content: base.data
+    readonly property int depth: _depth
+    readonly property Item overlayLayer: overlay
+    property int _depth: 0
+
+    anchors.fill: parent
+
+    Item {
+        id: base
+        anchors.fill: parent
+    }
+    Item {
+        id: stack
+        anchors.fill: parent
+    }
+    Item {
+        id: overlay
+        anchors.fill: parent
+    }
+    ToastHost {
+        anchors.fill: parent
+    }
+
+    Component {
+        id: pageEntry
+        NavPageEntry {}
+    }
+    Component {
+        id: dialogEntry
+        NavDialogEntry {}
+    }
+    Component {
+        id: sheetEntry
+        NavSheetEntry {}
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Cancel]
+        enabled: root._depth > 0
+        onActivated: root.dismissTop()
+    }
+
+    function open(kind, component, props, onResult, options) {
+        var comp = (typeof component === "string" || component instanceof String)
+                ? Qt.createComponent(component) : component
+        if (!comp || comp.status === Component.Error) {
+            console.warn("Navigator: cannot open", comp ? comp.errorString() : component)
+            return null
+        }
+        var entryComp = kind === "page" ? pageEntry : (kind === "dialog" ? dialogEntry : sheetEntry)
+        var entry = entryComp.createObject(stack, {
+            "resultCallback": onResult || null,
+            "options": options || {}
+        })
+        var item = comp.createObject(entry.contentParent, props || {})
+        if (!item) {
+            console.warn("Navigator: the content could not be created")
+            entry.destroy()
+            return null
+        }
+        entry.content = item
+        entry.finished.connect(function () {
+            root._depth = root._openEntries().length
+            entry.destroy()
+        })
+        entry.closed.connect(function () {
+            root._depth = root._openEntries().length
+        })
+        root._depth = root._openEntries().length
+        entry.start()
+        return entry
+    }
+
+    function _openEntries() {
+        var list = []
+        for (var i = 0; i < stack.children.length; ++i) {
+            var e = stack.children[i]
+            if (e.isNavEntry === true && !e.closing)
+                list.push(e)
+        }
+        return list
+    }
+
+    function topEntry() {
+        var list = _openEntries()
+        return list.length > 0 ? list[list.length - 1] : null
+    }
+
+    function closeTop(result) {
+        var e = topEntry()
+        if (e)
+            e.close(result)
+    }
+
+    function dismissTop() {
+        var e = topEntry()
+        if (e && e.dismissible)
+            e.close(undefined)
+    }
+
+    Component.onCompleted: Navigator.host = root
+    Component.onDestruction: {
+        if (Navigator.host === root)
+            Navigator.host = null
+    }
+}

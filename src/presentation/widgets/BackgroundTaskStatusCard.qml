@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Layouts
+import Fenvaro
+
+// The running, finished and failed background tasks, newest first; no
+// room at all when there are none.
+Column {
+    id: root
+    readonly property var holder: App.backgroundTaskProvider
+    visible: holder !== null && holder.count > 0
+    height: visible ? implicitHeight : 0
+    spacing: 8
+
+    Repeater {
+        model: root.holder ? root.holder.items : null
+        delegate: Rectangle {
+            id: row
+            required property string taskId
+            required property string status
+            required property string message
+            required property string colorRole
+            readonly property color tint: Theme.colors[colorRole]
+            width: root.width
+            height: 52
+            radius: 14
+            color: Theme.alpha(tint, 0.08)
+            border.color: Theme.alpha(tint, 0.35)
+            border.width: 1
+            opacity: 0
+            Component.onCompleted: opacity = 1
+            Behavior on opacity { NumberAnimation { duration: 250 } }
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                anchors.rightMargin: 8
+                spacing: 10
+                BusyDots {
+                    visible: row.status === "running"
+                    Layout.preferredWidth: 20
+                    Layout.preferredHeight: 20
+                }
+                AppIcon {
+                    visible: row.status !== "running"
+                    codePoint: row.status === "success" ? 0xF1F0 : 0xF10D
+                    size: 20
+                    color: row.tint
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: row.status === "failed" ? "Gagal" : row.message
+                    color: Theme.colors.textPrimary
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                }
+                Row {
+                    visible: row.status === "failed"
+                    spacing: 4
+                    MouseArea {
+                        width: retryRow.implicitWidth + 12
+                        height: 32
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: root.holder.retry(row.taskId)
+                        Row {
+                            id: retryRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            AppIcon { codePoint: 0xF480; size: 14; color: Theme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: "Coba Lagi"; color: Theme.colors.primary; font.pixelSize: 13; font.weight: Font.DemiBold }
+                        }
+                    }
+                    MouseArea {
+                        width: 32
+                        height: 32
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: root.holder.dismiss(row.taskId)
+                        AppIcon { anchors.centerIn: parent; codePoint: 0xF59E; size: 16; color: Theme.colors.textSecondary }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,103 @@
+import QtQuick
+import Fenvaro
+
+// A modal bottom sheet. Its content draws its own surface and decides its
+// height, up to the full height; a drag down past the threshold, the barrier
+// and Escape dismiss it.
+NavEntryBase {
+    id: entry
+    contentParent: holder
+    property bool draggable: options.draggable === undefined ? true : !!options.draggable
+    property real maxWidth: options.maxWidth !== undefined ? options.maxWidth : 640
+
+    Rectangle {
+        id: barrier
+        anchors.fill: parent
+        color: entry.options.barrierColor !== undefined ? entry.options.barrierColor : Qt.rgba(0, 0, 0, 0.54)
+        opacity: entry._shown
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onClicked: if (entry.dismissible) entry.close(undefined)
+            onWheel: (wheel) => wheel.accepted = true
+        }
+    }
+
+    // Exactly the sheet's own area, so taps beside it reach the barrier.
+    Item {
+        id: holder
+        width: Math.min(entry.width, entry.maxWidth)
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        height: entry.content ? Math.min(entry.content.implicitHeight, entry.height) : 0
+
+        readonly property real sheetHeight: height
+        // Slides with the entry animation and follows the finger while dragged.
+        transform: Translate {
+            y: (1 - entry._shown) * holder.sheetHeight + entry._drag
+        }
+
+        DragHandler {
+            id: drag
+            enabled: entry.draggable && !entry.closing
+            target: null
+            xAxis.enabled: false
+            onTranslationChanged: entry._drag = Math.max(0, translation.y)
+            onActiveChanged: {
+                if (active) {
+                    settle.stop()
+                    return
+                }
+                if (WidgetRules.sheetDismissesAt(entry._drag, holder.sheetHeight, centroid.velocity.y))
+                    entry.close(undefined)
+                else
+                    settle.start()
+            }
+        }
+    }
+
+    property real _shown: 0
+    property real _drag: 0
+
+    onContentChanged: {
+        if (content) {
+            content.width = Qt.binding(() => holder.width)
+            content.height = Qt.binding(() => holder.height)
+        }
+    }
+
+    NumberAnimation {
+        id: settle
+        target: entry
+        property: "_drag"
+        to: 0
+        duration: 200
+        easing.type: Easing.OutCubic
+    }
+    NumberAnimation {
+        id: enter
+        target: entry
+        property: "_shown"
+        from: 0
+        to: 1
+        duration: 250
+        easing.type: Easing.OutCubic
+    }
+    NumberAnimation {
+        id: leave
+        target: entry
+        property: "_shown"
+        to: 0
+        duration: 200
+        easing.type: Easing.InCubic
+        onFinished: entry.finished()
+    }
+
+    function start() { enter.start() }
+    function exit() {
+        enter.stop()
+        settle.stop()
+        leave.start()
+    }
+}

@@ -1,0 +1,38 @@
+list(APPEND FENVARO_SOURCES
+    presentation/widgets/theme_attached.h presentation/widgets/theme_attached.cpp
+    presentation/widgets/platform_layout_attached.h presentation/widgets/platform_layout_attached.cpp
+    presentation/widgets/widget_support.h presentation/widgets/widget_support.cpp
+    presentation/widgets/voice_waveform_painter.h presentation/widgets/voice_waveform_painter.cpp
+    presentation/widgets/date_selection.h presentation/widgets/date_selection.cpp
+)
+set(_fenvaro_widget_singletons
+    presentation/widgets/Navigator.qml
+    presentation/widgets/AppConfirmDialog.qml
+    presentation/widgets/AppFormSheet.qml
+    presentation/widgets/AppDatePicker.qml
+)
+list(APPEND FENVARO_QML_SINGLETONS ${_fenvaro_widget_singletons})
+list(APPEND FENVARO_QML_FILES
+    ${_fenvaro_widget_singletons}
+    presentation/widgets/AppNavigator.qml
+    presentation/widgets/NavEntryBase.qml
+    presentation/widgets/NavPageEntry.qml
+    presentation/widgets/NavDialogEntry.qml
+    presentation/widgets/NavSheetEntry.qml
+    presentation/widgets/ToastHost.qml
+    presentation/widgets/AppIcon.qml
+    presentation/widgets/AppButton.qml
+    presentation/widgets/BusyDots.qml
+    presentation/widgets/ConfirmDialogView.qml
+    presentation/widgets/AppFormBottomSheet.qml
+    presentation/widgets/CustomDropdown.qml
+    presentation/widgets/HorizontalScrollWheel.qml
+    presentation/widgets/OvalColorSwatch.qml
+    presentation/widgets/OvalColorPreviewRow.qml
+    presentation/widgets/VoiceWaveformVisualizer.qml
+    presentation/widgets/DatePickerView.qml
+)
+# Qt 6.4's type registrar includes QML-facing headers by bare file name;
+# only its generated file gets this folder on the include path.
+set_property(SOURCE "${CMAKE_CURRENT_BINARY_DIR}/fenvaro_lib_qmltyperegistrations.cpp"
+    APPEND PROPERTY INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}")

@@ -1,0 +1,188 @@
+#include <QtTest>
+#include "core/errors.h"
+
+#include "core/platform/method_channel.h"
+#include "core/platform/system_color_scheme.h"
+#include "core/platform/window_theme.h"
+#include "core/theme/app_theme.h"
+#include "test_main_support.h"
+
+namespace {
+class FakeScheme : public SystemColorScheme
+{
+public:
+    bool dark = false;
+    bool isDark() const override { return dark; }
+};
+} // namespace
+
+class TestAppTheme : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestSupport::initTestEnvironment(); }
+
+    void lightThemeCarriesItsPalette()
+    {
+        const ThemeData theme = AppTheme::lightTheme(AppPalette::theme03);
+        QVERIFY(!AppTheme::isDarkMode(theme));
+        QCOMPARE(AppTheme::colors(theme).primary.rgba(), 0xFF6F528Au);
+        QVERIFY(AppTheme::isDarkMode(AppTheme::darkTheme(AppPalette::theme03)));
+        QCOMPARE(AppTheme::colors(AppTheme::darkTheme(AppPalette::theme03)).primary.rgba(), 0xFFDBB9F9u);
+    }
+
+    void themeWithoutRolesFallsBackToTheme01Light()
+    {
+        const ThemeData bare{true, std::nullopt};
+        const AppColorsExtension c = AppTheme::colors(bare);
+        QCOMPARE(c, AppColorsExtension::forPalette(AppPalette::theme01, false));
+        QCOMPARE(c.primary.rgba(), 0xFF6D5E0Fu);
+        QCOMPARE(c.background.rgba(), 0xFFFFF9EEu);
+    }
+
+    void onPrimary_data()
+    {
+        QTest::addColumn<int>("palette");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QRgb>("expected");
+        for (int p = 0; p < AppPalettes::count; ++p) {
+            QTest::addRow("theme0%d light", p + 1) << p << false << QRgb(0xFFFFFFFF);
+            QTest::addRow("theme0%d dark", p + 1) << p << true << QRgb(0xFF121413);
+        }
+    }
+    void onPrimary()
+    {
+        QFETCH(int, palette);
+        QFETCH(bool, dark);
+        QFETCH(QRgb, expected);
+        QCOMPARE(AppColorsExtension::forPalette(AppPalette(palette), dark).onPrimary().rgba(), expected);
+    }
+
+    void setsAreConstantAndComplete()
+    {
+        for (int p = 0; p < AppPalettes::count; ++p) {
+            const auto light = AppColorsExtension::forPalette(AppPalette(p), false);
+            const auto dark = AppColorsExtension::forPalette(AppPalette(p), true);
+            QCOMPARE(light.surface.rgba(), 0xFFFFFFFFu);
+            QCOMPARE(light.expense.rgba(), 0xFFBA1A1Au);
+            QCOMPARE(dark.expense.rgba(), 0xFFFFB4ABu);
+            QCOMPARE(AppColorsExtension::forPalette(AppPalette(p), true), dark);
+        }
+        // One full row checked role by role, to catch a shifted column.
+        const auto t02d = AppColorsExtension::forPalette(AppPalette::theme02, true);
+        const QList<QRgb> got{t02d.primary.rgba(), t02d.primaryDark.rgba(), t02d.primaryContainer.rgba(),
+                              t02d.background.rgba(), t02d.surface.rgba(), t02d.border.rgba(),
+                              t02d.textPrimary.rgba(), t02d.textSecondary.rgba(), t02d.expense.rgba(),
+                              t02d.income.rgba(), t02d.warning.rgba()};
+        const QList<QRgb> want{0xFFFCB975, 0xFF4A2800, 0xFF693C00, 0xFF19120C, 0xFF261E18, 0xFF302822,
+                               0xFFEFE0D5, 0xFFD5C3B5, 0xFFFFB4AB, 0xFFC0CC9A, 0xFFFFB85C};
+        QCOMPARE(got, want);
+    }
+
+    void lerpMidpoint()
+    {
+        const auto light = AppColorsExtension::forPalette(AppPalette::theme01, false);
+        const auto dark = AppColorsExtension::forPalette(AppPalette::theme01, true);
+        const QColor mid = light.lerp(dark, 0.5).primary;
+        // FF6D5E0F to FFDBC66E: (0x6D+0xDB)/2 = 0xA4, (0x5E+0xC6)/2 = 0x92, (0x0F+0x6E)/2 = 0x3E.8
+        QCOMPARE(mid.red(), 0xA4);
+        QCOMPARE(mid.green(), 0x92);
+        QVERIFY(qAbs(mid.blue() - 0x3F) <= 1);
+        QCOMPARE(mid.alpha(), 0xFF);
+        QCOMPARE(light.lerp(dark, 0.0), light);
+        QCOMPARE(light.lerp(dark, 1.0), dark);
+    }
+
+    void lerpTowardsAnotherKindIsUnchanged()
+    {
+        const auto light = AppColorsExtension::forPalette(AppPalette::theme05, false);
+        QCOMPARE(light.lerp(QVariant(QStringLiteral("not colours")), 0.5), light);
+        QCOMPARE(light.lerp(QVariant(), 0.5), light);
+        const auto dark = AppColorsExtension::forPalette(AppPalette::theme05, true);
+        QCOMPARE(light.lerp(QVariant::fromValue(dark), 1.0), dark);
+    }
+
+    void paletteNames()
+    {
+        QCOMPARE(AppPalettes::name(AppPalette::theme04), QStringLiteral("theme04"));
+        QCOMPARE(AppPalettes::toText(AppPalette::theme02), QStringLiteral("AppPalette.theme02"));
+        QCOMPARE(AppPalettes::fromName(QStringLiteral("theme06")), std::optional(AppPalette::theme06));
+        QCOMPARE(AppPalettes::fromName(QStringLiteral("theme07")), std::nullopt);
+        QCOMPARE(AppPalettes::fromName(QStringLiteral("THEME01")), std::nullopt);
+        QCOMPARE(AppPalettes::displayName(AppPalette::theme03), QStringLiteral("Orchid Purple"));
+        QCOMPARE(AppPalettes::fromIndex(9), AppPalette::theme01);
+    }
+
+    void titleBarMessage_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("platformDark");
+        QTest::addColumn<qint64>("background");
+        QTest::addColumn<qint64>("foreground");
+        QTest::addColumn<bool>("isDark");
+        QTest::addRow("light") << int(ThemeMode::light) << false << qint64(4294967295) << qint64(4280424732) << false;
+        QTest::addRow("dark") << int(ThemeMode::dark) << false << qint64(4280687904) << qint64(4293910498) << true;
+        QTest::addRow("system on dark platform") << int(ThemeMode::system) << true << qint64(4280687904) << qint64(4293910498) << true;
+        QTest::addRow("light on dark platform") << int(ThemeMode::light) << true << qint64(4294967295) << qint64(4280424732) << false;
+        QTest::addRow("system on light platform") << int(ThemeMode::system) << false << qint64(4294967295) << qint64(4280424732) << false;
+    }
+    void titleBarMessage()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, platformDark);
+        QFETCH(qint64, background);
+        QFETCH(qint64, foreground);
+        QFETCH(bool, isDark);
+        FakeScheme scheme;
+        scheme.dark = platformDark;
+        SystemColorScheme::setInstance(&scheme);
+        WindowThemeRunner::install();
+        const int before = WindowThemeRunner::messageCount();
+        WindowsWindowTheme::applyFromPalette(AppPalette::theme04, ThemeMode(mode));
+        // The send returns at once; the runner answers on the event loop.
+        QCOMPARE(WindowThemeRunner::messageCount(), before);
+        QTRY_COMPARE(WindowThemeRunner::messageCount(), before + 1);
+        const auto m = WindowThemeRunner::lastMessage();
+        QVERIFY(m.has_value());
+        QCOMPARE(qint64(m->background), background);
+        QCOMPARE(qint64(m->foreground), foreground);
+        QCOMPARE(m->isDark, isDark);
+        WindowThemeRunner::uninstall();
+        SystemColorScheme::setInstance(nullptr);
+    }
+
+    void titleBarIntegersAboveSigned32Bit()
+    {
+        const QVariantMap map = WindowsWindowTheme::message(QColor::fromRgba(0xFFFFFFFF),
+                                                            QColor::fromRgba(0xFF22191C), false);
+        QCOMPARE(map.value("background").metaType(), QMetaType::fromType<qint64>());
+        QCOMPARE(map.value("background").toLongLong(), 4294967295LL);
+        QCOMPARE(map.value("foreground").toLongLong(), 4280424732LL);
+        QCOMPARE(map.value("isDark").toBool(), false);
+    }
+
+    void sendWithoutRunnerLogsOneLinePerSend()
+    {
+        WindowThemeRunner::uninstall();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WindowsWindowTheme: MissingPluginException.*setTheme.*fenvaro/window_theme"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WindowsWindowTheme: MissingPluginException"));
+        WindowsWindowTheme::apply(Qt::white, Qt::black, false);
+        WindowsWindowTheme::apply(Qt::white, Qt::black, false);
+        QTest::qWait(20);
+    }
+
+    void failingRunnerLogsItsError()
+    {
+        MethodChannel::setHandler(QString::fromLatin1(WindowsWindowTheme::channelName),
+                                  [](const QString &, const QVariant &) -> QVariant {
+            throw AppException(QStringLiteral("PlatformException(boom)"));
+        });
+        QTest::ignoreMessage(QtWarningMsg, "WindowsWindowTheme: PlatformException(boom)");
+        WindowsWindowTheme::apply(Qt::white, Qt::black, true);
+        QTest::qWait(20);
+        MethodChannel::setHandler(QString::fromLatin1(WindowsWindowTheme::channelName), {});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppTheme)
+#include "test_app_theme.moc"

@@ -1,0 +1,444 @@
+#include <QtTest>
+
+#include "ai_test_helpers.h"
+#include "coro_wait.h"
+#include "core/clock.h"
+#include "data/services/ai/ai_errors.h"
+#include "data/services/ai/ai_keys.h"
+#include "data/services/ai/ai_service.h"
+#include "data/services/ai/gemini_service_provider.h"
+#include "fake_http_server.h"
+
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+Q_DECLARE_METATYPE(FakeHttpResponse)
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kGeminiKey = QStringLiteral("gemini-secret-key-123");
+const QString kMimoKey = QStringLiteral("mimo-secret-key-456");
+const QString kRefusal = QStringLiteral("Kalimat tersebut bukan merupakan transaksi keuangan.");
+const QDateTime kNow(QDate(2024, 6, 15), QTime(10, 30));
+
+template<typename T>
+QString failureOf(QCoro::Task<T> task)
+{
+    try {
+        TestSupport::wait(std::move(task));
+    } catch (const AppException &e) {
+        return e.message();
+    }
+    return QStringLiteral("<no failure>");
+}
+
+Transaction tx(qint64 amount, const QDateTime &date)
+{
+    Transaction t;
+    t.amount = amount;
+    t.category = QStringLiteral("Makanan");
+    t.date = date;
+    return t;
+}
+} // namespace
+
+class TestAiService : public QObject
+{
+    Q_OBJECT
+
+    QNetworkAccessManager m_nam;
+    std::unique_ptr<FakeHttpServer> m_gemini;
+    std::unique_ptr<FakeHttpServer> m_mimo;
+    std::unique_ptr<LogCapture> m_log;
+
+    AiHttpClientOptions options()
+    {
+        AiHttpClientOptions o;
+        o.geminiRoot = m_gemini->baseUrl();
+        o.mimoDefaultBaseUrl = m_mimo->baseUrl() + QStringLiteral("/v1");
+        o.geminiTimeout = 3s;
+        o.mimoTextTimeout = 3s;
+        o.mimoVisionTimeout = 3s;
+        return o;
+    }
+    AiService service(const QString &gemini = kGeminiKey, const QString &mimo = kMimoKey)
+    {
+        return AiService(std::make_shared<AiHttpClient>(&m_nam, gemini, mimo, QString(), options()));
+    }
+    void mimoFailsTwice()
+    {
+        m_mimo->enqueue({500, "down", "text/plain"});
+        m_mimo->enqueue({500, "down", "text/plain"});
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_log = std::make_unique<LogCapture>(); }
+    void cleanupTestCase() { m_log.reset(); }
+    void init()
+    {
+        Clock::setNowForTesting([] { return kNow; });
+        m_gemini = std::make_unique<FakeHttpServer>();
+        m_mimo = std::make_unique<FakeHttpServer>();
+        QVERIFY(m_gemini->listen());
+        QVERIFY(m_mimo->listen());
+        LogCapture::clear();
+    }
+    void cleanup()
+    {
+        Clock::setNowForTesting({});
+        for (const QString &line : LogCapture::lines())
+            QVERIFY2(!line.contains(kGeminiKey) && !line.contains(kMimoKey), qPrintable(line));
+        m_gemini.reset();
+        m_mimo.reset();
+    }
+
+    void sentenceFromMimo()
+    {
+        m_mimo->enqueue(FakeHttpResponse::json(
+            mimoAnswer(R"({"amount": 50, "isExpense": true, "category": "Makanan", "note": "Kopi"})")));
+        const Transaction t = TestSupport::wait(service().parseTextToTransaction(QStringLiteral("beli kopi 50rb")));
+        QCOMPARE(t.amount, qint64(50000)); // corrected by the local reading
+        QCOMPARE(t.note.value_or(QString()), QStringLiteral("Kopi"));
+        QCOMPARE(m_gemini->requests().size(), 0);
+        const QJsonObject body = m_mimo->requests().first().json().object();
+        QCOMPARE(body["temperature"].toDouble(), 0.1);
+        QVERIFY(body["messages"].toArray().last()["content"].toString().endsWith(
+            QStringLiteral("Kalimat: \"beli kopi 50rb\"\n")));
+    }
+
+    void sentenceRefusalSkipsGemini_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("refusal object") << R"({"invalid": true, "error": "Kalimat tersebut bukan merupakan transaksi keuangan."})"
+                                        << kRefusal;
+        QTest::addRow("empty list") << R"({"transactions": []})" << kRefusal;
+        QTest::addRow("prose with the refusal words")
+            << "Itu bukan merupakan transaksi keuangan." << "Format respons AI tidak dikenali: Itu bukan merupakan transaksi keuangan.";
+    }
+    void sentenceRefusalSkipsGemini()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, error);
+        m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(answer)));
+        QCOMPARE(failureOf(service().parseTextToTransaction(QStringLiteral("halo apa kabar"))), error);
+        QCOMPARE(m_gemini->requests().size(), 0);
+    }
+
+    void sentenceFallsBackToGemini_data()
+    {
+        QTest::addColumn<QList<FakeHttpResponse>>("mimo");
+        QTest::addRow("unreachable") << QList<FakeHttpResponse>{{500, "down", "text/plain"}, {500, "down", "text/plain"}};
+        QTest::addRow("prose without json")
+            << QList<FakeHttpResponse>{FakeHttpResponse::json(mimoAnswer("Saya tidak yakin."))};
+        // An error body that echoes the prompt holds the refusal sentence, yet
+        // a failed request is never a refusal.
+        const QByteArray echo = "bad request: " + kRefusal.toUtf8();
+        QTest::addRow("error echoing the prompt") << QList<FakeHttpResponse>{{400, echo, "text/plain"}, {400, echo, "text/plain"}};
+        QTest::addRow("amount of the wrong type")
+            << QList<FakeHttpResponse>{FakeHttpResponse::json(mimoAnswer(R"({"amount": "lima puluh ribu"})"))};
+    }
+    void sentenceFallsBackToGemini()
+    {
+        QFETCH(QList<FakeHttpResponse>, mimo);
+        for (const auto &r : mimo)
+            m_mimo->enqueue(r);
+        m_gemini->enqueue(FakeHttpResponse::json(geminiAnswer(R"({"amount": 50000, "isExpense": false, "category": "Gaji"})")));
+        const Transaction t = TestSupport::wait(service().parseTextToTransaction(QStringLiteral("jual buku 50rb")));
+        QCOMPARE(t.amount, qint64(50000));
+        QVERIFY(!t.isExpense);
+        QCOMPARE(m_gemini->requests().size(), 1);
+        const QJsonObject config = m_gemini->requests().first().json()["generationConfig"].toObject();
+        QCOMPARE(config["temperature"].toDouble(), 0.1);
+        QCOMPARE(config["maxOutputTokens"].toInt(), 512);
+        QCOMPARE(config["responseMimeType"].toString(), QStringLiteral("application/json"));
+        QCOMPARE(config["responseSchema"]["properties"]["note"]["description"].toString(),
+                 QStringLiteral("Ringkasan maks 100 kata."));
+    }
+
+    void sentenceWithoutGeminiKeyFails()
+    {
+        mimoFailsTwice();
+        QCOMPARE(failureOf(service(QString()).parseTextToTransaction(QStringLiteral("beli kopi 50rb"))),
+                 QStringLiteral("Gagal memproses teks. Silakan coba lagi."));
+        QCOMPARE(m_gemini->requests().size(), 0);
+    }
+
+    void sentenceGeminiRefusalIsRaised()
+    {
+        mimoFailsTwice();
+        m_gemini->enqueue(FakeHttpResponse::json(geminiAnswer(R"({"invalid": true})")));
+        QCOMPARE(failureOf(service().parseTextToTransaction(QStringLiteral("halo"))), kRefusal);
+    }
+
+    void sentenceGeminiBlockedEndsWithFinalError()
+    {
+        mimoFailsTwice();
+        m_gemini->enqueue(FakeHttpResponse::json(R"({"candidates":[{"finishReason":"SAFETY"}]})"));
+        QCOMPARE(failureOf(service().parseTextToTransaction(QStringLiteral("beli kopi 50rb"))),
+                 QStringLiteral("Gagal memproses teks. Silakan coba lagi."));
+    }
+
+    void mimoNotConfiguredGoesStraightToGemini()
+    {
+        m_gemini->enqueue(FakeHttpResponse::json(geminiAnswer(R"({"amount": 20000})")));
+        const Transaction t = TestSupport::wait(service(kGeminiKey, QString()).parseTextToTransaction("parkir 20rb"));
+        QCOMPARE(t.amount, qint64(20000));
+        QCOMPARE(m_mimo->requests().size(), 0);
+    }
+
+    void receiptTextLength_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("sent");
+        QTest::addRow("seven after trimming") << "  1234567  " << false;
+        QTest::addRow("eight") << "12345678" << true;
+    }
+    void receiptTextLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, sent);
+        m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(R"({"amount": 8000})")));
+        const QString error = failureOf(service().parseReceiptText(text));
+        if (sent) {
+            QCOMPARE(error, QStringLiteral("<no failure>"));
+            QVERIFY(m_mimo->requests().first().body.contains("TEKS STRUK OCR:\\n\\\"\\\"\\\"\\n12345678\\n"));
+        } else {
+            QCOMPARE(error, QStringLiteral("Teks struk terlalu pendek untuk dianalisis."));
+            QCOMPARE(m_mimo->requests().size(), 0);
+        }
+    }
+
+    void receiptInvalidSkipsGemini()
+    {
+        m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(R"({"invalid": true})")));
+        QCOMPARE(failureOf(service().parseReceiptText(QStringLiteral("bukan struk sama sekali"))),
+                 QStringLiteral("Struk tidak valid: tidak ada total yang terdeteksi."));
+        QCOMPARE(m_gemini->requests().size(), 0);
+    }
+
+    void receiptBadTotalTriesGemini()
+    {
+        m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(R"({"amount": -52500})")));
+        m_gemini->enqueue(FakeHttpResponse::json(geminiAnswer(R"({"amount": 52500, "note": "Indomaret"})")));
+        const Transaction t = TestSupport::wait(service().parseReceiptText(QStringLiteral("INDOMARET TOTAL 52.500")));
+        QCOMPARE(t.amount, qint64(52500));
+        const QJsonObject config = m_gemini->requests().first().json()["generationConfig"].toObject();
+        QCOMPARE(config["maxOutputTokens"].toInt(), 1024);
+        QVERIFY(config["responseSchema"]["properties"].toObject().contains(QStringLiteral("date")));
+    }
+
+    void receiptFinalError()
+    {
+        mimoFailsTwice();
+        m_gemini->enqueue({503, "<html>down</html>", "text/html"});
+        QCOMPARE(failureOf(service().parseReceiptText(QStringLiteral("INDOMARET TOTAL 52.500"))),
+                 QStringLiteral("Gagal menganalisis struk. Periksa koneksi internet."));
+    }
+
+    void receiptImage_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("mime");
+        QTest::addRow("capital png") << "STRUK.PNG" << "image/png";
+        QTest::addRow("jpeg") << "struk.jpeg" << "image/jpeg";
+        QTest::addRow("other") << "struk.webp" << "image/jpeg";
+    }
+    void receiptImage()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, mime);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("ABC");
+        f.close();
+        m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(R"({"amount": 15000, "category": "Makanan"})")));
+        const Transaction t = TestSupport::wait(service().parseReceiptImage(path));
+        QCOMPARE(t.amount, qint64(15000));
+        const QJsonArray content = m_mimo->requests().first().json()["messages"][0]["content"].toArray();
+        QCOMPARE(content[1]["image_url"]["url"].toString(), QStringLiteral("data:%1;base64,QUJD").arg(mime));
+        QVERIFY(content[0]["text"].toString().contains(
+            QStringLiteral("\"\"\"\n[GAMBAR STRUK DIKIRIM LANGSUNG — BACA DARI GAMBAR, BUKAN TEKS INI]\n\"\"\"\n")));
+        QCOMPARE(m_gemini->requests().size(), 0);
+    }
+
+    void receiptImageLargeFileIsShrunk()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("besar.bmp"));
+        QImage noise(2400, 2300, QImage::Format_RGB888); // about 16.5 MB as BMP
+        QRandomGenerator rng(5);
+        for (int y = 0; y < noise.height(); ++y) {
+            uchar *line = noise.scanLine(y);
+            for (int x = 0; x < noise.bytesPerLine(); ++x)
+                line[x] = uchar(rng.bounded(256));
+        }
+        QVERIFY(noise.save(path, "BMP"));
+        QVERIFY(QFileInfo(path).size() > AiService::maxImageBytes);
+        m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(R"({"amount": 1000})")));
+        TestSupport::wait(service().parseReceiptImage(path));
+        const QString url = m_mimo->requests().first().json()["messages"][0]["content"][1]["image_url"]["url"].toString();
+        QVERIFY(url.startsWith(QStringLiteral("data:image/jpeg;base64,/9j/"))); // a JPEG
+        QVERIFY(QByteArray::fromBase64(url.section(QLatin1Char(','), 1).toLatin1()).size() <= AiService::maxImageBytes);
+    }
+
+    void receiptImageErrorsPassThrough_data()
+    {
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<FakeHttpResponse>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("missing file") << false << FakeHttpResponse() << "File gambar struk tidak ditemukan.";
+        QTest::addRow("vision status") << true << FakeHttpResponse{500, "rusak", "text/plain"} << "MiMo Vision HTTP 500: rusak";
+        QTest::addRow("parser refusal") << true << FakeHttpResponse::json(mimoAnswer(R"({"invalid": true})"))
+                                        << "Struk tidak valid: tidak ada total yang terdeteksi.";
+    }
+    void receiptImageErrorsPassThrough()
+    {
+        QFETCH(bool, fileExists);
+        QFETCH(FakeHttpResponse, answer);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.jpg"));
+        if (fileExists) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        m_mimo->enqueue(answer);
+        QCOMPARE(failureOf(service().parseReceiptImage(path)), error);
+        QCOMPARE(m_gemini->requests().size(), 0);
+    }
+
+    void chatFromMimoWithHistory()
+    {
+        m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(R"({"type":"question","answer":"Menabung 20%."})")));
+        const QVariantMap r = TestSupport::wait(service().handleUnifiedChat(
+            QStringLiteral("tips?"), {tx(1000, kNow)}, {}, {}, {{"user", "hai"}, {"assistant", "halo"}}));
+        QCOMPARE(r.value("answer").toString(), QStringLiteral("Menabung 20%."));
+        const QJsonObject body = m_mimo->requests().first().json().object();
+        QCOMPARE(body["temperature"].toDouble(), 0.2);
+        const QJsonArray messages = body["messages"].toArray();
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages[0]["content"].toString(), QStringLiteral("hai"));
+        QVERIFY(messages[2]["content"].toString().contains(QStringLiteral("- Pengeluaran: Rp 1000\n")));
+        QVERIFY(messages[2]["content"].toString().endsWith(QStringLiteral("\"tips?\"\n\nBalas HANYA JSON valid:\n")));
+    }
+
+    void chatFallsBackToGeminiWithoutHistory()
+    {
+        mimoFailsTwice();
+        m_gemini->enqueue(FakeHttpResponse::json(R"({"candidates":[{"finishReason":"SAFETY"}]})"));
+        const QVariantMap r = TestSupport::wait(
+            service().handleUnifiedChat(QStringLiteral("x"), {}, {}, {}, {{"user", "rahasia lama"}}));
+        QCOMPARE(r.value("type").toString(), QStringLiteral("question"));
+        QCOMPARE(r.value("answer").toString(), QStringLiteral("Maaf, respons diblokir karena kebijakan keamanan."));
+        const FakeHttpRequest &g = m_gemini->requests().first();
+        QVERIFY(!g.body.contains("rahasia lama"));
+        const QJsonObject config = g.json()["generationConfig"].toObject();
+        QCOMPARE(config["maxOutputTokens"].toInt(), 1024);
+        QCOMPARE(config["temperature"].toDouble(), 0.2);
+        QVERIFY(!config.contains(QStringLiteral("responseMimeType")) && !config.contains(QStringLiteral("responseSchema")));
+    }
+
+    void chatFinalError()
+    {
+        mimoFailsTwice();
+        m_gemini->enqueue({500, "{}", "application/json"});
+        QCOMPARE(failureOf(service().handleUnifiedChat(QStringLiteral("x"), {}, {}, {}, {})),
+                 QStringLiteral("Gagal menghubungi AI. Pastikan terhubung ke internet."));
+    }
+
+    void insightWithoutTransactionsThisMonth()
+    {
+        const QString text = TestSupport::wait(service().generateMonthlyInsight(
+            {tx(1000, QDateTime(QDate(2024, 5, 31), QTime(23, 0))), tx(5, QDateTime(QDate(2023, 6, 10), QTime(9, 0)))},
+            {}, {}));
+        QCOMPARE(text, QStringLiteral("Belum ada transaksi bulan ini. Mulai catat keuanganmu!"));
+        QCOMPARE(m_mimo->requests().size() + m_gemini->requests().size(), 0);
+    }
+
+    void insight_data()
+    {
+        QTest::addColumn<bool>("mimoWorks");
+        QTest::addColumn<FakeHttpResponse>("gemini");
+        QTest::addColumn<QString>("result"); // or the error
+        QTest::addRow("mimo") << true << FakeHttpResponse() << "Kalimat satu. Dua. Tiga.";
+        QTest::addRow("gemini") << false << FakeHttpResponse::json(geminiAnswer("Wawasan Gemini.")) << "Wawasan Gemini.";
+        QTest::addRow("gemini blocked is a failure")
+            << false << FakeHttpResponse::json(R"({"candidates":[{"finishReason":"SAFETY"}]})")
+            << "Gagal menghubungi AI. Pastikan terhubung ke internet.";
+        QTest::addRow("gemini empty is a failure") << false << FakeHttpResponse::json(R"({"candidates":[]})")
+                                                   << "Gagal menghubungi AI. Pastikan terhubung ke internet.";
+    }
+    void insight()
+    {
+        QFETCH(bool, mimoWorks);
+        QFETCH(FakeHttpResponse, gemini);
+        QFETCH(QString, result);
+        if (mimoWorks)
+            m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(" Kalimat satu. Dua. Tiga. ")));
+        else
+            mimoFailsTwice();
+        m_gemini->enqueue(gemini);
+        QString got;
+        try {
+            got = TestSupport::wait(service().generateMonthlyInsight({tx(1000, kNow)}, {}, {}));
+        } catch (const AppException &e) {
+            got = e.message();
+        }
+        QCOMPARE(got, result);
+        if (!mimoWorks) {
+            const QJsonObject config = m_gemini->requests().first().json()["generationConfig"].toObject();
+            QCOMPARE(config["maxOutputTokens"].toInt(), 512);
+            QCOMPARE(config["temperature"].toDouble(), 0.7);
+        } else {
+            QCOMPARE(m_mimo->requests().first().json()["temperature"].toDouble(), 0.7);
+        }
+    }
+
+    void providerRebuildsOnKeyChange()
+    {
+        AiKeys keys;
+        GeminiServiceProvider provider(&keys, &m_nam, options());
+        QSignalSpy spy(&provider, &GeminiServiceProvider::serviceChanged);
+        const auto first = provider.service();
+        QVERIFY(first && !first->client().hasGeminiKey());
+
+        keys.setGeminiApiKey(kGeminiKey);
+        QCOMPARE(spy.size(), 1);
+        QVERIFY(provider.service() != first);
+        QCOMPARE(provider.service()->client().geminiApiKey(), kGeminiKey);
+
+        keys.setGeminiApiKey(kGeminiKey); // unchanged: nothing rebuilt
+        keys.setKeys(kGeminiKey, QString(), QString());
+        QCOMPARE(spy.size(), 1);
+
+        keys.setKeys(kGeminiKey, kMimoKey, QStringLiteral("https://mimo.example/v1"));
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(provider.service()->client().mimoApiKey(), kMimoKey);
+        QCOMPARE(provider.service()->client().mimoBaseUrl(), QStringLiteral("https://mimo.example/v1"));
+    }
+
+    // An operation already running ends on the service it started with, even
+    // when a key change has replaced that service meanwhile.
+    void runningOperationOutlivesReplacement()
+    {
+        AiKeys keys;
+        keys.setMimoApiKey(kMimoKey);
+        auto provider = std::make_unique<GeminiServiceProvider>(&keys, &m_nam, options());
+        FakeHttpResponse slow = FakeHttpResponse::json(mimoAnswer(R"({"amount": 7000})"));
+        slow.delayMs = 300;
+        m_mimo->enqueue(slow);
+        auto task = provider->service()->parseTextToTransaction(QStringLiteral("parkir 7rb"));
+        keys.setMimoApiKey(QStringLiteral("other-key-000"));
+        provider.reset();
+        QCOMPARE(TestSupport::wait(std::move(task)).amount, qint64(7000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAiService)
+#include "test_ai_service.moc"

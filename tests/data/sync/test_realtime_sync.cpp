@@ -1,0 +1,222 @@
+// Realtime events between two devices of one user on the real server, and
+// the sign-in restore of a new device.
+#include "sync_test_device.h"
+
+#include "data/services/sync/realtime_rows.h"
+#include "fault_proxy.h"
+#include "test_main_support.h"
+
+#include <QSignalSpy>
+
+namespace {
+const QString password = QStringLiteral("rahasia-123456");
+constexpr int generous = 20000;
+
+SqlRow txRow(const QString &user, qint64 amount, const QString &category)
+{
+    return Transaction{.userId = user, .amount = amount, .category = category, .date = QDateTime::currentDateTime()}
+        .toSqliteMap();
+}
+} // namespace
+
+class TestRealtimeSync : public QObject
+{
+    Q_OBJECT
+    PbTestServer m_server;
+    int m_users = 0;
+
+    QString newUser()
+    {
+        const QString email = QStringLiteral("rt%1@example.com").arg(++m_users);
+        Q_ASSERT(!m_server.createUser(email, password).isEmpty());
+        return email;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    }
+
+    void changeOnOneDeviceReachesTheOther()
+    {
+        const QString email = newUser();
+        SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
+        a.signIn(email, password);
+        b.signIn(email, password);
+        int reloads = 0, goalReloads = 0;
+        b.realtime->onTransactionsChanged = [&] { ++reloads; };
+        b.realtime->onGoalsChanged = [&] { ++goalReloads; };
+        TestSupport::wait(b.realtime->subscribe(b.userId));
+        QVERIFY(b.realtime->isSubscribed());
+
+        const qint64 id = a.insert("transactions", txRow(a.userId, 12345, "Makanan"));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QTRY_VERIFY_WITH_TIMEOUT(reloads >= 1, generous);
+        QCOMPARE(b.count("transactions", "amount = 12345 AND is_synced = 1"), 1);
+        QCOMPARE(b.rows("transactions").first().value(u"id").toLongLong(), id);
+
+        // A change of a field outside amount and category arrives too.
+        a.exec("UPDATE transactions SET note = 'kopi susu', is_expense = 0, is_synced = 0");
+        reloads = 0;
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QTRY_VERIFY_WITH_TIMEOUT(reloads >= 1, generous);
+        QCOMPARE(b.count("transactions", "note = 'kopi susu' AND is_expense = 0"), 1);
+
+        // Events of two kinds in one burst reload both lists.
+        reloads = 0;
+        a.exec("UPDATE transactions SET amount = 1, is_synced = 0");
+        a.insert("goals", Goal{.userId = a.userId, .name = "Motor", .targetAmount = 9, .deadline = QDateTime::currentDateTime(),
+                               .colorValue = 1}
+                              .toSqliteMap());
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        TestSupport::wait(a.sync->syncPendingGoals(a.userId));
+        QTRY_VERIFY_WITH_TIMEOUT(reloads >= 1 && goalReloads >= 1, generous);
+
+        // A deletion removes the row.
+        a.exec("UPDATE transactions SET is_deleted = 1, is_synced = 0");
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QTRY_VERIFY_WITH_TIMEOUT(b.count("transactions") == 0, generous);
+        TestSupport::wait(b.realtime->unsubscribe());
+        QVERIFY(!b.realtime->isSubscribed());
+    }
+
+    void echoOfOwnPushChangesNothing()
+    {
+        const QString email = newUser();
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        int reloads = 0;
+        a.realtime->onTransactionsChanged = [&] { ++reloads; };
+        TestSupport::wait(a.realtime->subscribe(a.userId));
+        QSignalSpy handled(a.realtime.get(), &RealtimeSyncService::eventHandled);
+        a.insert("transactions", txRow(a.userId, 500, "Belanja"));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        a.exec("UPDATE transactions SET amount = 600, is_synced = 0");
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QTRY_VERIFY_WITH_TIMEOUT(handled.size() >= 2, generous);
+        for (const auto &args : handled)
+            QCOMPARE(args.at(1).toBool(), false);
+        QCOMPARE(a.count("transactions"), 1);
+        QCOMPARE(a.count("transactions", "amount = 600 AND is_synced = 1"), 1);
+        QCOMPARE(reloads, 0);
+    }
+
+    void pendingLocalEditSurvivesOlderEvent()
+    {
+        const QString email = newUser();
+        SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
+        a.signIn(email, password);
+        b.signIn(email, password);
+        a.insert("transactions", txRow(a.userId, 100, "Makanan"));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        TestSupport::wait(b.realtime->subscribe(b.userId));
+        QSignalSpy handled(b.realtime.get(), &RealtimeSyncService::eventHandled);
+        b.exec("UPDATE transactions SET amount = 999, is_synced = 0");
+        a.exec("UPDATE transactions SET amount = 101, is_synced = 0");
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QTRY_VERIFY_WITH_TIMEOUT(handled.size() >= 1, generous);
+        QCOMPARE(handled.first().at(1).toBool(), false);
+        QCOMPARE(b.count("transactions", "amount = 999 AND is_synced = 0"), 1);
+    }
+
+    void eventsOfOtherUsersAndMalformedEventsAreSkipped()
+    {
+        const QString email = newUser();
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        int reloads = 0;
+        a.realtime->onBudgetsChanged = [&] { ++reloads; };
+        QSignalSpy handled(a.realtime.get(), &RealtimeSyncService::eventHandled);
+        using Kind = RealtimeSyncService::Kind;
+        const QJsonObject other{{"id", "ooooooooooooooo"}, {"user", "someoneelse0000"}, {"category", "X"}};
+        a.realtime->receiveEvent(Kind::Budgets, "create", other, a.userId);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("RealtimeSync: Error handling budgets event: .*amount"));
+        const QJsonObject fractional{{"id", "fffffffffffffff"}, {"user", a.userId}, {"amount", 12.5}};
+        a.realtime->receiveEvent(Kind::Budgets, "create", fractional, a.userId);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("RealtimeSync: Error handling budgets event: .*category"));
+        const QJsonObject wrongType{{"id", "ggggggggggggggg"}, {"user", a.userId}, {"category", 7}};
+        a.realtime->receiveEvent(Kind::Budgets, "update", wrongType, a.userId);
+        const QJsonObject good{{"id", "hhhhhhhhhhhhhhh"}, {"user", a.userId}, {"category", "Makanan"},
+                               {"amount", 100000}, {"warning_threshold", 0}, {"local_id", 40}};
+        a.realtime->receiveEvent(Kind::Budgets, "create", good, a.userId);
+        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 4, generous);
+        QTRY_COMPARE_WITH_TIMEOUT(reloads, 1, generous);
+        const Budget budget = Budget::fromSqliteMap(a.rows("budgets").first());
+        QCOMPARE(budget.id.value_or(0), 40);
+        QCOMPARE(budget.warningThreshold, 0.8);
+        QCOMPARE(budget.period, QString("monthly"));
+        QCOMPARE(a.count("budgets"), 1);
+    }
+
+    void cutStreamReconnectsAndCatchesUp()
+    {
+        const QString email = newUser();
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(m_server.baseUrl()), b(proxy.baseUrl());
+        a.signIn(email, password);
+        b.signIn(email, password);
+        int reloads = 0;
+        b.realtime->onTransactionsChanged = [&] { ++reloads; };
+        TestSupport::wait(b.realtime->subscribe(b.userId));
+        QSignalSpy caughtUp(b.realtime.get(), &RealtimeSyncService::caughtUp);
+
+        // Changes made while the stream is down are never sent as events.
+        proxy.setRefusing(true);
+        proxy.cutAll();
+        a.insert("transactions", txRow(a.userId, 777, "Tagihan"));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        proxy.setRefusing(false);
+        QTRY_VERIFY_WITH_TIMEOUT(caughtUp.size() >= 1, generous);
+        QCOMPARE(b.count("transactions", "amount = 777"), 1);
+        QVERIFY(reloads >= 1);
+
+        // And the new stream delivers events again.
+        a.insert("transactions", txRow(a.userId, 888, "Tagihan"));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QTRY_VERIFY_WITH_TIMEOUT(b.count("transactions", "amount = 888") == 1, generous);
+    }
+
+    void restoreFillsEveryTableForANewDevice()
+    {
+        const QString email = newUser();
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        a.insert("transactions", txRow(a.userId, 1, "Makanan"));
+        a.insert("transactions", txRow(a.userId, 2, "Gaji"));
+        a.insert("budgets", Budget{.userId = a.userId, .category = "Makanan", .amount = 10, .warningThreshold = 0.5}
+                                .toSqliteMap());
+        a.insert("goals", Goal{.userId = a.userId, .name = "Rumah", .targetAmount = 100,
+                               .deadline = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::LocalTime), .colorValue = 5}
+                              .toSqliteMap());
+        a.exec("INSERT INTO categories (user_id, name, is_expense, icon_name, color_value, is_synced, is_deleted) "
+               "VALUES (?, 'Kopi', 1, 'coffee', 1, 0, 0)",
+               {a.userId});
+        for (auto push : {&SyncService::syncPendingTransactions, &SyncService::syncPendingBudgets,
+                          &SyncService::syncPendingGoals, &SyncService::syncPendingCategories})
+            TestSupport::wait((a.sync.get()->*push)(a.userId));
+
+        SyncTestDevice c(m_server.baseUrl());
+        c.signIn(email, password);
+        // A pending row of the new device is kept and keeps its id.
+        const qint64 kept = c.insert("transactions", txRow(c.userId, 55, "Lainnya"));
+        SignInRestore restore(c.db.get(), c.sync.get());
+        TestSupport::wait(restore.restoreAll(c.userId));
+        QCOMPARE(c.count("transactions"), 3);
+        QCOMPARE(c.count("transactions", "id = ? AND amount = 55 AND is_synced = 0", {kept}), 1);
+        QCOMPARE(c.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 2);
+        QCOMPARE(Budget::fromSqliteMap(c.rows("budgets").first()).warningThreshold, 0.5);
+        const SqlRow goal = c.rows("goals").first();
+        QCOMPARE(goal.value(u"deadline").toString(), QString("2026-01-01 02:00:00.000Z"));
+        QCOMPARE(c.count("categories", "name = 'Kopi' AND is_synced = 1"), 1);
+        // With categories restored, no default of that kind is made again.
+        TestSupport::wait(c.db->initializeDefaultCategories(c.userId));
+        QCOMPARE(c.count("categories", "is_expense = 1"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRealtimeSync)
+#include "test_realtime_sync.moc"

@@ -1,0 +1,251 @@
+// Ordering of the push entry points under the sync service's one lock, with
+// fake engine actions that end only when the test opens their gate.
+#include "data/services/sync/sync_engine.h"
+#include "data/services/sync/sync_lock.h"
+#include "data/services/sync/sync_service.h"
+#include "test_main_support.h"
+
+#include <QtTest>
+
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
+
+#include <stdexcept>
+
+namespace {
+
+class FakeEngine : public SyncEngine
+{
+    Q_OBJECT
+public:
+    FakeEngine() : SyncEngine(nullptr, nullptr) {}
+
+    QStringList log;
+    QSet<QString> opened;
+    QSet<QString> failing;
+
+    void open(const QString &name)
+    {
+        log.append("open " + name);
+        opened.insert(name);
+        Q_EMIT gateOpened();
+    }
+
+    QCoro::Task<> syncPending(QString, const EntitySyncConfigBase &config) override
+    {
+        co_await act("push:" + config.tableName());
+    }
+    QCoro::Task<> deleteFromCloud(qint64, const EntitySyncConfigBase &config) override
+    {
+        co_await act("delete:" + config.tableName());
+    }
+    QCoro::Task<> pullAndMerge(QString, const EntitySyncConfigBase &config) override
+    {
+        co_await act("pull:" + config.tableName());
+    }
+
+Q_SIGNALS:
+    void gateOpened();
+
+protected:
+    QCoro::Task<SingleOutcome> syncSingleRow(qint64, std::optional<QString>, QJsonObject, SqlRow,
+                                             const EntitySyncConfigBase &config) override
+    {
+        co_await act("single:" + config.tableName());
+        co_return SingleOutcome{QString::fromUtf8("abcdefghijklmno"), true};
+    }
+
+private:
+    QCoro::Task<> act(QString name)
+    {
+        log.append("start " + name);
+        while (!opened.contains(name))
+            co_await qCoro(this, &FakeEngine::gateOpened);
+        log.append("end " + name);
+        if (failing.contains(name))
+            throw std::runtime_error("fake failure");
+    }
+};
+
+QCoro::Task<> dispatch(SyncService &s, const QString &op)
+{
+    const QString user = QString::fromUtf8("user0000000000a");
+    if (op == u"push:transactions")
+        co_await s.syncPendingTransactions(user);
+    else if (op == u"push:budgets")
+        co_await s.syncPendingBudgets(user);
+    else if (op == u"push:goals")
+        co_await s.syncPendingGoals(user);
+    else if (op == u"push:categories")
+        co_await s.syncPendingCategories(user);
+    else if (op == u"pull:transactions")
+        co_await s.pullTransactions(user);
+    else if (op == u"pull:budgets")
+        co_await s.pullBudgets(user);
+    else if (op == u"single:budgets") {
+        Budget budget{.id = 1, .category = QString::fromUtf8("Makanan"), .amount = 10};
+        co_await s.syncBudget(budget);
+    } else if (op == u"single:goals") {
+        Goal goal{.id = 1, .name = QString::fromUtf8("Liburan")};
+        co_await s.syncGoal(goal);
+    } else if (op == u"single:categories") {
+        SyncableCategory category{.localId = 1};
+        co_await s.syncCategory(category);
+    }
+    else if (op == u"delete:transactions")
+        co_await s.deleteTransactionFromCloud(1);
+    else if (op == u"delete:categories")
+        co_await s.deleteCategoryFromCloud(1);
+    else
+        throw std::logic_error("unknown op");
+}
+
+QCoro::Task<> runOp(SyncService &s, QString op, QHash<QString, QString> *outcomes)
+{
+    try {
+        co_await dispatch(s, op);
+        outcomes->insert(op, QString::fromUtf8("ok"));
+    } catch (const std::exception &) {
+        outcomes->insert(op, QString::fromUtf8("failed"));
+    }
+}
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace
+
+class TestSyncLock : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestSupport::initTestEnvironment(); }
+
+    void ordering_data()
+    {
+        QTest::addColumn<QStringList>("ops");       // started in this order, all at once
+        QTest::addColumn<QStringList>("openOrder"); // gates opened one by one
+        QTest::addColumn<QStringList>("failing");
+        QTest::addColumn<QStringList>("expected");  // the engine's log
+        QTest::addColumn<QStringList>("failedOps"); // callers that received a failure
+
+        QTest::addRow("two pushes run one after the other")
+            << QStringList{"push:transactions", "push:budgets"} << QStringList{"push:transactions", "push:budgets"}
+            << QStringList{}
+            << QStringList{"start push:transactions", "open push:transactions", "end push:transactions",
+                           "start push:budgets", "open push:budgets", "end push:budgets"}
+            << QStringList{};
+        QTest::addRow("a failing push releases the lock, only its caller fails")
+            << QStringList{"push:transactions", "push:budgets"} << QStringList{"push:transactions", "push:budgets"}
+            << QStringList{"push:transactions"}
+            << QStringList{"start push:transactions", "open push:transactions", "end push:transactions",
+                           "start push:budgets", "open push:budgets", "end push:budgets"}
+            << QStringList{"push:transactions"};
+        QTest::addRow("a pull runs beside a push")
+            << QStringList{"push:transactions", "pull:transactions"}
+            << QStringList{"pull:transactions", "push:transactions"} << QStringList{}
+            << QStringList{"start push:transactions", "start pull:transactions", "open pull:transactions",
+                           "end pull:transactions", "open push:transactions", "end push:transactions"}
+            << QStringList{};
+        QTest::addRow("single push and remote delete of other kinds wait for a push")
+            << QStringList{"push:transactions", "single:goals", "delete:categories"}
+            << QStringList{"single:goals", "delete:categories", "push:transactions"} << QStringList{}
+            << QStringList{"start push:transactions", "open single:goals", "open delete:categories",
+                           "open push:transactions", "end push:transactions", "start single:goals",
+                           "end single:goals", "start delete:categories", "end delete:categories"}
+            << QStringList{};
+        QTest::addRow("waiters resume in the order they began to wait")
+            << QStringList{"push:goals", "delete:transactions", "single:budgets", "push:categories"}
+            << QStringList{"push:goals", "delete:transactions", "single:budgets", "push:categories"}
+            << QStringList{"delete:transactions"}
+            << QStringList{"start push:goals", "open push:goals", "end push:goals", "start delete:transactions",
+                           "open delete:transactions", "end delete:transactions", "start single:budgets",
+                           "open single:budgets", "end single:budgets", "start push:categories",
+                           "open push:categories", "end push:categories"}
+            << QStringList{"delete:transactions"};
+    }
+
+    void ordering()
+    {
+        QFETCH(QStringList, ops);
+        QFETCH(QStringList, openOrder);
+        QFETCH(QStringList, failing);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, failedOps);
+
+        FakeEngine engine;
+        SyncService service(&engine);
+        engine.failing = QSet<QString>(failing.begin(), failing.end());
+        QHash<QString, QString> outcomes;
+        std::vector<QCoro::Task<>> tasks;
+        for (const QString &op : ops)
+            tasks.push_back(runOp(service, op, &outcomes));
+        settle();
+        for (const QString &gate : openOrder) {
+            engine.open(gate);
+            settle();
+        }
+        QCOMPARE(engine.log, expected);
+        QCOMPARE(outcomes.size(), ops.size());
+        for (const QString &op : ops)
+            QCOMPARE(outcomes.value(op), failedOps.contains(op) ? QString("failed") : QString("ok"));
+        QVERIFY(!service.lock().isLocked());
+    }
+
+    // A caller that gives up waiting (the sign-out's limit) leaves the action
+    // running, and the action keeps the lock until it ends.
+    void callerGivingUpDoesNotStopTheAction()
+    {
+        FakeEngine engine;
+        SyncService service(&engine);
+        bool inTime = true;
+        bool finished = false;
+        auto limited = [&]() -> QCoro::Task<> {
+            inTime = co_await SyncWait::waitAtMost(service.syncPendingTransactions("user0000000000a"),
+                                                   std::chrono::milliseconds(20));
+            finished = true;
+        };
+        auto limitedTask = limited();
+        QHash<QString, QString> outcomes;
+        auto next = runOp(service, "push:budgets", &outcomes);
+        QTRY_VERIFY(finished);
+        QVERIFY(!inTime);
+        settle();
+        QCOMPARE(engine.log, QStringList{"start push:transactions"});
+        QVERIFY(service.lock().isLocked());
+        engine.open("push:budgets");
+        settle();
+        QCOMPARE(engine.log.last(), QString("open push:budgets")); // still waiting behind the first
+        engine.open("push:transactions");
+        settle();
+        QCOMPARE(engine.log, (QStringList{"start push:transactions", "open push:budgets", "open push:transactions",
+                                          "end push:transactions", "start push:budgets", "end push:budgets"}));
+        QCOMPARE(outcomes.value("push:budgets"), QString("ok"));
+    }
+
+    // A failure of the abandoned action reaches nobody and frees the lock.
+    void waitAtMostRaisesAFailureInTime()
+    {
+        FakeEngine engine;
+        SyncService service(&engine);
+        engine.failing.insert("push:goals");
+        engine.open("push:goals");
+        bool raised = false;
+        auto run = [&]() -> QCoro::Task<> {
+            try {
+                co_await SyncWait::waitAtMost(service.syncPendingGoals("user0000000000a"), std::chrono::seconds(5));
+            } catch (const std::exception &) {
+                raised = true;
+            }
+        };
+        auto t = run();
+        QTRY_VERIFY(raised);
+        QVERIFY(!service.lock().isLocked());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncLock)
+#include "test_sync_lock.moc"

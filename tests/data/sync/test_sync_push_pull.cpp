@@ -1,0 +1,342 @@
+// Push and pull against the real server, with two devices (two databases and
+// two clients) of one user.
+#include "sync_test_device.h"
+
+#include "core/async.h"
+#include "data/services/sync/sync_values.h"
+#include "fault_proxy.h"
+#include "test_main_support.h"
+
+#include <QJsonArray>
+
+namespace {
+const QString password = QStringLiteral("rahasia-123456");
+
+SqlRow txRow(const QString &user, qint64 amount, const QString &category, const QDateTime &date,
+             std::optional<QString> note = std::nullopt)
+{
+    Transaction t{.userId = user, .amount = amount, .isExpense = true, .category = category, .date = date, .note = note};
+    return t.toSqliteMap();
+}
+
+QJsonObject byId(const QList<QJsonObject> &records, const QString &id)
+{
+    for (const QJsonObject &r : records)
+        if (r.value("id").toString() == id)
+            return r;
+    return {};
+}
+} // namespace
+
+class TestSyncPushPull : public QObject
+{
+    Q_OBJECT
+    PbTestServer m_server;
+    int m_users = 0;
+
+    QString newUser()
+    {
+        const QString email = QStringLiteral("user%1@example.com").arg(++m_users);
+        const QString id = m_server.createUser(email, password, "Pengguna");
+        Q_ASSERT(!id.isEmpty());
+        return email;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    }
+
+    void pushReachesServerAndSecondDevicePulls()
+    {
+        const QString email = newUser();
+        SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
+        a.signIn(email, password);
+        b.signIn(email, password);
+
+        const QDateTime when(QDate(2025, 3, 5), QTime(14, 30), Qt::LocalTime);
+        const qint64 txId = a.insert("transactions", txRow(a.userId, 50000, "Makanan", when));
+        Budget budget{.userId = a.userId, .category = "Makanan", .amount = 1000000, .warningThreshold = 0.9};
+        const qint64 budgetId = a.insert("budgets", budget.toSqliteMap());
+        Goal goal{.userId = a.userId, .name = "Liburan", .targetAmount = 5000000, .currentAmount = 250000,
+                  .deadline = QDateTime(QDate(2025, 12, 31), QTime(0, 0), Qt::LocalTime), .iconName = "plane",
+                  .colorValue = 0xFF9E9E9E};
+        const qint64 goalId = a.insert("goals", goal.toSqliteMap());
+        a.exec("INSERT INTO categories (user_id, name, is_expense, icon_name, color_value, is_synced, is_deleted) "
+               "VALUES (?, 'Kopi', 1, 'coffee', ?, 0, 0)",
+               {a.userId, qint64(0xFF2196F3)});
+
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        TestSupport::wait(a.sync->syncPendingBudgets(a.userId));
+        TestSupport::wait(a.sync->syncPendingGoals(a.userId));
+        TestSupport::wait(a.sync->syncPendingCategories(a.userId));
+
+        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 1);
+        const QString txPb = a.rows("transactions").first().value(u"pb_id").toString();
+        const QJsonObject tx = byId(serverRecords(m_server, "transactions_sync"), txPb);
+        QCOMPARE(tx.value("user").toString(), a.userId);
+        QCOMPARE(tx.value("amount").toDouble(), 50000.0);
+        QCOMPARE(tx.value("is_expense").toBool(), true);
+        QCOMPARE(tx.value("category").toString(), QString("Makanan"));
+        QCOMPARE(tx.value("note").toString(), QString(""));
+        QCOMPARE(tx.value("local_id").toDouble(), double(txId));
+        // Jakarta is UTC+7; the server writes its own form with a blank.
+        QCOMPARE(tx.value("date").toString(), QString("2025-03-05 07:30:00.000Z"));
+
+        const QJsonObject goalRecord = serverRecords(m_server, "goals").first();
+        QCOMPARE(goalRecord.value("color_value").toDouble(), 4288585374.0);
+        QCOMPARE(goalRecord.value("local_id").toDouble(), double(goalId));
+        QCOMPARE(goalRecord.value("deadline").toString(), QString("2025-12-30 17:00:00.000Z"));
+        const QJsonObject budgetRecord = serverRecords(m_server, "budgets").first();
+        QCOMPARE(budgetRecord.value("warning_threshold").toDouble(), 0.9);
+        QCOMPARE(budgetRecord.value("local_id").toDouble(), double(budgetId));
+        const QJsonObject categoryRecord = serverRecords(m_server, "categories").first();
+        QCOMPARE(categoryRecord.value("user").toString(), a.userId);
+        QCOMPARE(categoryRecord.value("color_value").toDouble(), double(0xFF2196F3));
+
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        TestSupport::wait(b.sync->pullBudgets(b.userId));
+        TestSupport::wait(b.sync->pullGoals(b.userId));
+        TestSupport::wait(b.sync->pullCategories(b.userId));
+        const Transaction pulled = Transaction::fromSqliteMap(b.rows("transactions").first());
+        QCOMPARE(pulled.amount, 50000);
+        QCOMPARE(pulled.note.value_or("x"), QString(""));
+        QCOMPARE(pulled.date.toMSecsSinceEpoch(), when.toMSecsSinceEpoch());
+        QCOMPARE(pulled.pbId.value_or(QString()), txPb);
+        QVERIFY(pulled.isSynced);
+        QCOMPARE(Budget::fromSqliteMap(b.rows("budgets").first()).warningThreshold, 0.9);
+        const Goal pulledGoal = Goal::fromSqliteMap(b.rows("goals").first());
+        QCOMPARE(pulledGoal.colorValue, 4288585374LL);
+        QCOMPARE(pulledGoal.name, QString("Liburan"));
+        QCOMPARE(b.count("categories", "name = 'Kopi' AND is_synced = 1"), 1);
+
+        // A deletion leaves only once the server has deleted the record, and
+        // the other device's pull then removes its copy.
+        a.exec("UPDATE transactions SET is_deleted = 1, is_synced = 0 WHERE id = ?", {txId});
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions"), 0);
+        QVERIFY(byId(serverRecords(m_server, "transactions_sync"), txPb).isEmpty());
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        QCOMPARE(b.count("transactions"), 0);
+    }
+
+    // Two devices number their rows on their own: equal local ids never
+    // touch each other's records.
+    void equalLocalIdsOfTwoDevicesStayApart()
+    {
+        const QString email = newUser();
+        SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
+        a.signIn(email, password);
+        b.signIn(email, password);
+        const QDateTime now = QDateTime::currentDateTime();
+        const qint64 idA = a.insert("transactions", txRow(a.userId, 100, "Makanan", now));
+        const qint64 idB = b.insert("transactions", txRow(b.userId, 200, "Belanja", now));
+        QCOMPARE(idA, idB);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        TestSupport::wait(b.sync->syncPendingTransactions(b.userId));
+        const auto records = serverRecords(m_server, "transactions_sync");
+        int mine = 0;
+        for (const auto &r : records)
+            mine += r.value("user").toString() == a.userId;
+        QCOMPARE(mine, 2);
+        TestSupport::wait(a.sync->pullTransactions(a.userId));
+        QCOMPARE(a.count("transactions"), 2);
+        QCOMPARE(a.count("transactions", "amount = 100 AND id = ?", {idA}), 1);
+    }
+
+    void deletionThatFailsStaysMarked()
+    {
+        const QString email = newUser();
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(proxy.baseUrl());
+        a.signIn(email, password);
+        const qint64 id = a.insert("transactions", txRow(a.userId, 700, "Hiburan", QDateTime::currentDateTime()));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        a.exec("UPDATE transactions SET is_deleted = 1, is_synced = 0 WHERE id = ?", {id});
+        proxy.setRefusing(true);
+        proxy.cutAll();
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_deleted = 1"), 1);
+        // A pull that cannot reach the server neither removes nor revives it.
+        TestSupport::wait(a.sync->pullTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_deleted = 1"), 1);
+        proxy.setRefusing(false);
+        // Even a successful pull leaves a row marked deleted alone.
+        TestSupport::wait(a.sync->pullTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_deleted = 1"), 1);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions"), 0);
+    }
+
+    void pullReadsEveryPage()
+    {
+        const QString email = newUser();
+        SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
+        a.signIn(email, password);
+        b.signIn(email, password);
+        const QDateTime now = QDateTime::currentDateTime();
+        auto job = [user = a.userId, now](DbConnection &c) {
+            c.transaction([&] {
+                for (int i = 0; i < 1105; ++i)
+                    c.insert("transactions", Transaction{.userId = user, .amount = i + 1, .category = "Makanan",
+                                                         .date = now}
+                                                 .toSqliteMap());
+            });
+        };
+        TestSupport::wait(a.db->run(std::move(job)));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 1105);
+        // A second push finds every record through the lookup (over two
+        // pages) and makes none twice.
+        a.exec("UPDATE transactions SET pb_id = NULL, is_synced = 0");
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 1105);
+
+        const auto maps = TestSupport::wait(b.sync->downloadFromCloud());
+        QCOMPARE(maps.size(), 1105);
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        QCOMPARE(b.count("transactions"), 1105);
+        QCOMPARE(b.query("SELECT SUM(amount) FROM transactions").first().values().first().toLongLong(),
+                 1105LL * 1106 / 2);
+    }
+
+    void removalStepOnlyAfterCompleteDownload()
+    {
+        const QString email = newUser();
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(proxy.baseUrl());
+        a.signIn(email, password);
+        // Synchronised rows whose records are not on the server, and a
+        // pending row.
+        for (const char *pb : {"aaaaaaaaaaaaaa1", "aaaaaaaaaaaaaa2"}) {
+            SqlRow row = txRow(a.userId, 10, "Makanan", QDateTime::currentDateTime());
+            row.insert("pb_id", QString::fromLatin1(pb));
+            row.insert("is_synced", qint64(1));
+            a.insert("transactions", row);
+        }
+        a.insert("transactions", txRow(a.userId, 99, "Tagihan", QDateTime::currentDateTime()));
+        SqlRow otherUser = txRow("zzzzzzzzzzzzzzz", 5, "Makanan", QDateTime::currentDateTime());
+        otherUser.insert("pb_id", QString("bbbbbbbbbbbbbb1"));
+        otherUser.insert("is_synced", qint64(1));
+        a.insert("transactions", otherUser);
+
+        proxy.setRefusing(true);
+        proxy.cutAll();
+        TestSupport::wait(a.sync->pullTransactions(a.userId));
+        QCOMPARE(a.count("transactions"), 4);
+
+        proxy.setRefusing(false);
+        TestSupport::wait(a.sync->pullTransactions(a.userId));
+        // The empty download removed the user's synchronised rows only.
+        QCOMPARE(a.count("transactions"), 2);
+        QCOMPARE(a.count("transactions", "amount = 99 AND is_synced = 0"), 1);
+        QCOMPARE(a.count("transactions", "user_id = 'zzzzzzzzzzzzzzz'"), 1);
+    }
+
+    void pendingRowsAreNotOverwrittenByPull()
+    {
+        const QString email = newUser();
+        SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
+        a.signIn(email, password);
+        b.signIn(email, password);
+        const qint64 id = a.insert("transactions", txRow(a.userId, 100, "Makanan", QDateTime::currentDateTime()));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        // B edits its copy and has not pushed yet; A's newer push reaches
+        // the server meanwhile.
+        b.exec("UPDATE transactions SET amount = 222, is_synced = 0");
+        a.exec("UPDATE transactions SET amount = 111, is_synced = 0 WHERE id = ?", {id});
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        QCOMPARE(b.count("transactions", "amount = 222 AND is_synced = 0"), 1);
+        TestSupport::wait(b.sync->syncPendingTransactions(b.userId));
+        TestSupport::wait(a.sync->pullTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "amount = 222 AND is_synced = 1"), 1);
+    }
+
+    void editDuringPushStaysPending()
+    {
+        const QString email = newUser();
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(proxy.baseUrl());
+        a.signIn(email, password);
+        const qint64 id = a.insert("transactions", txRow(a.userId, 100, "Makanan", QDateTime::currentDateTime()));
+        bool edited = false;
+        // The user edits the row while its create is on the way.
+        QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &data) {
+            if (!edited && data.startsWith("POST /api/collections/transactions_sync/records")) {
+                edited = true;
+                Async::detach(a.execAsync("UPDATE transactions SET amount = 150, is_synced = 0 WHERE id = ?", {id}));
+            }
+        });
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QVERIFY(edited);
+        // Linked to its record, but still pending with the newer amount.
+        QCOMPARE(a.count("transactions", "amount = 150 AND is_synced = 0 AND pb_id IS NOT NULL"), 1);
+        const QString pb = a.rows("transactions").first().value(u"pb_id").toString();
+        QCOMPARE(byId(serverRecords(m_server, "transactions_sync"), pb).value("amount").toDouble(), 100.0);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(byId(serverRecords(m_server, "transactions_sync"), pb).value("amount").toDouble(), 150.0);
+        QCOMPARE(a.count("transactions", "is_synced = 1"), 1);
+    }
+
+    void droppedAnswerMakesNoSecondRecord()
+    {
+        const QString email = newUser();
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(proxy.baseUrl());
+        a.signIn(email, password);
+        a.insert("transactions", txRow(a.userId, 4200, "Makanan", QDateTime::currentDateTime()));
+        proxy.dropNextAnswer("POST /api/collections/transactions_sync/records");
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(proxy.droppedAnswers(), 1);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 1);
+        int mine = 0;
+        for (const auto &r : serverRecords(m_server, "transactions_sync"))
+            mine += r.value("user").toString() == a.userId;
+        QCOMPARE(mine, 1);
+    }
+
+    void serverKilledDuringPushLosesAndDuplicatesNothing()
+    {
+        PbTestServer server;
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        QVERIFY(!server.createUser("kill@example.com", password).isEmpty());
+        FaultProxy proxy(QUrl(server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(proxy.baseUrl());
+        a.signIn("kill@example.com", password);
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < 300; ++i)
+            a.insert("transactions", txRow(a.userId, i + 1, "Makanan", now));
+
+        int requests = 0;
+        QObject::connect(&a.nam, &QNetworkAccessManager::finished, &a.nam, [&](QNetworkReply *) {
+            if (++requests == 60)
+                server.stop();
+        });
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QVERIFY(a.count("transactions", "is_synced = 0") > 0);
+
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        proxy.setUpstreamPort(QUrl(server.baseUrl()).port());
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 300);
+        const auto records = serverRecords(server, "transactions_sync");
+        QCOMPARE(records.size(), 300);
+        QSet<qint64> amounts;
+        for (const auto &r : records)
+            amounts.insert(qint64(r.value("amount").toDouble()));
+        QCOMPARE(amounts.size(), 300);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncPushPull)
+#include "test_sync_push_pull.moc"

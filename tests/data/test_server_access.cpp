@@ -1,0 +1,502 @@
+// Integration test against the real backend server: sign-in over plain
+// HTTP, owner-only access on every synced collection, the app-config route
+// and the server's local-use switches.
+
+#include "pb_test_server.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+const QString kPassword = QStringLiteral("rahasia-12345");
+const QString kOwnerEmail = QStringLiteral("pemilik@test.local");
+const QString kOtherEmail = QStringLiteral("lain@test.local");
+const QString kUnverifiedEmail = QStringLiteral("belum@test.local");
+const QString kFakeGoogleAuth = QStringLiteral("http://127.0.0.1:9/fake-google/auth");
+const QStringList kCollections{"transactions_sync", "budgets", "goals", "categories"};
+
+QString recordsPath(const QString &collection, const QString &id = QString())
+{
+    QString path = QStringLiteral("/api/collections/%1/records").arg(collection);
+    if (!id.isEmpty())
+        path += QLatin1Char('/') + id;
+    return path;
+}
+
+QString listPath(const QString &collection, const QString &userId)
+{
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("filter"), QStringLiteral("user = \"%1\"").arg(userId));
+    q.addQueryItem(QStringLiteral("perPage"), QStringLiteral("1000"));
+    return recordsPath(collection) + QLatin1Char('?') + q.toString(QUrl::FullyEncoded);
+}
+
+// Dates come back in the server's own form ("2024-05-01 03:04:05.000Z").
+QDateTime asInstant(const QString &text)
+{
+    QString iso = text;
+    iso.replace(QLatin1Char(' '), QLatin1Char('T'));
+    return QDateTime::fromString(iso, Qt::ISODateWithMs);
+}
+
+// Checks that every field sent came back unchanged.
+void verifyFields(const QJsonObject &sent, const QJsonObject &got)
+{
+    for (auto it = sent.constBegin(); it != sent.constEnd(); ++it) {
+        const QJsonValue back = got.value(it.key());
+        if (it.key() == "date" || it.key() == "deadline") {
+            QCOMPARE(asInstant(back.toString()), asInstant(it.value().toString()));
+        } else {
+            QVERIFY2(back == it.value(), qPrintable(QStringLiteral("field %1: sent %2, got %3")
+                                                        .arg(it.key(),
+                                                             QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact),
+                                                             QJsonDocument(QJsonArray{back}).toJson(QJsonDocument::Compact))));
+        }
+    }
+}
+
+QJsonObject withUser(QJsonObject body, const QString &userId)
+{
+    body.insert("user", userId);
+    return body;
+}
+}
+
+class TestServerAccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void signIn_data();
+    void signIn();
+    void ownerOnlyAccess_data();
+    void ownerOnlyAccess();
+    void zeroAndFalseAccepted_data();
+    void zeroAndFalseAccepted();
+    void userRecordsArePrivate();
+    void appConfig_data();
+    void appConfig();
+    void mailLogWritesVerificationToken();
+    void devMailLogRefusedOffLoopback_data();
+    void devMailLogRefusedOffLoopback();
+    void demoAccountCreatedOnce();
+    void googleProviderFollowsEnv();
+
+private:
+    PbTestServer m_server;
+    QString m_ownerId;
+    QString m_otherId;
+    QString m_ownerToken;
+    QString m_otherToken;
+};
+
+void TestServerAccess::initTestCase()
+{
+    m_server.setEnv("FENVARO_GEMINI_API_KEY", "gemini-test-key");
+    m_server.setEnv("FENVARO_MIMO_API_KEY", "mimo-test-key");
+    m_server.setEnv("FENVARO_MIMO_BASE_URL", "http://127.0.0.1:9/mimo");
+    m_server.setEnv("FENVARO_GOOGLE_CLIENT_ID", "test-client-id");
+    m_server.setEnv("FENVARO_GOOGLE_CLIENT_SECRET", "test-client-secret");
+    m_server.setEnv("FENVARO_GOOGLE_AUTH_URL", kFakeGoogleAuth);
+    m_server.setEnv("FENVARO_GOOGLE_TOKEN_URL", "http://127.0.0.1:9/fake-google/token");
+    m_server.setEnv("FENVARO_GOOGLE_USERINFO_URL", "http://127.0.0.1:9/fake-google/userinfo");
+    m_server.setServeArgs({"--dev-mail-log"});
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+
+    m_ownerId = m_server.createUser(kOwnerEmail, kPassword, "Pemilik", true);
+    m_otherId = m_server.createUser(kOtherEmail, kPassword, "Orang Lain", true);
+    QVERIFY(!m_server.createUser(kUnverifiedEmail, kPassword, "Belum", false).isEmpty());
+    QVERIFY(!m_ownerId.isEmpty());
+    QVERIFY(!m_otherId.isEmpty());
+    m_ownerToken = m_server.authToken(kOwnerEmail, kPassword);
+    m_otherToken = m_server.authToken(kOtherEmail, kPassword);
+    QVERIFY(!m_ownerToken.isEmpty());
+    QVERIFY(!m_otherToken.isEmpty());
+}
+
+// Each access case starts from empty collections, even after a failure.
+void TestServerAccess::cleanup()
+{
+    if (!m_server.isRunning())
+        return;
+    for (const QString &collection : kCollections) {
+        int status = 0;
+        const QJsonObject list =
+            m_server.request("GET", recordsPath(collection) + "?perPage=1000", {}, m_server.superuserToken(), &status);
+        for (const QJsonValue &item : list.value("items").toArray())
+            m_server.request("DELETE", recordsPath(collection, item.toObject().value("id").toString()), {},
+                             m_server.superuserToken());
+    }
+}
+
+void TestServerAccess::signIn_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("verified");
+
+    QTest::addRow("verified user") << kOwnerEmail << kPassword << 200 << true;
+    // The server lets an unverified account sign in; the client reads
+    // "verified" from the answer and refuses it there.
+    QTest::addRow("unverified user") << kUnverifiedEmail << kPassword << 200 << false;
+    QTest::addRow("wrong password") << kOwnerEmail << QStringLiteral("salah-sekali") << 400 << false;
+    QTest::addRow("unknown e-mail") << QStringLiteral("siapa@test.local") << kPassword << 400 << false;
+}
+
+void TestServerAccess::signIn()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, password);
+    QFETCH(int, status);
+    QFETCH(bool, verified);
+
+    int got = 0;
+    const QJsonObject answer = m_server.request("POST", "/api/collections/users/auth-with-password",
+                                                {{"identity", email}, {"password", password}}, {}, &got);
+    QCOMPARE(got, status);
+    if (status != 200)
+        return;
+    QVERIFY(!answer.value("token").toString().isEmpty());
+    const QJsonObject record = answer.value("record").toObject();
+    QCOMPARE(record.value("email").toString(), email);
+    QCOMPARE(record.value("verified").toBool(), verified);
+
+    // The token works for a request of that user.
+    int listStatus = 0;
+    m_server.request("GET", listPath("transactions_sync", record.value("id").toString()), {},
+                     answer.value("token").toString(), &listStatus);
+    QCOMPARE(listStatus, 200);
+}
+
+void TestServerAccess::ownerOnlyAccess_data()
+{
+    QTest::addColumn<QString>("collection");
+    QTest::addColumn<QJsonObject>("body");
+    QTest::addColumn<QJsonObject>("change");
+    QTest::addColumn<bool>("anonymous");
+
+    const struct
+    {
+        const char *collection;
+        QJsonObject body;
+        QJsonObject change;
+    } cases[] = {
+        {"transactions_sync",
+         {{"amount", 50000}, {"is_expense", true}, {"category", "Makanan"}, {"date", "2024-05-01T03:04:05.000Z"},
+          {"note", "beli kopi"}, {"local_id", 7}},
+         {{"note", "beli teh"}}},
+        {"budgets",
+         {{"category", "Makanan"}, {"amount", 1500000}, {"period", "monthly"}, {"warning_threshold", 0.75},
+          {"local_id", 3}},
+         {{"amount", 2000000}}},
+        {"goals",
+         {{"name", "Liburan"}, {"target_amount", 5000000}, {"current_amount", 250000},
+          {"deadline", "2025-12-31T17:00:00.000Z"}, {"icon_name", "plane"}, {"color_value", 4288585374.0},
+          {"local_id", 2}},
+         {{"current_amount", 300000}}},
+        {"categories",
+         {{"name", "Makanan"}, {"is_expense", true}, {"icon_name", "utensils"}, {"color_value", 4288585374.0},
+          {"local_id", 1}},
+         {{"name", "Makan"}}},
+    };
+    for (const auto &c : cases) {
+        QTest::addRow("%s, other user", c.collection) << QString::fromLatin1(c.collection) << c.body << c.change << false;
+        QTest::addRow("%s, anonymous", c.collection) << QString::fromLatin1(c.collection) << c.body << c.change << true;
+    }
+}
+
+void TestServerAccess::ownerOnlyAccess()
+{
+    QFETCH(QString, collection);
+    QFETCH(QJsonObject, body);
+    QFETCH(QJsonObject, change);
+    QFETCH(bool, anonymous);
+    const QString intruderToken = anonymous ? QString() : m_otherToken;
+    const QString intruderId = anonymous ? QString() : m_otherId;
+    int status = 0;
+
+    // The owner starts with an empty list.
+    QJsonObject list = m_server.request("GET", listPath(collection, m_ownerId), {}, m_ownerToken, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(list.value("items").toArray().size(), 0);
+
+    const QJsonObject created = m_server.request("POST", recordsPath(collection), withUser(body, m_ownerId),
+                                                 m_ownerToken, &status);
+    QCOMPARE(status, 200);
+    const QString id = created.value("id").toString();
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(created.value("user").toString(), m_ownerId);
+    verifyFields(body, created);
+
+    list = m_server.request("GET", listPath(collection, m_ownerId), {}, m_ownerToken, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(list.value("items").toArray().size(), 1);
+
+    // The intruder sees nothing, even when asking for the owner's records
+    // by name or without any filter.
+    list = m_server.request("GET", listPath(collection, m_ownerId), {}, intruderToken, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(list.value("items").toArray().size(), 0);
+    list = m_server.request("GET", recordsPath(collection), {}, intruderToken, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(list.value("items").toArray().size(), 0);
+
+    m_server.request("GET", recordsPath(collection, id), {}, intruderToken, &status);
+    QCOMPARE(status, 404);
+    m_server.request("PATCH", recordsPath(collection, id), change, intruderToken, &status);
+    QCOMPARE(status, 404);
+    if (!anonymous) {
+        // Taking the record over by naming oneself as its owner.
+        m_server.request("PATCH", recordsPath(collection, id), withUser(change, intruderId), intruderToken, &status);
+        QCOMPARE(status, 404);
+    }
+    m_server.request("DELETE", recordsPath(collection, id), {}, intruderToken, &status);
+    QCOMPARE(status, 404);
+    m_server.request("POST", recordsPath(collection), withUser(body, m_ownerId), intruderToken, &status);
+    QCOMPARE(status, 400);
+
+    // Nothing of that reached the owner's record.
+    const QJsonObject unchanged = m_server.request("GET", recordsPath(collection, id), {}, m_ownerToken, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(unchanged.value("user").toString(), m_ownerId);
+    verifyFields(body, unchanged);
+    list = m_server.request("GET", listPath(collection, m_ownerId), {}, m_ownerToken, &status);
+    QCOMPARE(list.value("items").toArray().size(), 1);
+
+    if (!anonymous) {
+        // The same body in the intruder's own name is fine, and stays theirs.
+        m_server.request("POST", recordsPath(collection), withUser(body, intruderId), intruderToken, &status);
+        QCOMPARE(status, 200);
+        list = m_server.request("GET", recordsPath(collection), {}, m_ownerToken, &status);
+        QCOMPARE(list.value("items").toArray().size(), 1);
+    }
+
+    // The owner cannot hand the record to someone else either.
+    m_server.request("PATCH", recordsPath(collection, id), withUser(change, m_otherId), m_ownerToken, &status);
+    QCOMPARE(status, 404);
+    const QJsonObject updated = m_server.request("PATCH", recordsPath(collection, id), change, m_ownerToken, &status);
+    QCOMPARE(status, 200);
+    verifyFields(change, updated);
+    m_server.request("PATCH", recordsPath(collection, id), withUser(change, m_ownerId), m_ownerToken, &status);
+    QCOMPARE(status, 200);
+
+    m_server.request("DELETE", recordsPath(collection, id), {}, m_ownerToken, &status);
+    QCOMPARE(status, 204);
+    m_server.request("GET", recordsPath(collection, id), {}, m_ownerToken, &status);
+    QCOMPARE(status, 404);
+}
+
+void TestServerAccess::zeroAndFalseAccepted_data()
+{
+    QTest::addColumn<QString>("collection");
+    QTest::addColumn<QJsonObject>("body");
+
+    QTest::addRow("transactions_sync")
+        << "transactions_sync"
+        << QJsonObject{{"amount", 0}, {"is_expense", false}, {"category", "Gaji"}, {"note", ""}, {"local_id", 0}};
+    QTest::addRow("budgets") << "budgets"
+                             << QJsonObject{{"category", "Makanan"}, {"amount", 0}, {"period", "monthly"},
+                                            {"warning_threshold", 0}, {"local_id", 0}};
+    QTest::addRow("goals") << "goals"
+                           << QJsonObject{{"name", "Dana darurat"}, {"target_amount", 0}, {"current_amount", 0},
+                                          {"icon_name", ""}, {"color_value", 0}, {"local_id", 0}};
+    QTest::addRow("categories") << "categories"
+                                << QJsonObject{{"name", "Gaji"}, {"is_expense", false}, {"icon_name", ""},
+                                               {"color_value", 0}, {"local_id", 0}};
+}
+
+void TestServerAccess::zeroAndFalseAccepted()
+{
+    QFETCH(QString, collection);
+    QFETCH(QJsonObject, body);
+
+    int status = 0;
+    const QJsonObject created =
+        m_server.request("POST", recordsPath(collection), withUser(body, m_ownerId), m_ownerToken, &status);
+    QVERIFY2(status == 200, QJsonDocument(created).toJson(QJsonDocument::Compact).constData());
+    verifyFields(body, created);
+}
+
+void TestServerAccess::userRecordsArePrivate()
+{
+    int status = 0;
+    const QJsonObject own = m_server.request("GET", recordsPath("users", m_ownerId), {}, m_ownerToken, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(own.value("name").toString(), QStringLiteral("Pemilik"));
+    QVERIFY(own.contains("avatar"));
+
+    m_server.request("GET", recordsPath("users", m_ownerId), {}, m_otherToken, &status);
+    QCOMPARE(status, 404);
+    m_server.request("GET", recordsPath("users", m_ownerId), {}, {}, &status);
+    QCOMPARE(status, 404);
+    m_server.request("PATCH", recordsPath("users", m_ownerId), {{"name", "Diambil alih"}}, m_otherToken, &status);
+    QCOMPARE(status, 404);
+    m_server.request("DELETE", recordsPath("users", m_ownerId), {}, m_otherToken, &status);
+    QCOMPARE(status, 404);
+
+    const QJsonObject list = m_server.request("GET", recordsPath("users"), {}, m_otherToken, &status);
+    QCOMPARE(status, 200);
+    const QJsonArray items = list.value("items").toArray();
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first().toObject().value("id").toString(), m_otherId);
+
+    // Registration stays open to anyone.
+    m_server.request("POST", recordsPath("users"),
+                     {{"email", "baru@test.local"}, {"password", kPassword}, {"passwordConfirm", kPassword},
+                      {"name", "Baru"}, {"emailVisibility", true}},
+                     {}, &status);
+    QCOMPARE(status, 200);
+}
+
+void TestServerAccess::appConfig_data()
+{
+    QTest::addColumn<QString>("caller");
+    QTest::addColumn<int>("status");
+
+    QTest::addRow("signed-in user") << "user" << 200;
+    QTest::addRow("anonymous") << "none" << 401;
+    QTest::addRow("invalid token") << "garbage" << 401;
+    QTest::addRow("superuser") << "superuser" << 403;
+}
+
+void TestServerAccess::appConfig()
+{
+    QFETCH(QString, caller);
+    QFETCH(int, status);
+
+    QString token;
+    if (caller == "user")
+        token = m_ownerToken;
+    else if (caller == "garbage")
+        token = QStringLiteral("not-a-token");
+    else if (caller == "superuser")
+        token = m_server.superuserToken();
+
+    int got = 0;
+    const QJsonObject answer = m_server.request("GET", "/api/fenvaro/app-config", {}, token, &got);
+    QCOMPARE(got, status);
+    if (status == 200) {
+        QCOMPARE(answer, (QJsonObject{{"gemini_api_key", "gemini-test-key"},
+                                      {"mimo_api_key", "mimo-test-key"},
+                                      {"mimo_base_url", "http://127.0.0.1:9/mimo"}}));
+    } else {
+        QVERIFY(!answer.contains("gemini_api_key"));
+    }
+}
+
+void TestServerAccess::mailLogWritesVerificationToken()
+{
+    int status = 0;
+    m_server.request("POST", "/api/collections/users/request-verification", {{"email", kUnverifiedEmail}}, {},
+                     &status);
+    QCOMPARE(status, 204);
+    QVERIFY2(m_server.waitForOutput(kUnverifiedEmail.toUtf8()), m_server.output().constData());
+
+    const QString out = QString::fromUtf8(m_server.output());
+    const QRegularExpression line(QStringLiteral("outgoing mail \\(not sent\\).*kind=verification.*to=%1.*token=(\\S+)")
+                                      .arg(QRegularExpression::escape(kUnverifiedEmail)));
+    const QRegularExpressionMatch m = line.match(out);
+    QVERIFY2(m.hasMatch(), qPrintable(out));
+
+    // The logged token really verifies the account.
+    m_server.request("POST", "/api/collections/users/confirm-verification", {{"token", m.captured(1)}}, {}, &status);
+    QCOMPARE(status, 204);
+    const QJsonObject auth = m_server.request("POST", "/api/collections/users/auth-with-password",
+                                              {{"identity", kUnverifiedEmail}, {"password", kPassword}}, {}, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(auth.value("record").toObject().value("verified").toBool(), true);
+}
+
+void TestServerAccess::devMailLogRefusedOffLoopback_data()
+{
+    QTest::addColumn<QStringList>("args");
+
+    QTest::addRow("all IPv4 interfaces") << QStringList{"--http=0.0.0.0:0"};
+    QTest::addRow("empty host") << QStringList{"--http=:0"};
+    QTest::addRow("all IPv6 interfaces") << QStringList{"--http=[::]:0"};
+    QTest::addRow("non-loopback address") << QStringList{"--http=192.0.2.1:0"};
+    QTest::addRow("serving a domain") << QStringList{"fenvaro.example"};
+}
+
+void TestServerAccess::devMailLogRefusedOffLoopback()
+{
+    QFETCH(QStringList, args);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray out;
+    const int code = m_server.runCommand(QStringList{"serve", "--dev-mail-log", "--dir=" + dir.path()} + args, &out,
+                                         20000);
+    QVERIFY2(code > 0, out.constData());
+    QVERIFY2(out.contains("--dev-mail-log is refused"), out.constData());
+}
+
+void TestServerAccess::demoAccountCreatedOnce()
+{
+    PbTestServer demo;
+    demo.setServeArgs({"--demo-account"});
+    QVERIFY2(demo.start(), qPrintable(demo.errorString()));
+    QVERIFY(demo.waitForOutput("Demo account"));
+
+    const QRegularExpression created(QStringLiteral("Demo account created: e-mail demo@fenvaro.local password (\\S+)"));
+    const QRegularExpressionMatch m = created.match(QString::fromUtf8(demo.output()));
+    QVERIFY2(m.hasMatch(), demo.output().constData());
+    const QString password = m.captured(1);
+    QVERIFY(password.size() >= 16);
+
+    int status = 0;
+    const QJsonObject auth = demo.request("POST", "/api/collections/users/auth-with-password",
+                                          {{"identity", "demo@fenvaro.local"}, {"password", password}}, {}, &status);
+    QCOMPARE(status, 200);
+    const QJsonObject record = auth.value("record").toObject();
+    QCOMPARE(record.value("verified").toBool(), true);
+    QCOMPARE(record.value("name").toString(), QStringLiteral("Demo"));
+
+    // A later start keeps the account and never prints a password again.
+    demo.stop();
+    QVERIFY2(demo.start(), qPrintable(demo.errorString()));
+    QVERIFY(demo.waitForOutput("Demo account"));
+    QVERIFY2(demo.output().contains("Demo account demo@fenvaro.local exists"), demo.output().constData());
+    QVERIFY(!demo.output().contains(password.toUtf8()));
+    demo.request("POST", "/api/collections/users/auth-with-password",
+                 {{"identity", "demo@fenvaro.local"}, {"password", password}}, {}, &status);
+    QCOMPARE(status, 200);
+}
+
+// Runs last: it restarts the shared server without the Google settings.
+void TestServerAccess::googleProviderFollowsEnv()
+{
+    int status = 0;
+    QJsonObject methods = m_server.request("GET", "/api/collections/users/auth-methods?fields=oauth2", {}, {}, &status);
+    QCOMPARE(status, 200);
+    QJsonArray providers = methods.value("oauth2").toObject().value("providers").toArray();
+    QCOMPARE(providers.size(), 1);
+    const QJsonObject google = providers.first().toObject();
+    QCOMPARE(google.value("name").toString(), QStringLiteral("google"));
+    const QUrl authUrl(google.value("authURL").toString());
+    QCOMPARE(authUrl.adjusted(QUrl::RemoveQuery).toString(), kFakeGoogleAuth);
+    QCOMPARE(QUrlQuery(authUrl).queryItemValue("client_id"), QStringLiteral("test-client-id"));
+    QVERIFY(!google.value("authURL").toString().contains("test-client-secret"));
+
+    m_server.stop();
+    m_server.unsetEnv("FENVARO_GOOGLE_CLIENT_ID");
+    m_server.unsetEnv("FENVARO_GOOGLE_CLIENT_SECRET");
+    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    methods = m_server.request("GET", "/api/collections/users/auth-methods?fields=oauth2", {}, {}, &status);
+    QCOMPARE(status, 200);
+    providers = methods.value("oauth2").toObject().value("providers").toArray();
+    QCOMPARE(providers.size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestServerAccess)
+#include "test_server_access.moc"

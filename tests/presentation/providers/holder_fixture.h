@@ -1,0 +1,111 @@
+#pragma once
+
+#include "coro_wait.h"
+#include "data/services/local_db_service/local_db_service.h"
+#include "data/services/sync/realtime_sync_service.h"
+#include "data/services/sync/sync_backend.h"
+#include "data/services/sync/sync_engine.h"
+#include "data/services/sync/sync_service.h"
+#include "presentation/providers/notification_provider.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// A backend with no login: the real engine then returns at once, as when
+// signed out; the fake engine below decides what a push does.
+class OfflineBackend : public SyncBackend
+{
+public:
+    bool isLoginValid() const override { return false; }
+    QString loginUserId() const override { return {}; }
+    QCoro::Task<RecordPage> listPage(QString, int, int, QString, QString, QString) override { co_return RecordPage{}; }
+    QCoro::Task<QJsonObject> createRecord(QString, QJsonObject) override { co_return QJsonObject{}; }
+    QCoro::Task<QJsonObject> updateRecord(QString, QString, QJsonObject) override { co_return QJsonObject{}; }
+    QCoro::Task<> deleteRecord(QString, QString) override { co_return; }
+    QCoro::Task<> subscribe(QString, EventHandler) override { co_return; }
+    QCoro::Task<> unsubscribe(QString) override { co_return; }
+};
+
+// Counts pushes and remote deletes; fails the next `failPushes` pushes.
+class RecordingEngine : public SyncEngine
+{
+public:
+    using SyncEngine::SyncEngine;
+    int pushes = 0;
+    int failPushes = 0;
+    QList<qint64> remoteDeletes;
+
+    QCoro::Task<> syncPending(QString userId, const EntitySyncConfigBase &config) override
+    {
+        Q_UNUSED(userId);
+        Q_UNUSED(config);
+        ++pushes;
+        if (failPushes > 0) {
+            --failPushes;
+            throw AppException(QStringLiteral("push failed"));
+        }
+        co_return;
+    }
+    QCoro::Task<> deleteFromCloud(qint64 localId, const EntitySyncConfigBase &config) override
+    {
+        Q_UNUSED(config);
+        remoteDeletes.append(localId);
+        co_return;
+    }
+};
+
+// A temporary database with the sync services over an offline backend.
+struct HolderFixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<LocalDbService> db;
+    OfflineBackend backend;
+    std::unique_ptr<RecordingEngine> engine;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<RealtimeSyncService> realtime;
+    NotificationNotifier notifications;
+
+    HolderFixture()
+    {
+        db = std::make_unique<LocalDbService>(dir.filePath(QStringLiteral("holders.db")));
+        TestSupport::wait(db->init());
+        engine = std::make_unique<RecordingEngine>(db.get(), &backend);
+        sync = std::make_unique<SyncService>(engine.get());
+        realtime = std::make_unique<RealtimeSyncService>(db.get(), &backend, sync.get());
+        notifications.setCurrentUser(QStringLiteral("u1"));
+    }
+
+    qint64 insertTransaction(const QString &user, qint64 amount, bool expense, const QString &category,
+                             const QString &dateText, const QVariant &pbId = {})
+    {
+        const SqlRow row{{QStringLiteral("user_id"), user},
+                         {QStringLiteral("amount"), amount},
+                         {QStringLiteral("is_expense"), qint64(expense ? 1 : 0)},
+                         {QStringLiteral("category"), category},
+                         {QStringLiteral("date"), dateText},
+                         {QStringLiteral("pb_id"), pbId},
+                         {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("is_deleted"), qint64(0)}};
+        return TestSupport::wait(db->run([row](DbConnection &c) { return c.insert(QStringLiteral("transactions"), row).lastInsertId; }));
+    }
+    qint64 insertBudget(const QString &user, const QString &category, qint64 amount, double threshold)
+    {
+        const SqlRow row{{QStringLiteral("user_id"), user},
+                         {QStringLiteral("category"), category},
+                         {QStringLiteral("amount"), amount},
+                         {QStringLiteral("period"), QStringLiteral("monthly")},
+                         {QStringLiteral("warning_threshold"), threshold},
+                         {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("is_deleted"), qint64(0)}};
+        return TestSupport::wait(db->run([row](DbConnection &c) { return c.insert(QStringLiteral("budgets"), row).lastInsertId; }));
+    }
+    QList<SqlRow> rows(const QString &sql, const QVariantList &args = {})
+    {
+        return TestSupport::wait(db->query(sql, args));
+    }
+};
+
+// Waits until `pred` holds (or fails the test after 5 s).
+#define WAIT_UNTIL(pred) QVERIFY(QTest::qWaitFor([&] { return bool(pred); }, 5000))

@@ -1,0 +1,279 @@
+#include "holder_fixture.h"
+
+#include "core/clock.h"
+#include "presentation/providers/budget_provider.h"
+#include "presentation/providers/category_provider.h"
+#include "presentation/providers/chat_history_provider.h"
+#include "presentation/providers/goal_provider.h"
+#include "presentation/providers/transaction_provider.h"
+#include "presentation/providers/user_session.h"
+#include "presentation/providers/background_task_provider.h"
+#include "presentation/providers/pending_transaction_provider.h"
+#include "test_main_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+const QString user = QStringLiteral("u1");
+
+class NoTaskServices : public BackgroundTaskServices
+{
+public:
+    QCoro::Task<Transaction> parseReceiptImage(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<Transaction> parseTextToTransaction(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
+};
+
+qint64 insertGoal(HolderFixture &f, const QString &owner, const QString &name, qint64 saved, const QVariant &pbId = {})
+{
+    const SqlRow row{{QStringLiteral("user_id"), owner},
+                     {QStringLiteral("name"), name},
+                     {QStringLiteral("target_amount"), qint64(1000)},
+                     {QStringLiteral("current_amount"), saved},
+                     {QStringLiteral("deadline"), QStringLiteral("2026-12-31T00:00:00.000")},
+                     {QStringLiteral("icon_name"), QStringLiteral("target")},
+                     {QStringLiteral("color_value"), qint64(0xFF112233)},
+                     {QStringLiteral("pb_id"), pbId},
+                     {QStringLiteral("is_synced"), qint64(1)},
+                     {QStringLiteral("is_deleted"), qint64(0)}};
+    return TestSupport::wait(f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("goals"), row).lastInsertId; }));
+}
+} // namespace
+
+class TestDataHolders : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestSupport::initTestEnvironment(); }
+    void init() { Clock::setNowForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); }); }
+    void cleanup() { Clock::setNowForTesting({}); }
+
+    void budgetWritesAndReloads()
+    {
+        HolderFixture f;
+        BudgetNotifier b(f.db.get(), f.sync.get(), f.realtime.get(), user);
+        QVERIFY(b.isLoading());
+        WAIT_UNTIL(b.state().isData());
+        TestSupport::wait(b.addBudget(QStringLiteral("Makanan"), 500000, QStringLiteral("monthly"), 0.8));
+        TestSupport::wait(b.addBudget(QStringLiteral("Makanan"), 100, QStringLiteral("monthly"), 0.5));
+        QCOMPARE(b.state().items.size(), 2); // a second budget of a category is accepted
+        QVERIFY(b.state().items[0].id);
+        QCOMPARE(b.model()->rowCount(), 2);
+
+        Budget changed = b.state().items[0];
+        changed.amount = 750000;
+        TestSupport::wait(b.updateBudget(changed));
+        QCOMPARE(f.rows(QStringLiteral("SELECT amount, is_synced FROM budgets WHERE id = ?"), {*changed.id})[0]
+                     .value(u"amount").toLongLong(), 750000);
+        QCOMPARE(b.state().items[0].amount, 750000);
+
+        TestSupport::wait(b.deleteBudget(*changed.id));
+        QCOMPARE(b.state().items.size(), 1);
+        QVERIFY(f.engine->remoteDeletes.contains(*changed.id)); // awaited before the reload
+    }
+
+    void budgetInErrorRefusesWrites()
+    {
+        HolderFixture f;
+        TestSupport::wait(f.db->execute(QStringLiteral("DROP TABLE budgets")));
+        BudgetNotifier b(f.db.get(), f.sync.get(), f.realtime.get(), user);
+        WAIT_UNTIL(b.hasError());
+        QVERIFY_THROWS_EXCEPTION(AppException, TestSupport::wait(b.addBudget(QStringLiteral("X"), 1, QStringLiteral("monthly"), 0.8)));
+    }
+
+    void goalWritesAndDeleteWithoutReload()
+    {
+        HolderFixture f;
+        TransactionNotifier t(f.db.get(), f.sync.get(), nullptr, &f.notifications, user);
+        GoalNotifier g(f.db.get(), f.sync.get(), f.realtime.get(), &t, user);
+        WAIT_UNTIL(g.state().isData());
+        TestSupport::wait(g.addGoal(QStringLiteral("Laptop"), 10000, QDateTime(QDate(2026, 12, 1), QTime(0, 0)),
+                                    QStringLiteral("laptop"), 0xFF00FF00));
+        QCOMPARE(g.state().items.size(), 1);
+        QCOMPARE(g.state().items[0].currentAmount, 0);
+        const qint64 id = *g.state().items[0].id;
+        QSignalSpy spy(&g, &GoalNotifier::stateChanged);
+        TestSupport::wait(g.deleteGoal(id));
+        QCOMPARE(spy.count(), 1); // the removal only, no reload
+        QVERIFY(g.state().items.isEmpty());
+        WAIT_UNTIL(f.engine->remoteDeletes.contains(id));
+    }
+
+    void allocateSavings()
+    {
+        HolderFixture f;
+        const qint64 goalId = insertGoal(f, user, QStringLiteral("Liburan"), 400);
+        TransactionNotifier t(f.db.get(), f.sync.get(), nullptr, &f.notifications, user);
+        GoalNotifier g(f.db.get(), f.sync.get(), f.realtime.get(), &t, user);
+        WAIT_UNTIL(g.state().isData() && t.state().isData());
+
+        for (qint64 bad : {0LL, -5LL}) {
+            try {
+                TestSupport::wait(g.allocateSavings(g.state().items[0], bad));
+                QFAIL("amount below 1 accepted");
+            } catch (const UserException &e) {
+                QCOMPARE(e.message(), QStringLiteral("Nominal tabungan harus lebih dari 0"));
+            }
+        }
+
+        TestSupport::wait(g.allocateSavings(g.state().items[0], 100));
+        QCOMPARE(g.state().items[0].currentAmount, 500);
+        const auto rows = f.rows(QStringLiteral("SELECT * FROM transactions"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(u"category").toString(), QStringLiteral("Investasi"));
+        QCOMPARE(rows[0].value(u"note").toString(), QStringLiteral("Menabung target: Liburan"));
+        QCOMPARE(rows[0].value(u"amount").toLongLong(), 100);
+        QCOMPARE(rows[0].value(u"is_expense").toLongLong(), 1);
+        QCOMPARE(rows[0].value(u"date").toString(), QStringLiteral("2026-03-05T10:00:00.000"));
+
+        // While a transaction is being saved: refused, and the goal keeps its amount.
+        auto saving = t.addTransaction(Transaction{.amount = 1, .isExpense = true, .category = QStringLiteral("X"),
+                                                   .date = Clock::now()});
+        try {
+            TestSupport::wait(g.allocateSavings(g.state().items[0], 50));
+            QFAIL("allocation during a save");
+        } catch (const UserException &e) {
+            QCOMPARE(e.message(), TransactionNotifier::lockMessage);
+        }
+        TestSupport::wait(std::move(saving));
+        QCOMPARE(g.state().items[0].currentAmount, 500);
+
+        // The expense cannot be stored: the raised amount is put back.
+        TestSupport::wait(f.db->execute(QStringLiteral(
+            "CREATE TRIGGER no_insert BEFORE INSERT ON transactions BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        QVERIFY_THROWS_EXCEPTION(std::exception, TestSupport::wait(g.allocateSavings(g.state().items[0], 50)));
+        QCOMPARE(g.state().items[0].currentAmount, 500);
+        QCOMPARE(f.rows(QStringLiteral("SELECT current_amount FROM goals WHERE id = ?"), {goalId})[0]
+                     .value(u"current_amount").toLongLong(), 500);
+    }
+
+    void categoriesFollowTheUser()
+    {
+        HolderFixture f;
+        TestSupport::wait(f.db->initializeDefaultCategories(user));
+        TestSupport::wait(f.db->initializeDefaultCategories(QStringLiteral("u2")));
+        CategoryNotifier c(f.db.get(), f.sync.get());
+        QVERIFY(c.isLoading());
+        c.setUser(user);
+        WAIT_UNTIL(c.state().isData());
+        QCOMPARE(c.expenseCategories().size(), 6);
+        QCOMPARE(c.incomeCategories().size(), 4);
+        QCOMPARE(c.expenseModel()->rowCount(), 6);
+
+        TestSupport::wait(c.addCategory(QStringLiteral("Kopi"), true, QStringLiteral("coffee"), QColor(0xFF123456)));
+        TestSupport::wait(c.addCategory(QStringLiteral("Kopi"), true, QStringLiteral("coffee"), QColor(0xFF123456)));
+        QCOMPARE(c.expenseCategories().size(), 8);
+        const Category added = c.expenseCategories().last();
+        QCOMPARE(added.colorValue, qint64(0xFF123456));
+
+        TestSupport::wait(c.deleteCategory(*added.id));
+        QCOMPARE(c.expenseCategories().size(), 7);
+        const auto row = f.rows(QStringLiteral("SELECT is_deleted, is_synced FROM categories WHERE id = ?"), {*added.id});
+        QCOMPARE(row[0].value(u"is_deleted").toLongLong(), 1);
+        QCOMPARE(row[0].value(u"is_synced").toLongLong(), 0);
+
+        c.setUser(QStringLiteral("u2"));
+        WAIT_UNTIL(c.expenseCategories().size() == 6);
+        c.setUser(std::nullopt);
+        QVERIFY(c.state().isData() && c.state().items.isEmpty());
+        TestSupport::wait(c.addCategory(QStringLiteral("Y"), true, QStringLiteral("x"), QColor(Qt::red)));
+        QVERIFY(c.state().items.isEmpty());
+    }
+
+    void chatHistory()
+    {
+        HolderFixture f;
+        const QString folder = ChatHistoryNotifier::chatReceiptsFolder();
+        QDir().mkpath(folder);
+        const QString own = QDir(folder).filePath(QStringLiteral("r1.jpg"));
+        const QString chosen = f.dir.filePath(QStringLiteral("mine.jpg"));
+        for (const QString &p : {own, chosen}) {
+            QFile file(p);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        TestSupport::wait(f.db->execute(QStringLiteral(
+            "INSERT INTO chat_messages (user_id, text, is_user, timestamp) VALUES ('u2', 'other', 1, '2026-01-01T00:00:00.000')")));
+        {
+            ChatHistoryNotifier chat(f.db.get(), user);
+            QTest::qWait(50);
+            QCOMPARE(chat.count(), 0);
+            const ChatMessage m1 = TestSupport::wait(chat.addMessage(QStringLiteral("halo"), true, own));
+            QVERIFY(m1.id);
+            Clock::setNowForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 1)); });
+            TestSupport::wait(chat.addMessage(QStringLiteral("jawab"), false, chosen));
+            QCOMPARE(chat.count(), 2);
+            QVERIFY(chat.messages()[0].id);
+        }
+        ChatHistoryNotifier again(f.db.get(), user);
+        WAIT_UNTIL(again.count() == 2);
+        QCOMPARE(again.messages()[0].text, QStringLiteral("halo"));
+        TestSupport::wait(again.clearHistory());
+        QCOMPARE(again.count(), 0);
+        QVERIFY(!QFile::exists(own));
+        QVERIFY(QFile::exists(chosen));
+        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM chat_messages")).size(), 1); // the other user's row
+
+        ChatHistoryNotifier nobody(f.db.get(), std::nullopt);
+        const ChatMessage lone = TestSupport::wait(nobody.addMessage(QStringLiteral("x"), true));
+        QVERIFY(!lone.id);
+        QCOMPARE(nobody.count(), 0);
+    }
+
+    void sessionFollowsTheUser()
+    {
+        HolderFixture f;
+        UserSessionManager sessions(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
+                                    std::make_unique<NoTaskServices>());
+        QSignalSpy sessionSpy(&sessions, &UserSessionManager::sessionChanged);
+        QSignalSpy budgetSpy(&sessions, &UserSessionManager::budgetsChanged);
+        QCOMPARE(sessions.transactions()->userId(), std::nullopt);
+
+        sessions.setUser(user);
+        QCOMPARE(sessionSpy.count(), 1);
+        TransactionNotifier *t1 = sessions.transactions();
+        GoalNotifier *g1 = sessions.goals();
+        BudgetNotifier *b1 = sessions.budgets();
+        QCOMPARE(t1->userId(), user);
+        QVERIFY(f.realtime->onTransactionsChanged && f.realtime->onBudgetsChanged && f.realtime->onGoalsChanged);
+
+        // The same account read again: a new budget holder only.
+        sessions.setUser(user);
+        QCOMPARE(sessionSpy.count(), 1);
+        QCOMPARE(budgetSpy.count(), 2);
+        QCOMPARE(sessions.transactions(), t1);
+        QCOMPARE(sessions.goals(), g1);
+        QVERIFY(sessions.budgets() != b1);
+        QVERIFY(sessions.budgets()->isLoading());
+        QVERIFY(f.realtime->onBudgetsChanged); // the old holder's clearing did not undo the new one's
+
+        // Another account: new holders; the old ones' disposal keeps the new callbacks.
+        sessions.setUser(QStringLiteral("u2"));
+        QCOMPARE(sessionSpy.count(), 2);
+        QVERIFY(sessions.transactions() != t1);
+        QCOMPARE(sessions.transactions()->userId(), QStringLiteral("u2"));
+        QVERIFY(f.realtime->onTransactionsChanged && f.realtime->onBudgetsChanged && f.realtime->onGoalsChanged);
+        QCOMPARE(sessions.categories(), sessions.categories());
+
+        // Proposals and notices stay with their owner.
+        sessions.notifications()->add(QStringLiteral("u2 notice"), QStringLiteral("b"), NotificationType::warning);
+        sessions.pendingTransactions()->add(PendingTransaction{QStringLiteral("p1"), Transaction{}, QStringLiteral("u2")});
+        sessions.setUser(QStringLiteral("u3"));
+        QVERIFY(sessions.notifications()->notifications().isEmpty());
+        QCOMPARE(sessions.pendingTransactions()->count(), 0);
+        sessions.setUser(QStringLiteral("u2"));
+        QCOMPARE(sessions.notifications()->notifications().size(), 1);
+        QCOMPARE(sessions.pendingTransactions()->count(), 1);
+
+        sessions.setUser(std::nullopt);
+        QVERIFY(!f.realtime->onTransactionsChanged);
+        QTest::qWait(20);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataHolders)
+#include "test_data_holders.moc"

@@ -1,0 +1,416 @@
+#include "holder_fixture.h"
+
+#include "core/clock.h"
+#include "domain/entities/date_text.h"
+#include "presentation/providers/haptics.h"
+#include "presentation/providers/transaction_provider.h"
+#include "test_main_support.h"
+
+#include <limits>
+
+namespace {
+const QString user = QStringLiteral("u1");
+
+QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+}
+
+Transaction expense(qint64 amount, const QString &category = QStringLiteral("Makanan"),
+                    QDateTime date = local(2026, 3, 5, 12))
+{
+    return Transaction{.amount = amount, .isExpense = true, .category = category, .date = date};
+}
+
+std::unique_ptr<TransactionNotifier> makeHolder(HolderFixture &f, std::optional<QString> id = user)
+{
+    auto holder = std::make_unique<TransactionNotifier>(f.db.get(), f.sync.get(), f.realtime.get(),
+                                                        &f.notifications, id);
+    return holder;
+}
+
+void settle(TransactionNotifier &h)
+{
+    QVERIFY(QTest::qWaitFor([&] { return h.state().isData() && !h.isSaving(); }, 5000));
+    QTest::qWait(20); // the push after the load and its reload
+}
+} // namespace
+
+class TestTransactionProvider : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { TestSupport::initTestEnvironment(); }
+    void init() { Clock::setNowForTesting([] { return local(2026, 3, 5, 10); }); }
+    void cleanup() { Clock::setNowForTesting({}); Haptics::setHandlerForTesting({}); }
+
+    void writesGoToSqliteThenPushThenReload()
+    {
+        HolderFixture f;
+        f.insertTransaction(user, 1000, true, QStringLiteral("Makanan"), QStringLiteral("2026-03-01T08:00:00.000"));
+        auto h = makeHolder(f);
+        settle(*h);
+        QCOMPARE(h->state().items.size(), 1);
+        const int pushesAfterLoad = f.engine->pushes;
+        QVERIFY(pushesAfterLoad >= 1);
+
+        // Add: optimistic row first, then the stored row with its id.
+        auto adding = h->addTransaction(expense(5000));
+        QVERIFY(h->isSaving());
+        QCOMPARE(h->state().items.size(), 2);
+        QVERIFY(!h->state().items.first().id);
+        TestSupport::wait(std::move(adding));
+        QVERIFY(!h->isSaving());
+        QCOMPARE(h->state().items.size(), 2);
+        QVERIFY(h->state().items.first().id);
+        const qint64 newId = *h->state().items.first().id;
+        auto stored = f.rows(QStringLiteral("SELECT * FROM transactions WHERE id = ?"), {newId});
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].value(u"user_id").toString(), user);
+        QCOMPARE(stored[0].value(u"is_synced").toLongLong(), 0);
+        WAIT_UNTIL(f.engine->pushes > pushesAfterLoad);
+        QCOMPARE(h->model()->rowCount(), 2);
+
+        // Update: the row changes, a push is awaited, the list shows the row.
+        Transaction changed = h->state().items.first();
+        changed.amount = 7000;
+        const int pushesBeforeUpdate = f.engine->pushes;
+        TestSupport::wait(h->updateTransaction(changed));
+        QCOMPARE(f.engine->pushes, pushesBeforeUpdate + 1);
+        QCOMPARE(f.rows(QStringLiteral("SELECT amount FROM transactions WHERE id = ?"), {newId})[0].value(u"amount").toLongLong(), 7000);
+        QCOMPARE(h->state().items.first().amount, 7000);
+
+        // Delete: gone from the list and the table (no backend id), remote delete asked.
+        TestSupport::wait(h->deleteTransaction(newId));
+        QCOMPARE(h->state().items.size(), 1);
+        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM transactions WHERE id = ?"), {newId}).size(), 0);
+        WAIT_UNTIL(f.engine->remoteDeletes.contains(newId));
+    }
+
+    void secondSaveIsRefusedWithTheLockMessage()
+    {
+        HolderFixture f;
+        auto h = makeHolder(f);
+        settle(*h);
+        auto first = h->addTransaction(expense(1000));
+        for (bool update : {false, true}) {
+            try {
+                if (update)
+                    TestSupport::wait(h->updateTransaction(h->state().items.first()));
+                else
+                    TestSupport::wait(h->addTransaction(expense(2000)));
+                QFAIL("second save was not refused");
+            } catch (const UserException &e) {
+                QCOMPARE(e.message(), TransactionNotifier::lockMessage);
+            }
+        }
+        TestSupport::wait(std::move(first));
+        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM transactions")).size(), 1);
+        QCOMPARE(h->state().items.size(), 1);
+    }
+
+    void deleteDuringSaveWaitsAndRuns()
+    {
+        HolderFixture f;
+        const qint64 old = f.insertTransaction(user, 1000, true, QStringLiteral("Makanan"),
+                                               QStringLiteral("2026-03-01T08:00:00.000"), QStringLiteral("pbrec1"));
+        auto h = makeHolder(f);
+        settle(*h);
+        auto adding = h->addTransaction(expense(5000));
+        auto deleting = h->deleteTransaction(old);
+        TestSupport::wait(std::move(adding));
+        TestSupport::wait(std::move(deleting));
+        QVERIFY(!h->isSaving());
+        // A row with a backend record is marked deleted until the remote delete.
+        const auto rows = f.rows(QStringLiteral("SELECT is_deleted FROM transactions WHERE id = ?"), {old});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(u"is_deleted").toLongLong(), 1);
+        QCOMPARE(h->state().items.size(), 1);
+        QCOMPARE(h->state().items.first().amount, 5000);
+        WAIT_UNTIL(f.engine->remoteDeletes.contains(old));
+    }
+
+    void failedPushIsRetriedOnceAfterThreeSeconds()
+    {
+        HolderFixture f;
+        auto h = makeHolder(f);
+        settle(*h);
+        const int before = f.engine->pushes;
+        f.engine->failPushes = 1;
+        TestSupport::wait(h->addTransaction(expense(1000)));
+        WAIT_UNTIL(f.engine->pushes == before + 1);
+        QTest::qWait(2500);
+        QCOMPARE(f.engine->pushes, before + 1); // not before 3 s
+        WAIT_UNTIL(f.engine->pushes == before + 2);
+        QTest::qWait(3500);
+        QCOMPARE(f.engine->pushes, before + 2); // once only
+        QCOMPARE(h->state().items.size(), 1);    // a failed push changes no state
+    }
+
+    void failedUpdateShowsWhatSqliteHolds()
+    {
+        HolderFixture f;
+        f.insertTransaction(user, 1000, true, QStringLiteral("Makanan"), QStringLiteral("2026-03-01T08:00:00.000"));
+        auto h = makeHolder(f);
+        settle(*h);
+        Transaction t = h->state().items.first();
+        t.amount = 9999;
+        // Make the write fail: a trigger that aborts every update.
+        TestSupport::wait(f.db->execute(QStringLiteral(
+            "CREATE TRIGGER no_update BEFORE UPDATE ON transactions BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        bool raised = false;
+        try {
+            TestSupport::wait(h->updateTransaction(t));
+        } catch (const std::exception &) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QVERIFY(!h->isSaving());
+        QCOMPARE(h->state().items.first().amount, 1000);
+
+        TestSupport::wait(f.db->execute(QStringLiteral(
+            "CREATE TRIGGER no_delete BEFORE DELETE ON transactions BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        raised = false;
+        try {
+            TestSupport::wait(h->deleteTransaction(*t.id));
+        } catch (const std::exception &) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QCOMPARE(h->state().items.size(), 1);
+    }
+
+    void nobodySignedIn()
+    {
+        HolderFixture f;
+        auto h = makeHolder(f, std::nullopt);
+        QVERIFY(h->state().isData());
+        QVERIFY(h->state().items.isEmpty());
+        try {
+            TestSupport::wait(h->addTransaction(expense(1)));
+            QFAIL("add without user");
+        } catch (const UserException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi."));
+        }
+        try {
+            TestSupport::wait(h->updateTransaction(expense(1)));
+            QFAIL("update without user");
+        } catch (const UserException &e) {
+            QCOMPARE(e.message(), QStringLiteral("Sesi tidak aktif. Silakan login ulang."));
+        }
+        TestSupport::wait(h->deleteTransaction(1));
+    }
+
+    void budgetRule_data()
+    {
+        QTest::addColumn<qint64>("spent");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<double>("threshold");
+        QTest::addColumn<bool>("crossed");
+        QTest::addColumn<qint64>("resultSpent");
+        QTest::addColumn<double>("resultThreshold");
+        QTest::addColumn<QString>("title");
+
+        QTest::addRow("reaches warning") << 70LL << 15LL << 100LL << 0.8 << true << 85LL << 0.8 << "Anggaran Hampir Habis (80%!)";
+        QTest::addRow("exactly at warning") << 70LL << 10LL << 100LL << 0.8 << true << 80LL << 0.8 << "Anggaran Hampir Habis (80%!)";
+        QTest::addRow("just below warning") << 70LL << 9LL << 100LL << 0.8 << false << 0LL << 0.0 << "";
+        QTest::addRow("already past warning") << 85LL << 5LL << 100LL << 0.8 << false << 0LL << 0.0 << "";
+        QTest::addRow("reaches limit") << 85LL << 20LL << 100LL << 0.8 << true << 105LL << 1.0 << "Anggaran Melampaui Batas (100%!)";
+        QTest::addRow("exactly at limit") << 85LL << 15LL << 100LL << 0.8 << true << 100LL << 1.0 << "Anggaran Melampaui Batas (100%!)";
+        QTest::addRow("past limit already") << 105LL << 20LL << 100LL << 0.8 << false << 0LL << 0.0 << "";
+        QTest::addRow("jumps over both: limit only") << 10LL << 200LL << 100LL << 0.8 << true << 210LL << 1.0 << "Anggaran Melampaui Batas (100%!)";
+        QTest::addRow("zero limit") << 0LL << 50LL << 0LL << 0.8 << false << 0LL << 0.0 << "";
+        // 100 x 0.29 is 28.999... in doubles; the percentage is exact.
+        QTest::addRow("exact percentage") << 0LL << 29LL << 100LL << 0.29 << true << 29LL << 0.29 << "Anggaran Hampir Habis (29%!)";
+        QTest::addRow("line on a fraction") << 0LL << 2899LL << 10000LL << 0.29 << false << 0LL << 0.0 << "";
+        QTest::addRow("huge sums stop at the limit") << std::numeric_limits<qint64>::max() - 5 << 100LL
+                                                     << std::numeric_limits<qint64>::max() << 0.8 << true
+                                                     << std::numeric_limits<qint64>::max() << 1.0
+                                                     << "Anggaran Melampaui Batas (100%!)";
+    }
+    void budgetRule()
+    {
+        QFETCH(qint64, spent);
+        QFETCH(qint64, amount);
+        QFETCH(qint64, limit);
+        QFETCH(double, threshold);
+        QFETCH(bool, crossed);
+        const Budget budget{.category = QStringLiteral("Makanan"), .amount = limit, .warningThreshold = threshold};
+        const auto r = TransactionNotifier::evaluateBudget(spent, amount, budget, QStringLiteral("Makanan"));
+        QCOMPARE(r.has_value(), crossed);
+        if (!crossed)
+            return;
+        QTEST(r->result.spent, "resultSpent");
+        QCOMPARE(r->result.limit, limit);
+        QTEST(r->result.threshold, "resultThreshold");
+        QTEST(r->title, "title");
+    }
+
+    void overspendingThroughAdd()
+    {
+        HolderFixture f;
+        f.insertBudget(user, QStringLiteral("Makanan"), 100, 0.8);
+        f.insertTransaction(user, 70, true, QStringLiteral("Makanan"), QStringLiteral("2026-03-02T09:00:00.000"));
+        // Earlier and later months do not count.
+        f.insertTransaction(user, 500, true, QStringLiteral("Makanan"), QStringLiteral("2026-04-02T09:00:00.000"));
+        f.insertTransaction(user, 500, true, QStringLiteral("Makanan"), QStringLiteral("2026-02-28T16:59:00.000Z"));
+        int heavy = 0;
+        Haptics::setHandlerForTesting([&](Haptics::Impact i) { heavy += i == Haptics::Impact::heavy; });
+        auto h = makeHolder(f);
+        settle(*h);
+
+        auto first = TestSupport::wait(h->addTransaction(expense(15)));
+        QVERIFY(first);
+        QCOMPARE(first->spent, 85);
+        QCOMPARE(first->limit, 100);
+        QCOMPARE(first->threshold, 0.8);
+        QCOMPARE(f.notifications.notifications().size(), 1);
+        QCOMPARE(f.notifications.notifications()[0].title, QStringLiteral("Anggaran Hampir Habis (80%!)"));
+        QCOMPARE(f.notifications.notifications()[0].body,
+                 QStringLiteral("Pengeluaran Makanan bulan ini (Rp 85) telah mencapai 80% dari batas anggaran (Rp 100)."));
+        QCOMPARE(f.notifications.notifications()[0].type, NotificationType::warning);
+        QCOMPARE(heavy, 1);
+
+        auto second = TestSupport::wait(h->addTransaction(expense(20)));
+        QVERIFY(second);
+        QCOMPARE(second->spent, 105);
+        QCOMPARE(second->threshold, 1.0);
+        QCOMPARE(f.notifications.notifications()[0].body,
+                 QStringLiteral("Pengeluaran Makanan bulan ini (Rp 105) telah melebihi batas anggaran (Rp 100)!"));
+
+        QVERIFY(!TestSupport::wait(h->addTransaction(expense(1))));
+        Transaction income{.amount = 1000, .isExpense = false, .category = QStringLiteral("Makanan"), .date = local(2026, 3, 5)};
+        QVERIFY(!TestSupport::wait(h->addTransaction(income)));
+        QVERIFY(!TestSupport::wait(h->addTransaction(expense(1000, QStringLiteral("Hiburan")))));
+        QCOMPARE(f.notifications.notifications().size(), 2);
+    }
+
+    void warningOnlyAfterTheRowIsStored()
+    {
+        HolderFixture f;
+        f.insertBudget(user, QStringLiteral("Makanan"), 100, 0.8);
+        auto h = makeHolder(f);
+        settle(*h);
+        TestSupport::wait(f.db->execute(QStringLiteral(
+            "CREATE TRIGGER no_insert BEFORE INSERT ON transactions BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        bool raised = false;
+        try {
+            TestSupport::wait(h->addTransaction(expense(200)));
+        } catch (const std::exception &) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QVERIFY(f.notifications.notifications().isEmpty());
+        QVERIFY(h->state().isData());
+        QVERIFY(h->state().items.isEmpty()); // the optimistic row is gone again
+    }
+
+    void monthSumReadsEveryDateForm_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("counts");
+        QTest::addRow("local first instant") << "2026-03-01T00:00:00.000" << true;
+        QTest::addRow("local last instant") << "2026-03-31T23:59:59.999" << true;
+        QTest::addRow("local previous month") << "2026-02-28T23:59:59.999" << false;
+        QTest::addRow("local next month") << "2026-04-01T00:00:00.000" << false;
+        QTest::addRow("utc early in local month") << "2026-02-28T17:00:00.000Z" << true;
+        QTest::addRow("utc still February locally") << "2026-02-28T16:59:59.999Z" << false;
+        QTest::addRow("utc already April locally") << "2026-03-31T17:00:00.000Z" << false;
+        QTest::addRow("backend blank form") << "2026-02-28 17:30:00.000Z" << true;
+        QTest::addRow("backend blank form outside") << "2026-03-31 17:30:00.000Z" << false;
+    }
+    void monthSumReadsEveryDateForm()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, counts);
+        HolderFixture f;
+        f.insertTransaction(user, 40, true, QStringLiteral("Makanan"), date);
+        f.insertTransaction(QStringLiteral("other"), 1000, true, QStringLiteral("Makanan"), QStringLiteral("2026-03-05T00:00:00.000"));
+        f.insertTransaction(user, 1000, false, QStringLiteral("Makanan"), QStringLiteral("2026-03-05T00:00:00.000"));
+        const qint64 sum = TestSupport::wait(TransactionNotifier::monthExpenseSum(
+            f.db.get(), user, QStringLiteral("Makanan"), local(2026, 3, 15, 12)));
+        QCOMPARE(sum, counts ? 40 : 0);
+
+        const QList<Transaction> list{Transaction{.amount = 40, .isExpense = true, .date = DateText::parse(date)}};
+        const auto figures = TransactionFigures::compute(list, local(2026, 3, 15, 12));
+        QCOMPARE(figures.monthly.size(), counts ? 1 : 0);
+    }
+
+    void sevenDaysStartAtLocalMidnight_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("counts");
+        // Today is 2026-03-07; the seven days begin 2026-03-01 00:00 local.
+        QTest::addRow("start instant itself") << "2026-03-01T00:00:00.000" << true;
+        QTest::addRow("just before start") << "2026-02-28T23:59:59.999" << false;
+        QTest::addRow("utc start instant") << "2026-02-28T17:00:00.000Z" << true;
+        QTest::addRow("utc before start") << "2026-02-28T16:59:59.999Z" << false;
+        QTest::addRow("backend form inside") << "2026-03-03 02:00:00.000Z" << true;
+        QTest::addRow("tomorrow (no upper end)") << "2026-03-08T09:00:00.000" << true;
+    }
+    void sevenDaysStartAtLocalMidnight()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, counts);
+        const QList<Transaction> list{
+            Transaction{.amount = 40, .isExpense = true, .date = DateText::parse(date)},
+            Transaction{.amount = 40, .isExpense = false, .date = DateText::parse(date)}};
+        const auto figures = TransactionFigures::compute(list, local(2026, 3, 7, 10));
+        QCOMPARE(figures.last7DaysExpenses.size(), counts ? 1 : 0);
+    }
+
+    void totalsStopAtTheLimit()
+    {
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const QList<Transaction> list{
+            Transaction{.amount = max, .isExpense = false, .date = local(2026, 3, 1)},
+            Transaction{.amount = max, .isExpense = false, .date = local(2026, 3, 1)},
+            Transaction{.amount = max, .isExpense = true, .date = local(2026, 3, 1)},
+            Transaction{.amount = 10, .isExpense = true, .date = local(2026, 3, 1)}};
+        const auto figures = TransactionFigures::compute(list, local(2026, 3, 7));
+        QCOMPARE(figures.totalIncome, max);
+        QCOMPARE(figures.totalExpense, max);
+        QCOMPARE(figures.totalBalance, 0);
+        const QList<Transaction> spentOnly{Transaction{.amount = max, .isExpense = true, .date = local(2026, 3, 1)},
+                                           Transaction{.amount = max, .isExpense = true, .date = local(2026, 3, 1)}};
+        QCOMPARE(TransactionFigures::compute(spentOnly, local(2026, 3, 7)).totalBalance, -max);
+    }
+
+    void figuresFollowTheHolderAndMidnight()
+    {
+        HolderFixture f;
+        Clock::setNowForTesting([] { return local(2026, 3, 31, 23, 59); });
+        f.insertTransaction(user, 100, true, QStringLiteral("Makanan"), QStringLiteral("2026-03-31T08:00:00.000"));
+        f.insertTransaction(user, 300, false, QStringLiteral("Gaji"), QStringLiteral("2026-03-10T08:00:00.000"));
+        auto h = makeHolder(f);
+        settle(*h);
+        QCOMPARE(h->figures().monthly.size(), 2);
+        QCOMPARE(h->totalBalance(), 200);
+        QCOMPARE(h->monthlyModel()->rowCount(), 2);
+        Clock::setNowForTesting([] { return local(2026, 4, 1, 0, 0, 1); });
+        QSignalSpy spy(h.get(), &TransactionNotifier::figuresChanged);
+        h->refreshForNewDay();
+        QVERIFY(spy.wait(1000));
+        QCOMPARE(h->figures().monthly.size(), 0);
+        QCOMPARE(h->monthlyModel()->rowCount(), 0);
+        QCOMPARE(h->figures().last7DaysExpenses.size(), 1);
+        QCOMPARE(h->totalBalance(), 200);
+    }
+
+    void realtimeReloadIsTiedToTheHolder()
+    {
+        HolderFixture f;
+        auto h = makeHolder(f);
+        settle(*h);
+        QVERIFY(f.realtime->onTransactionsChanged);
+        f.insertTransaction(user, 100, true, QStringLiteral("Makanan"), QStringLiteral("2026-03-03T08:00:00.000"));
+        f.realtime->onTransactionsChanged();
+        WAIT_UNTIL(h->state().items.size() == 1);
+        h->dispose();
+        QVERIFY(!f.realtime->onTransactionsChanged);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransactionProvider)
+#include "test_transaction_provider.moc"

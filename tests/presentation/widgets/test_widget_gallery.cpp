@@ -1,0 +1,85 @@
+#include <QtTest>
+
+#include "core/platform/preferences.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/widgets/theme_attached.h"
+#include "presentation/widgets/widget_support.h"
+#include "qml_test_support.h"
+#include "test_main_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+using QmlTestSupport::QmlScene;
+using QmlTestSupport::WarningRecorder;
+
+class TestWidgetGallery : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QmlTestSupport::registerFonts();
+        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
+        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
+        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+    }
+
+    void render_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("width");
+        for (const char *mode : {"light", "dark"}) {
+            QTest::addRow("%s phone", mode) << mode << 390;
+            QTest::addRow("%s desktop", mode) << mode << 1280;
+        }
+    }
+    void render()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        const QString outDir = qEnvironmentVariable("FENVARO_SHOTS_DIR");
+        ThemeNotifier::instance()->setThemeMode(mode);
+        const int palette = qEnvironmentVariableIntValue("FENVARO_SHOTS_PALETTE");
+        PaletteNotifier::instance()->setPaletteIndex(palette);
+        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
+            src->animation()->setCurrentTime(src->animation()->duration());
+
+        QFile file(QStringLiteral(FENVARO_GALLERY_QML));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        WarningRecorder warnings;
+        QmlScene s(file.readAll(), QSize(width, width > 800 ? 800 : 844));
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+
+        auto shoot = [&](const QString &name) {
+            QmlScene::wait(450);
+            if (outDir.isEmpty())
+                return;
+            QDir().mkpath(outDir);
+            const QImage img = s.window()->grabWindow();
+            QVERIFY(!img.isNull());
+            QVERIFY(img.save(QStringLiteral("%1/%2_%3_%4.png").arg(outDir, name, mode).arg(width)));
+        };
+        shoot("controls");
+        for (const char *what : {"dropdown", "toast", "toastError", "confirm", "sheet", "datePicker", "dateRange", "pageOverDialog"}) {
+            QVERIFY(QMetaObject::invokeMethod(s.root(), "show", Q_ARG(QVariant, QString::fromLatin1(what))));
+            shoot(QString::fromLatin1(what));
+            // Close whatever is open before the next picture.
+            ToastController::instance()->dismiss();
+            while (s.root()->property("depth").toInt() > 0)
+                QVERIFY(QMetaObject::invokeMethod(s.root(), "closeTop", Q_ARG(QVariant, QVariant())));
+            if (QObject *dd = s.find("galleryDropdown"); dd && dd->property("open").toBool())
+                QMetaObject::invokeMethod(dd, "toggleMenu");
+            QmlScene::wait(300);
+        }
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+};
+
+QTEST_MAIN(TestWidgetGallery)
+#include "test_widget_gallery.moc"

@@ -1,0 +1,135 @@
+#include "qml_test_support.h"
+
+#include "core/theme/fonts.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QQmlComponent>
+#include <QQmlError>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(FenvaroPlugin)
+
+namespace QmlTestSupport {
+
+void registerFonts()
+{
+    Fonts::registerAll();
+}
+
+namespace {
+QMutex g_mutex;
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+int g_recorders = 0;
+
+void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    const bool qmlMessage = ctx.category && (qstrncmp(ctx.category, "qml", 3) == 0 || qstrncmp(ctx.category, "js", 2) == 0);
+    if (type == QtWarningMsg || type == QtCriticalMsg || (qmlMessage && type != QtDebugMsg && type != QtInfoMsg)) {
+        // Only QML and JavaScript warnings count: other areas log on purpose.
+        if (qmlMessage || msg.contains(QLatin1String(".qml:")) || msg.startsWith(QLatin1String("file:"))
+            || msg.startsWith(QLatin1String("qrc:"))) {
+            QMutexLocker lock(&g_mutex);
+            g_warnings << msg;
+        }
+    }
+    if (g_previous)
+        g_previous(type, ctx, msg);
+}
+} // namespace
+
+WarningRecorder::WarningRecorder()
+{
+    QMutexLocker lock(&g_mutex);
+    if (g_recorders++ == 0) {
+        g_warnings.clear();
+        g_previous = qInstallMessageHandler(handler);
+    }
+}
+
+WarningRecorder::~WarningRecorder()
+{
+    QMutexLocker lock(&g_mutex);
+    if (--g_recorders == 0)
+        qInstallMessageHandler(g_previous);
+}
+
+QStringList WarningRecorder::warnings() const
+{
+    QMutexLocker lock(&g_mutex);
+    return g_warnings;
+}
+
+void WarningRecorder::clear()
+{
+    QMutexLocker lock(&g_mutex);
+    g_warnings.clear();
+}
+
+QmlScene::QmlScene(const QByteArray &qml, QSize size)
+    : m_engine(std::make_unique<QQmlEngine>()), m_window(std::make_unique<QQuickWindow>())
+{
+    registerFonts();
+    // The module's files live under qrc:/Fenvaro; without this path the
+    // engine resolves its QML types against the wrong folder.
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_window->resize(size);
+    QQmlComponent component(m_engine.get());
+    // A local-file address: type loading from the module stays synchronous.
+    component.setData(qml, QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/fenvaro_test_scene.qml")));
+    QObject *obj = component.beginCreate(m_engine->rootContext());
+    auto *item = qobject_cast<QQuickItem *>(obj);
+    if (!item) {
+        for (const QQmlError &e : component.errors())
+            m_error += e.toString() + QLatin1Char('\n');
+        delete obj;
+        return;
+    }
+    item->setParentItem(m_window->contentItem());
+    item->setSize(size);
+    component.completeCreate();
+    m_root = item;
+    QObject::connect(m_window.get(), &QWindow::widthChanged, item, [item, this] { item->setWidth(m_window->width()); });
+    QObject::connect(m_window.get(), &QWindow::heightChanged, item, [item, this] { item->setHeight(m_window->height()); });
+    m_window->show();
+    m_window->requestActivate();
+    QTest::qWaitForWindowExposed(m_window.get());
+}
+
+QmlScene::~QmlScene()
+{
+    delete m_root.data();
+    m_window.reset();
+    m_engine.reset();
+}
+
+QObject *QmlScene::find(const QString &objectName) const
+{
+    if (m_root && m_root->objectName() == objectName)
+        return m_root;
+    if (QObject *o = m_root ? m_root->findChild<QObject *>(objectName) : nullptr)
+        return o;
+    return m_window ? m_window->contentItem()->findChild<QObject *>(objectName) : nullptr;
+}
+
+void QmlScene::click(QQuickItem *item)
+{
+    if (!item)
+        return;
+    click(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+}
+
+void QmlScene::click(QPointF pos)
+{
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier, pos.toPoint());
+}
+
+void QmlScene::wait(int ms)
+{
+    QTest::qWait(ms);
+}
+
+} // namespace QmlTestSupport
