@@ -117,7 +117,15 @@ int main(int argc, char **argv)
 
     TransactionRepository repository(db);
     QList<double> raw, optimistic, added, realtimeReload;
+    // The database runs one job at a time in call order: a trivial job
+    // waits out the reads the holder still has queued (the reload after a
+    // push), so no timing below includes another one's work.
+    const auto drain = [&db] {
+        settle(100);
+        run(db.query(QStringLiteral("SELECT 1")));
+    };
     for (int i = 0; i < rounds; ++i) {
+        drain();
         QElapsedTimer t;
         t.start();
         const QList<Transaction> list = run(repository.getAllTransactions(user));
@@ -131,7 +139,7 @@ int main(int argc, char **argv)
         optimistic.append(t.nsecsElapsed() / 1e6); // the optimistic list is published before the first wait
         run(std::move(adding));
         added.append(t.nsecsElapsed() / 1e6);
-        settle(100);
+        drain();
 
         // A realtime change: the callback the debounce would fire, to the reloaded list.
         bool reloaded = false;
@@ -142,7 +150,6 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         realtimeReload.append(t.nsecsElapsed() / 1e6);
         QObject::disconnect(conn);
-        settle(100);
     }
 
     const double rawMs = median(raw);

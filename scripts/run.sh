@@ -17,4 +17,10 @@ for _ in $(seq 1 100); do
     sleep 0.2
 done
 
-POCKETBASE_URL="http://$ADDR" "$BUILD_DIR/fenvaro" "$@"
+# The application reads its settings from a .env file; point it at this
+# server unless the caller chose a file of their own.
+if [ -z "${FENVARO_ENV_FILE:-}" ]; then
+    export FENVARO_ENV_FILE="$BUILD_DIR/local.env"
+    printf 'POCKETBASE_URL=http://%s\n' "$ADDR" > "$FENVARO_ENV_FILE"
+fi
+"$BUILD_DIR/fenvaro" "$@"

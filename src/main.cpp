@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "core/logging.h"
+#include "core/platform/window_theme.h"
 #include "core/theme/fonts.h"
 #include "presentation/auth/app_startup.h"
 #include "presentation/providers/app.h"
@@ -48,6 +49,9 @@ int main(int argc, char *argv[])
     // The one locale of the application; money asks for id_ID explicitly.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     // Desktop windows are edge to edge already; there is no system UI mode to ask for.
+
+    // The desktop end of the title-bar channel, before anything sends on it.
+    WindowThemeRunner::install();
 
     App app(nullptr);
     AppServices services;

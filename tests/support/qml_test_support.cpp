@@ -1,5 +1,6 @@
 #include "qml_test_support.h"
 
+#include "core/platform/window_theme.h"
 #include "core/theme/fonts.h"
 
 #include <QDir>
@@ -73,6 +74,9 @@ QmlScene::QmlScene(const QByteArray &qml, QSize size)
     : m_engine(std::make_unique<QQmlEngine>()), m_window(std::make_unique<QQuickWindow>())
 {
     registerFonts();
+    // The window's title bar is coloured through this channel once the theme
+    // runtime starts; as in the application, a window needs its receiving end.
+    WindowThemeRunner::install();
     // The module's files live under qrc:/Fenvaro; without this path the
     // engine resolves its QML types against the wrong folder.
     m_engine->addImportPath(QStringLiteral("qrc:/"));

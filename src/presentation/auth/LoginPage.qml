@@ -33,6 +33,8 @@ Item {
 
     AuthDesktopShell {
         anchors.fill: parent
+        // Taps on a page pushed above must not reach the covered buttons.
+        enabled: Navigator.depth === 0
 
         Column {
             id: content

@@ -1,16 +1,192 @@
 import QtQuick
 import Fenvaro
 
-// Stand-in for the main layout until it is built.
+// The frame of the application once a user is signed in: the four tabs,
+// kept alive side by side, in the desktop form (side bar, optional chat
+// panel) above 800 pixels and in the phone form (bottom bar, centre
+// button, floating chat button) otherwise.
 Rectangle {
+    id: page
     objectName: "mainLayoutPage"
     color: Theme.colors.background
-    Text {
-        anchors.centerIn: parent
-        text: "Fenvaro"
-        color: Theme.colors.textPrimary
-        font.family: Theme.fontFamily
-        font.pixelSize: 48
-        font.weight: Font.ExtraBold
+
+    readonly property bool desktop: PlatformLayout.isDesktopUi
+    readonly property bool keyboardOpen: Qt.inputMethod.visible && Qt.inputMethod.keyboardRectangle.height > 0
+    readonly property bool chatOpen: App.desktopChatPanelProvider.open
+    readonly property alias controller: controller
+
+    MainLayoutController {
+        id: controller
+        objectName: "mainLayoutController"
+        pending: App.pendingTransactionProvider
+        onConfirmationRequested: (pendingId, transaction) => {
+            InputHubNavigation.showTransactionConfirmation(transaction, function (saved) {
+                controller.confirmationFinished(pendingId, saved)
+            })
+        }
+    }
+
+    // Opens the input hub in the host of the current form; returns at once.
+    function openInputHub() {
+        // Top safe-area inset (none on this desktop) + the toolbar height.
+        return InputHubNavigation.openInputHub(page.desktop, 56)
+    }
+
+    // The first-frame cycle waits for the layout's first frame on screen.
+    Connections {
+        id: firstFrame
+        target: page.Window.window
+        enabled: target !== null
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            controller.firstFrameShown()
+        }
+    }
+
+    MainSideBar {
+        id: sideBar
+        objectName: "mainSideBar"
+        visible: page.desktop
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        currentIndex: controller.currentIndex
+        chatOpen: page.chatOpen
+        onNewTransaction: page.openInputHub()
+        onToggleChat: controller.toggleDesktopChat()
+        onTabSelected: (index) => controller.goToTab(index)
+    }
+
+    // The embedded chat, between the side bar and the tab body.
+    Item {
+        id: chatPanel
+        objectName: "desktopChatPanel"
+        visible: page.desktop && page.chatOpen
+        anchors.left: sideBar.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: visible ? 440 : 0
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 12
+            anchors.rightMargin: 0
+            radius: 20
+            color: Theme.colors.background
+            border.color: Theme.colors.border
+            border.width: 1
+            clip: true
+            Loader {
+                anchors.fill: parent
+                anchors.margins: 1
+                active: chatPanel.visible
+                sourceComponent: ChatPage {
+                    objectName: "embeddedChatPage"
+                    isEmbedded: true
+                }
+            }
+        }
+    }
+
+    // The tab body: all four tabs stay built; only the selected one shows.
+    Rectangle {
+        id: body
+        objectName: "mainTabBody"
+        color: Theme.colors.background
+        anchors.left: page.desktop ? (chatPanel.visible ? chatPanel.right : sideBar.right) : parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: page.desktop ? parent.bottom : bottomBar.top
+
+        DashboardPage {
+            objectName: "main_tab_dashboard"
+            anchors.fill: parent
+            visible: controller.currentIndex === 0
+            onViewAll: controller.navigateToHistory()
+        }
+        SummaryPage {
+            objectName: "main_tab_summary"
+            anchors.fill: parent
+            visible: controller.currentIndex === 1
+        }
+        HistoryPage {
+            objectName: "main_tab_history"
+            anchors.fill: parent
+            visible: controller.currentIndex === 2
+        }
+        ProfilePage {
+            objectName: "main_tab_profile"
+            anchors.fill: parent
+            visible: controller.currentIndex === 3
+        }
+    }
+
+    // Phone form: the floating chat button at the bottom right of the body.
+    Rectangle {
+        id: chatButton
+        objectName: "phoneChatButton"
+        visible: !page.desktop && !page.keyboardOpen
+        anchors.right: body.right
+        anchors.bottom: body.bottom
+        anchors.margins: 16
+        width: 56
+        height: 56
+        radius: 28
+        color: Theme.colors.primary
+        layer.enabled: true
+        AppIcon {
+            anchors.centerIn: parent
+            codePoint: 61888
+            size: 24
+            color: Theme.onPrimary
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: Navigator.push(Qt.resolvedUrl("../chat/ChatPage.qml").toString(), { "isEmbedded": false })
+        }
+    }
+
+    MainBottomNavBar {
+        id: bottomBar
+        objectName: "mainBottomNavBar"
+        visible: !page.desktop && !page.keyboardOpen
+        keyboardOpen: page.keyboardOpen
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: page.desktop ? 0 : implicitHeight
+        currentIndex: controller.currentIndex
+        onTabSelected: (index) => {
+            controller.lightImpact()
+            controller.goToTab(index)
+        }
+    }
+
+    // Phone form: the centre button docked into the middle of the bar.
+    Rectangle {
+        id: centreButton
+        objectName: "phoneCentreButton"
+        visible: !page.desktop && !page.keyboardOpen
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: bottomBar.y - height / 2 + 6
+        width: 60
+        height: 60
+        radius: 30
+        color: Theme.colors.primary
+        border.color: Theme.colors.background
+        border.width: 4
+        AppIcon {
+            anchors.centerIn: parent
+            codePoint: 62558
+            size: 26
+            color: Theme.onPrimary
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {
+                controller.mediumImpact()
+                page.openInputHub()
+            }
+        }
     }
 }

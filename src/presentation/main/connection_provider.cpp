@@ -55,25 +55,27 @@ QCoro::Task<> ConnectionNotifier::checkConnection()
     QNetworkAccessManager *network = m_network;
     if (!network || !m_backend)
         co_return;
-    qWarning() << "DBG probe" << healthUrl() << bool(network);
     QNetworkRequest request(healthUrl());
     QNetworkReply *reply = network->get(request);
-    // A reply that outlives the time-out is left to finish on its own; it
-    // cleans itself up then.
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     bool finished = reply->isFinished();
     if (!finished) {
-        // Named: GCC 12 ends a temporary awaitable inside co_await too early.
-        auto answer = qCoro(reply, &QNetworkReply::finished, m_options.timeout);
-        const auto answered = co_await std::move(answer);
+        // The reply must stay alive until this wait resumes, so it is only
+        // released afterwards.
+        const auto answered = co_await qCoro(reply, &QNetworkReply::finished, m_options.timeout);
         finished = answered.has_value();
+    }
+    bool reachable = false;
+    if (finished) {
+        if (reply->error() == QNetworkReply::NoError)
+            reachable = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        reply->deleteLater();
+    } else {
+        // The time-out only ends the wait: the request goes on and cleans
+        // itself up when it ends.
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     }
     if (!self)
         co_return;
-    qWarning() << "DBG done" << finished << reply->error() << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    bool reachable = false;
-    if (finished && reply->error() == QNetworkReply::NoError)
-        reachable = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
     if (m_backend)
         m_backend->setOnline(reachable);
     Q_EMIT probed(reachable);

@@ -1,5 +1,9 @@
 list(APPEND FENVARO_QML_FILES
     presentation/main/MainLayoutPage.qml
+    presentation/main/MainSideBar.qml
+    presentation/main/MainBottomNavBar.qml
+    presentation/main/SyncStatusIndicator.qml
+    presentation/main/PlaceholderScreen.qml
 )
 # Synchronisation cycles, the connection monitor and the layout's holders.
 list(APPEND FENVARO_SOURCES

@@ -250,13 +250,15 @@ QCoro::Task<> AuthNotifier::restoreAfterSignIn(QString userId, quint64 generatio
     bool hadPending = false;
     if (m_db && m_db->isOpen()) {
         try {
+            QVariantList args;
+            args.append(userId);
             const QList<SqlRow> pending = co_await m_db->query(
                 QStringLiteral("SELECT (SELECT COUNT(*) FROM transactions WHERE user_id = ?1 AND is_synced = 0)"
                                " + (SELECT COUNT(*) FROM budgets WHERE user_id = ?1 AND is_synced = 0)"
                                " + (SELECT COUNT(*) FROM goals WHERE user_id = ?1 AND is_synced = 0)"
                                " + (SELECT COUNT(*) FROM categories WHERE user_id = ?1 AND is_synced = 0) AS n"),
-                {userId});
-            hadPending = !pending.isEmpty() && pending.first().value(u"n").toLongLong() > 0;
+                args);
+            hadPending = !pending.isEmpty() && pending.first().value(QStringLiteral("n")).toLongLong() > 0;
         } catch (const std::exception &e) {
             qCWarning(lcAuth).noquote() << QStringLiteral("AuthNotifier: Could not count pending rows: ")
                     + Errors::displayText(e);

@@ -79,9 +79,11 @@ public:
             oldKeys.append(Traits::key(m_items.at(i), i));
         for (int i = 0; i < next.size(); ++i)
             newKeys.append(Traits::key(next.at(i), i));
-        const QList<T> old = m_items;
+        // The plan is made before the rows change, so it reads m_items
+        // itself; a copy kept here would make every row edit below copy
+        // the whole list.
         const ListDiff::Plan plan = ListDiff::compute(
-            oldKeys, newKeys, [&](int i, int j) { return Traits::same(old.at(i), next.at(j)); });
+            oldKeys, newKeys, [&](int i, int j) { return Traits::same(m_items.at(i), next.at(j)); });
         if (plan.reset) {
             beginResetModel();
             m_items = next;
@@ -106,6 +108,26 @@ public:
         }
         if (before != m_items.size())
             Q_EMIT countChanged();
+    }
+
+    /// Puts `item` first in `list`, which must be the list the model
+    /// holds, and makes the model hold the result, telling views of the one
+    /// new row. No diff: the cost does not grow with the list. The model
+    /// lets go of its share of the rows first, so `list` grows in place
+    /// instead of being copied.
+    void prependTo(QList<T> &list, const T &item)
+    {
+        if (list.constData() != m_items.constData() || list.size() != m_items.size()) {
+            list.prepend(item);
+            setItems(list);
+            return;
+        }
+        beginInsertRows({}, 0, 0);
+        m_items = QList<T>();
+        list.prepend(item);
+        m_items = list;
+        endInsertRows();
+        Q_EMIT countChanged();
     }
 
 private:

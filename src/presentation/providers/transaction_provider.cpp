@@ -78,22 +78,32 @@ TransactionFigures TransactionFigures::compute(const QList<Transaction> &list, c
 {
     TransactionFigures f;
     const QDate today = now.date();
-    const QDate sevenStart = today.addDays(-6);
     for (const Transaction &t : list) {
-        const QDate d = localDate(t.date);
-        if (d.isValid()) {
-            if (d.year() == today.year() && d.month() == today.month())
-                f.monthly.append(t);
-            if (t.isExpense && d >= sevenStart)
-                f.last7DaysExpenses.append(t);
-        }
-        if (t.isExpense)
-            f.totalExpense = SafeSum::add(f.totalExpense, t.amount);
-        else
-            f.totalIncome = SafeSum::add(f.totalIncome, t.amount);
+        const Placement p = placementOf(t, today);
+        if (p.monthly)
+            f.monthly.append(t);
+        if (p.last7Days)
+            f.last7DaysExpenses.append(t);
+        f.addToTotals(t);
     }
-    f.totalBalance = SafeSum::sub(f.totalIncome, f.totalExpense);
     return f;
+}
+
+TransactionFigures::Placement TransactionFigures::placementOf(const Transaction &t, const QDate &today)
+{
+    const QDate d = localDate(t.date);
+    if (!d.isValid())
+        return {};
+    return {d.year() == today.year() && d.month() == today.month(), t.isExpense && d >= today.addDays(-6)};
+}
+
+void TransactionFigures::addToTotals(const Transaction &t)
+{
+    if (t.isExpense)
+        totalExpense = SafeSum::add(totalExpense, t.amount);
+    else
+        totalIncome = SafeSum::add(totalIncome, t.amount);
+    totalBalance = SafeSum::sub(totalIncome, totalExpense);
 }
 
 TransactionNotifier::TransactionNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
@@ -158,6 +168,44 @@ void TransactionNotifier::setState(ListState<Transaction> state)
     scheduleFigures();
 }
 
+void TransactionNotifier::publishPrepended(const Transaction &transaction)
+{
+    // The new state is the old list with one row in front. The rows are
+    // moved, not copied, and the model is told of one inserted row, so
+    // this costs the same over ten rows or a hundred thousand.
+    QList<Transaction> list = m_state.isData() ? std::move(m_state.items) : QList<Transaction>{};
+    m_state = ListState<Transaction>::loading();
+    m_model.prependTo(list, transaction);
+    m_state = ListState<Transaction>::data(std::move(list));
+    Q_EMIT stateChanged();
+
+    // Figures that are current take the row the same way; otherwise they
+    // are recomputed once, as after any other change.
+    if (m_figuresDirty || Clock::now().date() != m_figuresDay) {
+        scheduleFigures();
+        return;
+    }
+    const TransactionFigures::Placement p = TransactionFigures::placementOf(transaction, m_figuresDay);
+    if (p.monthly)
+        m_monthlyModel.prependTo(m_figures.monthly, transaction);
+    if (p.last7Days)
+        m_last7Model.prependTo(m_figures.last7DaysExpenses, transaction);
+    m_figures.addToTotals(transaction);
+    Q_EMIT figuresChanged();
+}
+
+void TransactionNotifier::setReloaded(QList<Transaction> list)
+{
+    // A list read from SQLite has no room before its first row; make some
+    // now, while the list is still ours alone, so the next optimistic add
+    // puts its row in front without moving the others.
+    if (!list.isEmpty()) {
+        list.prepend(Transaction{});
+        list.removeFirst();
+    }
+    setState(ListState<Transaction>::data(std::move(list)));
+}
+
 void TransactionNotifier::setSaving(bool saving)
 {
     if (m_isSaving == saving)
@@ -170,7 +218,9 @@ const TransactionFigures &TransactionNotifier::figures()
 {
     if (m_figuresDirty) {
         m_figuresDirty = false;
-        m_figures = TransactionFigures::compute(m_state.isData() ? m_state.items : QList<Transaction>{}, Clock::now());
+        const QDateTime now = Clock::now();
+        m_figuresDay = now.date();
+        m_figures = TransactionFigures::compute(m_state.isData() ? m_state.items : QList<Transaction>{}, now);
         m_monthlyModel.setItems(m_figures.monthly);
         m_last7Model.setItems(m_figures.last7DaysExpenses);
     }
@@ -235,7 +285,7 @@ QCoro::Task<> TransactionNotifier::loadTransactions()
         // older read must not cover its optimistic list.
         if (m_isSaving)
             co_return;
-        setState(ListState<Transaction>::data(std::move(list)));
+        setReloaded(std::move(list));
     } catch (const std::exception &e) {
         if (!self)
             co_return;
@@ -259,7 +309,7 @@ QCoro::Task<> TransactionNotifier::syncPending()
         QList<Transaction> list = co_await m_repository.getAllTransactions(uid);
         if (!self || m_isSaving)
             co_return;
-        setState(ListState<Transaction>::data(std::move(list)));
+        setReloaded(std::move(list));
     } catch (const std::exception &e) {
         if (!self)
             co_return;
@@ -276,7 +326,7 @@ QCoro::Task<> TransactionNotifier::reloadAfterFailure(QString firstError)
         QList<Transaction> list = co_await m_repository.getAllTransactions(uid);
         if (!self)
             co_return;
-        setState(ListState<Transaction>::data(std::move(list)));
+        setReloaded(std::move(list));
     } catch (...) {
         if (!self)
             co_return;
@@ -370,11 +420,7 @@ QCoro::Task<std::optional<OverspendingResult>> TransactionNotifier::addTransacti
     const QString uid = *m_userId;
     setSaving(true);
     transaction.userId = uid;
-    {
-        QList<Transaction> optimistic = m_state.valueOrEmpty();
-        optimistic.prepend(transaction);
-        setState(ListState<Transaction>::data(std::move(optimistic)));
-    }
+    publishPrepended(transaction);
     transaction.isSynced = false;
 
     std::optional<BudgetCrossing> crossing;
@@ -399,7 +445,7 @@ QCoro::Task<std::optional<OverspendingResult>> TransactionNotifier::addTransacti
         QList<Transaction> list = co_await m_repository.getAllTransactions(uid);
         if (!self)
             co_return std::nullopt;
-        setState(ListState<Transaction>::data(std::move(list)));
+        setReloaded(std::move(list));
         setSaving(false);
         if (crossing)
             co_return crossing->result;
@@ -446,7 +492,7 @@ QCoro::Task<> TransactionNotifier::updateTransaction(Transaction transaction)
         QList<Transaction> list = co_await m_repository.getAllTransactions(uid);
         if (!self)
             co_return;
-        setState(ListState<Transaction>::data(std::move(list)));
+        setReloaded(std::move(list));
         setSaving(false);
         co_return;
     } catch (const std::exception &e) {

@@ -55,6 +55,16 @@ struct TransactionFigures
 
     // Every date form (local, UTC) is read in the local calendar of `now`.
     static TransactionFigures compute(const QList<Transaction> &list, const QDateTime &now);
+
+    // Which derived lists a transaction belongs to on the local day `today`.
+    struct Placement
+    {
+        bool monthly = false;
+        bool last7Days = false;
+    };
+    static Placement placementOf(const Transaction &t, const QDate &today);
+    // Counts `t` in the totals and the balance.
+    void addToTotals(const Transaction &t);
 };
 
 // `transactionProvider`: the signed-in user's live transactions, newest
@@ -133,6 +143,10 @@ Q_SIGNALS:
 
 private:
     void setState(ListState<Transaction> state);
+    // The optimistic add: `transaction` in front of the current list.
+    void publishPrepended(const Transaction &transaction);
+    // A list read from SQLite becomes the state.
+    void setReloaded(QList<Transaction> list);
     void setSaving(bool saving);
     QCoro::Task<> syncPending();
     QCoro::Task<> reloadAfterFailure(QString firstError);
@@ -155,6 +169,7 @@ private:
     TransactionListModel m_last7Model;
     TransactionFigures m_figures;
     bool m_figuresDirty = true;
+    QDate m_figuresDay; ///< the local day the figures were computed for
     QTimer m_figuresTimer;
     QTimer m_midnightTimer;
     QTimer m_retryTimer;

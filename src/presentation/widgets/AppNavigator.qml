@@ -49,8 +49,10 @@ Item {
     }
 
     function open(kind, component, props, onResult, options) {
-        var comp = (typeof component === "string" || component instanceof String)
-                ? Qt.createComponent(component) : component
+        // Anything but a Component is an address: a string, or a url value
+        // (what Qt.resolvedUrl hands back, which is no JavaScript string).
+        var comp = (component && typeof component.createObject === "function")
+                ? component : Qt.createComponent(String(component))
         if (!comp || comp.status === Component.Error) {
             console.warn("Navigator: cannot open", comp ? comp.errorString() : component)
             return null

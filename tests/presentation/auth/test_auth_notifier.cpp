@@ -114,7 +114,7 @@ private Q_SLOTS:
                 return FakeHttpResponse::json(R"({"access_token":"fake-access","token_type":"Bearer","expires_in":3600})");
             if (url.path() == QLatin1String("/userinfo"))
                 return FakeHttpResponse::json(
-                    R"({"id":"g-7","sub":"g-7","email":"google.auth@example.com","email_verified":false,"name":"Google Auth","picture":""})");
+                    R"({"id":"g-7","sub":"g-7","email":"google.auth@example.com","email_verified":true,"name":"Google Auth","picture":""})");
             return FakeHttpResponse::json(R"({})", 404);
         });
 

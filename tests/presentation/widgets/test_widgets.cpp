@@ -188,6 +188,40 @@ private Q_SLOTS:
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
     }
 
+    // What Qt.resolvedUrl returns is a url value, not a JavaScript string:
+    // the navigator takes it as an address like a string.
+    void navigatorOpensByComponentOrAddress_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("Component") << "component";
+        QTest::addRow("string") << "string";
+        QTest::addRow("url value") << "url";
+    }
+    void navigatorOpensByComponentOrAddress()
+    {
+        QFETCH(QString, how);
+        WarningRecorder warnings;
+        QmlScene s(R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    Component { id: comp; Rectangle { color: "red" } }
+    function openBy(how) {
+        var address = "qrc:/Fenvaro/presentation/widgets/BusyDots.qml"
+        var target = how === "component" ? comp : (how === "string" ? address : Qt.resolvedUrl(address))
+        return Navigator.push(target, { "objectName": "opened" }) !== null
+    }
+}
+)");
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        QVariant opened;
+        QVERIFY(QMetaObject::invokeMethod(s.root(), "openBy", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, how)));
+        QVERIFY(opened.toBool());
+        QVERIFY(s.find("opened"));
+        QCOMPARE(s.root()->property("depth").toInt(), 1);
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
     void toastReplacesAndExpires()
     {
         WarningRecorder warnings;

@@ -1,0 +1,7 @@
+import QtQuick
+import Fenvaro
+
+// Tab 2.
+PlaceholderScreen {
+    title: "Riwayat Transaksi"
+}

@@ -1,0 +1,10 @@
+import QtQuick
+import Fenvaro
+
+// The phone form's content of the hub's sheet.
+DraggableInputSheet {
+    InputHubPage {
+        anchors.fill: parent
+        color: "transparent"
+    }
+}

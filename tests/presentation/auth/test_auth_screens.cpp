@@ -1,0 +1,424 @@
+// The login, registration and reset screens in real QML against the real
+// authentication holder, whose backend is a small fake server answering the
+// account routes as PocketBase does.
+
+#include "auth_test_device.h"
+#include "fake_http_server.h"
+#include "qml_test_support.h"
+#include "test_main_support.h"
+
+#include "presentation/auth/auth_validators.h"
+#include "presentation/providers/app.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/widgets/widget_support.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <QQuickItem>
+
+using QmlTestSupport::QmlScene;
+
+namespace {
+// A JWT that is valid for an hour (the fake server does not check it).
+QByteArray validToken()
+{
+    auto b64 = [](const QByteArray &a) { return a.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals); };
+    return b64(R"({"alg":"HS256"})") + '.'
+           + b64(QByteArray(R"({"id":"u1","exp":)") + QByteArray::number(QDateTime::currentSecsSinceEpoch() + 3600) + "}")
+           + '.' + b64("sig");
+}
+
+FakeHttpResponse pbError(int status, const QByteArray &message, const QByteArray &data = "{}")
+{
+    return FakeHttpResponse::json(R"({"status":)" + QByteArray::number(status) + R"(,"message":")" + message
+                                      + R"(","data":)" + data + "}",
+                                  status);
+}
+
+const char *kLoginScene = R"(
+import QtQuick
+import Fenvaro
+Item {
+    AppNavigator {
+        LoginPage { anchors.fill: parent }
+    }
+}
+)";
+} // namespace
+
+class TestAuthScreens : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<FakeHttpServer> m_backend;
+    std::unique_ptr<App> m_app;
+    std::unique_ptr<AuthTestDevice> m_dev;
+    int m_n = 0;
+
+    QList<FakeHttpRequest> requestsTo(const QByteArray &path) const
+    {
+        QList<FakeHttpRequest> out;
+        for (const auto &r : m_backend->requests())
+            if (r.target.startsWith(path))
+                out.append(r);
+        return out;
+    }
+    // The item named `name`; inside the page named `page` when given (the
+    // login screen below a pushed page has fields of the same names).
+    static QQuickItem *item(QmlScene &scene, const char *name, const char *page = nullptr)
+    {
+        // Columns and rows place their children when the next frame is
+        // polished; a position read before that is stale.
+        QTest::qWait(50);
+        QObject *scope = page ? scene.find(QString::fromLatin1(page)) : nullptr;
+        auto *i = qobject_cast<QQuickItem *>(scope ? scope->findChild<QObject *>(QString::fromLatin1(name))
+                                                   : scene.find(QString::fromLatin1(name)));
+        if (!i)
+            qWarning("missing item %s", name);
+        return i;
+    }
+    static void type(QmlScene &scene, const char *inputName, const QString &text, const char *page = nullptr)
+    {
+        QQuickItem *input = item(scene, inputName, page);
+        QVERIFY(input);
+        input->forceActiveFocus();
+        input->setProperty("text", QString());
+        for (QChar c : text)
+            QTest::keyClick(scene.window(), char(c.toLatin1()));
+        QCOMPARE(input->property("text").toString(), text);
+    }
+    static QString errorOf(QmlScene &scene, const char *fieldName, const char *page = nullptr)
+    {
+        QObject *f = item(scene, fieldName, page);
+        return f ? f->property("errorText").toString() : QStringLiteral("<missing>");
+    }
+    static QString toast() { return ToastController::instance()->isVisible() ? ToastController::instance()->message() : QString(); }
+    static QObject *controllerOf(QmlScene &scene, const char *pageName)
+    {
+        QObject *page = scene.find(QString::fromLatin1(pageName));
+        return page ? page->property("controller").value<QObject *>() : nullptr;
+    }
+    static bool waitIdle(QObject *controller)
+    {
+        return QTest::qWaitFor([&] { return !controller->property("loading").toBool(); }, 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        m_backend = std::make_unique<FakeHttpServer>();
+        QVERIFY(m_backend->listen());
+        m_app = std::make_unique<App>(nullptr);
+    }
+    void init()
+    {
+        m_backend->clearRequests();
+        m_backend->setHandler([](const FakeHttpRequest &) { return pbError(404, "The requested resource wasn't found."); });
+        m_dev = std::make_unique<AuthTestDevice>(m_backend->baseUrl(), std::make_shared<MemorySecureStore>(),
+                                                 m_dir.filePath(QStringLiteral("s%1.db").arg(++m_n)));
+        m_app->setAuthProvider(m_dev->start());
+        ToastController::instance()->dismiss();
+    }
+    void cleanup()
+    {
+        m_app->setAuthProvider(nullptr);
+        m_dev.reset();
+    }
+    void cleanupTestCase() { m_app.reset(); }
+
+    void emptyLoginFormShowsBothMessagesAndSendsNothing()
+    {
+        QmlScene scene(kLoginScene);
+        QVERIFY2(scene.isValid(), qPrintable(scene.errorString()));
+        scene.click(item(scene, "loginButton"));
+        QTRY_COMPARE(errorOf(scene, "emailField"), QStringLiteral("Email tidak boleh kosong"));
+        QCOMPARE(errorOf(scene, "passwordField"), QStringLiteral("Kata sandi tidak boleh kosong"));
+        QTest::qWait(100);
+        QVERIFY(requestsTo("/api/collections/users/auth-with-password").isEmpty());
+    }
+
+    // Each failure of the password sign-in picks its sentence by keyword; the
+    // error's own text never shows. The address goes out trimmed.
+    void loginFailuresPickTheirSentence_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("wrong password") << 400 << QByteArray("Failed to authenticate.") << QStringLiteral("Email atau kata sandi salah");
+        QTest::addRow("rate limit") << 429 << QByteArray("Too Many Requests.") << QStringLiteral("Terlalu banyak percobaan. Coba lagi nanti.");
+        QTest::addRow("timeout before too many") << 500 << QByteArray("gateway timeout, too many clients")
+                                                 << QStringLiteral("Tidak dapat terhubung ke server. Periksa koneksi internet Anda.");
+    }
+    void loginFailuresPickTheirSentence()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, message);
+        QFETCH(QString, expected);
+        m_backend->setHandler([=](const FakeHttpRequest &) { return pbError(status, message); });
+        QmlScene scene(kLoginScene);
+        QVERIFY(scene.isValid());
+        type(scene, "emailInput", QStringLiteral("  ani@example.com  "));
+        type(scene, "passwordInput", QStringLiteral("      "));
+        scene.click(item(scene, "loginButton"));
+        QObject *ctl = controllerOf(scene, "loginPage");
+        QTRY_VERIFY(!requestsTo("/api/collections/users/auth-with-password").isEmpty());
+        QVERIFY(waitIdle(ctl));
+        QCOMPARE(toast(), expected);
+        const QJsonObject sent = requestsTo("/api/collections/users/auth-with-password").first().json().object();
+        QCOMPARE(sent.value(QStringLiteral("identity")).toString(), QStringLiteral("ani@example.com"));
+        QCOMPARE(sent.value(QStringLiteral("password")).toString(), QStringLiteral("      "));
+        QCOMPARE(errorOf(scene, "emailField"), QString());
+        // What the user typed stays.
+        QCOMPARE(item(scene, "emailInput")->property("text").toString(), QStringLiteral("  ani@example.com  "));
+    }
+
+    void unreachableServerGivesConnectionSentence()
+    {
+        m_app->setAuthProvider(nullptr);
+        m_dev = std::make_unique<AuthTestDevice>(QStringLiteral("http://127.0.0.1:9"), std::make_shared<MemorySecureStore>(),
+                                                 m_dir.filePath(QStringLiteral("s%1.db").arg(++m_n)));
+        m_app->setAuthProvider(m_dev->start());
+        QmlScene scene(kLoginScene);
+        type(scene, "emailInput", QStringLiteral("ani@example.com"));
+        type(scene, "passwordInput", QStringLiteral("rahasia"));
+        scene.click(item(scene, "loginButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(toast(), QStringLiteral("Tidak dapat terhubung ke server. Periksa koneksi internet Anda."), 10000);
+    }
+
+    // While a sign-in runs the fields are off, the button shows the dots and a
+    // second press sends nothing.
+    void busyStateBlocksSecondSignIn()
+    {
+        m_backend->setHandler([](const FakeHttpRequest &) {
+            FakeHttpResponse r = pbError(400, "Failed to authenticate.");
+            r.delayMs = 800;
+            return r;
+        });
+        QmlScene scene(kLoginScene);
+        type(scene, "emailInput", QStringLiteral("ani@example.com"));
+        type(scene, "passwordInput", QStringLiteral("rahasia"));
+        QQuickItem *button = item(scene, "loginButton");
+        scene.click(button);
+        QObject *ctl = controllerOf(scene, "loginPage");
+        QTRY_VERIFY(ctl->property("loading").toBool());
+        QVERIFY(button->property("busy").toBool());
+        QVERIFY(!item(scene, "emailField")->isEnabled());
+        scene.click(button);
+        scene.click(item(scene, "googleButton"));
+        QVERIFY(waitIdle(ctl));
+        QCOMPARE(requestsTo("/api/collections/users/auth-with-password").size(), 1);
+        QVERIFY(requestsTo("/api/collections/users/auth-methods").isEmpty());
+        QVERIFY(!button->property("busy").toBool());
+    }
+
+    // An unverified account opens the dialog (no toast); "Kirim Ulang Email"
+    // asks for the mail of the typed address and says so.
+    void unverifiedAccountOffersTheMailAgain()
+    {
+        m_backend->setHandler([](const FakeHttpRequest &req) {
+            if (req.target.startsWith("/api/collections/users/auth-with-password"))
+                return FakeHttpResponse::json(R"({"token":")" + validToken()
+                                              + R"(","record":{"id":"u1","email":"baru@example.com","verified":false}})");
+            if (req.target.startsWith("/api/collections/users/request-verification"))
+                return FakeHttpResponse(204, QByteArray(), QByteArray());
+            return pbError(404, "not found");
+        });
+        QmlScene scene(kLoginScene);
+        type(scene, "emailInput", QStringLiteral("baru@example.com"));
+        type(scene, "passwordInput", QStringLiteral("rahasia"));
+        scene.click(item(scene, "loginButton"));
+        QTRY_VERIFY(scene.find(QStringLiteral("verifyDialog")));
+        QVERIFY(waitIdle(controllerOf(scene, "loginPage")));
+        QCOMPARE(toast(), QString());
+        QVERIFY(!m_dev->core->isAuthenticated());
+        QTest::qWait(300); // the dialog's entrance
+        scene.click(item(scene, "dialogPrimary"));
+        QTRY_COMPARE(toast(), QStringLiteral("Email verifikasi berhasil dikirim ulang!"));
+        const auto mails = requestsTo("/api/collections/users/request-verification");
+        QCOMPARE(mails.size(), 1);
+        QCOMPARE(mails.first().json().object().value(QStringLiteral("email")).toString(), QStringLiteral("baru@example.com"));
+    }
+
+    void googleFailureIsWorded()
+    {
+        // The sign-in methods route refuses: not a connection problem.
+        m_backend->setHandler([](const FakeHttpRequest &) { return pbError(400, "OAuth2 is not enabled."); });
+        QmlScene scene(kLoginScene);
+        scene.click(item(scene, "googleButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(toast(), QStringLiteral("Gagal masuk dengan Google"), 10000);
+    }
+
+    // Registration: field rules, the duplicate address, then success with the
+    // dialog that closes the screen only when "Mengerti" is pressed.
+    void registrationPage()
+    {
+        bool duplicate = true;
+        m_backend->setHandler([&duplicate](const FakeHttpRequest &req) {
+            if (req.target.startsWith("/api/collections/users/records")) {
+                if (duplicate)
+                    return pbError(400, "Failed to create record.",
+                                   R"({"email":{"code":"validation_not_unique","message":"Value must be unique."}})");
+                return FakeHttpResponse::json(R"({"id":"u2","email":"dewi@example.com"})");
+            }
+            return FakeHttpResponse(204, QByteArray(), QByteArray());
+        });
+        QmlScene scene(kLoginScene);
+        scene.click(item(scene, "registerLink"));
+        QTRY_VERIFY(scene.find(QStringLiteral("registerPage")));
+        QTest::qWait(400);
+        type(scene, "nameInput", QStringLiteral(" Ab "), "registerPage");
+        type(scene, "emailInput", QStringLiteral("dewi@example"), "registerPage");
+        type(scene, "passwordInput", QStringLiteral("12345"), "registerPage");
+        type(scene, "confirmInput", QStringLiteral("12345 "), "registerPage");
+        scene.click(item(scene, "registerButton", "registerPage"));
+        QTRY_COMPARE(errorOf(scene, "nameField", "registerPage"), QStringLiteral("Nama minimal 3 karakter"));
+        QCOMPARE(errorOf(scene, "emailField", "registerPage"), QStringLiteral("Format email tidak valid"));
+        QCOMPARE(errorOf(scene, "passwordField", "registerPage"), QStringLiteral("Kata sandi minimal 6 karakter"));
+        QCOMPARE(errorOf(scene, "confirmField", "registerPage"), QStringLiteral("Kata sandi tidak cocok"));
+        QVERIFY(requestsTo("/api/collections/users/records").isEmpty());
+
+        type(scene, "nameInput", QStringLiteral(" Dewi "), "registerPage");
+        type(scene, "emailInput", QStringLiteral("dewi@example.com "), "registerPage");
+        type(scene, "passwordInput", QStringLiteral("rahasia"), "registerPage");
+        type(scene, "confirmInput", QStringLiteral("rahasia"), "registerPage");
+        scene.click(item(scene, "registerButton", "registerPage"));
+        QObject *ctl = controllerOf(scene, "registerPage");
+        QTRY_COMPARE(toast(), QStringLiteral("Email sudah terdaftar. Gunakan email lain atau masuk."));
+        QVERIFY(waitIdle(ctl));
+        QVERIFY(scene.find(QStringLiteral("registerPage")));
+
+        duplicate = false;
+        scene.click(item(scene, "registerButton", "registerPage"));
+        QTRY_VERIFY(scene.find(QStringLiteral("registeredDialog")));
+        const QJsonObject body = requestsTo("/api/collections/users/records").last().json().object();
+        QCOMPARE(body.value(QStringLiteral("name")).toString(), QStringLiteral("Dewi"));
+        QCOMPARE(body.value(QStringLiteral("email")).toString(), QStringLiteral("dewi@example.com"));
+        QVERIFY(!m_dev->auth->isSignedIn());
+        QTest::qWait(400);
+        QVERIFY(scene.find(QStringLiteral("registerPage"))); // stays until "Mengerti"
+        scene.click(item(scene, "dialogPrimary"));
+        QTRY_VERIFY(!scene.find(QStringLiteral("registerPage")));
+        QVERIFY(scene.find(QStringLiteral("loginPage")));
+    }
+
+    // Closing the registration screen while its request runs: the request
+    // ends without a dialog or toast.
+    void closedRegistrationShowsNothingLater()
+    {
+        m_backend->setHandler([](const FakeHttpRequest &) {
+            FakeHttpResponse r = pbError(400, "Failed to create record.");
+            r.delayMs = 600;
+            return r;
+        });
+        QmlScene scene(kLoginScene);
+        scene.click(item(scene, "registerLink"));
+        QTRY_VERIFY(scene.find(QStringLiteral("registerPage")));
+        QTest::qWait(400);
+        type(scene, "nameInput", QStringLiteral("Dewi"), "registerPage");
+        type(scene, "emailInput", QStringLiteral("dewi@example.com"), "registerPage");
+        type(scene, "passwordInput", QStringLiteral("rahasia"), "registerPage");
+        type(scene, "confirmInput", QStringLiteral("rahasia"), "registerPage");
+        scene.click(item(scene, "registerButton", "registerPage"));
+        QTRY_VERIFY(!requestsTo("/api/collections/users/records").isEmpty());
+        QObject *registerPage = scene.find(QStringLiteral("registerPage"));
+        auto *back = registerPage->findChild<QQuickItem *>(QStringLiteral("authBackButton"));
+        QVERIFY(back && back->isVisible());
+        scene.click(back);
+        QTRY_VERIFY(!scene.find(QStringLiteral("registerPage")));
+        QTest::qWait(900);
+        QCOMPARE(toast(), QString());
+        QVERIFY(!scene.find(QStringLiteral("registeredDialog")));
+    }
+
+    void resetPage_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("toastText");
+        QTest::addRow("sent") << 204 << QString();
+        QTest::addRow("rate limit") << 429 << QStringLiteral("Terlalu banyak percobaan. Coba lagi nanti.");
+        QTest::addRow("other") << 400 << QStringLiteral("Gagal mengirim email reset. Coba lagi.");
+    }
+    void resetPage()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, toastText);
+        m_backend->setHandler([=](const FakeHttpRequest &) {
+            return status == 204 ? FakeHttpResponse(204, QByteArray(), QByteArray())
+                                 : pbError(status, status == 429 ? "Too Many Requests." : "Something went wrong.");
+        });
+        QmlScene scene(kLoginScene);
+        scene.click(item(scene, "forgotLink"));
+        QTRY_VERIFY(scene.find(QStringLiteral("forgotPasswordPage")));
+        QTest::qWait(600);
+        scene.click(item(scene, "resetButton", "forgotPasswordPage"));
+        QTRY_COMPARE(errorOf(scene, "emailField", "forgotPasswordPage"), QStringLiteral("Email tidak boleh kosong"));
+        type(scene, "emailInput", QStringLiteral(" ani@example.com "), "forgotPasswordPage");
+        scene.click(item(scene, "resetButton", "forgotPasswordPage"));
+        QObject *ctl = controllerOf(scene, "forgotPasswordPage");
+        QTRY_VERIFY(!requestsTo("/api/collections/users/request-password-reset").isEmpty());
+        QVERIFY(waitIdle(ctl));
+        QCOMPARE(requestsTo("/api/collections/users/request-password-reset").first().json().object()
+                         .value(QStringLiteral("email")).toString(), QStringLiteral("ani@example.com"));
+        QCOMPARE(toast(), toastText);
+        QCOMPARE(ctl->property("emailSent").toBool(), status == 204);
+        if (status == 204) {
+            QTRY_VERIFY(scene.find(QStringLiteral("backToLoginButton")));
+            QTest::qWait(700);
+            scene.click(item(scene, "backToLoginButton"));
+            QTRY_VERIFY(!scene.find(QStringLiteral("forgotPasswordPage")));
+        }
+    }
+};
+
+// Pictures of the three screens in each frame, written only when
+// FENVARO_SHOT_DIR names a folder (for looking at them, not for checking).
+class TestAuthScreenshots : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void shots()
+    {
+        const QString dir = qEnvironmentVariable("FENVARO_SHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("FENVARO_SHOT_DIR not set");
+        QDir().mkpath(dir);
+        struct Frame { const char *name; QSize size; ThemeMode mode; };
+        const Frame frames[] = {
+            {"phone-light", QSize(390, 844), ThemeMode::light},
+            {"phone-dark", QSize(390, 844), ThemeMode::dark},
+            {"desktop-dark", QSize(800, 760), ThemeMode::dark},
+            {"desktop-split-dark", QSize(1280, 800), ThemeMode::dark},
+        };
+        for (const Frame &f : frames) {
+            ThemeNotifier::instance()->setTheme(f.mode);
+            for (const char *page : {"login", "register", "forgot"}) {
+                QmlScene scene(kLoginScene, f.size);
+                QVERIFY(scene.isValid());
+                QTest::qWait(300);
+                if (QByteArray(page) != "login") {
+                    auto *link = qobject_cast<QQuickItem *>(scene.find(QString::fromLatin1(QByteArray(page) == "register" ? "registerLink" : "forgotLink")));
+                    QVERIFY(link);
+                    scene.click(link);
+                }
+                QTest::qWait(1400);
+                const QImage img = scene.window()->grabWindow();
+                QVERIFY(img.save(QStringLiteral("%1/auth-%2-%3.png").arg(dir, QLatin1String(page), QLatin1String(f.name))));
+            }
+        }
+        ThemeNotifier::instance()->setTheme(ThemeMode::system);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestAuthScreens screens;
+    int rc = QTest::qExec(&screens, argc, argv);
+    TestAuthScreenshots shots;
+    rc |= QTest::qExec(&shots, argc, argv);
+    return rc;
+}
+#include "test_auth_screens.moc"

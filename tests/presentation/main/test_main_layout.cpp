@@ -1,0 +1,497 @@
+// The main layout in the real QML, offscreen: its two forms around the
+// 800-pixel line, the tabs kept alive, the chat panel, the input hub's
+// hosts, the automatic confirmation of proposals, its synchronisation
+// requests and the sync badge. With FENVARO_SHOTS_DIR set it also writes
+// pictures of both forms in light and dark.
+#include "core/platform/preferences.h"
+#include "data/services/pocketbase/auth_store.h"
+#include "data/services/pocketbase/pb_core.h"
+#include "data/services/pocketbase/pocketbase_service.h"
+#include "fake_http_server.h"
+#include "presentation/main/app_lifecycle.h"
+#include "presentation/main/connection_provider.h"
+#include "presentation/main/desktop_chat_panel_provider.h"
+#include "presentation/main/main_layout_controller.h"
+#include "presentation/main/sync_cycles.h"
+#include "presentation/providers/app.h"
+#include "presentation/providers/auth_provider.h"
+#include "presentation/providers/haptics.h"
+#include "presentation/providers/pending_transaction_provider.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/widgets/theme_attached.h"
+#include "qml_test_support.h"
+#include "test_main_support.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using QmlTestSupport::QmlScene;
+using QmlTestSupport::WarningRecorder;
+using namespace std::chrono_literals;
+
+namespace {
+const QByteArray sceneQml = R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    MainLayoutPage { anchors.fill: parent }
+    function closeHub(item) { InputHubNavigation.closeInputHub(item) }
+}
+)";
+
+// A login that stays valid: the signed-in user of the side bar's card.
+QString longLivedToken()
+{
+    auto part = [](const QByteArray &json) { return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals); };
+    return QString::fromLatin1(part(R"({"alg":"HS256","typ":"JWT"})") + '.'
+                               + part(R"({"id":"user-1","type":"auth","collectionId":"_pb_users_auth_","exp":4102444800})")
+                               + ".c2lnbmF0dXJl");
+}
+
+PendingTransaction proposal(const QString &id, const QString &category, qint64 amount)
+{
+    Transaction t{.amount = amount, .isExpense = true, .category = category,
+                  .date = QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::LocalTime)};
+    return PendingTransaction{id, t, std::nullopt};
+}
+
+// Repeater delegates are no QObject children of anything: search the item tree too.
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *item(QmlScene &s, const char *name)
+{
+    if (auto *i = qobject_cast<QQuickItem *>(s.find(QString::fromLatin1(name))))
+        return i;
+    return findItem(s.window()->contentItem(), QString::fromLatin1(name));
+}
+
+bool shown(QmlScene &s, const char *name)
+{
+    QQuickItem *i = item(s, name);
+    return i && i->isVisible();
+}
+} // namespace
+
+class TestMainLayout : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<App> m_app;
+    FakeHttpServer m_backendServer;
+    int m_health = 200;
+    QNetworkAccessManager m_nam;
+    std::unique_ptr<PbCore> m_core;
+    std::unique_ptr<PocketbaseService> m_backend;
+    std::unique_ptr<AuthNotifier> m_auth;
+    std::unique_ptr<ConnectionNotifier> m_connection;
+    std::unique_ptr<AppLifecycle> m_lifecycle;
+    std::unique_ptr<SyncCycles> m_cycles;
+    std::unique_ptr<PendingTransactionNotifier> m_pending;
+    QList<SyncCycles::Origins> m_cyclesRun;
+    QList<Haptics::Impact> m_haptics;
+
+    std::unique_ptr<QmlScene> load(int width)
+    {
+        auto s = std::make_unique<QmlScene>(sceneQml, QSize(width, width > 800 ? 800 : 844));
+        if (!s->isValid())
+            qWarning().noquote() << s->errorString();
+        if (auto *c = qobject_cast<MainLayoutController *>(s->find("mainLayoutController")))
+            c->setPending(m_pending.get());
+        return s;
+    }
+    MainLayoutController *controller(QmlScene &s)
+    {
+        return qobject_cast<MainLayoutController *>(s.find("mainLayoutController"));
+    }
+    static void resize(QmlScene &s, int width)
+    {
+        s.window()->resize(width, width > 800 ? 800 : 844);
+        QmlScene::wait(50);
+    }
+    static void closeTop(QmlScene &s, const QVariant &result)
+    {
+        QMetaObject::invokeMethod(s.root(), "closeTop", Q_ARG(QVariant, result));
+        QmlScene::wait(350);
+    }
+    static int depth(QmlScene &s) { return s.root()->property("depth").toInt(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QmlTestSupport::registerFonts();
+        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
+        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
+        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        Haptics::setHandlerForTesting([this](Haptics::Impact i) { m_haptics << i; });
+
+        QVERIFY(m_backendServer.listen());
+        m_backendServer.setHandler([this](const FakeHttpRequest &r) {
+            if (r.target == "/api/health")
+                return FakeHttpResponse(m_health, "{}");
+            return FakeHttpResponse(503, "{}"); // the session check keeps the stored login
+        });
+        m_core = PbCore::createInMemory(QUrl(m_backendServer.baseUrl()), &m_nam);
+        m_core->authStore()->save(longLivedToken(),
+                                  QJsonObject{{"id", "user-1"}, {"email", "sari.wulandari@example.com"},
+                                              {"name", "Sari Wulandari"}, {"avatar", ""},
+                                              {"collectionName", "users"}});
+        m_backend = std::make_unique<PocketbaseService>(m_core.get());
+
+        m_app = std::make_unique<App>(nullptr);
+        m_auth = std::make_unique<AuthNotifier>(m_backend.get(), nullptr, nullptr);
+        m_app->setAuthProvider(m_auth.get());
+        QVERIFY(m_auth->user());
+
+        SyncCycles::Hooks hooks;
+        hooks.currentUserId = [this] { return m_auth->userId(); };
+        m_cycles = std::make_unique<SyncCycles>(nullptr, nullptr, std::move(hooks));
+        connect(m_cycles.get(), &SyncCycles::cycleFinished, this,
+                [this](SyncCycles::Origins o) { m_cyclesRun << o; });
+        m_app->setSyncCycles(m_cycles.get());
+        m_lifecycle = std::make_unique<AppLifecycle>();
+        m_app->setAppLifecycle(m_lifecycle.get());
+        m_connection = std::make_unique<ConnectionNotifier>(m_backend.get(), &m_nam, m_cycles.get(),
+                                                            ConnectionNotifier::Options{100ms, 400ms});
+        m_app->setConnectionProvider(m_connection.get());
+        m_pending = std::make_unique<PendingTransactionNotifier>();
+    }
+
+    void init()
+    {
+        m_app->desktopChatPanelProvider()->setOpen(false);
+        m_cyclesRun.clear();
+        m_haptics.clear();
+        while (m_pending->count() > 0)
+            m_pending->remove(m_pending->pending().first().id);
+    }
+
+    void formFollowsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("desktop");
+        QTest::addRow("390") << 390 << false;
+        QTest::addRow("800 is still the phone") << 800 << false;
+        QTest::addRow("801 is the desktop") << 801 << true;
+        QTest::addRow("1280") << 1280 << true;
+    }
+    void formFollowsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, desktop);
+        WarningRecorder warnings;
+        auto s = load(width);
+        QVERIFY(s->isValid());
+        QCOMPARE(shown(*s, "mainSideBar"), desktop);
+        QCOMPARE(shown(*s, "mainBottomNavBar"), !desktop);
+        QCOMPARE(shown(*s, "phoneCentreButton"), !desktop);
+        QCOMPARE(shown(*s, "phoneChatButton"), !desktop);
+        if (desktop)
+            QCOMPARE(item(*s, "mainSideBar")->width(), 260.0);
+        QVERIFY(shown(*s, "main_tab_dashboard"));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    void tabsKeepTheirStateAcrossForms()
+    {
+        auto s = load(1280);
+        MainLayoutController *c = controller(*s);
+        QmlScene::wait(50);
+        s->click(item(*s, "sideBarTab2"));
+        QCOMPARE(c->currentIndex(), 2);
+        QQuickItem *history = item(*s, "main_tab_history");
+        history->setProperty("probe", 42); // stands for the tab's own state
+        QVERIFY(history->isVisible());
+        QVERIFY(!item(*s, "main_tab_dashboard")->isVisible());
+
+        resize(*s, 390);
+        QVERIFY(shown(*s, "mainBottomNavBar"));
+        QCOMPARE(c->currentIndex(), 2);
+        QCOMPARE(item(*s, "main_tab_history"), history);
+        QCOMPARE(history->property("probe").toInt(), 42);
+        QVERIFY(history->isVisible());
+
+        s->click(item(*s, "navProfile"));
+        QCOMPARE(c->currentIndex(), 3);
+        QCOMPARE(m_haptics, QList<Haptics::Impact>{Haptics::Impact::light});
+        s->click(item(*s, "navProfile")); // the selected tab again: nothing changes but the pulse
+        QCOMPARE(c->currentIndex(), 3);
+        QCOMPARE(m_haptics.size(), 2);
+
+        resize(*s, 1280);
+        QCOMPARE(c->currentIndex(), 3);
+        QCOMPARE(history->property("probe").toInt(), 42);
+        // The dashboard's "Lihat Semua" selects the history tab.
+        QMetaObject::invokeMethod(item(*s, "main_tab_dashboard"), "viewAll");
+        QCOMPARE(c->currentIndex(), 2);
+        // The user card opens the profile tab.
+        s->click(item(*s, "sideBarUserCard"));
+        QCOMPARE(c->currentIndex(), 3);
+    }
+
+    void chatToggleOpensAndClosesThePanel()
+    {
+        auto s = load(1280);
+        DesktopChatPanelNotifier *panel = m_app->desktopChatPanelProvider();
+        QVERIFY(!shown(*s, "desktopChatPanel"));
+        const double bodyLeft = item(*s, "mainTabBody")->x();
+
+        s->click(item(*s, "sideBarChatToggle"));
+        QVERIFY(panel->isOpen());
+        QVERIFY(shown(*s, "desktopChatPanel"));
+        QCOMPARE(item(*s, "desktopChatPanel")->width(), 440.0);
+        QCOMPARE(item(*s, "mainTabBody")->x(), bodyLeft + 440);
+        QVERIFY(s->find("embeddedChatPage"));
+
+        // The panel stays as it was left across the phone form ...
+        resize(*s, 390);
+        QVERIFY(!shown(*s, "desktopChatPanel"));
+        QVERIFY(panel->isOpen());
+        resize(*s, 1280);
+        QVERIFY(shown(*s, "desktopChatPanel"));
+        // ... and across a new layout (sign-out and sign-in).
+        s.reset();
+        s = load(1280);
+        QVERIFY(shown(*s, "desktopChatPanel"));
+
+        // The embedded chat's own close control hides it; the toggle again too.
+        auto *chat = qobject_cast<QQuickItem *>(s->find("embeddedChatPage"));
+        QVERIFY(chat);
+        s->click(chat->findChild<QQuickItem *>("chatCloseButton"));
+        QVERIFY(!panel->isOpen());
+        QVERIFY(!shown(*s, "desktopChatPanel"));
+        s->click(item(*s, "sideBarChatToggle"));
+        s->click(item(*s, "sideBarChatToggle"));
+        QVERIFY(!panel->isOpen());
+    }
+
+    void inputHubOpensInTheFormsHost_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("host");
+        QTest::addRow("desktop: dialog") << 1280 << "sideBarNewTransaction" << "inputHubDialog";
+        QTest::addRow("phone: sheet") << 390 << "phoneCentreButton" << "draggableInputSheet";
+    }
+    void inputHubOpensInTheFormsHost()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, button);
+        QFETCH(QString, host);
+        WarningRecorder warnings;
+        auto s = load(width);
+        s->click(item(*s, qPrintable(button)));
+        QmlScene::wait(350);
+        QCOMPARE(depth(*s), 1);
+        auto *hostItem = item(*s, qPrintable(host));
+        QVERIFY(hostItem);
+        QVERIFY(hostItem->isVisible());
+        QVERIFY(s->find("inputHubPage"));
+        if (width > 800) {
+            QVERIFY(hostItem->width() <= 520);
+            QVERIFY(hostItem->height() <= 720);
+            QVERIFY(m_haptics.isEmpty());
+        } else {
+            QCOMPARE(hostItem->width(), double(width));
+            // The sheet begins the toolbar height below the top.
+            QCOMPARE(hostItem->mapToScene(QPointF(0, 0)).y(), 56.0);
+            QCOMPARE(m_haptics, QList<Haptics::Impact>{Haptics::Impact::medium});
+        }
+        // The hub's close control closes its host.
+        auto *hub = item(*s, "inputHubPage");
+        s->click(hub->findChild<QQuickItem *>("inputHubCloseButton"));
+        QmlScene::wait(350);
+        QCOMPARE(depth(*s), 0);
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    void closingTheHubKeepsAConfirmationAboveIt()
+    {
+        auto s = load(1280);
+        s->click(item(*s, "sideBarNewTransaction"));
+        QmlScene::wait(250);
+        QQuickItem *hub = item(*s, "inputHubPage");
+        QVERIFY(hub);
+        // A background task's proposal arrives while the hub is open.
+        m_pending->add(proposal("1_a", "Makanan", 50000));
+        QTRY_VERIFY(s->find("transactionConfirmationSheet"));
+        QCOMPARE(depth(*s), 2);
+
+        QMetaObject::invokeMethod(s->root(), "closeHub", Q_ARG(QVariant, QVariant::fromValue<QObject *>(hub)));
+        QmlScene::wait(350);
+        QCOMPARE(depth(*s), 1);
+        QVERIFY(s->find("transactionConfirmationSheet"));
+        QVERIFY(!s->find("inputHubPage"));
+        QVERIFY(controller(*s)->isShowingConfirmation());
+        closeTop(*s, QVariant());
+        // With no hub open, closing it does nothing.
+        QMetaObject::invokeMethod(s->root(), "closeHub", Q_ARG(QVariant, QVariant()));
+        QCOMPARE(depth(*s), 0);
+    }
+
+    void newProposalOpensTheConfirmation_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<bool>("leavesTheQueue");
+        QTest::addRow("saved") << QVariant(true) << true;
+        QTest::addRow("cancelled") << QVariant(false) << false;
+        QTest::addRow("dismissed") << QVariant() << false;
+    }
+    void newProposalOpensTheConfirmation()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(bool, leavesTheQueue);
+        auto s = load(390);
+        MainLayoutController *c = controller(*s);
+        m_pending->add(proposal("1_a", "Makanan", 50000));
+        QTRY_VERIFY(s->find("transactionConfirmationSheet"));
+        QVERIFY(c->isShowingConfirmation());
+        const QVariantMap shownTx = s->find("transactionConfirmationSheet")->property("transaction").toMap();
+        QCOMPARE(shownTx.value("category").toString(), QStringLiteral("Makanan"));
+        QCOMPARE(shownTx.value("amount").toLongLong(), 50000);
+
+        closeTop(*s, answer);
+        QVERIFY(!c->isShowingConfirmation());
+        QCOMPARE(m_pending->count(), leavesTheQueue ? 0 : 1);
+        // Not offered again until the queue grows ...
+        QmlScene::wait(100);
+        QCOMPARE(depth(*s), 0);
+        // ... and then for the newest entry.
+        m_pending->add(proposal("2_b", "Transportasi", 20000));
+        QTRY_COMPARE(depth(*s), 1);
+        QCOMPARE(s->find("transactionConfirmationSheet")->property("transaction").toMap().value("category").toString(),
+                 QStringLiteral("Transportasi"));
+        closeTop(*s, QVariant());
+    }
+
+    void proposalsArrivingMeanwhileAreOnlyCounted()
+    {
+        m_pending->add(proposal("0_old", "Hiburan", 1000)); // queued before the layout: not shown
+        auto s = load(390);
+        MainLayoutController *c = controller(*s);
+        QmlScene::wait(100);
+        QCOMPARE(depth(*s), 0);
+        m_pending->add(proposal("1_a", "Makanan", 50000));
+        QTRY_COMPARE(depth(*s), 1);
+        m_pending->add(proposal("2_b", "Belanja", 75000));
+        QCOMPARE(c->lastPendingCount(), 3);
+        QmlScene::wait(100);
+        QCOMPARE(depth(*s), 1);
+        closeTop(*s, true); // "1_a" saved
+        QCOMPARE(m_pending->count(), 2);
+        QCOMPARE(c->lastPendingCount(), 2);
+        QmlScene::wait(100);
+        QCOMPARE(depth(*s), 0);
+    }
+
+    void layoutAsksForItsSynchronisation()
+    {
+        auto s = load(1280);
+        QTRY_COMPARE(m_cyclesRun.size(), 1); // after the first frame
+        QCOMPARE(m_cyclesRun.first(), SyncCycles::Origins(SyncCycles::Origin::Initial));
+
+        QTest::ignoreMessage(QtInfoMsg, "MainLayout: App masuk background");
+        m_lifecycle->setState(AppLifecycle::State::Paused);
+        QTest::ignoreMessage(QtInfoMsg, "MainLayout: App resumed ke foreground \u2014 reconnect realtime & sync");
+        m_lifecycle->setState(AppLifecycle::State::Resumed);
+        QTRY_COMPARE(m_cyclesRun.size(), 2);
+        QCOMPARE(m_cyclesRun.last(), SyncCycles::Origins(SyncCycles::Origin::Resume));
+        // Inactive and back is a return too.
+        m_lifecycle->setState(AppLifecycle::State::Inactive);
+        m_lifecycle->setState(AppLifecycle::State::Resumed);
+        QTRY_COMPARE(m_cyclesRun.size(), 3);
+
+        // Without a main layout nothing of this runs.
+        s.reset();
+        m_lifecycle->setState(AppLifecycle::State::Inactive);
+        m_lifecycle->setState(AppLifecycle::State::Resumed);
+        QmlScene::wait(100);
+        QCOMPARE(m_cyclesRun.size(), 3);
+    }
+
+    void syncBadgeFollowsTheConnection()
+    {
+        auto s = load(1280);
+        s->click(item(*s, "sideBarTab3"));
+        QObject *badge = s->find("syncStatusIndicator");
+        QVERIFY(badge);
+        m_health = 200;
+        QTRY_VERIFY(badge->property("online").toBool());
+        QCOMPARE(badge->property("tooltipText").toString(), QStringLiteral("Tersambung ke Cloud (Daring)"));
+        QCOMPARE(badge->property("glyph").toInt(), 61998);
+
+        m_health = 503;
+        QTRY_VERIFY(!badge->property("online").toBool());
+        QCOMPARE(badge->property("tooltipText").toString(), QStringLiteral("Mode Luring (Offline)"));
+        QCOMPARE(badge->property("glyph").toInt(), 62006);
+        QCOMPARE(badge->property("tone").value<QColor>(), ThemeRuntime::instance()->main()->colors().textSecondary);
+
+        m_health = 200;
+        QTRY_VERIFY(badge->property("online").toBool());
+        QCOMPARE(badge->property("tone").value<QColor>(), QColor("#4CAF50"));
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("width");
+        for (const char *mode : {"light", "dark"}) {
+            QTest::addRow("%s desktop", mode) << mode << 1280;
+            QTest::addRow("%s phone", mode) << mode << 390;
+        }
+    }
+    void screenshots()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        const QString outDir = qEnvironmentVariable("FENVARO_SHOTS_DIR");
+        if (outDir.isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ThemeNotifier::instance()->setThemeMode(mode);
+        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
+            src->animation()->setCurrentTime(src->animation()->duration());
+        m_health = 200;
+        m_app->desktopChatPanelProvider()->setOpen(width > 800);
+        auto s = load(width);
+        QmlScene::wait(400);
+        QDir().mkpath(outDir);
+        const QString form = width > 800 ? "desktop" : "phone";
+        QVERIFY(s->window()->grabWindow().save(QStringLiteral("%1/main-%2-%3.png").arg(outDir, form, mode)));
+        controller(*s)->goToTab(3);
+        QmlScene::wait(400);
+        QVERIFY(s->window()->grabWindow().save(QStringLiteral("%1/main-%2-profile-%3.png").arg(outDir, form, mode)));
+        if (width > 800)
+            s->click(item(*s, "sideBarNewTransaction"));
+        else
+            s->click(item(*s, "phoneCentreButton"));
+        QmlScene::wait(400);
+        QVERIFY(s->window()->grabWindow().save(QStringLiteral("%1/main-%2-hub-%3.png").arg(outDir, form, mode)));
+        closeTop(*s, QVariant());
+    }
+
+    void cleanupTestCase()
+    {
+        m_app->setConnectionProvider(nullptr);
+        m_connection.reset();
+        m_app->setSyncCycles(nullptr);
+        m_app->setAppLifecycle(nullptr);
+    }
+};
+
+QTEST_MAIN(TestMainLayout)
+#include "test_main_layout.moc"
