@@ -18,11 +18,23 @@
 #include "data/services/sync/sync_service.h"
 #include "presentation/providers/app.h"
 #include "presentation/providers/auth_provider.h"
+#include "presentation/providers/background_task_provider.h"
+#include "presentation/providers/user_session.h"
+#include "data/services/ai/gemini_service_provider.h"
+
+#include <QNetworkAccessManager>
 
 AppServices::AppServices() = default;
 
 AppServices::~AppServices()
 {
+    // The user's holders go first: they watch the auth holder and use the
+    // sync services and the database below.
+    if (App *app = App::instance())
+        app->setUserSessions(nullptr);
+    sessions.reset();
+    ai.reset();
+    aiNetwork.reset();
     if (App *app = App::instance(); app && app->authProvider() == auth.get())
         app->setAuthProvider(nullptr);
     auth.reset();
@@ -89,4 +101,19 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
                                                     services->sync.get());
     if (app)
         app->setAuthProvider(services->auth.get());
+
+    // The model services read their keys from the auth holder (in memory
+    // only) and fall back to ".env" for the MiMo settings.
+    services->aiNetwork = std::make_unique<QNetworkAccessManager>();
+    AiHttpClientOptions aiOptions;
+    aiOptions.env = [](const QString &key, const QString &fallback) { return EnvConfig::get(key, fallback); };
+    services->ai = std::make_unique<GeminiServiceProvider>(services->auth->aiKeys(), services->aiNetwork.get(),
+                                                           std::move(aiOptions));
+
+    services->sessions = std::make_unique<UserSessionManager>(
+            UserDataServices{services->database.get(), services->sync.get(), services->realtime.get()},
+            std::make_unique<ProviderTaskServices>(services->ai.get()));
+    services->sessions->attach(services->auth.get());
+    if (app)
+        app->setUserSessions(services->sessions.get());
 }

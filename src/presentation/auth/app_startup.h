@@ -8,6 +8,9 @@
 
 class App;
 class AuthNotifier;
+class GeminiServiceProvider;
+class QNetworkAccessManager;
+class UserSessionManager;
 class LocalDbService;
 class LocalNotificationService;
 class PbSyncBackend;
@@ -29,6 +32,9 @@ struct AppServices
     std::unique_ptr<SyncService> sync;
     std::unique_ptr<RealtimeSyncService> realtime;
     std::unique_ptr<AuthNotifier> auth;
+    std::unique_ptr<QNetworkAccessManager> aiNetwork;
+    std::unique_ptr<GeminiServiceProvider> ai;
+    std::unique_ptr<UserSessionManager> sessions;
 
     AppServices();
     ~AppServices();
@@ -36,8 +42,9 @@ struct AppServices
 
 // Start-up before the root view, strictly in order: fonts, ".env", the
 // preferences and the backend client with its saved login, the local
-// database, local notifications; then the sync services and the
-// authentication holder, installed on `app`.
+// database, local notifications; then the sync services, the
+// authentication holder, the model services and the owner of the user's
+// data holders, installed on `app`.
 namespace AppStartup {
 struct Options
 {

@@ -103,7 +103,10 @@ QCoro::Task<> BiometricGateController::authenticate()
     QPointer self(this);
     bool passed = false;
     try {
-        passed = co_await biometrics()->authenticate(kReason, BiometricPromptOptions{});
+        // Named first: GCC 12 destroys a braced temporary inside a
+        // co_await expression twice.
+        const BiometricPromptOptions options{};
+        passed = co_await biometrics()->authenticate(kReason, options);
     } catch (const std::exception &e) {
         qCWarning(lcAuth).noquote() << QStringLiteral("Error biometric gate authentication: ") + Errors::displayText(e);
         passed = false;

@@ -21,7 +21,9 @@ Rectangle {
         pending: App.pendingTransactionProvider
         onConfirmationRequested: (pendingId, transaction) => {
             InputHubNavigation.showTransactionConfirmation(transaction, function (saved) {
-                controller.confirmationFinished(pendingId, saved)
+                // The layout may be gone by then (signed out meanwhile).
+                if (controller)
+                    controller.confirmationFinished(pendingId, saved)
             })
         }
     }

@@ -28,7 +28,9 @@ class TestRealtimeSync : public QObject
     QString newUser()
     {
         const QString email = QStringLiteral("rt%1@example.com").arg(++m_users);
-        Q_ASSERT(!m_server.createUser(email, password).isEmpty());
+        // Not Q_ASSERT: release builds drop it, and the user with it.
+        if (m_server.createUser(email, password).isEmpty())
+            qFatal("could not create the test user %s", qPrintable(email));
         return email;
     }
 

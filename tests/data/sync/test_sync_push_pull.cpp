@@ -38,7 +38,8 @@ class TestSyncPushPull : public QObject
     {
         const QString email = QStringLiteral("user%1@example.com").arg(++m_users);
         const QString id = m_server.createUser(email, password, "Pengguna");
-        Q_ASSERT(!id.isEmpty());
+        if (id.isEmpty())
+            qFatal("could not create the test user %s", qPrintable(email));
         return email;
     }
 

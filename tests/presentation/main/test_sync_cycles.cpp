@@ -78,7 +78,8 @@ class TestSyncCycles : public QObject
     {
         const QString email = QStringLiteral("cycle%1@example.com").arg(++m_users);
         const QString id = m_server.createUser(email, password, "Pengguna");
-        Q_ASSERT(!id.isEmpty());
+        if (id.isEmpty())
+            qFatal("could not create the test user %s", qPrintable(email));
         return email;
     }
 

@@ -87,6 +87,66 @@ private Q_SLOTS:
         WAIT_UNTIL(f.engine->remoteDeletes.contains(newId));
     }
 
+    // The optimistic add is one row put in front: the model hears of one
+    // inserted row (no reset, no row-by-row diff), current figures take the
+    // row at once, and a state copied before the add keeps its rows.
+    void optimisticAddIsOneInsertedRow()
+    {
+        HolderFixture f;
+        f.insertTransaction(user, 1000, true, QStringLiteral("Makanan"), QStringLiteral("2026-03-04T08:00:00.000"));
+        f.insertTransaction(user, 4000, false, QStringLiteral("Gaji"), QStringLiteral("2026-02-01T08:00:00.000"));
+        auto h = makeHolder(f);
+        settle(*h);
+        QCOMPARE(h->figures().monthly.size(), 1);
+        QCOMPARE(h->figures().last7DaysExpenses.size(), 1);
+        QCOMPARE(h->monthlyModel()->rowCount(), 1);
+        const ListState<Transaction> before = h->state();
+        QSignalSpy inserted(h->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(h->model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(h->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy changed(h->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy states(h.get(), &TransactionNotifier::stateChanged);
+        QSignalSpy monthlyInserted(h->monthlyModel(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy figures(h.get(), &TransactionNotifier::figuresChanged);
+
+        auto adding = h->addTransaction(expense(250, QStringLiteral("Kopi"), local(2026, 3, 5, 9)));
+        QCOMPARE(states.count(), 1);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted[0][1].toInt(), 0);
+        QCOMPARE(inserted[0][2].toInt(), 0);
+        QCOMPARE(removed.count() + reset.count() + changed.count(), 0);
+        QCOMPARE(h->state().items.size(), 3);
+        QCOMPARE(h->state().items[0].category, QStringLiteral("Kopi"));
+        QCOMPARE(h->model()->rowCount(), 3);
+        QCOMPARE(h->model()->get(0).value(QStringLiteral("category")).toString(), QStringLiteral("Kopi"));
+        QCOMPARE(before.items.size(), 2);
+        QCOMPARE(before.items[0].category, QStringLiteral("Makanan"));
+        // Figures, already current, follow without a recount.
+        QCOMPARE(figures.count(), 1);
+        QCOMPARE(monthlyInserted.count(), 1);
+        QCOMPARE(h->figures().monthly.size(), 2);
+        QCOMPARE(h->monthlyModel()->rowCount(), 2);
+        QCOMPARE(h->figures().last7DaysExpenses.size(), 2);
+        QCOMPARE(h->totalExpense(), 1250);
+        QCOMPARE(h->totalBalance(), 2750);
+
+        TestSupport::wait(std::move(adding));
+        settle(*h);
+        QCOMPARE(h->state().items.size(), 3);
+        QVERIFY(h->state().items[0].id);
+        QCOMPARE(h->model()->rowCount(), 3);
+        QCOMPARE(h->figures().monthly.size(), 2);
+        QCOMPARE(h->totalExpense(), 1250);
+
+        // A row of another month goes only to the list and the totals.
+        TestSupport::wait(h->addTransaction(Transaction{.amount = 10, .isExpense = false, .category = QStringLiteral("Gaji"),
+                                                        .date = local(2026, 1, 5, 9)}));
+        settle(*h);
+        QCOMPARE(h->state().items.size(), 4);
+        QCOMPARE(h->figures().monthly.size(), 2);
+        QCOMPARE(h->totalIncome(), 4010);
+    }
+
     void secondSaveIsRefusedWithTheLockMessage()
     {
         HolderFixture f;
