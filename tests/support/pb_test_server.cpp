@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -249,6 +250,23 @@ bool PbTestServer::waitForOutput(const QByteArray &needle, int timeoutMs)
         QTest::qWait(50);
     }
     return true;
+}
+
+QString PbTestServer::waitForMailToken(const QString &kind, const QString &email, int timeoutMs)
+{
+    // One log line per mail: msg="outgoing mail (not sent)" kind=... to=... subject=... links=... token=...
+    const QRegularExpression line(QStringLiteral("outgoing mail \\(not sent\\)[^\\n]*kind=%1 [^\\n]*to=%2 [^\\n]*token=(\\S+)")
+                                      .arg(QRegularExpression::escape(kind), QRegularExpression::escape(email)));
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        QString token;
+        auto it = line.globalMatch(QString::fromUtf8(m_output));
+        while (it.hasNext())
+            token = it.next().captured(1);
+        if (!token.isEmpty() || deadline.hasExpired())
+            return token;
+        QTest::qWait(50);
+    }
 }
 
 QByteArray PbTestServer::requestRaw(const QByteArray &method, const QString &path, const QByteArray &body,

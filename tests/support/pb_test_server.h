@@ -50,6 +50,9 @@ public:
     QByteArray output() const { return m_output; }
     /// Waits until output() contains `needle` or `timeoutMs` passed.
     bool waitForOutput(const QByteArray &needle, int timeoutMs = 5000);
+    /// With "--dev-mail-log": waits for the latest logged mail of `kind` ("verification",
+    /// "password-reset", "email-change") to `email` and returns its token; "" after `timeoutMs`.
+    QString waitForMailToken(const QString &kind, const QString &email, int timeoutMs = 10000);
 
     /// Creates a user in "users" (via the superuser) and returns its record id, or an empty text on failure.
     QString createUser(const QString &email, const QString &password, const QString &name = QString(),

@@ -10,6 +10,7 @@ import Fenvaro
 // a resize.
 Item {
     id: shell
+    objectName: "authShell"
     // Whether the phone page shows the top bar with the back arrow.
     property bool hasBack: false
     default property alias contentData: box.data
@@ -26,6 +27,7 @@ Item {
 
     AuthBrandPanel {
         id: brand
+        objectName: "authBrandPanel"
         visible: shell.split
         width: shell.split ? Math.round(shell.width / 2) : 0
         height: shell.height
@@ -70,6 +72,7 @@ Item {
 
             Item {
                 id: box
+                objectName: "authFormBox"
                 readonly property real maxWidth: shell.split ? 400 : (shell.desktop ? 440 : 10000)
                 width: Math.min(maxWidth, flick.width - 48)
                 height: childrenRect.height

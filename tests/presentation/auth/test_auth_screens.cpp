@@ -16,6 +16,7 @@
 #include <QDir>
 
 #include <QQuickItem>
+#include <QScopeGuard>
 
 using QmlTestSupport::QmlScene;
 
@@ -330,6 +331,71 @@ private Q_SLOTS:
         QTest::qWait(900);
         QCOMPARE(toast(), QString());
         QVERIFY(!scene.find(QStringLiteral("registeredDialog")));
+    }
+
+    // The frame follows the window's width alone: the phone page in the
+    // theme's mode up to 600, above it the white desktop page in the light
+    // set even in dark mode, and the brand panel beside the form from 960.
+    void frameFollowsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<double>("boxWidth");
+        QTest::addRow("600 is the phone frame") << 600 << false << false << 552.0;
+        QTest::addRow("601 is the desktop frame") << 601 << true << false << 440.0;
+        QTest::addRow("959 has no panel") << 959 << true << false << 440.0;
+        QTest::addRow("960 has the panel") << 960 << true << true << 400.0;
+    }
+    void frameFollowsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, desktop);
+        QFETCH(bool, split);
+        QFETCH(double, boxWidth);
+        ThemeNotifier::instance()->setTheme(ThemeMode::dark);
+        const auto resetTheme = qScopeGuard([] { ThemeNotifier::instance()->setTheme(ThemeMode::system); });
+        QmlScene scene(kLoginScene, QSize(width, 800));
+        QVERIFY(scene.isValid());
+        QTest::qWait(400); // the theme's fade
+        QObject *shell = scene.find(QStringLiteral("authShell"));
+        QVERIFY(shell);
+        QCOMPARE(shell->property("desktop").toBool(), desktop);
+        QCOMPARE(shell->property("split").toBool(), split);
+        QCOMPARE(item(scene, "authBrandPanel")->isVisible(), split);
+        QQuickItem *box = item(scene, "authFormBox");
+        QCOMPARE(box->width(), boxWidth);
+        // Beside the panel the form is centred in the right half.
+        const QPointF boxLeft = box->mapToScene(QPointF(0, 0));
+        const double sideLeft = split ? width / 2.0 : 0.0;
+        QCOMPARE(qRound(boxLeft.x() - sideLeft), qRound((width - sideLeft - boxWidth) / 2));
+        // The page's own colour in a corner the form never covers.
+        const QImage shot = scene.window()->grabWindow();
+        const QColor corner = shot.pixelColor(shot.width() - 3, shot.height() - 3);
+        if (desktop)
+            QCOMPARE(corner, QColor(Qt::white));
+        else
+            QVERIFY2(corner.lightness() < 100, qPrintable(corner.name()));
+    }
+
+    // Crossing the edges while typing: the same form with its text, only
+    // arranged anew.
+    void resizingAcrossTheEdgesKeepsTheForm()
+    {
+        QmlScene scene(kLoginScene, QSize(600, 800));
+        QVERIFY(scene.isValid());
+        type(scene, "emailInput", QStringLiteral("ani@example.com"));
+        QQuickItem *input = item(scene, "emailInput");
+        QObject *shell = scene.find(QStringLiteral("authShell"));
+        const struct { int width; bool desktop; bool split; } steps[] = {
+            {601, true, false}, {960, true, true}, {959, true, false}, {600, false, false}};
+        for (const auto &step : steps) {
+            scene.window()->resize(step.width, 800);
+            QTRY_COMPARE(shell->property("desktop").toBool(), step.desktop);
+            QCOMPARE(shell->property("split").toBool(), step.split);
+            QCOMPARE(item(scene, "emailInput"), input);
+            QCOMPARE(input->property("text").toString(), QStringLiteral("ani@example.com"));
+        }
     }
 
     void resetPage_data()

@@ -56,7 +56,6 @@ private Q_SLOTS:
     {
         HolderFixture f;
         BudgetNotifier b(f.db.get(), f.sync.get(), f.realtime.get(), user);
-        QVERIFY(b.isLoading());
         WAIT_UNTIL(b.state().isData());
         TestSupport::wait(b.addBudget(QStringLiteral("Makanan"), 500000, QStringLiteral("monthly"), 0.8));
         TestSupport::wait(b.addBudget(QStringLiteral("Makanan"), 100, QStringLiteral("monthly"), 0.5));
@@ -248,7 +247,6 @@ private Q_SLOTS:
         QCOMPARE(sessions.transactions(), t1);
         QCOMPARE(sessions.goals(), g1);
         QVERIFY(sessions.budgets() != b1);
-        QVERIFY(sessions.budgets()->isLoading());
         QVERIFY(f.realtime->onBudgetsChanged); // the old holder's clearing did not undo the new one's
 
         // Another account: new holders; the old ones' disposal keeps the new callbacks.

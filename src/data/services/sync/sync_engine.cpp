@@ -200,6 +200,7 @@ QCoro::Task<QHash<qint64, QString>> SyncEngine::getExistingLocalIds(QString user
 
 QCoro::Task<QString> SyncEngine::createOwn(QString collection, QString ownId, QJsonObject body)
 {
+    QPointer self(this);
     QJsonObject withId = body;
     withId.insert(QString::fromUtf8("id"), ownId);
     bool exists = false;
@@ -213,6 +214,8 @@ QCoro::Task<QString> SyncEngine::createOwn(QString collection, QString ownId, QJ
         exists = true;
     }
     if (exists) {
+        if (!self)
+            co_return ownId;
         // An earlier create reached the server but its answer was lost:
         // bring that record up to date instead of making a second one.
         co_await m_backend->updateRecord(collection, ownId, body);
@@ -223,6 +226,7 @@ QCoro::Task<QString> SyncEngine::createOwn(QString collection, QString ownId, QJ
 
 QCoro::Task<> SyncEngine::deletePending(SqlRow row, const EntitySyncConfigBase &config, QString device)
 {
+    QPointer self(this);
     const QString table = config.tableName();
     const qint64 localId = row.value(u"id").toLongLong();
     const QString pbId = row.value(u"pb_id").toString();
@@ -242,6 +246,8 @@ QCoro::Task<> SyncEngine::deletePending(SqlRow row, const EntitySyncConfigBase &
     } catch (const std::exception &e) {
         error = errorText(e);
     }
+    if (!self)
+        co_return;
     if (!gone) {
         // Kept marked: removing the row now would let the next pull bring
         // the deleted item back.
@@ -391,6 +397,8 @@ QCoro::Task<SyncEngine::SingleOutcome> SyncEngine::syncSingleRow(qint64 localId,
     }
     if (failed) {
         qCWarning(lcSync).noquote() << "SyncEngine: Sync single " + table + " error: " + error;
+        if (!self)
+            co_return SingleOutcome{};
         auto job8 = [table, localId](DbConnection &c) { SyncStore::markUnsynced(c, table, localId); };
         co_await m_db->run(std::move(job8));
         co_return SingleOutcome{};
@@ -404,6 +412,7 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
         co_return;
     if (!m_db->isOpen())
         throw DatabaseNotInitialized();
+    QPointer self(this);
     const QString table = config.tableName();
     const QString collection = config.collectionName();
     bool failed = false;
@@ -412,6 +421,8 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
         auto job9 = [table, localId](DbConnection &c) { return SyncStore::rowPbId(c, table, localId); };
         const std::optional<QString> pbId =
             co_await m_db->run(std::move(job9));
+        if (!self)
+            co_return;
         if (pbId) {
             try {
                 co_await m_backend->deleteRecord(collection, *pbId);
@@ -420,6 +431,8 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
                 if (e.status() != 404)
                     throw;
             }
+            if (!self)
+                co_return;
             auto job10 = [table, localId](DbConnection &c) { SyncStore::deleteRow(c, table, localId); };
             co_await m_db->run(std::move(job10));
         }
@@ -430,6 +443,8 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
     if (failed) {
         qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " " + QString::number(localId)
                 + " error: " + error;
+        if (!self)
+            co_return;
         auto job11 = [table, localId](DbConnection &c) { SyncStore::markDeletePending(c, table, localId); };
         co_await m_db->run(std::move(job11));
     }

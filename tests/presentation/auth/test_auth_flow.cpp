@@ -1,0 +1,462 @@
+// The application as a user meets it: the real start-up, the real Main.qml
+// window offscreen and the real backend server (with its mail log instead
+// of a mail server). The protected store is an in-memory one shared between
+// runs, standing for the keyring; a "restart" tears the whole application
+// context down and builds it again over the same store, database and
+// preferences file.
+
+#include "coro_wait.h"
+#include "pb_test_server.h"
+#include "qml_test_support.h"
+#include "test_main_support.h"
+
+#include "core/config/env_config.h"
+#include "core/platform/preferences.h"
+#include "core/platform/window_theme.h"
+#include "data/services/notification/local_notification_service.h"
+#include "data/services/pocketbase/pb_core.h"
+#include "data/services/pocketbase/pocketbase_service.h"
+#include "data/services/pocketbase/secure_store.h"
+#include "data/services/sync/sync_service.h"
+#include "presentation/auth/app_startup.h"
+#include "presentation/auth/biometric_gate_controller.h"
+#include "presentation/providers/app.h"
+#include "presentation/providers/auth_provider.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/widgets/widget_support.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString kPassword = QStringLiteral("rahasia-123");
+
+// One program run: the application object and the start-up's services,
+// torn down in main's order. The saved login reaches the store before the
+// backend client goes, as it would at a normal exit.
+struct AppRun
+{
+    std::unique_ptr<App> app;
+    std::unique_ptr<AppServices> services;
+
+    AppRun(std::shared_ptr<SecureStore> store, const QString &dbPath, const QString &prefsPath)
+    {
+        app = std::make_unique<App>(nullptr);
+        services = std::make_unique<AppServices>();
+        AppStartup::Options options;
+        options.protectedStore = std::move(store);
+        options.databasePath = dbPath;
+        options.preferencesPath = prefsPath;
+        options.loadEnv = false;
+        TestSupport::wait(AppStartup::run(app.get(), services.get(), options));
+    }
+    ~AppRun()
+    {
+        // The pushes a sign-in starts run on without being awaited; their
+        // coroutines would resume into the torn-down services. In the
+        // program the event loop has ended before anything is destroyed.
+        settle();
+        services.reset();
+        app.reset();
+        TestSupport::wait(PbCore::instance()->flushPersistence());
+        PocketbaseService::resetForTesting();
+    }
+    AuthNotifier *auth() const { return services->auth.get(); }
+    // Waits until no push has held the sync lock for a while.
+    void settle() const
+    {
+        const SyncLock &lock = services->sync->lock();
+        QDeadlineTimer deadline(20000);
+        int quietFor = 0;
+        while (quietFor < 400 && !deadline.hasExpired()) {
+            QTest::qWait(50);
+            quietFor = (lock.isLocked() || lock.waiting() > 0) ? 0 : quietFor + 50;
+        }
+    }
+};
+
+// Repeater and loader contents are not always QObject children of the
+// item that shows them: search the item tree too.
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+// The application's own Main.qml window, as main loads it.
+class AppWindow
+{
+public:
+    explicit AppWindow(QSize size)
+    {
+        QmlTestSupport::registerFonts();
+        WindowThemeRunner::install();
+        m_engine.addImportPath(QStringLiteral("qrc:/"));
+        m_engine.load(QUrl(QStringLiteral("qrc:/Fenvaro/Main.qml")));
+        m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().value(0));
+        if (m_window)
+            m_window->resize(size);
+    }
+    // Shows the window and lets it draw its first frames.
+    bool expose()
+    {
+        return m_window && QTest::qWaitForWindowExposed(m_window);
+    }
+    QQuickWindow *window() const { return m_window; }
+    QObject *gate() const { return find("authGate"); }
+    // A non-visual object (a controller) anywhere in the window.
+    QObject *findObject(const char *name) const
+    {
+        return m_window ? m_window->findChild<QObject *>(QString::fromLatin1(name)) : nullptr;
+    }
+    // The view the gate shows now ("loginPage" or "biometricGate").
+    QString gateView() const
+    {
+        QObject *g = gate();
+        QObject *current = g ? g->property("current").value<QObject *>() : nullptr;
+        return current ? current->objectName() : QString();
+    }
+    QQuickItem *find(const char *name, const char *scopeName = nullptr) const
+    {
+        if (!m_window)
+            return nullptr;
+        QQuickItem *scope = m_window->contentItem();
+        if (scopeName) {
+            scope = findItem(scope, QString::fromLatin1(scopeName));
+            if (!scope)
+                return nullptr;
+        }
+        if (auto *i = scope->findChild<QQuickItem *>(QString::fromLatin1(name)))
+            return i;
+        return findItem(scope, QString::fromLatin1(name));
+    }
+    void click(const char *name, const char *scopeName = nullptr)
+    {
+        // Columns place their children at the next polish.
+        QTest::qWait(50);
+        QQuickItem *i = find(name, scopeName);
+        QVERIFY2(i, name);
+        QVERIFY2(i->isVisible(), name);
+        const QPointF c = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, c.toPoint());
+    }
+    void type(const char *inputName, const QString &text, const char *scopeName = nullptr)
+    {
+        QQuickItem *input = find(inputName, scopeName);
+        QVERIFY2(input, inputName);
+        input->forceActiveFocus();
+        input->setProperty("text", QString());
+        for (QChar ch : text)
+            QTest::keyClick(m_window, char(ch.toLatin1()));
+        QCOMPARE(input->property("text").toString(), text);
+    }
+
+private:
+    QQmlApplicationEngine m_engine;
+    QPointer<QQuickWindow> m_window;
+};
+
+QString toast()
+{
+    return ToastController::instance()->isVisible() ? ToastController::instance()->message() : QString();
+}
+} // namespace
+
+class TestAuthFlow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<PbTestServer> m_server;
+    std::unique_ptr<Preferences> m_themePrefs;
+    int m_n = 0;
+
+    struct Device
+    {
+        std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
+        QString db;
+        QString prefs;
+    };
+    Device newDevice()
+    {
+        ++m_n;
+        return {std::make_shared<MemorySecureStore>(), m_dir.filePath(QStringLiteral("app%1.db").arg(m_n)),
+                m_dir.filePath(QStringLiteral("prefs%1.ini").arg(m_n))};
+    }
+    static std::unique_ptr<AppRun> start(const Device &d)
+    {
+        auto run = std::make_unique<AppRun>(d.store, d.db, d.prefs);
+        // Short pushes at sign-out keep the test quick; nothing waits on them.
+        run->auth()->setLogoutPushLimit(std::chrono::milliseconds(1500));
+        return run;
+    }
+    static QObject *gateController(AppWindow &w)
+    {
+        QObject *gate = w.find("biometricGate");
+        return gate ? gate->property("controller").value<QObject *>() : nullptr;
+    }
+    static int currentTab(AppWindow &w)
+    {
+        QObject *c = w.findObject("mainLayoutController");
+        return c ? c->property("currentIndex").toInt() : -1;
+    }
+    // The main layout is on screen behind an open gate.
+    static bool mainLayoutShown(AppWindow &w)
+    {
+        QQuickItem *main = w.find("mainLayoutPage");
+        QObject *ctl = gateController(w);
+        return main && main->isVisible() && ctl && ctl->property("showChild").toBool()
+               && !w.find("lockScreen")->isVisible();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QVERIFY(m_dir.isValid());
+        // The theme holders are made once for the process and keep their
+        // store; here they get one that outlives every run.
+        m_themePrefs = std::make_unique<Preferences>(m_dir.filePath(QStringLiteral("theme.ini")));
+        ThemeNotifier::setInstance(new ThemeNotifier(m_themePrefs.get(), this));
+        PaletteNotifier::setInstance(new PaletteNotifier(m_themePrefs.get(), this));
+        NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_themePrefs.get(), nullptr, this));
+
+        m_server = std::make_unique<PbTestServer>();
+        m_server->setServeArgs({QStringLiteral("--dev-mail-log")});
+        QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
+        EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=") + m_server->baseUrl());
+    }
+    void cleanupTestCase()
+    {
+        m_server.reset();
+        EnvConfig::resetForTesting();
+    }
+    void init() { ToastController::instance()->dismiss(); }
+
+    // The gate switches only when a user appears or disappears: a new user
+    // object for the same account keeps the biometric gate and the main
+    // layout with their state; a sign-out shows the login screen at once and
+    // the next sign-in builds a new main layout on its first tab. The lock
+    // the user switched on cannot be checked on this desktop, so the gate
+    // opens all the same.
+    void gateFollowsTheUserOnly()
+    {
+        const QString email = QStringLiteral("gita.gate@example.com");
+        const QString id = m_server->createUser(email, kPassword, QStringLiteral("Gita"));
+        QVERIFY(!id.isEmpty());
+        const Device d = newDevice();
+        auto run = start(d);
+        Preferences::instance()->setBoolean(BiometricGateController::preferenceKey(id), true);
+
+        AppWindow w(QSize(390, 844));
+        QVERIFY(w.expose());
+        QCOMPARE(w.gateView(), QStringLiteral("loginPage"));
+
+        TestSupport::wait(run->auth()->login(email, kPassword));
+        QCOMPARE(w.gateView(), QStringLiteral("biometricGate"));
+        QObject *ctl = gateController(w);
+        QVERIFY(ctl);
+        QTRY_VERIFY(!ctl->property("checking").toBool());
+        QVERIFY(!ctl->property("locked").toBool());
+        QTRY_VERIFY(mainLayoutShown(w));
+
+        QPointer<QQuickItem> gate = w.find("biometricGate");
+        QPointer<QQuickItem> main = w.find("mainLayoutPage");
+        QMetaObject::invokeMethod(w.findObject("mainLayoutController"), "goToTab", Q_ARG(int, 2));
+        QCOMPARE(currentTab(w), 2);
+        main->setProperty("probe", 42); // stands for the layout's own state
+
+        // A new avatar: a new user object for the same account.
+        const QString path = m_dir.filePath(QStringLiteral("avatar.png"));
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        QVERIFY(img.save(path));
+        QPointer<AppUser> before = run->auth()->user();
+        QSignalSpy replaced(run->auth(), &AuthNotifier::userChanged);
+        TestSupport::wait(run->auth()->updateAvatar(path));
+        QVERIFY(replaced.count() >= 1);
+        QVERIFY(run->auth()->user() != before.data());
+        QVERIFY(!run->auth()->user()->avatar().isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(w.find("biometricGate"), gate.data());
+        QCOMPARE(w.find("mainLayoutPage"), main.data());
+        QCOMPARE(main->property("probe").toInt(), 42);
+        QCOMPARE(currentTab(w), 2);
+
+        // Sign-out: the login screen the moment the user is gone, long
+        // before the pushes of the sign-out have ended.
+        QString viewWhenGone;
+        connect(run->auth(), &AuthNotifier::userChanged, this, [&] {
+            if (!run->auth()->user())
+                viewWhenGone = w.gateView();
+        });
+        TestSupport::wait(run->auth()->logout());
+        QCOMPARE(viewWhenGone, QStringLiteral("loginPage"));
+        QCOMPARE(w.gateView(), QStringLiteral("loginPage"));
+        QTRY_VERIFY(gate.isNull());
+        QTRY_VERIFY(main.isNull());
+        disconnect(run->auth(), &AuthNotifier::userChanged, this, nullptr);
+
+        // Signing in again builds everything anew, on the first tab.
+        TestSupport::wait(run->auth()->login(email, kPassword));
+        QCOMPARE(w.gateView(), QStringLiteral("biometricGate"));
+        QTRY_VERIFY(mainLayoutShown(w));
+        QVERIFY(!w.find("mainLayoutPage")->property("probe").isValid());
+        QCOMPARE(currentTab(w), 0);
+        TestSupport::wait(run->auth()->logout());
+    }
+
+    // A login restored at start shows the main layout at once; the check
+    // of that login then replaces the user object, and the gate keeps its
+    // objects across it.
+    void restoredLoginKeepsTheGateThroughItsCheck()
+    {
+        const QString email = QStringLiteral("hadi.restore@example.com");
+        QVERIFY(!m_server->createUser(email, kPassword, QStringLiteral("Hadi")).isEmpty());
+        const Device d = newDevice();
+        {
+            auto first = start(d);
+            TestSupport::wait(first->auth()->login(email, kPassword));
+        }
+        auto run = start(d);
+        QVERIFY(run->auth()->isSignedIn());
+        // The check needs two answers of the server; none can have arrived
+        // before the window is built, as no event has been handled yet.
+        QVERIFY(!run->auth()->isSessionChecked());
+        QSignalSpy replaced(run->auth(), &AuthNotifier::userChanged);
+        AppWindow w(QSize(1280, 800));
+        QCOMPARE(w.gateView(), QStringLiteral("biometricGate"));
+        QPointer<QQuickItem> gate = w.find("biometricGate");
+        QVERIFY(w.expose());
+        QTRY_VERIFY(mainLayoutShown(w));
+        QPointer<QQuickItem> main = w.find("mainLayoutPage");
+        QMetaObject::invokeMethod(w.findObject("mainLayoutController"), "goToTab", Q_ARG(int, 1));
+
+        QSignalSpy checked(run->auth(), &AuthNotifier::sessionCheckFinished);
+        if (!run->auth()->isSessionChecked())
+            QVERIFY(checked.wait(20000));
+        QVERIFY(replaced.count() >= 1);
+        QVERIFY(run->auth()->isSignedIn());
+        QCOMPARE(run->auth()->user()->email(), email);
+        QTest::qWait(100);
+        QCOMPARE(w.find("biometricGate"), gate.data());
+        QCOMPARE(w.find("mainLayoutPage"), main.data());
+        QCOMPARE(currentTab(w), 1);
+        TestSupport::wait(run->auth()->logout());
+    }
+
+    // Register on the registration page, verify through the link of the
+    // server's mail log, sign in on the login page, be restored at the next
+    // start, sign out. In the phone and the desktop window.
+    void wholeAccountFlow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("desktopLayout");
+        QTest::addRow("phone") << QSize(390, 844) << false;
+        QTest::addRow("desktop") << QSize(1280, 800) << true;
+    }
+    void wholeAccountFlow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, desktopLayout);
+        const QString email = QStringLiteral("alur%1@example.com").arg(m_n + 1);
+        const Device d = newDevice();
+        {
+            auto run = start(d);
+            AppWindow w(size);
+            QVERIFY(w.expose());
+            QCOMPARE(w.gateView(), QStringLiteral("loginPage"));
+
+            // Registration.
+            w.click("registerLink");
+            QTRY_VERIFY(w.find("registerPage"));
+            QTest::qWait(400); // the page's entrance
+            w.type("nameInput", QStringLiteral("Dewi Lestari"), "registerPage");
+            w.type("emailInput", email, "registerPage");
+            w.type("passwordInput", kPassword, "registerPage");
+            w.type("confirmInput", kPassword, "registerPage");
+            w.click("registerButton", "registerPage");
+            QTRY_VERIFY_WITH_TIMEOUT(w.find("registeredDialog"), 10000);
+            QCOMPARE(toast(), QString());
+            QVERIFY(!run->auth()->isSignedIn());
+            QTest::qWait(400); // the dialog's entrance
+            w.click("dialogPrimary", "registeredDialog");
+            QTRY_VERIFY(!w.find("registerPage"));
+
+            // Signing in before the address is confirmed opens the dialog
+            // about the verification instead.
+            w.type("emailInput", email, "loginPage");
+            w.type("passwordInput", kPassword, "loginPage");
+            w.click("loginButton", "loginPage");
+            QTRY_VERIFY_WITH_TIMEOUT(w.find("verifyDialog"), 10000);
+            QVERIFY(!run->auth()->isSignedIn());
+            QTest::qWait(400);
+            w.click("dialogSecondary", "verifyDialog");
+            QTRY_VERIFY(!w.find("verifyDialog"));
+
+            // The verification link of the mail the server logged.
+            const QString token = m_server->waitForMailToken(QStringLiteral("verification"), email);
+            QVERIFY2(!token.isEmpty(), m_server->output().right(2000).constData());
+            int status = 0;
+            m_server->request("POST", QStringLiteral("/api/collections/users/confirm-verification"),
+                              {{"token", token}}, {}, &status);
+            QCOMPARE(status, 204);
+
+            // Sign-in on the login page: the gate, not the page, moves on.
+            w.click("loginButton", "loginPage");
+            QTRY_COMPARE_WITH_TIMEOUT(w.gateView(), QStringLiteral("biometricGate"), 15000);
+            QTRY_VERIFY(mainLayoutShown(w));
+            QCOMPARE(run->auth()->user()->email(), email);
+            QCOMPARE(run->auth()->user()->name(), QStringLiteral("Dewi Lestari"));
+            QCOMPARE(w.find("mainSideBar")->isVisible(), desktopLayout);
+            QCOMPARE(currentTab(w), 0);
+            QCOMPARE(toast(), QString());
+        }
+        QVERIFY(d.store->entries().contains(PbCore::kAuthKey));
+
+        // The next start restores the login: the main layout without a sign-in.
+        auto run = start(d);
+        QVERIFY(run->auth()->isSignedIn());
+        AppWindow w(size);
+        QVERIFY(w.expose());
+        QCOMPARE(w.gateView(), QStringLiteral("biometricGate"));
+        QTRY_VERIFY(mainLayoutShown(w));
+        QSignalSpy checked(run->auth(), &AuthNotifier::sessionCheckFinished);
+        if (!run->auth()->isSessionChecked())
+            QVERIFY(checked.wait(20000));
+        QVERIFY(run->auth()->isSignedIn());
+        QCOMPARE(run->auth()->user()->email(), email);
+        QCOMPARE(w.gateView(), QStringLiteral("biometricGate"));
+
+        // Sign-out: the login page, and the saved login is gone.
+        TestSupport::wait(run->auth()->logout());
+        QCOMPARE(w.gateView(), QStringLiteral("loginPage"));
+        QTRY_VERIFY(w.find("loginPage") && w.find("loginPage")->isVisible());
+        TestSupport::wait(PbCore::instance()->flushPersistence());
+        QVERIFY(!d.store->entries().contains(PbCore::kAuthKey));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    TestAuthFlow flow;
+    return QTest::qExec(&flow, argc, argv);
+}
+#include "test_auth_flow.moc"
