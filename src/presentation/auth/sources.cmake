@@ -24,7 +24,3 @@ list(APPEND FENVARO_QML_FILES
     presentation/auth/AuthHeroIcon.qml
     presentation/auth/FadeIn.qml
 )
-# Qt 6.4's type registrar includes QML-facing headers by bare file name;
-# only its generated file gets this folder on the include path.
-set_property(SOURCE "${CMAKE_CURRENT_BINARY_DIR}/fenvaro_lib_qmltyperegistrations.cpp"
-    APPEND PROPERTY INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}")

@@ -4,10 +4,6 @@ list(APPEND FENVARO_SOURCES
 list(APPEND FENVARO_SOURCES
     presentation/providers/app.h presentation/providers/app.cpp
 )
-# Qt 6.4's type registrar includes QML-facing headers by bare file name;
-# only its generated file gets this folder on the include path.
-set_property(SOURCE "${CMAKE_CURRENT_BINARY_DIR}/fenvaro_lib_qmltyperegistrations.cpp"
-    APPEND PROPERTY INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}")
 # Authentication holder (authProvider) and the signed-in user.
 list(APPEND FENVARO_SOURCES
     presentation/providers/auth_provider.h presentation/providers/auth_provider.cpp
