@@ -2,6 +2,8 @@
 // the optimistic list and to the reloaded list, and from a realtime change
 // to the reloaded list (the 500 ms debounce left out), beside the raw
 // repository read of the same rows.
+#include "coro_wait.h"
+#include "offline_backend.h"
 #include "data/repositories/transaction_repository.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/realtime_sync_service.h"
@@ -25,47 +27,6 @@
 #include <exception>
 
 namespace {
-class NoBackend : public SyncBackend
-{
-public:
-    bool isLoginValid() const override { return false; }
-    QString loginUserId() const override { return {}; }
-    QCoro::Task<RecordPage> listPage(QString, int, int, QString, QString, QString) override { co_return RecordPage{}; }
-    QCoro::Task<QJsonObject> createRecord(QString, QJsonObject) override { co_return QJsonObject{}; }
-    QCoro::Task<QJsonObject> updateRecord(QString, QString, QJsonObject) override { co_return QJsonObject{}; }
-    QCoro::Task<> deleteRecord(QString, QString) override { co_return; }
-    QCoro::Task<> subscribe(QString, EventHandler) override { co_return; }
-    QCoro::Task<> unsubscribe(QString) override { co_return; }
-};
-
-template<typename T>
-T run(QCoro::Task<T> task)
-{
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr error;
-    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>)
-                co_await std::move(task);
-            else
-                result = co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto r = runner();
-    if (!done)
-        loop.exec();
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
-
 void settle(int ms = 50)
 {
     QEventLoop loop;
@@ -90,8 +51,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     LocalDbService db(dir.filePath(QStringLiteral("bench.db")));
-    run(db.init());
-    run(db.transaction([user](DbConnection &c) {
+    TestSupport::wait(db.init());
+    auto fill = [user](DbConnection &c) {
         const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
         for (int i = 0; i < rows; ++i) {
             const SqlRow row{{QStringLiteral("user_id"), user},
@@ -103,9 +64,10 @@ int main(int argc, char **argv)
                              {QStringLiteral("is_deleted"), qint64(0)}};
             c.insert(QStringLiteral("transactions"), row);
         }
-    }));
+    };
+    TestSupport::wait(db.transaction(std::move(fill)));
 
-    NoBackend backend;
+    OfflineBackend backend;
     SyncEngine engine(&db, &backend);
     SyncService sync(&engine);
     RealtimeSyncService realtime(&db, &backend, &sync);
@@ -122,13 +84,13 @@ int main(int argc, char **argv)
     // push), so no timing below includes another one's work.
     const auto drain = [&db] {
         settle(100);
-        run(db.query(QStringLiteral("SELECT 1")));
+        TestSupport::wait(db.query(QStringLiteral("SELECT 1")));
     };
     for (int i = 0; i < rounds; ++i) {
         drain();
         QElapsedTimer t;
         t.start();
-        const QList<Transaction> list = run(repository.getAllTransactions(user));
+        const QList<Transaction> list = TestSupport::wait(repository.getAllTransactions(user));
         raw.append(t.nsecsElapsed() / 1e6);
         Q_UNUSED(list);
 
@@ -137,7 +99,7 @@ int main(int argc, char **argv)
         t.restart();
         auto adding = holder.addTransaction(tx);
         optimistic.append(t.nsecsElapsed() / 1e6); // the optimistic list is published before the first wait
-        run(std::move(adding));
+        TestSupport::wait(std::move(adding));
         added.append(t.nsecsElapsed() / 1e6);
         drain();
 

@@ -2,7 +2,7 @@
 // second database; compare the pull with merely downloading the pages and
 // with a peer (the official JavaScript SDK writing into SQLite through
 // better-sqlite3). The last line is `ratio <our pull / peer pull>`.
-#include "data/sync/sync_test_device.h"
+#include "sync_test_device.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coro_wait.h"
+#include "offline_backend.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_backend.h"
@@ -12,21 +13,6 @@
 #include <QtTest>
 
 #include <memory>
-
-// A backend with no login: the real engine then returns at once, as when
-// signed out; the fake engine below decides what a push does.
-class OfflineBackend : public SyncBackend
-{
-public:
-    bool isLoginValid() const override { return false; }
-    QString loginUserId() const override { return {}; }
-    QCoro::Task<RecordPage> listPage(QString, int, int, QString, QString, QString) override { co_return RecordPage{}; }
-    QCoro::Task<QJsonObject> createRecord(QString, QJsonObject) override { co_return QJsonObject{}; }
-    QCoro::Task<QJsonObject> updateRecord(QString, QString, QJsonObject) override { co_return QJsonObject{}; }
-    QCoro::Task<> deleteRecord(QString, QString) override { co_return; }
-    QCoro::Task<> subscribe(QString, EventHandler) override { co_return; }
-    QCoro::Task<> unsubscribe(QString) override { co_return; }
-};
 
 // Counts pushes and remote deletes; fails the next `failPushes` pushes.
 class RecordingEngine : public SyncEngine

@@ -13,6 +13,7 @@
 #include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_service.h"
 #include "pb_test_server.h"
+#include "sync_test_device.h"
 #include "presentation/providers/background_task_provider.h"
 #include "presentation/providers/budget_provider.h"
 #include "presentation/providers/category_provider.h"
@@ -35,50 +36,18 @@ namespace {
 const QString password = QStringLiteral("rahasia-123456");
 constexpr int generous = 20000;
 
-// One device: its own database, login and client, with the real sync services.
-struct Device
+// One device of the shared sync fixture, with the in-app notices the
+// holders post.
+struct Device : SyncTestDevice
 {
-    QTemporaryDir dir;
-    QNetworkAccessManager nam;
-    AuthStore auth;
-    std::unique_ptr<LocalDbService> db;
-    std::unique_ptr<PbClient> client;
-    std::unique_ptr<PbSyncBackend> backend;
-    std::unique_ptr<SyncEngine> engine;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<RealtimeSyncService> realtime;
     NotificationNotifier notifications;
 
-    explicit Device(const QString &baseUrl)
-    {
-        db = std::make_unique<LocalDbService>(dir.filePath(QStringLiteral("device.db")));
-        TestSupport::wait(db->init());
-        client = std::make_unique<PbClient>(QUrl(baseUrl), &auth, &nam);
-        client->realtime()->setReconnectDelays({50, 100, 200});
-        backend = std::make_unique<PbSyncBackend>(client.get());
-        engine = std::make_unique<SyncEngine>(db.get(), backend.get());
-        sync = std::make_unique<SyncService>(engine.get());
-        realtime = std::make_unique<RealtimeSyncService>(db.get(), backend.get(), sync.get());
-    }
-    ~Device()
-    {
-        realtime.reset();
-        sync.reset();
-        engine.reset();
-        backend.reset();
-        client.reset();
-        db.reset();
-    }
-
+    using SyncTestDevice::SyncTestDevice;
     QString signIn(const QString &email)
     {
-        TestSupport::wait(client->collection(QStringLiteral("users")).authWithPassword(email, password));
-        notifications.setCurrentUser(auth.userId());
-        return auth.userId();
-    }
-    QList<SqlRow> rows(const QString &sql, const QVariantList &args = {})
-    {
-        return TestSupport::wait(db->query(sql, args));
+        SyncTestDevice::signIn(email, password);
+        notifications.setCurrentUser(userId);
+        return userId;
     }
 };
 
@@ -171,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(b.state().items.isEmpty());
         QCOMPARE(spy.count(), 2); // the removal, then the reload
         QVERIFY(record(QStringLiteral("budgets"), *added.pbId).isEmpty());
-        QCOMPARE(d.rows(QStringLiteral("SELECT id FROM budgets")).size(), 0);
+        QCOMPARE(d.query(QStringLiteral("SELECT id FROM budgets")).size(), 0);
     }
 
     void goalWritesAndTheRemoteDeleteLeftRunning()
@@ -205,7 +174,7 @@ private Q_SLOTS:
         TestSupport::wait(g.deleteGoal(*goal.id));
         QVERIFY(g.state().items.isEmpty());
         WAIT_UNTIL(record(QStringLiteral("goals"), *goal.pbId).isEmpty());
-        WAIT_UNTIL(d.rows(QStringLiteral("SELECT id FROM goals")).isEmpty());
+        WAIT_UNTIL(d.query(QStringLiteral("SELECT id FROM goals")).isEmpty());
         QCOMPARE(spy.count(), 1);
     }
 
@@ -266,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(onServer.value("name").toString(), QStringLiteral("Kopi"));
         QCOMPARE(onServer.value("is_expense").toBool(), true);
         QCOMPARE(onServer.value("color_value").toDouble(), double(0xFF795548));
-        WAIT_UNTIL(!d.rows(QStringLiteral("SELECT id FROM categories WHERE id = ? AND is_synced = 1 AND pb_id IS NOT NULL"),
+        WAIT_UNTIL(!d.query(QStringLiteral("SELECT id FROM categories WHERE id = ? AND is_synced = 1 AND pb_id IS NOT NULL"),
                            {*kopi.id}).isEmpty());
 
         // Gone from the list at once (the row kept, marked); the server
@@ -274,7 +243,7 @@ private Q_SLOTS:
         TestSupport::wait(c.deleteCategory(*kopi.id));
         QVERIFY(c.expenseCategories().isEmpty());
         WAIT_UNTIL(records(QStringLiteral("categories")).isEmpty());
-        WAIT_UNTIL(d.rows(QStringLiteral("SELECT id FROM categories")).isEmpty());
+        WAIT_UNTIL(d.query(QStringLiteral("SELECT id FROM categories")).isEmpty());
     }
 
     // Another device's change reaches this device's holders through the
