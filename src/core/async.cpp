@@ -25,6 +25,17 @@ void detach(QCoro::Task<> task, const QLoggingCategory &category, QString what)
     guarded(std::move(task), category, std::move(what));
 }
 
+void logFailure(const QLoggingCategory &category, const QString &prefix, std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        qCWarning(category).noquote() << prefix + Errors::displayText(e);
+    } catch (...) {
+        qCWarning(category).noquote() << prefix + QStringLiteral("unknown error");
+    }
+}
+
 void detach(QCoro::Task<> task)
 {
     detach(std::move(task), lcApp(), QStringLiteral("Unhandled error:"));

@@ -14,4 +14,7 @@ namespace Async {
 void detach(QCoro::Task<> task, const QLoggingCategory &category, QString what);
 void detach(QCoro::Task<> task);
 
+// Writes `prefix` and the failure's text to `category`.
+void logFailure(const QLoggingCategory &category, const QString &prefix, std::exception_ptr failure);
+
 } // namespace Async

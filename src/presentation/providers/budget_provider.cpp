@@ -44,13 +44,6 @@ void BudgetNotifier::setState(ListState<Budget> state)
     Q_EMIT stateChanged();
 }
 
-QList<Budget> BudgetNotifier::currentList() const
-{
-    if (m_state.isError())
-        throw AppException(m_state.error);
-    return m_state.valueOrEmpty();
-}
-
 QCoro::Task<> BudgetNotifier::loadBudgets()
 {
     if (!m_userId) {
@@ -69,17 +62,6 @@ QCoro::Task<> BudgetNotifier::loadBudgets()
     }
 }
 
-void BudgetNotifier::logFailure(const QString &prefix, std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-        qCWarning(lcApp).noquote() << prefix + Errors::displayText(e);
-    } catch (...) {
-        qCWarning(lcApp).noquote() << prefix + QStringLiteral("unknown error");
-    }
-}
-
 // Each write: on failure it logs its line, reloads so the list matches
 // SQLite again, and raises the failure.
 QCoro::Task<> BudgetNotifier::addBudget(QString category, qint64 amount, QString period, double warningThreshold)
@@ -87,7 +69,7 @@ QCoro::Task<> BudgetNotifier::addBudget(QString category, qint64 amount, QString
     if (!m_userId)
         co_return;
     QPointer self(this);
-    QList<Budget> list = currentList();
+    QList<Budget> list = m_state.writableList();
     std::exception_ptr failure;
     try {
         Budget budget{.userId = m_userId, .category = category, .amount = amount, .period = period,
@@ -108,7 +90,7 @@ QCoro::Task<> BudgetNotifier::addBudget(QString category, qint64 amount, QString
     } catch (...) {
         failure = std::current_exception();
     }
-    logFailure(QStringLiteral("BudgetNotifier: Gagal menyimpan anggaran: "), failure);
+    Async::logFailure(lcApp(), QStringLiteral("BudgetNotifier: Gagal menyimpan anggaran: "), failure);
     if (self)
         co_await loadBudgets();
     std::rethrow_exception(failure);
@@ -119,7 +101,7 @@ QCoro::Task<> BudgetNotifier::updateBudget(Budget budget)
     if (!m_userId)
         co_return;
     QPointer self(this);
-    QList<Budget> list = currentList();
+    QList<Budget> list = m_state.writableList();
     std::exception_ptr failure;
     try {
         for (Budget &b : list) {
@@ -140,7 +122,7 @@ QCoro::Task<> BudgetNotifier::updateBudget(Budget budget)
     } catch (...) {
         failure = std::current_exception();
     }
-    logFailure(QStringLiteral("BudgetNotifier: Gagal memperbarui anggaran: "), failure);
+    Async::logFailure(lcApp(), QStringLiteral("BudgetNotifier: Gagal memperbarui anggaran: "), failure);
     if (self)
         co_await loadBudgets();
     std::rethrow_exception(failure);
@@ -151,7 +133,7 @@ QCoro::Task<> BudgetNotifier::deleteBudget(qint64 id)
     if (!m_userId)
         co_return;
     QPointer self(this);
-    QList<Budget> list = currentList();
+    QList<Budget> list = m_state.writableList();
     std::exception_ptr failure;
     try {
         list.removeIf([id](const Budget &b) { return b.id == id; });
@@ -168,7 +150,7 @@ QCoro::Task<> BudgetNotifier::deleteBudget(qint64 id)
     } catch (...) {
         failure = std::current_exception();
     }
-    logFailure(QStringLiteral("BudgetNotifier: Gagal menghapus anggaran: "), failure);
+    Async::logFailure(lcApp(), QStringLiteral("BudgetNotifier: Gagal menghapus anggaran: "), failure);
     if (self)
         co_await loadBudgets();
     std::rethrow_exception(failure);

@@ -57,8 +57,6 @@ Q_SIGNALS:
 private:
     void setState(ListState<Budget> state);
     // The list to change; raises the stored load error while in error.
-    QList<Budget> currentList() const;
-    static void logFailure(const QString &prefix, std::exception_ptr failure);
 
     BudgetRepository m_repository;
     QPointer<SyncService> m_sync;

@@ -48,13 +48,6 @@ void GoalNotifier::setState(ListState<Goal> state)
     Q_EMIT stateChanged();
 }
 
-QList<Goal> GoalNotifier::currentList() const
-{
-    if (m_state.isError())
-        throw AppException(m_state.error);
-    return m_state.valueOrEmpty();
-}
-
 QCoro::Task<> GoalNotifier::loadGoals()
 {
     if (!m_userId) {
@@ -73,17 +66,6 @@ QCoro::Task<> GoalNotifier::loadGoals()
     }
 }
 
-void GoalNotifier::logFailure(const QString &prefix, std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-        qCWarning(lcApp).noquote() << prefix + Errors::displayText(e);
-    } catch (...) {
-        qCWarning(lcApp).noquote() << prefix + QStringLiteral("unknown error");
-    }
-}
-
 // Each write: on failure it logs its line, reloads so the list matches
 // SQLite again, and raises the failure.
 QCoro::Task<> GoalNotifier::addGoal(QString name, qint64 targetAmount, QDateTime deadline, QString iconName,
@@ -92,7 +74,7 @@ QCoro::Task<> GoalNotifier::addGoal(QString name, qint64 targetAmount, QDateTime
     if (!m_userId)
         co_return;
     QPointer self(this);
-    QList<Goal> list = currentList();
+    QList<Goal> list = m_state.writableList();
     std::exception_ptr failure;
     try {
         Goal goal{.userId = m_userId, .name = name, .targetAmount = targetAmount, .currentAmount = 0,
@@ -113,7 +95,7 @@ QCoro::Task<> GoalNotifier::addGoal(QString name, qint64 targetAmount, QDateTime
     } catch (...) {
         failure = std::current_exception();
     }
-    logFailure(QStringLiteral("GoalNotifier: Gagal menyimpan target menabung: "), failure);
+    Async::logFailure(lcApp(), QStringLiteral("GoalNotifier: Gagal menyimpan target menabung: "), failure);
     if (self)
         co_await loadGoals();
     std::rethrow_exception(failure);
@@ -124,7 +106,7 @@ QCoro::Task<> GoalNotifier::updateGoal(Goal goal)
     if (!m_userId)
         co_return;
     QPointer self(this);
-    QList<Goal> list = currentList();
+    QList<Goal> list = m_state.writableList();
     std::exception_ptr failure;
     try {
         for (Goal &g : list) {
@@ -145,7 +127,7 @@ QCoro::Task<> GoalNotifier::updateGoal(Goal goal)
     } catch (...) {
         failure = std::current_exception();
     }
-    logFailure(QStringLiteral("GoalNotifier: Gagal memperbarui target menabung: "), failure);
+    Async::logFailure(lcApp(), QStringLiteral("GoalNotifier: Gagal memperbarui target menabung: "), failure);
     if (self)
         co_await loadGoals();
     std::rethrow_exception(failure);
@@ -156,7 +138,7 @@ QCoro::Task<> GoalNotifier::deleteGoal(qint64 id)
     if (!m_userId)
         co_return;
     QPointer self(this);
-    QList<Goal> list = currentList();
+    QList<Goal> list = m_state.writableList();
     std::exception_ptr failure;
     try {
         list.removeIf([id](const Goal &g) { return g.id == id; });
@@ -170,7 +152,7 @@ QCoro::Task<> GoalNotifier::deleteGoal(qint64 id)
     } catch (...) {
         failure = std::current_exception();
     }
-    logFailure(QStringLiteral("GoalNotifier: Gagal menghapus target menabung: "), failure);
+    Async::logFailure(lcApp(), QStringLiteral("GoalNotifier: Gagal menghapus target menabung: "), failure);
     if (self)
         co_await loadGoals();
     std::rethrow_exception(failure);
@@ -187,7 +169,7 @@ QCoro::Task<> GoalNotifier::allocateSavings(Goal goal, qint64 amount)
         throw AppException(QStringLiteral("GoalNotifier: no transaction holder"));
     if (m_transactions->isSaving())
         throw UserException(TransactionNotifier::lockMessage);
-    QList<Goal> list = currentList();
+    QList<Goal> list = m_state.writableList();
     QPointer self(this);
     const Goal original = goal;
     goal.currentAmount = SafeSum::add(goal.currentAmount, amount);

@@ -63,8 +63,6 @@ Q_SIGNALS:
 
 private:
     void setState(ListState<Goal> state);
-    QList<Goal> currentList() const;
-    static void logFailure(const QString &prefix, std::exception_ptr failure);
 
     GoalRepository m_repository;
     QPointer<SyncService> m_sync;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/errors.h"
+
 #include <QList>
 #include <QString>
 
@@ -24,4 +26,11 @@ struct ListState
     bool isError() const { return status == ListStatus::Error; }
     // The list when it is data, else empty (what writes build upon).
     QList<T> valueOrEmpty() const { return isData() ? items : QList<T>{}; }
+    // The list a write builds upon; a list that failed to load refuses writes.
+    QList<T> writableList() const
+    {
+        if (isError())
+            throw AppException(error);
+        return valueOrEmpty();
+    }
 };
