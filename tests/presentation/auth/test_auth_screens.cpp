@@ -391,8 +391,8 @@ private Q_SLOTS:
             {601, true, false}, {960, true, true}, {959, true, false}, {600, false, false}};
         for (const auto &step : steps) {
             scene.window()->resize(step.width, 800);
+            QTRY_COMPARE(shell->property("split").toBool(), step.split);
             QTRY_COMPARE(shell->property("desktop").toBool(), step.desktop);
-            QCOMPARE(shell->property("split").toBool(), step.split);
             QCOMPARE(item(scene, "emailInput"), input);
             QCOMPARE(input->property("text").toString(), QStringLiteral("ani@example.com"));
         }
