@@ -2,6 +2,7 @@
 // the optimistic list and to the reloaded list, and from a realtime change
 // to the reloaded list (the 500 ms debounce left out), beside the raw
 // repository read of the same rows.
+#include "core/clock.h"
 #include "coro_wait.h"
 #include "offline_backend.h"
 #include "data/repositories/transaction_repository.h"
@@ -43,6 +44,8 @@ double median(QList<double> v)
 
 int main(int argc, char **argv)
 {
+    // The same zone set-up as the application's start-up.
+    Clock::pinSystemZone();
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     constexpr int rows = 100000;

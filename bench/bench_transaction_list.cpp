@@ -2,6 +2,7 @@
 // the time with a raw sqlite3 scan of the same query over the same file.
 // Prints the details and, as its last line, "ratio <repository/raw>".
 
+#include "core/clock.h"
 #include "data/repositories/transaction_repository.h"
 #include "data/services/local_db_service/local_db_service.h"
 
@@ -117,6 +118,8 @@ QCoro::Task<> runBench(const QString &path)
 
 int main(int argc, char **argv)
 {
+    // The same zone set-up as the application's start-up.
+    Clock::pinSystemZone();
     QCoreApplication app(argc, argv);
     // Keep the database's own diagnostics out of the report.
     QLoggingCategory::setFilterRules(QStringLiteral("fenvaro.*=false"));

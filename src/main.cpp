@@ -6,6 +6,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QUrl>
 
+#include "core/clock.h"
 #include "core/logging.h"
 #include "core/platform/window_theme.h"
 #include "core/theme/fonts.h"
@@ -40,6 +41,7 @@ void runStartup(App *app, AppServices *services)
 
 int main(int argc, char *argv[])
 {
+    Clock::pinSystemZone();
     // The interface binding comes first: every later step may need it.
     // Qt Charts' QML types need a QApplication, not a QGuiApplication.
     QApplication application(argc, argv);

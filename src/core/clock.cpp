@@ -1,5 +1,7 @@
 #include "core/clock.h"
 
+#include <QFile>
+
 namespace {
 std::function<QDateTime()> &source()
 {
@@ -28,4 +30,12 @@ qint64 Clock::nowMs()
 void Clock::setNowForTesting(std::function<QDateTime()> s)
 {
     source() = std::move(s);
+}
+
+void Clock::pinSystemZone()
+{
+#if defined(Q_OS_LINUX)
+    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+#endif
 }

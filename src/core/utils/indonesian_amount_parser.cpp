@@ -2,9 +2,11 @@
 
 #include <QList>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -60,7 +62,7 @@ bool textImpliesLargeScale(const QString &text)
     return std::any_of(words.begin(), words.end(), [&](const QString &w) { return text.contains(w); });
 }
 
-std::optional<double> readNumber(const QString &s)
+std::optional<double> readNumberSlow(const QString &s)
 {
     bool ok = false;
     const double v = s.toDouble(&ok);
@@ -69,9 +71,43 @@ std::optional<double> readNumber(const QString &s)
     return v;
 }
 
+// Digits with at most one point between digits, and at most 15 digits in
+// all: read exactly as QString::toDouble reads them (the whole digits fit a
+// double exactly, as does the power of ten, so the one division rounds
+// correctly) without its locale machinery. Anything else goes to toDouble.
+std::optional<double> readNumber(QStringView s)
+{
+    constexpr double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qint64 mantissa = 0;
+    int digits = 0;
+    int fraction = -1; // digits after the point, -1 without a point
+    bool fast = !s.isEmpty();
+    for (qsizetype i = 0; i < s.size() && fast; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c >= u'0' && c <= u'9') {
+            mantissa = mantissa * 10 + (c - u'0');
+            fast = ++digits <= 15;
+            if (fraction >= 0)
+                ++fraction;
+        } else if (c == u'.' && fraction < 0 && digits > 0) {
+            fraction = 0;
+        } else {
+            fast = false;
+        }
+    }
+    if (fast && fraction != 0)
+        return fraction > 0 ? double(mantissa) / powers[fraction] : double(mantissa);
+    return readNumberSlow(s.toString());
+}
+
+std::optional<double> readNumber(const QString &s)
+{
+    return readNumber(QStringView(s));
+}
+
 std::optional<AmountParseResult> fromMatch(const QString &token, const QString &unit,
                                            qsizetype start, double confidence, bool forceThousandSeparator,
-                                           bool largeScale)
+                                           const std::function<bool()> &largeScale)
 {
     const std::optional<double> value = IndonesianAmountParser::parseNumericToken(token, forceThousandSeparator);
     if (!value || !(*value > 0))
@@ -86,9 +122,56 @@ std::optional<AmountParseResult> fromMatch(const QString &token, const QString &
     amount = std::round(amount); // half away from zero
     if (!(amount > 0) || !(amount < kAmountLimit))
         return std::nullopt;
-    if (largeScale && amount < kLargeScaleMinimum)
+    if (amount < kLargeScaleMinimum && largeScale())
         return std::nullopt;
     return AmountParseResult{qint64(amount), start, confidence};
+}
+
+} // namespace
+
+namespace {
+
+// The token with every `drop` removed and every `from` turned into `to`,
+// read as a number; built on the stack, tokens being short.
+std::optional<double> readEdited(QStringView token, char16_t drop, char16_t from = 0, char16_t to = 0)
+{
+    QVarLengthArray<char16_t, 64> out;
+    for (const QChar ch : token) {
+        const char16_t c = ch.unicode();
+        if (c == drop)
+            continue;
+        out.append(c == from ? to : c);
+    }
+    return readNumber(QStringView(out.constData(), out.size()));
+}
+
+struct Groups
+{
+    qsizetype count = 0;     // groups between the separators
+    qsizetype secondSize = 0; // length of the second group
+    bool laterAllThree = true; // every group after the first has three characters
+};
+
+Groups groupsOf(QStringView token, QChar separator)
+{
+    Groups g;
+    qsizetype size = 0;
+    const auto close = [&] {
+        if (g.count == 1)
+            g.secondSize = size;
+        if (g.count >= 1 && size != 3)
+            g.laterAllThree = false;
+        ++g.count;
+        size = 0;
+    };
+    for (const QChar ch : token) {
+        if (ch == separator)
+            close();
+        else
+            ++size;
+    }
+    close();
+    return g;
 }
 
 } // namespace
@@ -100,35 +183,30 @@ std::optional<double> IndonesianAmountParser::parseNumericToken(const QString &r
         return std::nullopt;
 
     if (forceThousandSeparator)
-        return readNumber(QString(token).remove(QLatin1Char('.')));
+        return readEdited(token, u'.');
 
     const bool hasDot = token.contains(QLatin1Char('.'));
     const bool hasComma = token.contains(QLatin1Char(','));
     if (hasDot && hasComma) {
         // Indonesian style: points group thousands, the comma marks decimals.
-        QString s = token;
-        s.remove(QLatin1Char('.'));
-        s.replace(QLatin1Char(','), QLatin1Char('.'));
-        return readNumber(s);
+        return readEdited(token, u'.', u',', u'.');
     }
     if (hasDot) {
-        const QStringList groups = token.split(QLatin1Char('.'));
-        if (groups.size() == 2 && groups[1].size() <= 2)
+        const Groups groups = groupsOf(token, QLatin1Char('.'));
+        if (groups.count == 2 && groups.secondSize <= 2)
             return readNumber(token);
-        const bool allThree = std::all_of(groups.begin() + 1, groups.end(),
-                                          [](const QString &g) { return g.size() == 3; });
-        if (allThree)
-            return readNumber(groups.join(QString()));
-        if (groups.size() == 2 && groups[1].size() >= 4)
+        if (groups.laterAllThree)
+            return readEdited(token, u'.');
+        if (groups.count == 2 && groups.secondSize >= 4)
             return readNumber(token);
         // Such as "1.50.000": no rule reads it, so it is no number.
         return std::nullopt;
     }
     if (hasComma) {
-        const QStringList groups = token.split(QLatin1Char(','));
-        if (groups.size() == 2 && groups[1].size() <= 2)
-            return readNumber(groups[0] + QLatin1Char('.') + groups[1]);
-        return readNumber(QString(token).remove(QLatin1Char(',')));
+        const Groups groups = groupsOf(token, QLatin1Char(','));
+        if (groups.count == 2 && groups.secondSize <= 2)
+            return readEdited(token, u'.', u',', u'.'); // no points here: only the comma changes
+        return readEdited(token, u',');
     }
     return readNumber(token);
 }
@@ -138,27 +216,32 @@ std::optional<AmountParseResult> IndonesianAmountParser::findBest(const QString 
     const QString text = input.left(maxInputLength).toLower().trimmed();
     if (text.isEmpty())
         return std::nullopt;
+    // Every pattern needs an ASCII digit; most sentences without one are
+    // turned away here before any expression runs.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
 
-    const bool largeScale = textImpliesLargeScale(text);
-    QList<AmountParseResult> candidates;
+    std::optional<bool> largeScale; // looked up only once a candidate needs it
+    const auto impliesLargeScale = [&] {
+        if (!largeScale)
+            largeScale = textImpliesLargeScale(text);
+        return *largeScale;
+    };
+    // The patterns run in falling confidence, and the best candidate is the
+    // one of highest confidence (the later mention between equals): the
+    // first pattern that gives any candidate decides, so the rest need not run.
     for (const Pattern &p : patterns()) {
+        std::optional<AmountParseResult> best;
         auto it = p.regex.globalMatch(text);
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
             const QString unit = p.hasUnit ? m.captured(2) : QString();
             if (auto c = fromMatch(m.captured(1), unit, m.capturedStart(0), p.confidence,
-                                   p.forceThousandSeparator, largeScale))
-                candidates.append(*c);
+                                   p.forceThousandSeparator, impliesLargeScale))
+                best = c; // matches come in text order: a later one wins
         }
+        if (best)
+            return best;
     }
-    if (candidates.isEmpty())
-        return std::nullopt;
-    // Highest confidence first; between equals the later mention wins.
-    const auto best = std::min_element(candidates.begin(), candidates.end(),
-                                       [](const AmountParseResult &a, const AmountParseResult &b) {
-                                           if (a.confidence != b.confidence)
-                                               return a.confidence > b.confidence;
-                                           return a.start > b.start;
-                                       });
-    return *best;
+    return std::nullopt;
 }

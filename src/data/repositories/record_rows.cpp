@@ -10,19 +10,22 @@ void select(DbConnection &db, const QString &table, const QString &where, const 
     if (!tail.isEmpty())
         sql += QLatin1Char(' ') + tail;
     QStringList columns;
-    int count = -1;
-    db.forEach(sql, args, [&](const DbRowView &view) {
-        if (count < 0) {
-            count = view.columnCount();
-            for (int i = 0; i < count; ++i)
-                columns.append(view.columnName(i));
-        }
-        QVariantList values;
-        values.reserve(count);
+    db.forEach(sql, args, [&](const DbRowView &view) { onRow(rowOf(view, columns)); });
+}
+
+SqlRow rowOf(const DbRowView &view, QStringList &columns)
+{
+    const int count = view.columnCount();
+    if (columns.isEmpty()) {
+        columns.reserve(count);
         for (int i = 0; i < count; ++i)
-            values.append(view.value(i));
-        onRow(SqlRow(columns, std::move(values)));
-    });
+            columns.append(view.columnName(i));
+    }
+    QVariantList values;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values.append(view.value(i));
+    return SqlRow(columns, std::move(values));
 }
 
 ExecResult updateById(DbConnection &db, const QString &table, const SqlRow &row, qint64 id)

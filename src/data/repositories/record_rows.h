@@ -13,6 +13,10 @@ namespace RecordRows {
 void select(DbConnection &db, const QString &table, const QString &where, const QVariantList &args,
             const std::function<void(const SqlRow &)> &onRow, const QString &tail = QString());
 
+// The row map of the statement's current row. `columns` is filled from the
+// statement on first use and then shared by every row built over it.
+SqlRow rowOf(const DbRowView &view, QStringList &columns);
+
 // Writes every column of `row` but "id" into the row with `id`. A backend
 // id the stored row has is kept when `row` holds none, and a row marked
 // deleted is left alone: an edit made from a stale copy must neither unlink

@@ -3,7 +3,148 @@
 #include "data/repositories/record_rows.h"
 #include "data/services/local_db_service/local_db_service.h"
 
+#include "domain/entities/date_text.h"
+#include "domain/entities/entity_columns.h"
+
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// Reads the list's rows straight from the statement. The list is the one
+// path that reads thousands of rows at once, and a row map per row (a value
+// list of ten QVariants) costs about as much as SQLite's own work. A row
+// holding anything but the expected kinds of value goes through the row map,
+// so its errors stay exactly those of Transaction::fromSqliteMap.
+class TransactionListReader
+{
+public:
+    void append(const DbRowView &view, QList<Transaction> &list)
+    {
+        if (!m_resolved)
+            resolve(view);
+        if (!m_direct || !readDirect(view, list))
+            list.append(Transaction::fromSqliteMap(RecordRows::rowOf(view, m_columns)));
+    }
+
+private:
+    enum Column { Id, UserId, Amount, IsExpense, Category, Date, Note, PbId, IsSynced, IsDeleted, ColumnCount };
+
+    void resolve(const DbRowView &view)
+    {
+        m_resolved = true;
+        const QStringList &names = EntityColumns::transactionColumns();
+        Q_ASSERT(names.size() == ColumnCount);
+        m_index.fill(-1);
+        const int count = view.columnCount();
+        for (int i = 0; i < count; ++i) {
+            const qsizetype c = names.indexOf(view.columnName(i));
+            if (c >= 0 && m_index[c] < 0)
+                m_index[c] = i;
+        }
+        // A missing column reads as null; the row map handles that case.
+        m_direct = std::none_of(m_index.begin(), m_index.end(), [](int i) { return i < 0; });
+    }
+
+    bool readDirect(const DbRowView &view, QList<Transaction> &list) const
+    {
+        const auto intOrNull = [&](int c) { return view.isInteger(m_index[c]) || view.isNull(m_index[c]); };
+        const auto textOrNull = [&](int c) { return view.isText(m_index[c]) || view.isNull(m_index[c]); };
+        const auto integer = [&](int c) { return view.isInteger(m_index[c]); };
+        const auto text = [&](int c) { return view.isText(m_index[c]); };
+        if (!intOrNull(Id) || !textOrNull(UserId) || !integer(Amount) || !integer(IsExpense) || !text(Category)
+            || !text(Date) || !textOrNull(Note) || !textOrNull(PbId) || !integer(IsSynced) || !integer(IsDeleted))
+            return false;
+        const auto optionalText = [&](int c) -> std::optional<QString> {
+            if (view.isNull(m_index[c]))
+                return std::nullopt;
+            return view.text(m_index[c]);
+        };
+        Transaction &t = list.emplaceBack();
+        if (!view.isNull(m_index[Id]))
+            t.id = view.integer(m_index[Id]);
+        t.userId = optionalText(UserId);
+        t.amount = view.integer(m_index[Amount]);
+        t.isExpense = view.integer(m_index[IsExpense]) == 1;
+        t.category = view.text(m_index[Category]);
+        try {
+            t.date = parseDate(view, m_index[Date]);
+        } catch (...) {
+            list.removeLast();
+            throw;
+        }
+        t.note = optionalText(Note);
+        t.pbId = optionalText(PbId);
+        t.isSynced = view.integer(m_index[IsSynced]) == 1;
+        t.isDeleted = view.integer(m_index[IsDeleted]) == 1;
+        return true;
+    }
+
+    // Stored dates are short ASCII texts: read them from a stack copy
+    // instead of a new QString per row.
+    static QDateTime parseDate(const DbRowView &view, int i)
+    {
+        const QByteArrayView bytes = view.utf8(i);
+        char16_t buffer[64];
+        if (bytes.size() <= qsizetype(std::size(buffer))) {
+            bool ascii = true;
+            for (qsizetype k = 0; k < bytes.size() && ascii; ++k) {
+                const auto ch = uchar(bytes[k]);
+                ascii = ch < 0x80;
+                buffer[k] = ch;
+            }
+            if (ascii)
+                return DateText::parse(QStringView(buffer, bytes.size()));
+        }
+        return DateText::parse(view.text(i));
+    }
+
+    std::array<int, ColumnCount> m_index{};
+    bool m_resolved = false;
+    bool m_direct = false;
+    QStringList m_columns;
+};
+
+// Puts the list newest first, by instant and then id, exactly as a stable
+// sort by Transaction::compareNewestFirst would. Each row's instant is
+// worked out once: for a local date that takes a time-zone look-up, which
+// the comparisons would otherwise repeat for every pair.
+void sortNewestFirst(QList<Transaction> &list)
+{
+    struct Key
+    {
+        qint64 msecs;
+        qint64 id;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(list.size()));
+    for (const Transaction &t : std::as_const(list))
+        keys.push_back({t.date.toMSecsSinceEpoch(), t.id.value_or(0)});
+    const auto newer = [&](size_t a, size_t b) {
+        if (keys[a].msecs != keys[b].msecs)
+            return keys[a].msecs > keys[b].msecs;
+        return keys[a].id > keys[b].id;
+    };
+    // Rows written in one form come back from SQLite already in order.
+    bool sorted = true;
+    for (size_t i = 1; i < keys.size() && sorted; ++i)
+        sorted = !newer(i, i - 1);
+    if (sorted)
+        return;
+    std::vector<size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), newer);
+    QList<Transaction> result;
+    result.reserve(list.size());
+    for (size_t i : order)
+        result.append(std::move(list[qsizetype(i)]));
+    list = std::move(result);
+}
+
+} // namespace
 
 QCoro::Task<QList<Transaction>> TransactionRepository::getAllTransactions(QString userId) const
 {
@@ -11,18 +152,13 @@ QCoro::Task<QList<Transaction>> TransactionRepository::getAllTransactions(QStrin
     // captures of a lambda temporary inside a co_await expression twice.
     auto job = [userId](DbConnection &db) {
         QList<Transaction> list;
-        RecordRows::select(
-            db, QStringLiteral("transactions"), QStringLiteral("user_id = ? AND is_deleted = 0"), {userId},
-            [&](const SqlRow &row) { list.append(Transaction::fromSqliteMap(row)); },
-            QStringLiteral("ORDER BY date DESC, id DESC"));
+        TransactionListReader reader;
+        db.forEach(QStringLiteral("SELECT * FROM transactions WHERE user_id = ? AND is_deleted = 0 "
+                                  "ORDER BY date DESC, id DESC"),
+                   {userId}, [&](const DbRowView &view) { reader.append(view, list); });
         // The text order is wrong between local dates (no zone mark) and UTC
-        // dates from the backend ("Z"); order again by instant. Rows written
-        // in one form come back already in order, so check before sorting.
-        const auto newer = [](const Transaction &a, const Transaction &b) {
-            return Transaction::compareNewestFirst(a, b) < 0;
-        };
-        if (!std::is_sorted(list.cbegin(), list.cend(), newer))
-            std::stable_sort(list.begin(), list.end(), newer);
+        // dates from the backend ("Z"); order again by instant.
+        sortNewestFirst(list);
         return list;
     };
     co_return co_await m_db->run(std::move(job));

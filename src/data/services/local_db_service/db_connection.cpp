@@ -74,6 +74,12 @@ QString DbRowView::text(int i) const
     return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, i));
 }
 
+QByteArrayView DbRowView::utf8(int i) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return QByteArrayView(p, sqlite3_column_bytes(m_stmt, i));
+}
+
 QVariant DbRowView::value(int i) const
 {
     switch (sqlite3_column_type(m_stmt, i)) {

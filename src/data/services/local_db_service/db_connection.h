@@ -2,6 +2,7 @@
 
 #include "domain/entities/sql_row.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -35,6 +36,8 @@ public:
     qint64 integer(int i) const;
     double real(int i) const;
     QString text(int i) const;
+    // A text column's UTF-8 bytes, without a copy; valid until the next step.
+    QByteArrayView utf8(int i) const;
     // The value as SqlRow holds it (qint64, double, QString, QByteArray or null).
     QVariant value(int i) const;
 
