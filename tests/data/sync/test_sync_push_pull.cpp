@@ -1,5 +1,5 @@
 // Push and pull against the real server, with two devices (two databases and
-// two clients) of one user.
+// two clients) of one user, and two users one after the other on one device.
 #include "sync_test_device.h"
 
 #include "core/async.h"
@@ -145,6 +145,110 @@ private Q_SLOTS:
         TestSupport::wait(a.sync->pullTransactions(a.userId));
         QCOMPARE(a.count("transactions"), 2);
         QCOMPARE(a.count("transactions", "amount = 100 AND id = ?", {idA}), 1);
+    }
+
+    // One device, two users one after the other: the local clear at the
+    // sign-out frees the row ids of the first user's synchronised rows, and
+    // the second user's rows can hold them again (a pull or restore places a
+    // row at the id its record names; a rebuilt table numbers from 1 again).
+    // Those rows must get records of their own and leave the first user's
+    // records alone.
+    void nextUserOnSameDeviceGetsOwnRecords()
+    {
+        const QString emailA = newUser();
+        const QString emailB = newUser();
+        SyncTestDevice device(m_server.baseUrl());
+        const QDateTime when(QDate(2025, 4, 1), QTime(9, 0), Qt::LocalTime);
+        struct Kind
+        {
+            QString table;
+            QString collection;
+        };
+        const QList<Kind> kinds{{"transactions", "transactions_sync"},
+                                {"budgets", "budgets"},
+                                {"goals", "goals"},
+                                {"categories", "categories"}};
+        // One pending row of every kind, at the ids of `at` when given;
+        // `amount` tells the users' rows apart.
+        auto addRows = [&](qint64 amount, const QHash<QString, qint64> &at) {
+            const QString user = device.userId;
+            auto placed = [&](const QString &table, const SqlRow &row) {
+                SqlRow r;
+                if (at.contains(table))
+                    r.insert("id", at.value(table));
+                for (qsizetype i = 0; i < row.size(); ++i)
+                    r.insert(row.columns().at(i), row.values().at(i));
+                return device.insert(table, r);
+            };
+            QHash<QString, qint64> ids;
+            ids.insert("transactions", placed("transactions", txRow(user, amount, "Makanan", when)));
+            ids.insert("budgets",
+                       placed("budgets", Budget{.userId = user, .category = "Makanan", .amount = amount}.toSqliteMap()));
+            ids.insert("goals", placed("goals", Goal{.userId = user, .name = "Liburan", .targetAmount = amount,
+                                                     .deadline = when, .iconName = "plane", .colorValue = 0xFF9E9E9E}
+                                                     .toSqliteMap()));
+            const SqlRow category{{"user_id", user},
+                                  {"name", QString("Kopi %1").arg(amount)},
+                                  {"is_expense", qint64(1)},
+                                  {"icon_name", QString("coffee")},
+                                  {"color_value", qint64(0xFF2196F3)},
+                                  {"is_synced", qint64(0)},
+                                  {"is_deleted", qint64(0)}};
+            ids.insert("categories", placed("categories", category));
+            return ids;
+        };
+        auto pushAll = [&] {
+            TestSupport::wait(device.sync->syncPendingTransactions(device.userId));
+            TestSupport::wait(device.sync->syncPendingBudgets(device.userId));
+            TestSupport::wait(device.sync->syncPendingGoals(device.userId));
+            TestSupport::wait(device.sync->syncPendingCategories(device.userId));
+        };
+        // The value that tells the users' records apart, as the server holds it.
+        auto mark = [](const QString &table, const QJsonObject &r) {
+            if (table == "goals")
+                return r.value("target_amount").toDouble();
+            if (table == "categories")
+                return r.value("name").toString().mid(5).toDouble();
+            return r.value("amount").toDouble();
+        };
+
+        device.signIn(emailA, password);
+        const QString userA = device.userId;
+        const QHash<QString, qint64> idsA = addRows(100, {});
+        pushAll();
+        QHash<QString, QString> recordsA;
+        for (const Kind &k : kinds) {
+            const QList<SqlRow> linked = device.rows(k.table, "id = ? AND is_synced = 1", {idsA.value(k.table)});
+            QVERIFY2(linked.size() == 1, qPrintable(k.table));
+            recordsA.insert(k.table, linked.first().value(u"pb_id").toString());
+        }
+
+        TestSupport::wait(device.db->clearAll());
+        for (const Kind &k : kinds)
+            QCOMPARE(device.count(k.table), 0);
+        device.auth.clear();
+        device.signIn(emailB, password);
+        const QString userB = device.userId;
+        QVERIFY(userB != userA);
+        const QHash<QString, qint64> idsB = addRows(200, idsA);
+        QCOMPARE(idsB, idsA);
+        pushAll();
+
+        for (const Kind &k : kinds) {
+            const QList<SqlRow> linked = device.rows(k.table, "id = ? AND is_synced = 1 AND pb_id IS NOT NULL",
+                                                     {idsB.value(k.table)});
+            QVERIFY2(linked.size() == 1, qPrintable(k.table + " of the second user was not pushed"));
+            const QString pbB = linked.first().value(u"pb_id").toString();
+            QVERIFY(pbB != recordsA.value(k.table));
+            const QList<QJsonObject> records = serverRecords(m_server, k.collection);
+            const QJsonObject recordB = byId(records, pbB);
+            QCOMPARE(recordB.value("user").toString(), userB);
+            QCOMPARE(mark(k.table, recordB), 200.0);
+            QCOMPARE(recordB.value("local_id").toDouble(), double(idsB.value(k.table)));
+            const QJsonObject recordA = byId(records, recordsA.value(k.table));
+            QCOMPARE(recordA.value("user").toString(), userA);
+            QCOMPARE(mark(k.table, recordA), 100.0);
+        }
     }
 
     void deletionThatFailsStaysMarked()

@@ -76,15 +76,39 @@ private Q_SLOTS:
         QTEST(SyncValues::flag(o, "v"), "asFlag");
     }
 
+    void ownRecordId_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<qint64>("localId");
+        QTest::addColumn<bool>("same");
+        QTest::addRow("same row") << "devicea" << "useraaaaaaaaaaa" << "transactions" << qint64(5) << true;
+        QTest::addRow("device differs") << "deviceb" << "useraaaaaaaaaaa" << "transactions" << qint64(5) << false;
+        QTest::addRow("user differs") << "devicea" << "userbbbbbbbbbbb" << "transactions" << qint64(5) << false;
+        QTest::addRow("table differs") << "devicea" << "useraaaaaaaaaaa" << "budgets" << qint64(5) << false;
+        QTest::addRow("row differs") << "devicea" << "useraaaaaaaaaaa" << "transactions" << qint64(6) << false;
+        // The parts are kept apart: moving text between them gives another id.
+        QTest::addRow("parts shifted") << "deviceauser" << "aaaaaaaaaaa" << "transactions" << qint64(5) << false;
+    }
     void ownRecordId()
     {
-        const QString a = SyncValues::ownRecordId("devicea", "transactions", 5);
-        QVERIFY(SyncValues::isRecordId(a));
-        QCOMPARE(SyncValues::ownRecordId("devicea", "transactions", 5), a);
-        QVERIFY(SyncValues::ownRecordId("deviceb", "transactions", 5) != a);
-        QVERIFY(SyncValues::ownRecordId("devicea", "budgets", 5) != a);
-        QVERIFY(SyncValues::ownRecordId("devicea", "transactions", 6) != a);
-        QVERIFY(SyncValues::newDeviceId() != SyncValues::newDeviceId());
+        QFETCH(QString, device);
+        QFETCH(QString, user);
+        QFETCH(QString, table);
+        QFETCH(qint64, localId);
+        QFETCH(bool, same);
+        const QString base = SyncValues::ownRecordId("devicea", "useraaaaaaaaaaa", "transactions", 5);
+        const QString id = SyncValues::ownRecordId(device, user, table, localId);
+        QVERIFY(SyncValues::isRecordId(id));
+        QCOMPARE(id == base, same);
+    }
+
+    void newDeviceId()
+    {
+        const QString a = SyncValues::newDeviceId();
+        QCOMPARE(a.size(), 32);
+        QVERIFY(a != SyncValues::newDeviceId());
     }
 };
 

@@ -179,7 +179,8 @@ bool apply(DbConnection &db, const QString &table, const QString &action, const 
         const QJsonValue localValue = record.value(QStringLiteral("local_id"));
         const qint64 local = localValue.isDouble() ? qint64(localValue.toDouble()) : 0;
         if (local > 0) {
-            const auto holder = db.queryOne(QStringLiteral("SELECT pb_id FROM %1 WHERE id = ?").arg(table), {local});
+            const auto holder =
+                db.queryOne(QStringLiteral("SELECT pb_id, user_id FROM %1 WHERE id = ?").arg(table), {local});
             if (!holder) {
                 SqlRow withId{{QStringLiteral("id"), local}};
                 for (qsizetype i = 0; i < insert.size(); ++i)
@@ -188,9 +189,11 @@ bool apply(DbConnection &db, const QString &table, const QString &action, const 
                 return true;
             }
             const QString holderPb = holder->value(u"pb_id").toString();
+            const QString holderUser = holder->value(u"user_id").toString();
             // Our own row's record arriving before the push linked it: the
             // push links it; inserting would make a second row.
-            if (holderPb == pbId || (holderPb.isEmpty() && pbId == SyncValues::ownRecordId(deviceId, table, local)))
+            if (holderPb == pbId
+                || (holderPb.isEmpty() && pbId == SyncValues::ownRecordId(deviceId, holderUser, table, local)))
                 return false;
         }
         // A plain insert: INSERT OR REPLACE could silently delete another row.

@@ -99,10 +99,10 @@ QCoro::Task<QString> SyncEngine::deviceId()
     co_return m_deviceId;
 }
 
-QCoro::Task<QString> SyncEngine::ownRecordId(QString table, qint64 localId)
+QCoro::Task<QString> SyncEngine::ownRecordId(QString userId, QString table, qint64 localId)
 {
     const QString device = co_await deviceId();
-    co_return SyncValues::ownRecordId(device, table, localId);
+    co_return SyncValues::ownRecordId(device, userId, table, localId);
 }
 
 // --- listing ------------------------------------------------------------------
@@ -185,7 +185,7 @@ QCoro::Task<QHash<qint64, QString>> SyncEngine::getExistingLocalIds(QString user
             const QString id = SyncValues::text(r, QString::fromUtf8("id"));
             // Only a record this device made for that row links to it: other
             // devices number their rows on their own.
-            if (id != SyncValues::ownRecordId(device, table, local))
+            if (id != SyncValues::ownRecordId(device, userId, table, local))
                 continue;
             map.insert(local, id);
         }
@@ -230,9 +230,10 @@ QCoro::Task<> SyncEngine::deletePending(SqlRow row, const EntitySyncConfigBase &
     const QString table = config.tableName();
     const qint64 localId = row.value(u"id").toLongLong();
     const QString pbId = row.value(u"pb_id").toString();
+    const QString userId = row.value(u"user_id").toString();
     // A row without backend id may still have a record: a create whose
     // answer was lost. Its id is known, so ask the server to delete it too.
-    const QString target = pbId.isEmpty() ? SyncValues::ownRecordId(device, table, localId) : pbId;
+    const QString target = pbId.isEmpty() ? SyncValues::ownRecordId(device, userId, table, localId) : pbId;
     bool gone = false;
     QString error;
     try {
@@ -283,7 +284,8 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
             co_await m_backend->updateRecord(collection, target, body);
             linked = target;
         } else {
-            linked = co_await createOwn(collection, SyncValues::ownRecordId(state->deviceId, table, localId), body);
+            const QString own = SyncValues::ownRecordId(state->deviceId, state->userId, table, localId);
+            linked = co_await createOwn(collection, own, body);
         }
         if (!self)
             co_return;
@@ -377,8 +379,9 @@ QCoro::Task<SyncEngine::SingleOutcome> SyncEngine::syncSingleRow(qint64 localId,
             linked = *pbId;
         } else {
             // The record of this row, if one exists, has this device's id for
-            // it; creating under that id finds it.
-            const QString own = co_await ownRecordId(table, localId);
+            // it and its owner; creating under that id finds it.
+            const QString owner = body.value(QString::fromUtf8("user")).toString();
+            const QString own = co_await ownRecordId(owner, table, localId);
             if (!self)
                 co_return outcome;
             linked = co_await createOwn(collection, own, body);

@@ -64,8 +64,8 @@ public:
 
     /// This database's device id (made on first use).
     QCoro::Task<QString> deviceId();
-    /// The backend id this device gives the record of a row.
-    QCoro::Task<QString> ownRecordId(QString table, qint64 localId);
+    /// The backend id this device gives the record of a user's row.
+    QCoro::Task<QString> ownRecordId(QString userId, QString table, qint64 localId);
 
     LocalDbService *database() const { return m_db; }
     SyncBackend *backend() const { return m_backend; }

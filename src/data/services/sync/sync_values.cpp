@@ -104,10 +104,14 @@ QString transactionRowDate(const QString &downloaded)
     return toRowDateText(t);
 }
 
-QString ownRecordId(const QString &deviceId, const QString &table, qint64 localId)
+QString ownRecordId(const QString &deviceId, const QString &userId, const QString &table, qint64 localId)
 {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const QByteArray seed = deviceId.toUtf8() + '\n' + table.toUtf8() + '\n' + QByteArray::number(localId);
+    // The user is part of it: after a sign-out the local ids start again
+    // from 1, and the next user's rows on this device must not meet the
+    // records of the one before.
+    const QByteArray seed = deviceId.toUtf8() + '\n' + userId.toUtf8() + '\n' + table.toUtf8() + '\n'
+        + QByteArray::number(localId);
     const QByteArray hash = QCryptographicHash::hash(seed, QCryptographicHash::Sha256);
     QString id;
     id.reserve(15);

@@ -36,10 +36,10 @@ QDateTime parseDateText(const QString &text);
 /// current local time when empty or unreadable.
 QString transactionRowDate(const QString &downloaded);
 
-/// The record id this device gives the record of one of its rows: 15
-/// characters of [a-z0-9], the same every time for the same device, table
-/// and row, and different for another device.
-QString ownRecordId(const QString &deviceId, const QString &table, qint64 localId);
+/// The record id this device gives the record of one of a user's rows: 15
+/// characters of [a-z0-9], the same every time for the same device, user,
+/// table and row, and different when any of them differs.
+QString ownRecordId(const QString &deviceId, const QString &userId, const QString &table, qint64 localId);
 /// A new random device id (32 characters of [a-z0-9]).
 QString newDeviceId();
 /// Whether `id` has the form of a PocketBase record id ([a-z0-9]{15}).
