@@ -439,16 +439,16 @@ private Q_SLOTS:
 };
 
 // Pictures of the three screens in each frame, written only when
-// FENVARO_SHOT_DIR names a folder (for looking at them, not for checking).
+// FENVARO_SHOTS_DIR names a folder (for looking at them, not for checking).
 class TestAuthScreenshots : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void shots()
     {
-        const QString dir = qEnvironmentVariable("FENVARO_SHOT_DIR");
+        const QString dir = qEnvironmentVariable("FENVARO_SHOTS_DIR");
         if (dir.isEmpty())
-            QSKIP("FENVARO_SHOT_DIR not set");
+            QSKIP("FENVARO_SHOTS_DIR not set");
         QDir().mkpath(dir);
         struct Frame { const char *name; QSize size; ThemeMode mode; };
         const Frame frames[] = {
