@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/errors.h"
+
 #include <QEventLoop>
+#include <QString>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -48,6 +51,19 @@ T wait(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::secon
         std::rethrow_exception(error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*result);
+}
+
+// The message of the failure a task raises, or "<no failure>" when it
+// succeeds (so a comparison with the expected message fails readably).
+template<typename T>
+QString failureOf(QCoro::Task<T> task)
+{
+    try {
+        wait(std::move(task));
+    } catch (const AppException &e) {
+        return e.message();
+    }
+    return QStringLiteral("<no failure>");
 }
 
 } // namespace TestSupport

@@ -23,17 +23,6 @@ T run(QCoro::Task<T> task)
     return TestSupport::wait(std::move(task));
 }
 
-// The message of the error a task raises; fails the test when it succeeds.
-template<typename T>
-QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        TestSupport::wait(std::move(task));
-    } catch (const AppException &e) {
-        return e.message();
-    }
-    return QStringLiteral("<no failure>");
-}
 } // namespace
 
 class TestAiHttpClient : public QObject
@@ -151,7 +140,7 @@ private Q_SLOTS:
         m_gemini->enqueue(silent);
         AiHttpClientOptions o = options();
         o.geminiTimeout = 300ms;
-        const QString error = failureOf(client(o).callGemini(QStringLiteral("p"), 0.1, 10));
+        const QString error = TestSupport::failureOf(client(o).callGemini(QStringLiteral("p"), 0.1, 10));
         QVERIFY2(error.contains(QStringLiteral("tidak ada respons")), qPrintable(error));
         QVERIFY(!error.contains(m_gemini->baseUrl()));
     }
@@ -164,7 +153,7 @@ private Q_SLOTS:
         m_gemini->enqueue(slow);
         AiHttpClientOptions o = options();
         o.geminiTimeout = 400ms;
-        QVERIFY(failureOf(client(o).callGemini(QStringLiteral("p"), 0.1, 10)).contains(QStringLiteral("tidak ada respons")));
+        QVERIFY(TestSupport::failureOf(client(o).callGemini(QStringLiteral("p"), 0.1, 10)).contains(QStringLiteral("tidak ada respons")));
     }
 
     void geminiErrorStatus_data()
@@ -204,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         FakeHttpResponse r{status, body, body.startsWith('{') ? QByteArray("application/json") : QByteArray("text/html")};
         m_gemini->enqueue(r);
-        QCOMPARE(failureOf(client().callGemini(QStringLiteral("p"), 0.1, 10)), message);
+        QCOMPARE(TestSupport::failureOf(client().callGemini(QStringLiteral("p"), 0.1, 10)), message);
     }
 
     void geminiExtractText_data()
@@ -231,7 +220,7 @@ private Q_SLOTS:
     void geminiUndecodableAnswerFails()
     {
         m_gemini->enqueue(FakeHttpResponse::json("not json"));
-        QVERIFY(failureOf(client().callGemini(QStringLiteral("p"), 0.1, 10)).startsWith(QStringLiteral("Gemini")));
+        QVERIFY(TestSupport::failureOf(client().callGemini(QStringLiteral("p"), 0.1, 10)).startsWith(QStringLiteral("Gemini")));
     }
 
     void mimoWireFormat()
@@ -302,7 +291,7 @@ private Q_SLOTS:
         QFETCH(QString, detail);
         m_mimo->enqueue(answer);
         m_mimo->enqueue(answer);
-        const QString error = failureOf(client().callMimo(QStringLiteral("p"), 0.1));
+        const QString error = TestSupport::failureOf(client().callMimo(QStringLiteral("p"), 0.1));
         QVERIFY2(error.endsWith(QStringLiteral("Detail: ") + detail), qPrintable(error));
         QCOMPARE(m_mimo->requests().size(), 2);
     }
@@ -329,7 +318,7 @@ private Q_SLOTS:
         m_mimo->enqueue(redirect);
         m_mimo->enqueue(redirect);
         m_mimo->setHandler([](const FakeHttpRequest &) { return FakeHttpResponse::json(mimoAnswer("followed")); });
-        const QString error = failureOf(client().callMimo(QStringLiteral("p"), 0.1));
+        const QString error = TestSupport::failureOf(client().callMimo(QStringLiteral("p"), 0.1));
         QVERIFY2(error.endsWith(QStringLiteral("Detail: HTTP 302: ")), qPrintable(error));
         QCOMPARE(m_mimo->requests().size(), 2);
     }
@@ -423,8 +412,8 @@ private Q_SLOTS:
         QCOMPARE(c.isMimoConfigured(), configured);
         m_mimo->setHandler([](const FakeHttpRequest &) { return FakeHttpResponse::json(mimoAnswer("ok")); });
         if (!configured) {
-            QCOMPARE(failureOf(c.callMimo(QStringLiteral("p"), 0.1)), QStringLiteral("MiMo API tidak terkonfigurasi."));
-            QCOMPARE(failureOf(c.callMimoVision(QStringLiteral("AAAA"), QStringLiteral("image/png"), QStringLiteral("p"))),
+            QCOMPARE(TestSupport::failureOf(c.callMimo(QStringLiteral("p"), 0.1)), QStringLiteral("MiMo API tidak terkonfigurasi."));
+            QCOMPARE(TestSupport::failureOf(c.callMimoVision(QStringLiteral("AAAA"), QStringLiteral("image/png"), QStringLiteral("p"))),
                      QStringLiteral("MiMo API tidak terkonfigurasi."));
             QCOMPARE(m_mimo->requests().size(), 0);
             return;
@@ -496,7 +485,7 @@ private Q_SLOTS:
         m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer("second")));
         AiHttpClientOptions o = options();
         o.mimoVisionTimeout = 300ms;
-        QCOMPARE(failureOf(client(o).callMimoVision(QStringLiteral("QUJD"), QStringLiteral("image/jpeg"), QStringLiteral("p"))),
+        QCOMPARE(TestSupport::failureOf(client(o).callMimoVision(QStringLiteral("QUJD"), QStringLiteral("image/jpeg"), QStringLiteral("p"))),
                  message);
         QCOMPARE(m_mimo->requests().size(), 1); // a single attempt
     }
@@ -516,7 +505,7 @@ private Q_SLOTS:
         m_mimo = std::make_unique<FakeHttpServer>();
         QVERIFY(m_mimo->listen());
         AiHttpClient c(&m_nam, {}, kMimoKey, dead, options());
-        const QString error = failureOf(c.callMimo(QStringLiteral("p"), 0.1));
+        const QString error = TestSupport::failureOf(c.callMimo(QStringLiteral("p"), 0.1));
         QVERIFY2(error.contains(QStringLiteral("koneksi gagal")), qPrintable(error));
         QVERIFY(!error.contains(dead));
     }

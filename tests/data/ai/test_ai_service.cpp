@@ -23,16 +23,6 @@ const QString kMimoKey = QStringLiteral("mimo-secret-key-456");
 const QString kRefusal = QStringLiteral("Kalimat tersebut bukan merupakan transaksi keuangan.");
 const QDateTime kNow(QDate(2024, 6, 15), QTime(10, 30));
 
-template<typename T>
-QString failureOf(QCoro::Task<T> task)
-{
-    try {
-        TestSupport::wait(std::move(task));
-    } catch (const AppException &e) {
-        return e.message();
-    }
-    return QStringLiteral("<no failure>");
-}
 
 Transaction tx(qint64 amount, const QDateTime &date)
 {
@@ -123,7 +113,7 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(QString, error);
         m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(answer)));
-        QCOMPARE(failureOf(service().parseTextToTransaction(QStringLiteral("halo apa kabar"))), error);
+        QCOMPARE(TestSupport::failureOf(service().parseTextToTransaction(QStringLiteral("halo apa kabar"))), error);
         QCOMPARE(m_gemini->requests().size(), 0);
     }
 
@@ -161,7 +151,7 @@ private Q_SLOTS:
     void sentenceWithoutGeminiKeyFails()
     {
         mimoFailsTwice();
-        QCOMPARE(failureOf(service(QString()).parseTextToTransaction(QStringLiteral("beli kopi 50rb"))),
+        QCOMPARE(TestSupport::failureOf(service(QString()).parseTextToTransaction(QStringLiteral("beli kopi 50rb"))),
                  QStringLiteral("Gagal memproses teks. Silakan coba lagi."));
         QCOMPARE(m_gemini->requests().size(), 0);
     }
@@ -170,14 +160,14 @@ private Q_SLOTS:
     {
         mimoFailsTwice();
         m_gemini->enqueue(FakeHttpResponse::json(geminiAnswer(R"({"invalid": true})")));
-        QCOMPARE(failureOf(service().parseTextToTransaction(QStringLiteral("halo"))), kRefusal);
+        QCOMPARE(TestSupport::failureOf(service().parseTextToTransaction(QStringLiteral("halo"))), kRefusal);
     }
 
     void sentenceGeminiBlockedEndsWithFinalError()
     {
         mimoFailsTwice();
         m_gemini->enqueue(FakeHttpResponse::json(R"({"candidates":[{"finishReason":"SAFETY"}]})"));
-        QCOMPARE(failureOf(service().parseTextToTransaction(QStringLiteral("beli kopi 50rb"))),
+        QCOMPARE(TestSupport::failureOf(service().parseTextToTransaction(QStringLiteral("beli kopi 50rb"))),
                  QStringLiteral("Gagal memproses teks. Silakan coba lagi."));
     }
 
@@ -201,7 +191,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, sent);
         m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(R"({"amount": 8000})")));
-        const QString error = failureOf(service().parseReceiptText(text));
+        const QString error = TestSupport::failureOf(service().parseReceiptText(text));
         if (sent) {
             QCOMPARE(error, QStringLiteral("<no failure>"));
             QVERIFY(m_mimo->requests().first().body.contains("TEKS STRUK OCR:\\n\\\"\\\"\\\"\\n12345678\\n"));
@@ -214,7 +204,7 @@ private Q_SLOTS:
     void receiptInvalidSkipsGemini()
     {
         m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(R"({"invalid": true})")));
-        QCOMPARE(failureOf(service().parseReceiptText(QStringLiteral("bukan struk sama sekali"))),
+        QCOMPARE(TestSupport::failureOf(service().parseReceiptText(QStringLiteral("bukan struk sama sekali"))),
                  QStringLiteral("Struk tidak valid: tidak ada total yang terdeteksi."));
         QCOMPARE(m_gemini->requests().size(), 0);
     }
@@ -234,7 +224,7 @@ private Q_SLOTS:
     {
         mimoFailsTwice();
         m_gemini->enqueue({503, "<html>down</html>", "text/html"});
-        QCOMPARE(failureOf(service().parseReceiptText(QStringLiteral("INDOMARET TOTAL 52.500"))),
+        QCOMPARE(TestSupport::failureOf(service().parseReceiptText(QStringLiteral("INDOMARET TOTAL 52.500"))),
                  QStringLiteral("Gagal menganalisis struk. Periksa koneksi internet."));
     }
 
@@ -309,7 +299,7 @@ private Q_SLOTS:
             f.write("x");
         }
         m_mimo->enqueue(answer);
-        QCOMPARE(failureOf(service().parseReceiptImage(path)), error);
+        QCOMPARE(TestSupport::failureOf(service().parseReceiptImage(path)), error);
         QCOMPARE(m_gemini->requests().size(), 0);
     }
 
@@ -348,7 +338,7 @@ private Q_SLOTS:
     {
         mimoFailsTwice();
         m_gemini->enqueue({500, "{}", "application/json"});
-        QCOMPARE(failureOf(service().handleUnifiedChat(QStringLiteral("x"), {}, {}, {}, {})),
+        QCOMPARE(TestSupport::failureOf(service().handleUnifiedChat(QStringLiteral("x"), {}, {}, {}, {})),
                  QStringLiteral("Gagal menghubungi AI. Pastikan terhubung ke internet."));
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coro_wait.h"
 #include "data/services/local_db_service/local_db_service.h"
 
 #include <QTemporaryDir>
@@ -9,50 +10,13 @@
 #include <exception>
 #include <optional>
 
-// Runs a task to its end on the test thread. Exceptions are carried out of
-// the coroutine and raised again here (QCoro's waitFor alone would never
-// return when the task raises).
 namespace DbTest {
 
-namespace detail {
-template<typename T>
-QCoro::Task<std::optional<T>> capture(QCoro::Task<T> task, std::exception_ptr *error)
-{
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    co_return std::nullopt;
-}
-
-inline QCoro::Task<bool> captureVoid(QCoro::Task<> task, std::exception_ptr *error)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *error = std::current_exception();
-    }
-    co_return true;
-}
-} // namespace detail
-
+// Runs a task to its end on the test thread and raises what it raised.
 template<typename T>
 T await(QCoro::Task<T> task)
 {
-    std::exception_ptr error;
-    std::optional<T> result = QCoro::waitFor(detail::capture(std::move(task), &error));
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-inline void await(QCoro::Task<> task)
-{
-    std::exception_ptr error;
-    QCoro::waitFor(detail::captureVoid(std::move(task), &error));
-    if (error)
-        std::rethrow_exception(error);
+    return TestSupport::wait(std::move(task));
 }
 
 // The message of what the task raised; empty when it completed.

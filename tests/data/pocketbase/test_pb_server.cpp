@@ -1,4 +1,5 @@
 // Backend client and accounts against the real server of server/.
+#include "fake_google_provider.h"
 #include "core/clock.h"
 #include "data/services/pocketbase/auth_store.h"
 #include "data/services/pocketbase/pb_auth_service.h"
@@ -89,40 +90,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         TestSupport::initTestEnvironment();
-        // A small OAuth2 provider standing in for Google: its consent page
-        // answers at once by redirecting the browser back with a code.
-        m_google = std::make_unique<FakeHttpServer>();
-        QVERIFY(m_google->listen());
-        m_google->setHandler([](const FakeHttpRequest &req) {
-            const QUrl url(QString::fromUtf8(req.target));
-            if (url.path() == QLatin1String("/auth")) {
-                const QUrlQuery q(url);
-                QUrl back(q.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
-                back.setQuery(QStringLiteral("code=fake-code&state=") + q.queryItemValue(QStringLiteral("state"), QUrl::FullyEncoded));
-                FakeHttpResponse r;
-                r.status = 302;
-                r.contentType = "";
-                r.headers = {{"Location", back.toEncoded()}};
-                return r;
-            }
-            if (url.path() == QLatin1String("/token"))
-                return FakeHttpResponse::json(R"({"access_token":"fake-access","token_type":"Bearer","expires_in":3600})");
-            if (url.path() == QLatin1String("/userinfo"))
-                return FakeHttpResponse::json(
-                    R"({"id":"g-1","sub":"g-1","email":"google.user@example.com","email_verified":true,"name":"Google User","picture":""})");
-            return FakeHttpResponse::json(R"({})", 404);
-        });
-
+        m_google = TestSupport::startFakeGoogle(QStringLiteral("g-1"), QStringLiteral("google.user@example.com"),
+                                                QStringLiteral("Google User"));
+        QVERIFY(m_google);
         m_server = std::make_unique<PbTestServer>();
-        m_server->setServeArgs({QStringLiteral("--dev-mail-log")});
-        m_server->setEnv(QStringLiteral("FENVARO_GEMINI_API_KEY"), QStringLiteral("gem-key"));
-        m_server->setEnv(QStringLiteral("FENVARO_MIMO_API_KEY"), QStringLiteral("mimo-key"));
-        m_server->setEnv(QStringLiteral("FENVARO_MIMO_BASE_URL"), QStringLiteral("http://mimo.local/v1"));
-        m_server->setEnv(QStringLiteral("FENVARO_GOOGLE_CLIENT_ID"), QStringLiteral("cid"));
-        m_server->setEnv(QStringLiteral("FENVARO_GOOGLE_CLIENT_SECRET"), QStringLiteral("csecret"));
-        m_server->setEnv(QStringLiteral("FENVARO_GOOGLE_AUTH_URL"), m_google->baseUrl() + QStringLiteral("/auth"));
-        m_server->setEnv(QStringLiteral("FENVARO_GOOGLE_TOKEN_URL"), m_google->baseUrl() + QStringLiteral("/token"));
-        m_server->setEnv(QStringLiteral("FENVARO_GOOGLE_USERINFO_URL"), m_google->baseUrl() + QStringLiteral("/userinfo"));
+        TestSupport::configureForSignInTests(*m_server, *m_google);
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         QVERIFY(!m_server->createUser(QStringLiteral("ani@example.com"), kPassword, QStringLiteral("Ani")).isEmpty());
         QVERIFY(!m_server->createUser(QStringLiteral("budi@example.com"), kPassword, QStringLiteral("Budi")).isEmpty());

@@ -1,6 +1,7 @@
 // The authentication holder against the real backend: restored logins,
 // sign-ins, registration, reset mails, sign-out with pending rows, Google.
 
+#include "fake_google_provider.h"
 #include "auth_test_device.h"
 #include "fake_http_server.h"
 #include "pb_test_server.h"
@@ -94,40 +95,11 @@ private Q_SLOTS:
     {
         TestSupport::initTestEnvironment();
         QVERIFY(m_dir.isValid());
-        // A small OAuth2 provider standing in for Google: its consent page
-        // answers at once by redirecting back with a code.
-        m_google = std::make_unique<FakeHttpServer>();
-        QVERIFY(m_google->listen());
-        m_google->setHandler([](const FakeHttpRequest &req) {
-            const QUrl url(QString::fromUtf8(req.target));
-            if (url.path() == QLatin1String("/auth")) {
-                const QUrlQuery q(url);
-                QUrl back(q.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
-                back.setQuery(QStringLiteral("code=fake-code&state=") + q.queryItemValue(QStringLiteral("state"), QUrl::FullyEncoded));
-                FakeHttpResponse r;
-                r.status = 302;
-                r.contentType = "";
-                r.headers = {{"Location", back.toEncoded()}};
-                return r;
-            }
-            if (url.path() == QLatin1String("/token"))
-                return FakeHttpResponse::json(R"({"access_token":"fake-access","token_type":"Bearer","expires_in":3600})");
-            if (url.path() == QLatin1String("/userinfo"))
-                return FakeHttpResponse::json(
-                    R"({"id":"g-7","sub":"g-7","email":"google.auth@example.com","email_verified":true,"name":"Google Auth","picture":""})");
-            return FakeHttpResponse::json(R"({})", 404);
-        });
-
+        m_google = TestSupport::startFakeGoogle(QStringLiteral("g-7"), QStringLiteral("google.auth@example.com"),
+                                                QStringLiteral("Google Auth"));
+        QVERIFY(m_google);
         m_server = std::make_unique<PbTestServer>();
-        m_server->setServeArgs({QStringLiteral("--dev-mail-log")});
-        m_server->setEnv(QStringLiteral("FENVARO_GEMINI_API_KEY"), QStringLiteral("gem-key"));
-        m_server->setEnv(QStringLiteral("FENVARO_MIMO_API_KEY"), QStringLiteral("mimo-key"));
-        m_server->setEnv(QStringLiteral("FENVARO_MIMO_BASE_URL"), QStringLiteral("http://mimo.local/v1"));
-        m_server->setEnv(QStringLiteral("FENVARO_GOOGLE_CLIENT_ID"), QStringLiteral("cid"));
-        m_server->setEnv(QStringLiteral("FENVARO_GOOGLE_CLIENT_SECRET"), QStringLiteral("csecret"));
-        m_server->setEnv(QStringLiteral("FENVARO_GOOGLE_AUTH_URL"), m_google->baseUrl() + QStringLiteral("/auth"));
-        m_server->setEnv(QStringLiteral("FENVARO_GOOGLE_TOKEN_URL"), m_google->baseUrl() + QStringLiteral("/token"));
-        m_server->setEnv(QStringLiteral("FENVARO_GOOGLE_USERINFO_URL"), m_google->baseUrl() + QStringLiteral("/userinfo"));
+        TestSupport::configureForSignInTests(*m_server, *m_google);
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         for (const char *who : {"ani", "budi", "citra", "dedi", "eko", "fajar", "gita"})
             QVERIFY(!m_server->createUser(QString::fromLatin1(who) + QStringLiteral("@example.com"), kPassword,

@@ -247,12 +247,9 @@ bool RealtimeService::removeListenerById(quint64 id)
     return false;
 }
 
-QCoro::Task<> RealtimeService::unsubscribe(QString topic)
+QCoro::Task<> RealtimeService::listenersRemovedLocked()
 {
-    QPointer self(this);
-    auto guard = co_await m_lock.lock();
-    if (!self || m_listeners.remove(topic) == 0)
-        co_return;
+    // No topic left: the stream has nothing to carry.
     if (m_listeners.isEmpty()) {
         closeStream();
         m_reconnectTimer.stop();
@@ -261,6 +258,15 @@ QCoro::Task<> RealtimeService::unsubscribe(QString topic)
     }
     if (isConnected())
         co_await postLocked();
+}
+
+QCoro::Task<> RealtimeService::unsubscribe(QString topic)
+{
+    QPointer self(this);
+    auto guard = co_await m_lock.lock();
+    if (!self || m_listeners.remove(topic) == 0)
+        co_return;
+    co_await listenersRemovedLocked();
 }
 
 QCoro::Task<> RealtimeService::unsubscribeByPrefix(QString prefix)
@@ -280,14 +286,7 @@ QCoro::Task<> RealtimeService::unsubscribeByPrefix(QString prefix)
     }
     if (!changed)
         co_return;
-    if (m_listeners.isEmpty()) {
-        closeStream();
-        m_reconnectTimer.stop();
-        m_needsCatchUp = false;
-        co_return;
-    }
-    if (isConnected())
-        co_await postLocked();
+    co_await listenersRemovedLocked();
 }
 
 QCoro::Task<> RealtimeService::unsubscribeListener(quint64 id)
@@ -296,14 +295,7 @@ QCoro::Task<> RealtimeService::unsubscribeListener(quint64 id)
     auto guard = co_await m_lock.lock();
     if (!self || !removeListenerById(id))
         co_return;
-    if (m_listeners.isEmpty()) {
-        closeStream();
-        m_reconnectTimer.stop();
-        m_needsCatchUp = false;
-        co_return;
-    }
-    if (isConnected())
-        co_await postLocked();
+    co_await listenersRemovedLocked();
 }
 
 void RealtimeService::disconnectAll()

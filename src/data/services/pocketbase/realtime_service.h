@@ -139,6 +139,9 @@ private:
 
     QCoro::Task<> connectLocked();
     QCoro::Task<> postLocked();
+    // After listeners were removed (lock held): close the stream when none
+    // is left, else post the remaining topics.
+    QCoro::Task<> listenersRemovedLocked();
     QCoro::Task<> sendSubscriptions();
     QCoro::Task<> reconnectNow();
     void scheduleReconnect(int delayMs = -1);
