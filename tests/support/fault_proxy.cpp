@@ -77,15 +77,23 @@ void FaultProxy::onNewConnection()
             if (!link->client)
                 return;
             const QByteArray data = link->client->readAll();
+            const qsizetype before = link->seen.size();
             link->seen += data;
+            // Only a request line that ends in the new bytes counts: the
+            // earlier requests of a kept-alive connection are done.
+            const auto startsLine = [link, before](const QByteArray &prefix) {
+                const qsizetype at = link->seen.indexOf(prefix, std::max<qsizetype>(0, before - prefix.size() + 1));
+                return at >= 0 && (at == 0 || link->seen.at(at - 1) == '\n');
+            };
             for (qsizetype i = 0; i < m_dropPrefixes.size(); ++i) {
-                const qsizetype at = link->seen.indexOf(m_dropPrefixes.at(i));
-                if (at >= 0 && (at == 0 || link->seen.at(at - 1) == '\n')) {
+                if (startsLine(m_dropPrefixes.at(i))) {
                     link->dropAnswer = true;
                     m_dropPrefixes.removeAt(i);
                     break;
                 }
             }
+            if (!m_dropAlways.isEmpty() && startsLine(m_dropAlways))
+                link->dropAnswer = true;
             if (link->seen.size() > 65536)
                 link->seen = link->seen.right(4096);
             if (link->upstream && link->upstream->state() == QAbstractSocket::ConnectedState)
@@ -99,9 +107,19 @@ void FaultProxy::onNewConnection()
                 return;
             const QByteArray data = link->upstream->readAll();
             if (link->dropAnswer) {
-                // The server has done the work; the client never hears of it.
+                // The server has done the work; the client hears only that
+                // the way to it failed, an answer Qt does not send again.
                 ++m_dropped;
-                closeLink(link);
+                link->upstream->disconnect(this);
+                link->upstream->abort();
+                link->upstream->deleteLater();
+                if (link->client) {
+                    link->client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Type: application/json\r\n"
+                                        "Content-Length: 2\r\nConnection: close\r\n\r\n{}");
+                    link->client->disconnectFromHost();
+                } else {
+                    closeLink(link);
+                }
                 return;
             }
             if (link->client)

@@ -29,9 +29,16 @@ public:
 
     /// The next request whose request line starts with `prefix` (for
     /// instance "POST /api/collections/transactions_sync/records") reaches
-    /// the server, but its answer is thrown away and the client's
-    /// connection closed once the server has answered.
+    /// the server, but once the server has answered, its answer is thrown
+    /// away: the client gets "502 Bad Gateway" instead and the connection
+    /// is closed. (A connection closed with no answer at all is not enough:
+    /// Qt sends the request again on a new connection.)
     void dropNextAnswer(const QByteArray &prefix);
+    /// The same for every request starting with `prefix`, until
+    /// `keepAnswers` (a push that falls back to other requests loses them
+    /// all).
+    void dropAnswers(const QByteArray &prefix) { m_dropAlways = prefix; }
+    void keepAnswers() { m_dropAlways.clear(); }
     /// Answers dropped so far.
     int droppedAnswers() const { return m_dropped; }
     /// Closes every open connection at once.
@@ -60,6 +67,7 @@ private:
     quint16 m_upstreamPort;
     QList<Link *> m_links;
     QList<QByteArray> m_dropPrefixes;
+    QByteArray m_dropAlways;
     int m_dropped = 0;
     bool m_refusing = false;
 };

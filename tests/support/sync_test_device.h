@@ -33,10 +33,14 @@ struct SyncTestDevice
     std::unique_ptr<SyncService> sync;
     std::unique_ptr<RealtimeSyncService> realtime;
     QString userId;
+    QString dbPath;
 
-    explicit SyncTestDevice(const QString &baseUrl)
+    /// With `dbFile`, the device opens that database instead of a new one:
+    /// the application started again on the same device.
+    explicit SyncTestDevice(const QString &baseUrl, const QString &dbFile = QString())
+        : dbPath(dbFile.isEmpty() ? dir.filePath(QStringLiteral("device.db")) : dbFile)
     {
-        db = std::make_unique<LocalDbService>(dir.filePath(QStringLiteral("device.db")));
+        db = std::make_unique<LocalDbService>(dbPath);
         TestSupport::wait(db->init());
         client = std::make_unique<PbClient>(QUrl(baseUrl), &auth, &nam);
         client->realtime()->setReconnectDelays({50, 100, 200});

@@ -25,7 +25,7 @@ public:
     QCoro::Task<> saveBudget(Budget &budget) const;
     // Writes the record into its row (none when `id` is unset).
     QCoro::Task<> updateBudget(Budget budget) const;
-    // Marks the row deleted when it has a backend record, else removes it.
+    // Marks the row deleted; the sync deletes its record, then the row.
     QCoro::Task<> deleteBudget(qint64 id) const;
 
 private:

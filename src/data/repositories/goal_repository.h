@@ -21,7 +21,7 @@ public:
     QCoro::Task<> saveGoal(Goal &goal) const;
     // Writes the record into its row (none when `id` is unset).
     QCoro::Task<> updateGoal(Goal goal) const;
-    // Marks the row deleted when it has a backend record, else removes it.
+    // Marks the row deleted; the sync deletes its record, then the row.
     QCoro::Task<> deleteGoal(qint64 id) const;
 
 private:

@@ -58,17 +58,8 @@ ExecResult updateById(DbConnection &db, const QString &table, const SqlRow &row,
 void deleteById(DbConnection &db, const QString &table, qint64 id)
 {
     DbConnection::checkIdentifier(table);
-    const std::optional<SqlRow> row =
-        db.queryOne(QStringLiteral("SELECT pb_id FROM ") + table + QStringLiteral(" WHERE id = ?"), {id});
-    if (!row)
-        return;
-    const QVariant pbId = row->value(u"pb_id");
-    if (!SqlRead::isNull(pbId) && !pbId.toString().isEmpty()) {
-        db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET is_deleted = 1, is_synced = 0 WHERE id = ?"),
-                   {id});
-    } else {
-        db.execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE id = ?"), {id});
-    }
+    db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET is_deleted = 1, is_synced = 0 WHERE id = ?"),
+               {id});
 }
 
 } // namespace RecordRows

@@ -23,9 +23,12 @@ SqlRow rowOf(const DbRowView &view, QStringList &columns);
 // the row from its backend record nor bring a deleted row back.
 ExecResult updateById(DbConnection &db, const QString &table, const SqlRow &row, qint64 id);
 
-// The delete rule: a row with a backend id is marked deleted and
-// unsynchronised (the sync deletes its record, then the row); any other
-// row is removed at once. No row with `id`: nothing happens.
+// The delete rule: the row is marked deleted and unsynchronised, and the
+// sync deletes its record, then the row. A row without backend id is marked
+// too: a push whose answer was lost can have made its record, which the
+// sync finds under the id this device gives the row (a missing record
+// counts as deleted). Removed at once, it would come back with the next
+// pull. No row with `id`: nothing happens.
 void deleteById(DbConnection &db, const QString &table, qint64 id);
 
 } // namespace RecordRows

@@ -22,7 +22,7 @@ public:
     QCoro::Task<> saveTransaction(Transaction &transaction) const;
     // Writes the record into its row (none when `id` is unset).
     QCoro::Task<> updateTransaction(Transaction transaction) const;
-    // Marks the row deleted when it has a backend record, else removes it.
+    // Marks the row deleted; the sync deletes its record, then the row.
     QCoro::Task<> deleteTransaction(qint64 id) const;
 
 private:

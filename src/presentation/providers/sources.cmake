@@ -14,7 +14,6 @@ list(APPEND FENVARO_SOURCES
     presentation/providers/list_model.h presentation/providers/list_model.cpp
     presentation/providers/entity_models.h presentation/providers/entity_models.cpp
     presentation/providers/haptics.h presentation/providers/haptics.cpp
-    presentation/providers/realtime_link.h presentation/providers/realtime_link.cpp
     presentation/providers/notification_provider.h presentation/providers/notification_provider.cpp
     presentation/providers/transaction_provider.h presentation/providers/transaction_provider.cpp
     presentation/providers/budget_provider.h presentation/providers/budget_provider.cpp

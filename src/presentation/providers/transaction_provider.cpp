@@ -11,7 +11,6 @@
 #include "domain/entities/date_text.h"
 #include "presentation/providers/haptics.h"
 #include "presentation/providers/notification_provider.h"
-#include "presentation/providers/realtime_link.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -138,7 +137,9 @@ TransactionNotifier::TransactionNotifier(LocalDbService *db, SyncService *sync, 
             qCInfo(lcRealtime).noquote() << "TransactionNotifier: Reload dipicu oleh event realtime dari cloud";
             Async::detach(self->loadTransactions());
         };
-        RealtimeLink::of(m_realtime)->subscribe(*m_userId);
+        // The service orders it after the previous holder's unsubscribe.
+        Async::detach(m_realtime->subscribe(*m_userId), lcRealtime(),
+                      QStringLiteral("TransactionNotifier: subscribe:"));
     }
 }
 
@@ -156,7 +157,8 @@ void TransactionNotifier::dispose()
     m_midnightTimer.stop();
     if (m_realtime) {
         m_realtime->onTransactionsChanged = nullptr;
-        RealtimeLink::of(m_realtime)->unsubscribe();
+        Async::detach(m_realtime->unsubscribe(), lcRealtime(),
+                      QStringLiteral("TransactionNotifier: unsubscribe:"));
     }
 }
 

@@ -171,18 +171,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QVariant>("pbId");
-        QTest::addColumn<bool>("kept");
+        // A row without backend id is marked as well: a push whose answer
+        // was lost can have made its record.
         for (const char *table : {"transactions", "budgets", "goals"}) {
-            QTest::addRow("%s without backend id", table) << table << QVariant() << false;
-            QTest::addRow("%s empty backend id", table) << table << QVariant(QString("")) << false;
-            QTest::addRow("%s with backend id", table) << table << QVariant(QString("pb9")) << true;
+            QTest::addRow("%s without backend id", table) << table << QVariant();
+            QTest::addRow("%s empty backend id", table) << table << QVariant(QString(""));
+            QTest::addRow("%s with backend id", table) << table << QVariant(QString("pb9"));
         }
     }
     void deleteRule()
     {
         QFETCH(QString, table);
         QFETCH(QVariant, pbId);
-        QFETCH(bool, kept);
         TransactionRepository transactions(*m_db);
         BudgetRepository budgets(*m_db);
         GoalRepository goals(*m_db);
@@ -219,11 +219,9 @@ private Q_SLOTS:
         else
             await(goals.deleteGoal(id));
         const QList<SqlRow> left = rows(*m_db, QStringLiteral("SELECT * FROM %1").arg(table));
-        QCOMPARE(left.size(), kept ? 1 : 0);
-        if (kept) {
-            QCOMPARE(left.first().value(u"is_deleted").toInt(), 1);
-            QCOMPARE(left.first().value(u"is_synced").toInt(), 0);
-        }
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first().value(u"is_deleted").toInt(), 1);
+        QCOMPARE(left.first().value(u"is_synced").toInt(), 0);
     }
 
     void budgets()

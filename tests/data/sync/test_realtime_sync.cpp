@@ -8,6 +8,10 @@
 
 #include <QSignalSpy>
 
+#include <qcoro/qcorotimer.h>
+
+#include <vector>
+
 namespace {
 const QString password = QStringLiteral("rahasia-123456");
 constexpr int generous = 20000;
@@ -17,6 +21,30 @@ SqlRow txRow(const QString &user, qint64 amount, const QString &category)
     return Transaction{.userId = user, .amount = amount, .category = category, .date = QDateTime::currentDateTime()}
         .toSqliteMap();
 }
+// A backend whose subscribes and unsubscribes take a while, counting the
+// handlers each collection holds.
+class SlowBackend : public SyncBackend
+{
+public:
+    QHash<QString, int> handlers;
+
+    bool isLoginValid() const override { return true; }
+    QString loginUserId() const override { return QStringLiteral("user00000000001"); }
+    QCoro::Task<RecordPage> listPage(QString, int, int, QString, QString, QString) override { co_return RecordPage{}; }
+    QCoro::Task<QJsonObject> createRecord(QString, QJsonObject) override { co_return QJsonObject{}; }
+    QCoro::Task<QJsonObject> updateRecord(QString, QString, QJsonObject) override { co_return QJsonObject{}; }
+    QCoro::Task<> deleteRecord(QString, QString) override { co_return; }
+    QCoro::Task<> subscribe(QString collection, EventHandler) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        ++handlers[collection];
+    }
+    QCoro::Task<> unsubscribe(QString collection) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        handlers.remove(collection);
+    }
+};
 } // namespace
 
 class TestRealtimeSync : public QObject
@@ -39,6 +67,38 @@ private Q_SLOTS:
     {
         TestSupport::initTestEnvironment();
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    }
+
+    // Subscribes and unsubscribes asked for without waiting, as the holders
+    // and the sync cycles ask for them, run in the order asked: one set of
+    // handlers per collection, and the last call decides the state.
+    void overlappingCallsRunInOrder_data()
+    {
+        QTest::addColumn<QStringList>("calls"); // a user id subscribes, "-" unsubscribes
+        QTest::addColumn<QString>("subscribed"); // empty: ends unsubscribed
+        QTest::addRow("two subscribes of one user") << QStringList{"u1", "u1"} << "u1";
+        QTest::addRow("subscribe, then unsubscribe") << QStringList{"u1", "-"} << "";
+        QTest::addRow("subscribe, unsubscribe, subscribe") << QStringList{"u1", "-", "u1"} << "u1";
+        QTest::addRow("subscribes of two users") << QStringList{"u1", "u2"} << "u2";
+        QTest::addRow("unsubscribe between two users") << QStringList{"u1", "-", "u2", "u2"} << "u2";
+    }
+    void overlappingCallsRunInOrder()
+    {
+        QFETCH(QStringList, calls);
+        QFETCH(QString, subscribed);
+        SlowBackend backend;
+        RealtimeSyncService service(nullptr, &backend, nullptr);
+        std::vector<QCoro::Task<>> running;
+        for (const QString &call : calls)
+            running.push_back(call == "-" ? service.unsubscribe() : service.subscribe(call));
+        for (auto &task : running)
+            TestSupport::wait(std::move(task));
+        QVERIFY(!service.isBusy());
+        QCOMPARE(service.isSubscribed(), !subscribed.isEmpty());
+        QCOMPARE(service.subscribedUserId().value_or(QString()), subscribed);
+        const int expected = subscribed.isEmpty() ? 0 : 1;
+        for (const QString collection : {"transactions_sync", "budgets", "goals"})
+            QCOMPARE(backend.handlers.value(collection), expected);
     }
 
     void changeOnOneDeviceReachesTheOther()

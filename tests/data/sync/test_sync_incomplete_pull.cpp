@@ -64,9 +64,17 @@ public:
         }
         co_return answer;
     }
+    /// Runs once, after a create has been stored and before its answer
+    /// arrives.
+    std::function<QCoro::Task<>()> afterFirstCreate;
+
     QCoro::Task<QJsonObject> createRecord(QString, QJsonObject body) override
     {
         records.append(body);
+        if (afterFirstCreate) {
+            const auto hook = std::exchange(afterFirstCreate, {});
+            co_await hook();
+        }
         co_return body;
     }
     QCoro::Task<QJsonObject> updateRecord(QString, QString id, QJsonObject body) override
@@ -279,6 +287,34 @@ private Q_SLOTS:
         // The removal step did run after the complete download.
         QCOMPARE(d.amounts().contains(vanished), !complete);
         QCOMPARE(d.amounts().value(recordId(2)), 20);
+    }
+
+    // A pull that runs while a push's create is answered (pulls take no
+    // lock) downloads the new record before the push has linked its row:
+    // the pull must leave it to the push, not add it as a second row, which
+    // would make the link fail on the unique backend id.
+    void pullBetweenCreateAndLinkAddsNoRow()
+    {
+        Device d;
+        d.backend.records.append(record(1, 10));
+        d.insert(10, recordId(1));
+        const qint64 fresh = d.insert(55, std::nullopt);
+        d.backend.perPage = 10;
+        SyncEngine pusher(d.db.get(), &d.backend);
+        bool pulled = false;
+        d.backend.afterFirstCreate = [&]() -> QCoro::Task<> {
+            co_await d.engine->pullAndMerge(userId, d.config);
+            pulled = true;
+        };
+        TestSupport::wait(pusher.syncPending(userId, d.config));
+        QVERIFY(pulled);
+
+        const QString own = TestSupport::wait(pusher.ownRecordId(userId, "transactions", fresh));
+        const QList<SqlRow> all = d.rows();
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all.last().value(u"id").toLongLong(), fresh);
+        QCOMPARE(all.last().value(u"pb_id").toString(), own);
+        QCOMPARE(all.last().value(u"is_synced").toLongLong(), 1);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "sync_test_device.h"
 
 #include "core/async.h"
+#include "data/repositories/transaction_repository.h"
 #include "data/services/sync/sync_values.h"
 #include "fault_proxy.h"
 #include "test_main_support.h"
@@ -398,15 +399,163 @@ private Q_SLOTS:
         SyncTestDevice a(proxy.baseUrl());
         a.signIn(email, password);
         a.insert("transactions", txRow(a.userId, 4200, "Makanan", QDateTime::currentDateTime()));
-        proxy.dropNextAnswer("POST /api/collections/transactions_sync/records");
+        proxy.dropAnswers("POST /api/");
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
-        QCOMPARE(proxy.droppedAnswers(), 1);
+        proxy.keepAnswers();
+        QVERIFY(proxy.droppedAnswers() >= 1);
+        QCOMPARE(a.count("transactions", "is_synced = 0 AND pb_id IS NULL"), 1);
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
         QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 1);
         int mine = 0;
         for (const auto &r : serverRecords(m_server, "transactions_sync"))
             mine += r.value("user").toString() == a.userId;
         QCOMPARE(mine, 1);
+    }
+
+    // A create that reaches the server but whose answer is lost leaves the
+    // row pending without backend id, while the server holds its record
+    // under the id this device gives the row. Neither a pull nor the restore
+    // of a new sign-in on that device may add the record as a second row:
+    // the next push links the row to it.
+    void lostCreateAnswerMakesNoSecondRow_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("collection");
+        QTest::addRow("transactions") << "transactions" << "transactions_sync";
+        QTest::addRow("budgets") << "budgets" << "budgets";
+        QTest::addRow("goals") << "goals" << "goals";
+        QTest::addRow("categories") << "categories" << "categories";
+    }
+    void lostCreateAnswerMakesNoSecondRow()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, collection);
+        const QString email = newUser();
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        auto a = std::make_unique<SyncTestDevice>(proxy.baseUrl());
+        a->signIn(email, password);
+        const QString user = a->userId;
+        const QDateTime when(QDate(2025, 6, 1), QTime(8, 0), Qt::LocalTime);
+        SqlRow row;
+        if (table == "transactions")
+            row = txRow(user, 4300, "Makanan", when);
+        else if (table == "budgets")
+            row = Budget{.userId = user, .category = "Makanan", .amount = 4300}.toSqliteMap();
+        else if (table == "goals")
+            row = Goal{.userId = user, .name = "Sepeda", .targetAmount = 4300, .deadline = when, .iconName = "bike",
+                       .colorValue = 0xFF9E9E9E}
+                      .toSqliteMap();
+        else
+            row = SqlRow{{"user_id", user},
+                         {"name", QString("Kopi")},
+                         {"is_expense", qint64(1)},
+                         {"icon_name", QString("coffee")},
+                         {"color_value", qint64(1)},
+                         {"is_synced", qint64(0)},
+                         {"is_deleted", qint64(0)}};
+        const qint64 id = a->insert(table, row);
+        auto push = [&](SyncTestDevice &d) {
+            if (table == "transactions")
+                TestSupport::wait(d.sync->syncPendingTransactions(d.userId));
+            else if (table == "budgets")
+                TestSupport::wait(d.sync->syncPendingBudgets(d.userId));
+            else if (table == "goals")
+                TestSupport::wait(d.sync->syncPendingGoals(d.userId));
+            else
+                TestSupport::wait(d.sync->syncPendingCategories(d.userId));
+        };
+        auto pull = [&](SyncTestDevice &d) {
+            if (table == "transactions")
+                TestSupport::wait(d.sync->pullTransactions(d.userId));
+            else if (table == "budgets")
+                TestSupport::wait(d.sync->pullBudgets(d.userId));
+            else if (table == "goals")
+                TestSupport::wait(d.sync->pullGoals(d.userId));
+            else
+                TestSupport::wait(d.sync->pullCategories(d.userId));
+        };
+        auto mine = [&] {
+            int n = 0;
+            for (const auto &r : serverRecords(m_server, collection))
+                n += r.value("user").toString() == user;
+            return n;
+        };
+
+        proxy.dropAnswers("POST /api/");
+        push(*a);
+        proxy.keepAnswers();
+        QVERIFY(proxy.droppedAnswers() >= 1);
+        QCOMPARE(a->count(table, "id = ? AND is_synced = 0 AND pb_id IS NULL", {id}), 1);
+        const QString own = TestSupport::wait(a->engine->ownRecordId(user, table, id));
+        QCOMPARE(byId(serverRecords(m_server, collection), own).value("local_id").toDouble(), double(id));
+
+        pull(*a);
+        QCOMPARE(a->count(table), 1);
+        QCOMPARE(a->count(table, "id = ?", {id}), 1);
+
+        // The application starts again on that device and the user signs in:
+        // the clearing keeps the pending row, the restore adds nothing.
+        const QString dbFile = a->dbPath;
+        a.reset();
+        SyncTestDevice again(proxy.baseUrl(), dbFile);
+        again.signIn(email, password);
+        SignInRestore restore(again.db.get(), again.sync.get());
+        TestSupport::wait(restore.restoreAll(user));
+        QCOMPARE(again.count(table), 1);
+        QCOMPARE(again.count(table, "id = ?", {id}), 1);
+
+        push(again);
+        QCOMPARE(again.count(table), 1);
+        QCOMPARE(again.count(table, "id = ? AND pb_id = ? AND is_synced = 1", {id, own}), 1);
+        QCOMPARE(mine(), 1);
+        pull(again);
+        QCOMPARE(again.count(table), 1);
+        QCOMPARE(again.count(table, "id = ? AND pb_id = ? AND is_synced = 1", {id, own}), 1);
+    }
+
+    // The row of a lost create answer is deleted before any push linked it:
+    // the deletion must reach the record the server holds, or the next pull
+    // brings the item back.
+    void deleteAfterLostCreateAnswerStaysDeleted()
+    {
+        const QString email = newUser();
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(proxy.baseUrl());
+        a.signIn(email, password);
+        const qint64 id = a.insert("transactions", txRow(a.userId, 4400, "Hiburan", QDateTime::currentDateTime()));
+        proxy.dropAnswers("POST /api/");
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        proxy.keepAnswers();
+        QVERIFY(proxy.droppedAnswers() >= 1);
+        QCOMPARE(a.count("transactions", "pb_id IS NULL"), 1);
+        auto mine = [&] {
+            int n = 0;
+            for (const auto &r : serverRecords(m_server, "transactions_sync"))
+                n += r.value("user").toString() == a.userId;
+            return n;
+        };
+        QCOMPARE(mine(), 1);
+
+        TransactionRepository repository(*a.db);
+        TestSupport::wait(repository.deleteTransaction(id));
+        QVERIFY(TestSupport::wait(repository.getAllTransactions(a.userId)).isEmpty());
+        // A pull before the push neither shows it again nor adds it anew.
+        TestSupport::wait(a.sync->pullTransactions(a.userId));
+        QVERIFY(TestSupport::wait(repository.getAllTransactions(a.userId)).isEmpty());
+
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions"), 0);
+        QCOMPARE(mine(), 0);
+        TestSupport::wait(a.sync->pullTransactions(a.userId));
+        QCOMPARE(a.count("transactions"), 0);
+        // A second deletion of a row whose record never existed is done at
+        // the first push too (the server's "not found" counts as deleted).
+        const qint64 never = a.insert("transactions", txRow(a.userId, 1, "Hiburan", QDateTime::currentDateTime()));
+        TestSupport::wait(repository.deleteTransaction(never));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions"), 0);
     }
 
     void serverKilledDuringPushLosesAndDuplicatesNothing()

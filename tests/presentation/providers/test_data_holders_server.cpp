@@ -19,7 +19,6 @@
 #include "presentation/providers/category_provider.h"
 #include "presentation/providers/goal_provider.h"
 #include "presentation/providers/notification_provider.h"
-#include "presentation/providers/realtime_link.h"
 #include "presentation/providers/transaction_provider.h"
 #include "presentation/providers/user_session.h"
 #include "test_main_support.h"
@@ -259,7 +258,7 @@ private Q_SLOTS:
         BudgetNotifier bb(b.db.get(), b.sync.get(), b.realtime.get(), uid);
         GoalNotifier bg(b.db.get(), b.sync.get(), b.realtime.get(), &bt, uid);
         WAIT_UNTIL(bb.state().isData() && bg.state().isData());
-        WAIT_UNTIL(b.realtime->isSubscribed() && !RealtimeLink::of(b.realtime.get())->isBusy());
+        WAIT_UNTIL(b.realtime->isSubscribed() && !b.realtime->isBusy());
 
         BudgetNotifier ab(a.db.get(), a.sync.get(), nullptr, uid);
         TransactionNotifier at(a.db.get(), a.sync.get(), nullptr, &a.notifications, uid);

@@ -177,7 +177,8 @@ SqlRow GoalSyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) co
                                      QStringLiteral("color_value"), QStringLiteral("pb_id"),
                                      QStringLiteral("is_synced"), QStringLiteral("is_deleted")};
     return SqlRow(columns, QVariantList{userId, m.value(u"name").toString(), m.value(u"target_amount").toLongLong(),
-                                        m.value(u"current_amount").toLongLong(), m.value(u"deadline").toString(),
+                                        m.value(u"current_amount").toLongLong(),
+                                        SyncValues::rowDateOrNow(m.value(u"deadline").toString()),
                                         m.value(u"icon_name").toString(), m.value(u"color_value").toLongLong(),
                                         m.value(u"pb_id").toString(), qint64(1), qint64(0)});
 }

@@ -1,6 +1,5 @@
 #include "data/services/sync/realtime_rows.h"
 
-#include "core/clock.h"
 #include "core/errors.h"
 #include "data/services/local_db_service/db_connection.h"
 #include "data/services/sync/sync_values.h"
@@ -60,10 +59,7 @@ QVariant strictFlag(const QJsonObject &r, const QString &key, bool fallback)
 // (every reader parses it), so it counts as missing: the local time now.
 QVariant strictDate(const QJsonObject &r, const QString &key)
 {
-    const QVariant v = strictText(r, key, QString());
-    if (v.toString().isEmpty())
-        return DateText::format(Clock::now().toLocalTime());
-    return v;
+    return SyncValues::rowDateOrNow(strictText(r, key, QString()).toString());
 }
 
 bool isDateColumn(const QString &column)

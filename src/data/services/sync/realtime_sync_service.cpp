@@ -74,10 +74,30 @@ QString RealtimeSyncService::collectionOf(Kind kind)
 
 QCoro::Task<> RealtimeSyncService::subscribe(QString userId)
 {
+    QPointer self(this);
+    const std::shared_ptr<SyncLock> order = m_order;
+    auto turn = co_await order->acquire();
+    if (!self)
+        co_return;
+    co_await subscribeNow(std::move(userId));
+}
+
+QCoro::Task<> RealtimeSyncService::unsubscribe()
+{
+    QPointer self(this);
+    const std::shared_ptr<SyncLock> order = m_order;
+    auto turn = co_await order->acquire();
+    if (!self)
+        co_return;
+    co_await unsubscribeNow();
+}
+
+QCoro::Task<> RealtimeSyncService::subscribeNow(QString userId)
+{
     if (m_subscribed && m_userId == userId)
         co_return;
     QPointer self(this);
-    co_await unsubscribe();
+    co_await unsubscribeNow();
     if (!self || !m_backend || !m_backend->isLoginValid())
         co_return;
     try {
@@ -104,7 +124,7 @@ QCoro::Task<> RealtimeSyncService::subscribe(QString userId)
     }
 }
 
-QCoro::Task<> RealtimeSyncService::unsubscribe()
+QCoro::Task<> RealtimeSyncService::unsubscribeNow()
 {
     if (!m_subscribed)
         co_return;

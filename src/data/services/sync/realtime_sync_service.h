@@ -7,10 +7,13 @@
 #include <QString>
 #include <QTimer>
 
+#include "data/services/sync/sync_lock.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class LocalDbService;
@@ -51,9 +54,16 @@ public:
 
     /// Opens the subscriptions for `userId` (nothing when already open for
     /// that user). Completes when open or when it gave up; never raises.
+    /// Subscribes and unsubscribes run one after another in the order they
+    /// were asked for, whoever asks: a subscribe while another is under way
+    /// waits for it (and then finds it in place), and an unsubscribe asked
+    /// after a subscribe closes what that subscribe opened.
     QCoro::Task<> subscribe(QString userId);
     /// Closes the subscriptions and cancels a pending reload; never raises.
+    /// Ordered with the subscribes as above.
     QCoro::Task<> unsubscribe();
+    /// True while a subscribe or unsubscribe runs or waits for its turn.
+    bool isBusy() const { return m_order->isLocked(); }
 
     /// Queues one event of `kind` for `userId` as the backend sent it; events
     /// of other users are dropped. (The subscriptions call this.)
@@ -80,6 +90,8 @@ private:
         QString userId;
     };
 
+    QCoro::Task<> subscribeNow(QString userId);
+    QCoro::Task<> unsubscribeNow();
     QCoro::Task<> drain();
     QCoro::Task<bool> handleEvent(Event event);
     QCoro::Task<> catchUp();
@@ -90,6 +102,9 @@ private:
     LocalDbService *m_db;
     QPointer<SyncBackend> m_backend;
     QPointer<SyncService> m_sync;
+    // Shared with the calls that hold or wait for it, so a call that ends
+    // after the service is gone still releases a live lock.
+    std::shared_ptr<SyncLock> m_order = std::make_shared<SyncLock>();
     bool m_subscribed = false;
     std::optional<QString> m_userId;
     std::deque<Event> m_queue;

@@ -57,17 +57,9 @@ QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigB
 QCoro::Task<> SignInRestore::restoreTransactions(QString userId)
 {
     QPointer self(this);
-    // The clearing of LocalDbService::clearUserCache, run here through a
-    // named job: that method passes a capturing lambda straight into
-    // co_await, which GCC 12 destroys twice.
-    if (m_db && m_db->isOpen()) {
-        try {
-            auto job = [userId](DbConnection &c) { SyncStore::clearUserRows(c, userId); };
-            co_await m_db->transaction(std::move(job));
-        } catch (const std::exception &e) {
-            qCWarning(lcDb).noquote() << QString::fromUtf8("Failed to clear SQLite user cache: ") + Errors::displayText(e);
-        }
-    }
+    // Logs its own failure and never raises.
+    if (m_db)
+        co_await m_db->clearUserCache(userId);
     if (!self || !m_sync)
         co_return;
     co_await restoreStep(userId, &m_sync->transactionConfig(), QString::fromUtf8("transactions"), Transactions);

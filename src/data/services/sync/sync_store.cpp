@@ -16,6 +16,36 @@ bool isPending(const SqlRow &row)
 {
     return row.value(u"is_synced").toLongLong() != 1 || row.value(u"is_deleted").toLongLong() == 1;
 }
+
+enum class Slot { Free, Taken, OwnRecord };
+
+// What the row at a record's "local_id" means for a downloaded record that
+// no row holds yet. OwnRecord: that row has no backend id and the record
+// carries the id this device gives that row, so the record is the row's
+// own, made by a push whose answer was lost or whose link has not run yet
+// (pulls take no lock). The push links the row; a second row would make
+// every later push of the first fail on the unique "pb_id".
+Slot slotOf(DbConnection &db, const QString &table, qint64 local, const QString &pb, const QString &device)
+{
+    if (local < 1)
+        return Slot::Taken;
+    const auto holder = db.queryOne(sql("SELECT pb_id, user_id FROM %1 WHERE id = ?", table), {local});
+    if (!holder)
+        return Slot::Free;
+    const QVariant holderPb = holder->value(u"pb_id");
+    if ((SqlRead::isNull(holderPb) || holderPb.toString().isEmpty())
+        && pb == SyncValues::ownRecordId(device, holder->value(u"user_id").toString(), table, local))
+        return Slot::OwnRecord;
+    return Slot::Taken;
+}
+
+SqlRow withLocalId(qint64 local, const SqlRow &row)
+{
+    SqlRow withId{{QStringLiteral("id"), local}};
+    for (qsizetype i = 0; i < row.size(); ++i)
+        withId.insert(row.columns().at(i), row.values().at(i));
+    return withId;
+}
 } // namespace
 
 QString deviceId(DbConnection &db)
@@ -32,14 +62,6 @@ QString deviceId(DbConnection &db)
                {QStringLiteral("device_id"), id});
     return db.scalar(QStringLiteral("SELECT value FROM sync_meta WHERE key = ?"), {QStringLiteral("device_id")})
         .toString();
-}
-
-void clearUserRows(DbConnection &db, const QString &userId)
-{
-    for (const char *table : {"transactions", "categories", "budgets", "goals"})
-        db.execute(sql("DELETE FROM %1 WHERE user_id = ? AND is_deleted <> 1 AND is_synced = 1 AND pb_id IS NOT NULL AND pb_id <> ''", QString::fromLatin1(table)),
-                   {userId});
-    db.execute(QStringLiteral("DELETE FROM chat_messages WHERE user_id = ?"), {userId});
 }
 
 QList<SqlRow> pendingDeletions(DbConnection &db, const QString &table, const QString &userId)
@@ -130,8 +152,8 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
 {
     const QString table = config.tableName();
     DbConnection::checkIdentifier(table);
+    const QString device = deviceId(db);
     const QString selectKnown = sql("SELECT is_synced, is_deleted FROM %1 WHERE pb_id = ? AND user_id = ?", table);
-    const QString selectId = sql("SELECT 1 FROM %1 WHERE id = ?", table);
     const QString knownWhere = QStringLiteral("pb_id = ? AND user_id = ?");
     const QString selectByName = sql(
         "SELECT id FROM %1 WHERE name = ? AND is_expense = ? AND user_id = ? AND is_deleted = 0 LIMIT 1", table);
@@ -157,6 +179,11 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
             }
             continue;
         }
+        // Before the link by name: that would hand the record to another
+        // row while its own row still waits for the push.
+        const Slot slot = slotOf(db, table, local, pb, device);
+        if (slot == Slot::OwnRecord)
+            continue;
         if (config.linksByName()) {
             const QVariant id = db.scalar(selectByName, {map.value(u"name").toString(),
                                                          qint64(map.value(u"is_expense").toBool() ? 1 : 0), userId});
@@ -166,11 +193,8 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
                 continue;
             }
         }
-        if (local >= 1 && !db.scalar(selectId, {local}).isValid()) {
-            SqlRow withId{{QStringLiteral("id"), local}};
-            for (qsizetype i = 0; i < row.size(); ++i)
-                withId.insert(row.columns().at(i), row.values().at(i));
-            db.insert(table, withId);
+        if (slot == Slot::Free) {
+            db.insert(table, withLocalId(local, row));
         } else {
             const qint64 newId = db.insert(table, row).lastInsertId;
             result.relocated.append({pb, newId});
@@ -198,8 +222,8 @@ int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString 
 {
     const QString table = config.tableName();
     DbConnection::checkIdentifier(table);
+    const QString device = deviceId(db);
     const QString selectKnown = sql("SELECT * FROM %1 WHERE pb_id = ? AND user_id = ? LIMIT 1", table);
-    const QString selectId = sql("SELECT 1 FROM %1 WHERE id = ?", table);
     int count = 0;
     for (const SqlRow &map : maps) {
         const QString pb = map.value(u"pb_id").toString();
@@ -207,22 +231,22 @@ int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString 
             continue;
         SqlRow row = config.buildInsertRow(map, userId);
         if (const auto known = db.queryOne(selectKnown, {pb, userId})) {
-            // The clearing keeps rows not yet synchronised; their local
-            // state wins until the next push.
+            // The sign-in's clearing keeps the rows not yet synchronised;
+            // their local state wins until the next push.
             if (isPending(*known))
                 continue;
             db.update(table, row, QStringLiteral("pb_id = ? AND user_id = ?"), {pb, userId});
         } else {
+            // The id is free only when no row holds it: a kept row, or an
+            // earlier record of this step, may.
             const qint64 local = map.value(u"local_id").toLongLong();
-            // The id is free only when no row holds it: a kept row may.
-            if (local >= 1 && !db.scalar(selectId, {local}).isValid()) {
-                SqlRow withId{{QStringLiteral("id"), local}};
-                for (qsizetype i = 0; i < row.size(); ++i)
-                    withId.insert(row.columns().at(i), row.values().at(i));
-                db.insert(table, withId);
-            } else {
+            const Slot slot = slotOf(db, table, local, pb, device);
+            if (slot == Slot::OwnRecord)
+                continue;
+            if (slot == Slot::Free)
+                db.insert(table, withLocalId(local, row));
+            else
                 db.insert(table, row);
-            }
         }
         ++count;
     }

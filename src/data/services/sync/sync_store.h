@@ -21,11 +21,6 @@ namespace SyncStore {
 /// This database's device id, made and stored on first use.
 QString deviceId(DbConnection &db);
 
-/// Removes the user's synchronised rows of the four synced tables and the
-/// user's chat messages; rows not yet synchronised stay (inside the caller's
-/// transaction).
-void clearUserRows(DbConnection &db, const QString &userId);
-
 /// Rows of the user marked deleted.
 QList<SqlRow> pendingDeletions(DbConnection &db, const QString &table, const QString &userId);
 /// Live rows of the user not yet synchronised or without backend id.
@@ -57,14 +52,16 @@ struct MergeResult
 };
 
 /// Merges downloaded maps into the table (inside the caller's transaction).
-/// The server wins over synchronised rows; pending rows are left alone. With
-/// `complete`, synchronised rows of `removable` whose record is not among
-/// the maps are removed.
+/// The server wins over synchronised rows; pending rows are left alone, and
+/// so is a record of this device's own for a row not yet linked to it (the
+/// push links it). With `complete`, synchronised rows of `removable` whose
+/// record is not among the maps are removed.
 MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId,
                   const QList<SqlRow> &maps, bool complete, const QSet<QString> &removable);
 
-/// Writes downloaded maps into a table emptied for sign-in (inside the
-/// caller's transaction); gives how many rows were written.
+/// Writes downloaded maps into a table emptied for sign-in but for its rows
+/// not yet synchronised (inside the caller's transaction), by the rules of
+/// `merge`; gives how many rows were written.
 int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId, const QList<SqlRow> &maps);
 
 } // namespace SyncStore

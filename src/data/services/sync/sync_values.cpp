@@ -104,6 +104,13 @@ QString transactionRowDate(const QString &downloaded)
     return toRowDateText(t);
 }
 
+QString rowDateOrNow(const QString &downloaded)
+{
+    if (downloaded.isEmpty())
+        return toRowDateText(Clock::now().toLocalTime());
+    return downloaded;
+}
+
 QString ownRecordId(const QString &deviceId, const QString &userId, const QString &table, qint64 localId)
 {
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";

@@ -35,6 +35,10 @@ QDateTime parseDateText(const QString &text);
 /// "Z" when the text had a zone, local without zone when it had none, and the
 /// current local time when empty or unreadable.
 QString transactionRowDate(const QString &downloaded);
+/// A downloaded date kept for its row as the backend sent it, but for the
+/// empty text (an optional field left empty), which no reader of the rows
+/// takes: that reads as the current local time.
+QString rowDateOrNow(const QString &downloaded);
 
 /// The record id this device gives the record of one of a user's rows: 15
 /// characters of [a-z0-9], the same every time for the same device, user,
