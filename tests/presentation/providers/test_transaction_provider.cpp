@@ -80,10 +80,11 @@ private Q_SLOTS:
         QCOMPARE(f.rows(QStringLiteral("SELECT amount FROM transactions WHERE id = ?"), {newId})[0].value(u"amount").toLongLong(), 7000);
         QCOMPARE(h->state().items.first().amount, 7000);
 
-        // Delete: gone from the list and the table (no backend id), remote delete asked.
+        // Delete: gone from the list; the row, without backend id, is marked
+        // for the push all the same; remote delete asked.
         TestSupport::wait(h->deleteTransaction(newId));
         QCOMPARE(h->state().items.size(), 1);
-        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM transactions WHERE id = ?"), {newId}).size(), 0);
+        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM transactions WHERE id = ? AND is_deleted = 1"), {newId}).size(), 1);
         WAIT_UNTIL(f.engine->remoteDeletes.contains(newId));
     }
 

@@ -17,6 +17,11 @@ bool isPending(const SqlRow &row)
     return row.value(u"is_synced").toLongLong() != 1 || row.value(u"is_deleted").toLongLong() == 1;
 }
 
+QString holderSql(const QString &table)
+{
+    return sql("SELECT pb_id, user_id FROM %1 WHERE id = ?", table);
+}
+
 enum class Slot { Free, Taken, OwnRecord };
 
 // What the row at a record's "local_id" means for a downloaded record that
@@ -25,11 +30,13 @@ enum class Slot { Free, Taken, OwnRecord };
 // own, made by a push whose answer was lost or whose link has not run yet
 // (pulls take no lock). The push links the row; a second row would make
 // every later push of the first fail on the unique "pb_id".
-Slot slotOf(DbConnection &db, const QString &table, qint64 local, const QString &pb, const QString &device)
+// `selectHolder` is holderSql of the table.
+Slot slotOf(DbConnection &db, const QString &table, const QString &selectHolder, qint64 local, const QString &pb,
+            const QString &device)
 {
     if (local < 1)
         return Slot::Taken;
-    const auto holder = db.queryOne(sql("SELECT pb_id, user_id FROM %1 WHERE id = ?", table), {local});
+    const auto holder = db.queryOne(selectHolder, {local});
     if (!holder)
         return Slot::Free;
     const QVariant holderPb = holder->value(u"pb_id");
@@ -153,6 +160,7 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
     const QString table = config.tableName();
     DbConnection::checkIdentifier(table);
     const QString device = deviceId(db);
+    const QString selectHolder = holderSql(table);
     const QString selectKnown = sql("SELECT is_synced, is_deleted FROM %1 WHERE pb_id = ? AND user_id = ?", table);
     const QString knownWhere = QStringLiteral("pb_id = ? AND user_id = ?");
     const QString selectByName = sql(
@@ -181,7 +189,7 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
         }
         // Before the link by name: that would hand the record to another
         // row while its own row still waits for the push.
-        const Slot slot = slotOf(db, table, local, pb, device);
+        const Slot slot = slotOf(db, table, selectHolder, local, pb, device);
         if (slot == Slot::OwnRecord)
             continue;
         if (config.linksByName()) {
@@ -223,6 +231,7 @@ int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString 
     const QString table = config.tableName();
     DbConnection::checkIdentifier(table);
     const QString device = deviceId(db);
+    const QString selectHolder = holderSql(table);
     const QString selectKnown = sql("SELECT * FROM %1 WHERE pb_id = ? AND user_id = ? LIMIT 1", table);
     int count = 0;
     for (const SqlRow &map : maps) {
@@ -240,7 +249,7 @@ int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString 
             // The id is free only when no row holds it: a kept row, or an
             // earlier record of this step, may.
             const qint64 local = map.value(u"local_id").toLongLong();
-            const Slot slot = slotOf(db, table, local, pb, device);
+            const Slot slot = slotOf(db, table, selectHolder, local, pb, device);
             if (slot == Slot::OwnRecord)
                 continue;
             if (slot == Slot::Free)
