@@ -384,6 +384,7 @@ private Q_SLOTS:
         QCOMPARE(run->auth()->user()->email(), email);
         QCOMPARE(run->auth()->user()->name(), QStringLiteral("Demo"));
         QCOMPARE(toast(), QString());
+        run->settle(); // the first synchronisation's pushes end before the sign-out
         TestSupport::wait(run->auth()->logout());
     }
 
