@@ -10,7 +10,9 @@ import (
 	"github.com/pocketbase/pocketbase/core"
 )
 
-const demoEmail = "demo@fenvaro.local"
+// The address must pass the sign-in form's check (2 to 4 characters after the
+// last dot); ".test" is reserved, so it can never reach a real mailbox.
+const demoEmail = "demo@fenvaro.test"
 
 // ensureDemoAccount creates the verified demo user once. Its password is
 // random and shown only at that start; it is never stored anywhere but as

@@ -448,7 +448,7 @@ void TestServerAccess::demoAccountCreatedOnce()
     QVERIFY2(demo.start(), qPrintable(demo.errorString()));
     QVERIFY(demo.waitForOutput("Demo account"));
 
-    const QRegularExpression created(QStringLiteral("Demo account created: e-mail demo@fenvaro.local password (\\S+)"));
+    const QRegularExpression created(QStringLiteral("Demo account created: e-mail demo@fenvaro.test password (\\S+)"));
     const QRegularExpressionMatch m = created.match(QString::fromUtf8(demo.output()));
     QVERIFY2(m.hasMatch(), demo.output().constData());
     const QString password = m.captured(1);
@@ -456,7 +456,7 @@ void TestServerAccess::demoAccountCreatedOnce()
 
     int status = 0;
     const QJsonObject auth = demo.request("POST", "/api/collections/users/auth-with-password",
-                                          {{"identity", "demo@fenvaro.local"}, {"password", password}}, {}, &status);
+                                          {{"identity", "demo@fenvaro.test"}, {"password", password}}, {}, &status);
     QCOMPARE(status, 200);
     const QJsonObject record = auth.value("record").toObject();
     QCOMPARE(record.value("verified").toBool(), true);
@@ -466,10 +466,10 @@ void TestServerAccess::demoAccountCreatedOnce()
     demo.stop();
     QVERIFY2(demo.start(), qPrintable(demo.errorString()));
     QVERIFY(demo.waitForOutput("Demo account"));
-    QVERIFY2(demo.output().contains("Demo account demo@fenvaro.local exists"), demo.output().constData());
+    QVERIFY2(demo.output().contains("Demo account demo@fenvaro.test exists"), demo.output().constData());
     QVERIFY(!demo.output().contains(password.toUtf8()));
     demo.request("POST", "/api/collections/users/auth-with-password",
-                 {{"identity", "demo@fenvaro.local"}, {"password", password}}, {}, &status);
+                 {{"identity", "demo@fenvaro.test"}, {"password", password}}, {}, &status);
     QCOMPARE(status, 200);
 }
 

@@ -70,6 +70,15 @@ void AuthFormController::setLoading(bool loading)
 
 LoginController::LoginController(QObject *parent) : AuthFormController(parent) {}
 
+LoginController::~LoginController()
+{
+    // The login screen going away ends its Google sign-in: a consent given
+    // later must not sign anyone in behind the screen that replaced it.
+    if (m_googleRunning)
+        if (AuthNotifier *holder = auth())
+            holder->cancelGoogleSignIn();
+}
+
 void LoginController::setEmail(const QString &email)
 {
     if (m_email == email)
@@ -151,6 +160,7 @@ QCoro::Task<> LoginController::runGoogle()
     if (isLoading())
         co_return;
     setLoading(true);
+    m_googleRunning = true;
     std::optional<QString> failure;
     try {
         co_await requireAuth(auth())->loginWithGoogle();
@@ -159,6 +169,7 @@ QCoro::Task<> LoginController::runGoogle()
     }
     if (!self)
         co_return;
+    m_googleRunning = false;
     if (failure)
         toastError(AuthValidators::googleErrorMessage(*failure));
     setLoading(false);

@@ -54,6 +54,8 @@ class LoginController : public AuthFormController
     Q_PROPERTY(bool obscurePassword READ obscurePassword WRITE setObscurePassword NOTIFY obscurePasswordChanged)
 public:
     explicit LoginController(QObject *parent = nullptr);
+    /// A Google sign-in of this screen still waiting ends with the screen.
+    ~LoginController() override;
 
     QString email() const { return m_email; }
     void setEmail(const QString &email);
@@ -89,6 +91,7 @@ Q_SIGNALS:
 private:
     QString m_email, m_password, m_emailError, m_passwordError;
     bool m_obscure = true;
+    bool m_googleRunning = false;
 };
 
 // The registration screen's logic.

@@ -366,6 +366,11 @@ QCoro::Task<> AuthNotifier::loginWithGoogle()
     qCInfo(lcAuth).noquote() << QStringLiteral("State after Google login: ") + (m_user ? m_user->email() : QString());
 }
 
+void AuthNotifier::cancelGoogleSignIn()
+{
+    m_pb->cancelGoogleSignIn();
+}
+
 QCoro::Task<> AuthNotifier::registerUser(QString name, QString email, QString password)
 {
     co_await m_pb->registerUser(email, name, password);

@@ -109,6 +109,9 @@ public:
     QCoro::Task<> login(QString email, QString password);
     /// Google sign-in through the backend's OAuth2 flow; raises its error.
     QCoro::Task<> loginWithGoogle();
+    /// Ends a Google sign-in still waiting for the browser or its code
+    /// exchange; it fails with "dibatalkan" and saves nothing.
+    void cancelGoogleSignIn();
     /// Creates the account and asks for the verification mail; no sign-in.
     QCoro::Task<> registerUser(QString name, QString email, QString password);
     /// Asks for a password-reset mail.

@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <qcoro/qcorosignal.h>
+
 namespace {
 const QString kId = QStringLiteral("abc123def456ghi");
 
@@ -25,6 +27,28 @@ QString savedLogin(const QString &token)
                                  .toJson(QJsonDocument::Compact));
 }
 qint64 nowS() { return QDateTime::currentSecsSinceEpoch(); }
+
+// A keyring whose read answers only when the test lets it.
+class SlowSecureStore : public MemorySecureStore
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        if (!m_released)
+            co_await qCoro(&m_gate, &QTimer::timeout);
+        co_return co_await MemorySecureStore::read(key);
+    }
+    void release()
+    {
+        m_released = true;
+        m_gate.setSingleShot(true);
+        m_gate.start(0);
+    }
+
+private:
+    QTimer m_gate;
+    bool m_released = false;
+};
 } // namespace
 
 class TestPbCore : public QObject
@@ -162,6 +186,42 @@ private Q_SLOTS:
         // init after the fallback finds a core and does nothing.
         TestSupport::wait(PocketbaseService::init(std::make_shared<MemorySecureStore>(), m_nam));
         QVERIFY(!PocketbaseService::instance()->core()->isPersistent());
+    }
+
+    // Something asks for the core while start-up still reads the keyring:
+    // it gets the persistent core, and the saved login lands in it.
+    void coreAskedForDuringKeyringReadKeepsSavedLogin()
+    {
+        EnvConfig::loadFromText(QString());
+        auto store = std::make_shared<SlowSecureStore>();
+        TestSupport::wait(store->write(PbCore::kAuthKey, savedLogin(makeTestToken(nowS() + 3600))));
+        auto init = PocketbaseService::init(store, m_nam);
+        PbCore *early = PbCore::instance();
+        QVERIFY(early->isPersistent());
+        store->release();
+        TestSupport::wait(std::move(init));
+        QCOMPARE(PbCore::instance(), early);
+        QVERIFY(early->isAuthenticated());
+        QCOMPARE(early->authStore()->userId(), kId);
+        QCOMPARE(PocketbaseService::instance()->core(), early);
+    }
+
+    // A sign-in that ends while the keyring is read is newer than the saved
+    // login, which then stays unloaded.
+    void signInDuringKeyringReadWins()
+    {
+        auto store = std::make_shared<SlowSecureStore>();
+        TestSupport::wait(store->write(PbCore::kAuthKey, savedLogin(makeTestToken(nowS() + 3600))));
+        auto init = PbCore::init(store, m_nam);
+        PbCore *core = PbCore::instance();
+        const QString token = makeTestToken(nowS() + 7200);
+        m_nam->enqueueJson(200, QJsonObject{{QStringLiteral("token"), token},
+                                            {QStringLiteral("record"), QJsonObject{{QStringLiteral("id"), QStringLiteral("newer0000000000")}}}});
+        TestSupport::wait(PbAuthService(core).login(QStringLiteral("a@b.co"), QStringLiteral("pw123456")));
+        store->release();
+        TestSupport::wait(std::move(init));
+        QCOMPARE(core->authStore()->token(), token);
+        QCOMPARE(core->authStore()->userId(), QStringLiteral("newer0000000000"));
     }
 
     void baseUrlFromEnvironment_data()

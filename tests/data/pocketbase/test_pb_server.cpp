@@ -385,6 +385,109 @@ private Q_SLOTS:
         QVERIFY(!c->isAuthenticated());
     }
 
+    // A Google sign-in begun before a password sign-in never replaces it:
+    // neither while its consent page is open nor while its code is being
+    // exchanged. A cancel during the exchange (the login screen going away)
+    // fails it and saves nothing.
+    void googleAnswerAfterNewerSignInIsNotSaved_data()
+    {
+        QTest::addColumn<bool>("duringExchange");
+        QTest::addColumn<bool>("passwordSignIn");
+        QTest::addRow("password sign-in while the consent page is open") << false << true;
+        QTest::addRow("password sign-in during the code exchange") << true << true;
+        QTest::addRow("cancel during the code exchange") << true << false;
+    }
+    void googleAnswerAfterNewerSignInIsNotSaved()
+    {
+        QFETCH(bool, duringExchange);
+        QFETCH(bool, passwordSignIn);
+        auto c = core();
+        PbAuthService auth(c.get());
+        QUrl opened;
+        auth.setUrlOpener([&opened](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        auto google = auth.loginWithGoogle();
+        QTRY_VERIFY_WITH_TIMEOUT(opened.isValid(), 5000);
+
+        auto newerStep = [&] {
+            if (passwordSignIn)
+                TestSupport::wait(auth.login(QStringLiteral("budi@example.com"), kPassword));
+            else
+                auth.cancelGoogleSignIn();
+        };
+        if (duringExchange) {
+            // The browser comes back with a code; the provider then holds the
+            // server's token request long enough for the newer step to finish.
+            const QUrlQuery q(opened);
+            QUrl back(q.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
+            back.setQuery(QStringLiteral("code=fake-code&state=") + q.queryItemValue(QStringLiteral("state")));
+            FakeHttpResponse slowToken = FakeHttpResponse::json(
+                R"({"access_token":"fake-access","token_type":"Bearer","expires_in":3600})");
+            slowToken.delayMs = 4000;
+            m_google->clearRequests();
+            m_google->enqueue(slowToken);
+            QNetworkReply *redirect = m_browser.get(QNetworkRequest(back));
+            connect(redirect, &QNetworkReply::finished, redirect, &QObject::deleteLater);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_google->requests().isEmpty(), 5000);
+            QCOMPARE(QUrl(QString::fromUtf8(m_google->requests().first().target)).path(), QStringLiteral("/token"));
+            newerStep();
+        } else {
+            newerStep();
+            QNetworkRequest req(opened);
+            req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+            QNetworkReply *reply = m_browser.get(req);
+            connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        }
+        try {
+            TestSupport::wait(std::move(google));
+            QFAIL("the older Google sign-in succeeded");
+        } catch (const ClientResponseError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("dibatalkan")), qPrintable(e.message()));
+        }
+        QTest::qWait(200);
+        if (passwordSignIn) {
+            QVERIFY(c->isAuthenticated());
+            QCOMPARE(c->authStore()->record()->value(QStringLiteral("email")).toString(), QStringLiteral("budi@example.com"));
+        } else {
+            QVERIFY(!c->isAuthenticated());
+            QVERIFY(!c->authStore()->record());
+        }
+        TestSupport::wait(c->flushPersistence());
+    }
+
+    // A token refresh whose answer arrives after a newer password sign-in
+    // must not bring the older login back.
+    void refreshBegunBeforeSignInIsNotSaved()
+    {
+        // A relay to the server that holds back the refresh's answer.
+        FakeHttpServer relay;
+        QVERIFY(relay.listen());
+        relay.setHandler([this](const FakeHttpRequest &req) {
+            int status = 0;
+            const QByteArray body =
+                m_server->requestRaw(req.method, QString::fromUtf8(req.target), req.body,
+                                     QString::fromUtf8(req.header("Authorization")), &status);
+            FakeHttpResponse r(status, body);
+            if (req.target.contains("/auth-refresh"))
+                r.delayMs = 1500;
+            return r;
+        });
+        auto c = core(std::make_shared<MemorySecureStore>(), relay.baseUrl());
+        PbAuthService auth(c.get());
+        TestSupport::wait(auth.login(QStringLiteral("ani@example.com"), kPassword));
+        auto refresh = auth.refreshAuth();
+        QTRY_VERIFY_WITH_TIMEOUT(relay.requests().size() == 2, 5000);
+        QVERIFY(relay.requests().last().target.contains("/auth-refresh"));
+        TestSupport::wait(auth.login(QStringLiteral("budi@example.com"), kPassword));
+        const QString budiToken = c->authStore()->token();
+        TestSupport::wait(std::move(refresh));
+        QCOMPARE(c->authStore()->record()->value(QStringLiteral("email")).toString(), QStringLiteral("budi@example.com"));
+        QCOMPARE(c->authStore()->token(), budiToken);
+        TestSupport::wait(c->flushPersistence());
+    }
+
     void browserThatCannotOpenFailsSignIn()
     {
         auto c = core();

@@ -32,6 +32,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -237,7 +238,7 @@ private Q_SLOTS:
         NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_themePrefs.get(), nullptr, this));
 
         m_server = std::make_unique<PbTestServer>();
-        m_server->setServeArgs({QStringLiteral("--dev-mail-log")});
+        m_server->setServeArgs({QStringLiteral("--dev-mail-log"), QStringLiteral("--demo-account")});
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=") + m_server->baseUrl());
     }
@@ -357,6 +358,33 @@ private Q_SLOTS:
         QCOMPARE(w.find("biometricGate"), gate.data());
         QCOMPARE(w.find("mainLayoutPage"), main.data());
         QCOMPARE(currentTab(w), 1);
+        TestSupport::wait(run->auth()->logout());
+    }
+
+    // The demo account the run command prints signs in through the login
+    // form as a new user would type it.
+    void printedDemoAccountSignsInThroughTheForm()
+    {
+        QVERIFY(m_server->waitForOutput("Demo account created"));
+        static const QRegularExpression printed(QStringLiteral("Demo account created: e-mail (\\S+) password (\\S+)"));
+        const QRegularExpressionMatch m = printed.match(QString::fromUtf8(m_server->output()));
+        QVERIFY2(m.hasMatch(), m_server->output().constData());
+        const QString email = m.captured(1);
+        const Device d = newDevice();
+        auto run = start(d);
+        AppWindow w(QSize(390, 844));
+        QVERIFY(w.expose());
+        QCOMPARE(w.gateView(), QStringLiteral("loginPage"));
+        QTest::qWait(600); // the form's entrance
+        w.type("emailInput", email, "loginPage");
+        w.type("passwordInput", m.captured(2), "loginPage");
+        w.click("loginButton", "loginPage");
+        QTRY_COMPARE_WITH_TIMEOUT(w.gateView(), QStringLiteral("biometricGate"), 15000);
+        QTRY_VERIFY(mainLayoutShown(w));
+        QCOMPARE(run->auth()->user()->email(), email);
+        QCOMPARE(run->auth()->user()->name(), QStringLiteral("Demo"));
+        QCOMPARE(toast(), QString());
+        run->settle(); // the first synchronisation's pushes end before the sign-out
         TestSupport::wait(run->auth()->logout());
     }
 

@@ -8,6 +8,7 @@
 #include "test_main_support.h"
 
 #include "data/services/ai/ai_keys.h"
+#include "presentation/auth/auth_controllers.h"
 #include "presentation/providers/auth_provider.h"
 
 #include <QJsonArray>
@@ -365,6 +366,35 @@ private Q_SLOTS:
         QCOMPARE(auth->user()->email(), QStringLiteral("google.auth@example.com"));
         QCOMPARE(auth->mimoApiKey(), QStringLiteral("mimo-key"));
         QCOMPARE(dev.rows(QStringLiteral("categories")).size(), 10);
+    }
+
+    // The login screen goes away while its Google sign-in waits for the
+    // browser: a consent given afterwards signs nobody in.
+    void closedLoginScreenEndsItsGoogleSignIn()
+    {
+        AuthTestDevice dev(m_server->baseUrl(), std::make_shared<MemorySecureStore>(), newDbPath());
+        QUrl opened;
+        dev.facade->auth()->setUrlOpener([&opened](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        AuthNotifier *auth = dev.start();
+        dev.waitForCheck();
+        auto *screen = new LoginController;
+        screen->setAuth(auth);
+        screen->signInWithGoogle();
+        QTRY_VERIFY_WITH_TIMEOUT(opened.isValid(), 5000);
+        QVERIFY(screen->isLoading());
+        delete screen;
+
+        QNetworkRequest req(opened);
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        QNetworkReply *consent = m_browser.get(req);
+        QTRY_VERIFY_WITH_TIMEOUT(consent->isFinished(), 5000);
+        consent->deleteLater();
+        QTest::qWait(500);
+        QVERIFY(!auth->isSignedIn());
+        QVERIFY(!dev.core->isAuthenticated());
     }
 
     // A new avatar file: uploaded as "avatar", the user re-read with its address.

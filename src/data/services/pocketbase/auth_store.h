@@ -11,9 +11,10 @@
 // and every clear is announced by `changed` and handed to the persistence
 // callbacks (set by PbCore for the saved login "pb_auth").
 //
-// Each clear opens a new epoch. A request that began before the last clear
-// saves its answer through `saveIfCurrent` with the epoch it began in, so a
-// late sign-in, refresh or OAuth2 answer never revives a logged-out login.
+// Each clear and each sign-in opens a new epoch. A request saves its answer
+// through `saveIfCurrent` with the epoch it began in, so a late sign-in,
+// refresh or OAuth2 answer never revives a logged-out login nor replaces
+// the login of a sign-in begun after it.
 class AuthStore : public QObject
 {
     Q_OBJECT
@@ -31,12 +32,15 @@ public:
     QString userId() const;
     /// Whether the token is a JWT whose "exp" lies after Clock::now().
     bool isValid() const;
-    /// Current epoch (incremented by every clear).
+    /// Current epoch (incremented by every clear and every sign-in).
     quint64 epoch() const { return m_epoch; }
+    /// Opens the epoch of a sign-in that starts now and gives it: answers of
+    /// requests begun before it are no longer saved.
+    quint64 beginSignIn() { return ++m_epoch; }
 
     /// Stores a login and persists it.
     void save(const QString &token, const std::optional<QJsonObject> &record);
-    /// Stores a login only when no clear happened since `epoch`; gives
+    /// Stores a login only when no clear or sign-in began since `epoch`; gives
     /// whether it was stored.
     bool saveIfCurrent(quint64 epoch, const QString &token, const std::optional<QJsonObject> &record);
     /// Empties the login, opens a new epoch and removes the persisted text.

@@ -45,6 +45,8 @@ PbClient *PbAuthService::pb() const
 
 QCoro::Task<QJsonObject> PbAuthService::login(QString email, QString password)
 {
+    // A password sign-in ends a Google sign-in still waiting for its browser.
+    cancelGoogleSignIn();
     const Pb::AuthResult result = co_await pb()->collection(kUsers).authWithPassword(email, password);
     co_return result.record;
 }

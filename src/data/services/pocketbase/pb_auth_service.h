@@ -33,12 +33,13 @@ public:
     explicit PbAuthService(PbCore *core = nullptr, QObject *parent = nullptr);
     ~PbAuthService() override;
 
-    /// Password sign-in; saves the login and gives the user record.
+    /// Password sign-in; cancels a waiting Google sign-in, saves the login
+    /// and gives the user record.
     QCoro::Task<QJsonObject> login(QString email, QString password);
     /// Google sign-in through the backend's OAuth2 flow and the external
     /// browser; gives the user record. A newer sign-in or
-    /// `cancelGoogleSignIn` ends a waiting one ("dibatalkan"); the wait ends
-    /// after 5 minutes.
+    /// `cancelGoogleSignIn` ends a waiting one ("dibatalkan"), also during
+    /// the code exchange; the wait ends after 5 minutes.
     QCoro::Task<QJsonObject> loginWithGoogle();
     /// Cancels a waiting Google sign-in (the login screen closing).
     void cancelGoogleSignIn();

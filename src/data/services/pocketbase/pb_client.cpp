@@ -303,12 +303,13 @@ Pb::AuthResult PbClient::takeAuthAnswer(const QJsonValue &answer, quint64 epoch,
     result.meta = root.value(QStringLiteral("meta")).toObject();
     if (result.token.isEmpty() || result.record.isEmpty())
         throw ClientResponseError(0, {}, QStringLiteral("invalid auth answer"));
+    // A sign-in cancelled while its code was exchanged fails and saves nothing.
     if (cancel && cancel->isCancelled()) {
         qCInfo(lcPb) << "Auth answer after a cancel ignored";
-        return result;
+        throw ClientResponseError(0, {}, QStringLiteral("Login Google dibatalkan"), true);
     }
     if (!m_authStore->saveIfCurrent(epoch, result.token, result.record))
-        qCInfo(lcPb) << "Auth answer after a logout ignored";
+        qCInfo(lcPb) << "Auth answer after a logout or a newer sign-in ignored";
     return result;
 }
 
@@ -441,7 +442,8 @@ QCoro::Task<> doRemove(QPointer<PbClient> client, QString collection, QString id
 QCoro::Task<Pb::AuthResult> doAuthWithPassword(QPointer<PbClient> client, QString collection, QString identity,
                                                 QString password)
 {
-    const quint64 epoch = requireClient(client)->authStore()->epoch();
+    // A sign-in opens its own epoch: answers begun before it are dropped.
+    const quint64 epoch = requireClient(client)->authStore()->beginSignIn();
     Pb::SendOptions send;
     send.body = QJsonObject{{QStringLiteral("identity"), identity}, {QStringLiteral("password"), password}};
     // A stale token must not travel with a new sign-in.
@@ -508,7 +510,7 @@ Q_SIGNALS:
 
 QCoro::Task<Pb::AuthResult> doAuthWithOAuth2(QPointer<PbClient> client, QString collection, Pb::OAuth2Options options)
 {
-    const quint64 epoch = requireClient(client)->authStore()->epoch();
+    const quint64 epoch = requireClient(client)->authStore()->beginSignIn();
     auto cancel = options.cancel ? options.cancel : std::make_shared<Pb::CancelToken>();
     auto cancelledError = [] {
         return ClientResponseError(0, {}, QStringLiteral("Login Google dibatalkan"), true);

@@ -151,9 +151,12 @@ public:
     /// Deletes a record.
     QCoro::Task<> remove(QString id) const;
 
-    /// Password sign-in; the login is saved unless a logout happened meanwhile.
+    /// Password sign-in: opens a new login epoch (an answer begun before it
+    /// is no longer saved); its own login is saved unless a logout or a newer
+    /// sign-in began meanwhile.
     QCoro::Task<Pb::AuthResult> authWithPassword(QString identity, QString password) const;
-    /// New token for the current login (saved as above).
+    /// New token for the current login, saved unless a logout or a sign-in
+    /// began meanwhile.
     QCoro::Task<Pb::AuthResult> authRefresh() const;
     /// Asks for a verification mail (always 204 on the server).
     QCoro::Task<> requestVerification(QString email) const;
@@ -161,12 +164,14 @@ public:
     QCoro::Task<> requestPasswordReset(QString email) const;
     /// The sign-in methods (password, oauth2 providers, mfa, otp).
     QCoro::Task<QJsonObject> listAuthMethods() const;
-    /// Exchanges an OAuth2 code for a login; saved only when no logout
-    /// happened since `epoch` and `cancel` (if any) was not cancelled.
+    /// Exchanges an OAuth2 code for a login; saved only when no logout or
+    /// sign-in began since `epoch`. A `cancel` that lands meanwhile fails it
+    /// ("dibatalkan") and saves nothing.
     QCoro::Task<Pb::AuthResult> authWithOAuth2Code(QString provider, QString code, QString codeVerifier,
                                                    QString redirectUrl, QJsonObject createData, quint64 epoch,
                                                    std::shared_ptr<Pb::CancelToken> cancel = {}) const;
-    /// The complete OAuth2 sign-in over a realtime connection of its own.
+    /// The complete OAuth2 sign-in over a realtime connection of its own;
+    /// opens a new login epoch like the password sign-in.
     QCoro::Task<Pb::AuthResult> authWithOAuth2(Pb::OAuth2Options options) const;
 
     /// Subscribes to "collection/topic" ("*" for every record); gives the
@@ -220,8 +225,8 @@ public:
     /// The complete URL of `path` with `query`, keys and values fully encoded.
     static QUrl composeUrl(const QUrl &base, const QString &path, const Pb::QueryParams &query);
 
-    /// Reads an auth answer and saves it when `epoch` is still current and
-    /// `cancel` (if any) was not cancelled.
+    /// Reads an auth answer and saves it when `epoch` is still current;
+    /// throws "dibatalkan" when `cancel` (if any) was cancelled.
     Pb::AuthResult takeAuthAnswer(const QJsonValue &answer, quint64 epoch, const Pb::CancelToken *cancel);
 
 private:

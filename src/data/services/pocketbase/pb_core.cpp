@@ -52,19 +52,35 @@ QUrl PbCore::configuredBaseUrl()
 QCoro::Task<std::unique_ptr<PbCore>> PbCore::createPersistent(QUrl baseUrl, std::shared_ptr<SecureStore> protectedStore,
                                                               QNetworkAccessManager *network)
 {
-    std::unique_ptr<PbCore> core(new PbCore(std::move(baseUrl), protectedStore, network));
-    std::optional<QString> saved;
-    try {
-        saved = co_await protectedStore->read(kAuthKey);
-    } catch (const std::exception &e) {
-        core->noteKeyringUnavailable(Errors::displayText(e));
-    }
-    PbCore *raw = core.get();
-    core->m_authStore->setPersistence([raw](const QString &text) { raw->enqueue(text); },
-                                      [raw] { raw->enqueue(std::nullopt); });
-    if (saved && !core->m_authStore->loadSerialized(*saved))
-        qCInfo(lcPb) << "PbCore: saved login unreadable; starting signed out";
+    std::unique_ptr<PbCore> core(new PbCore(std::move(baseUrl), std::move(protectedStore), network));
+    co_await core->loadSavedLogin();
     co_return core;
+}
+
+QCoro::Task<> PbCore::loadSavedLogin()
+{
+    QPointer self(this);
+    std::shared_ptr<SecureStore> store = m_store;
+    m_authStore->setPersistence([this](const QString &text) { enqueue(text); }, [this] { enqueue(std::nullopt); });
+    const quint64 epoch = m_authStore->epoch();
+    std::optional<QString> saved;
+    QString failure;
+    try {
+        saved = co_await store->read(kAuthKey);
+    } catch (const std::exception &e) {
+        failure = Errors::displayText(e);
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty())
+        noteKeyringUnavailable(failure);
+    // A sign-in or sign-out during the read is newer than the saved login.
+    if (m_authStore->epoch() != epoch || !m_authStore->token().isEmpty()) {
+        qCInfo(lcPb) << "PbCore: the login changed while the saved one was read; the saved login is not loaded";
+        co_return;
+    }
+    if (saved && !m_authStore->loadSerialized(*saved))
+        qCInfo(lcPb) << "PbCore: saved login unreadable; starting signed out";
 }
 
 std::unique_ptr<PbCore> PbCore::createInMemory(QUrl baseUrl, QNetworkAccessManager *network)
@@ -77,11 +93,13 @@ QCoro::Task<> PbCore::init(std::shared_ptr<SecureStore> protectedStore, QNetwork
     if (processCore())
         co_return;
     const QUrl base = configuredBaseUrl();
-    auto core = co_await createPersistent(base, std::move(protectedStore), network);
-    // Another caller may have made the fallback while we read the keyring.
-    if (processCore())
+    // The core stands before the keyring is read, so that whoever asks for it
+    // meanwhile gets this core, and the saved login is then loaded into it.
+    processCore().reset(new PbCore(base, std::move(protectedStore), network));
+    QPointer<PbCore> core = processCore().get();
+    co_await core->loadSavedLogin();
+    if (!core)
         co_return;
-    processCore() = std::move(core);
     qCInfo(lcPb).noquote() << "PbCore: backend client initialised for" << base.toString(QUrl::RemoveUserInfo);
 }
 

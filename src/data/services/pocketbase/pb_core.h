@@ -54,7 +54,9 @@ public:
     /// The base address: EnvConfig's POCKETBASE_URL, else the development one.
     static QUrl configuredBaseUrl();
     /// Makes the process core with a persistent login (does nothing when a
-    /// core exists). `network` is not owned; without one the core makes its own.
+    /// core exists). The core is in place before the keyring is read, so an
+    /// `instance` call meanwhile gets it and the saved login is loaded into it.
+    /// `network` is not owned; without one the core makes its own.
     static QCoro::Task<> init(std::shared_ptr<SecureStore> protectedStore, QNetworkAccessManager *network = nullptr);
     /// The process core; makes the memory-only fallback when none exists.
     static PbCore *instance();
@@ -90,6 +92,8 @@ Q_SIGNALS:
 
 private:
     PbCore(QUrl baseUrl, std::shared_ptr<SecureStore> store, QNetworkAccessManager *network);
+    /// Reads "pb_auth" and loads it, unless the login changed meanwhile.
+    QCoro::Task<> loadSavedLogin();
     void enqueue(std::optional<QString> value);
     QCoro::Task<> runQueue();
     void noteKeyringUnavailable(const QString &why);

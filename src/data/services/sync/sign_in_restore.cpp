@@ -3,12 +3,28 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "data/services/local_db_service/local_db_service.h"
+#include "data/services/sync/sync_backend.h"
+#include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_service.h"
 #include "data/services/sync/sync_store.h"
 
 namespace {
 enum Which { Transactions, Budgets, Goals, Categories };
+
+// Whether the login may fill `userId`'s tables: it is that user's, or there
+// is none (the downloads are then empty). A newer sign-in holds the login
+// otherwise: its records must not land under this user.
+bool loginAllows(const SyncService *sync, const QString &userId, const QString &word)
+{
+    const SyncEngine *engine = sync ? sync->engine() : nullptr;
+    const QString login = engine && engine->backend() ? engine->backend()->loginUserId() : QString();
+    if (login.isEmpty() || login == userId)
+        return true;
+    qCWarning(lcAuth).noquote() << QString::fromUtf8("Restore of ") + word
+            + QString::fromUtf8(" skipped: the login belongs to another user");
+    return false;
 }
+} // namespace
 
 SignInRestore::SignInRestore(LocalDbService *db, SyncService *sync, QObject *parent)
     : QObject(parent), m_db(db), m_sync(sync)
@@ -17,6 +33,8 @@ SignInRestore::SignInRestore(LocalDbService *db, SyncService *sync, QObject *par
 
 QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigBase *config, QString word, int which)
 {
+    if (!loginAllows(m_sync, userId, word))
+        co_return;
     QPointer self(this);
     bool failed = false;
     QString error;
@@ -56,6 +74,8 @@ QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigB
 
 QCoro::Task<> SignInRestore::restoreTransactions(QString userId)
 {
+    if (!loginAllows(m_sync, userId, QString::fromUtf8("transactions")))
+        co_return;
     QPointer self(this);
     // Logs its own failure and never raises.
     if (m_db)

@@ -15,7 +15,8 @@ class SyncService;
 // collection and writes it in one database transaction; every failure is
 // logged and swallowed, so a sign-in never fails because of it. Run the steps
 // in the order transactions, budgets, goals, categories, and the categories
-// step before the default categories are created.
+// step before the default categories are created. A step does nothing (and
+// logs) when the backend login belongs to another user than the one given.
 class SignInRestore : public QObject
 {
     Q_OBJECT

@@ -84,6 +84,16 @@ bool SyncEngine::signedIn() const
     return m_backend && !m_backend->loginUserId().isEmpty();
 }
 
+bool SyncEngine::loginOwns(const QString &userId, const QString &what) const
+{
+    if (m_backend->loginUserId() == userId)
+        return true;
+    // Another account's login (a newer sign-in): its records are not this
+    // user's, and its download must neither fill nor empty this user's rows.
+    qCWarning(lcSync).noquote() << "SyncEngine: " + what + " skipped: the login belongs to another user";
+    return false;
+}
+
 QCoro::Task<QString> SyncEngine::deviceId()
 {
     if (m_deviceId.isEmpty()) {
@@ -455,10 +465,12 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
 
 // --- download and pull ----------------------------------------------------------
 
-QCoro::Task<DownloadResult> SyncEngine::downloadAll(const EntitySyncConfigBase &config)
+QCoro::Task<DownloadResult> SyncEngine::downloadAll(const EntitySyncConfigBase &config, QString userId)
 {
     DownloadResult result;
     if (!signedIn())
+        co_return result;
+    if (!userId.isEmpty() && !loginOwns(userId, "Download " + config.collectionName()))
         co_return result;
     QPointer self(this);
     try {
@@ -489,6 +501,8 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
 {
     if (!signedIn())
         co_return;
+    if (!loginOwns(userId, "Pull " + config.tableName()))
+        co_return;
     QPointer self(this);
     const QString table = config.tableName();
     const QString collection = config.collectionName();
@@ -502,7 +516,7 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
             co_await m_db->run(std::move(job12));
         if (!self)
             co_return;
-        DownloadResult download = co_await downloadAll(config);
+        DownloadResult download = co_await downloadAll(config, userId);
         if (!self || !download.ok)
             co_return;
         const EntitySyncConfigBase *cfg = &config;

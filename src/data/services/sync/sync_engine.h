@@ -56,10 +56,12 @@ public:
     /// signed out or on failure.
     virtual QCoro::Task<QList<SqlRow>> downloadFromCloud(const EntitySyncConfigBase &config);
     /// Every page of the login's records, with whether it succeeded and is
-    /// complete.
-    virtual QCoro::Task<DownloadResult> downloadAll(const EntitySyncConfigBase &config);
+    /// complete. With `userId`, nothing is read (logged, not ok) unless the
+    /// login is that user's.
+    virtual QCoro::Task<DownloadResult> downloadAll(const EntitySyncConfigBase &config, QString userId = QString());
     /// Downloads and merges into the table, the server winning over
-    /// synchronised rows. Never raises.
+    /// synchronised rows. Does nothing (logged) when the login is not
+    /// `userId`'s. Never raises.
     virtual QCoro::Task<> pullAndMerge(QString userId, const EntitySyncConfigBase &config);
 
     /// This database's device id (made on first use).
@@ -91,6 +93,8 @@ private:
     QCoro::Task<QList<QJsonObject>> listAll(QString collection, QString filter, QString fields,
                                             bool *complete = nullptr);
     bool signedIn() const;
+    /// Whether the login is `userId`'s; logs the skipped `what` when not.
+    bool loginOwns(const QString &userId, const QString &what) const;
 
     LocalDbService *m_db;
     SyncBackend *m_backend;
