@@ -298,6 +298,8 @@ private Q_SLOTS:
                 QDir(folder).removeRecursively();
         };
         reset();
+        // Also when a check fails: the other tests use this folder.
+        const auto restore = qScopeGuard(reset);
         QVERIFY(QDir().mkpath(cache));
         QTemporaryDir elsewhere;
         const QDateTime now = QDateTime::currentDateTime();
@@ -333,7 +335,6 @@ private Q_SLOTS:
             BackgroundTaskNotifier::cleanupOrphanedOcrImages(now);
             QVERIFY(QFile::exists(bait));
         }
-        reset();
     }
 
     void tasksBelongToTheirUser()
