@@ -36,7 +36,8 @@ Q_SIGNALS:
 
 // This desktop: permission refused, schedules refused, a notification to show
 // handed to the freedesktop notification service over D-Bus when one runs,
-// otherwise written to the log.
+// otherwise written to the log. Nothing blocks on the bus; a notification
+// server's refusal to show or close reaches the caller.
 class DesktopNotificationPlatform : public NotificationPlatform
 {
     Q_OBJECT

@@ -4,4 +4,5 @@ list(APPEND FENVARO_SOURCES
     core/platform/method_channel.h core/platform/method_channel.cpp
     core/platform/window_theme.h core/platform/window_theme.cpp
     core/platform/notification_platform.h core/platform/notification_platform.cpp
+    core/platform/private_folder.h core/platform/private_folder.cpp
 )

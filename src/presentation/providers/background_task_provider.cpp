@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/logging.h"
+#include "core/platform/private_folder.h"
 #include "core/utils/currency_formatter.h"
 #include "data/services/ai/gemini_service_provider.h"
 #include "presentation/providers/entity_models.h"
@@ -135,18 +136,27 @@ BackgroundTaskNotifier::~BackgroundTaskNotifier() = default;
 
 QString BackgroundTaskNotifier::appTempFolder()
 {
-    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                             .filePath(QStringLiteral("fenvaro_images"));
-    QDir().mkpath(path);
-    return QDir::cleanPath(path);
+    // In this user's own cache folder of the application, not in the
+    // system's temporary folder that every user shares: nobody else can
+    // plant a file or a link there for us to delete.
+    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                             .filePath(QStringLiteral("images"));
+    QString error;
+    const QString folder = PrivateFolder::ensureOwn(path, &error);
+    if (folder.isEmpty())
+        qCWarning(lcApp).noquote() << "BackgroundTaskNotifier: image folder " + path + " refused: " + error;
+    return folder;
 }
 
 bool BackgroundTaskNotifier::isOwnTemporaryImage(const QString &path)
 {
     if (path.isEmpty())
         return false;
+    const QString folder = appTempFolder();
+    if (folder.isEmpty())
+        return false;
     const QFileInfo info(path);
-    return QDir::cleanPath(info.absolutePath()) == appTempFolder() && hasOwnImagePrefix(info.fileName());
+    return QDir::cleanPath(info.absolutePath()) == folder && hasOwnImagePrefix(info.fileName());
 }
 
 void BackgroundTaskNotifier::deleteFile(const QString &path)
@@ -165,10 +175,15 @@ void BackgroundTaskNotifier::deleteFile(const QString &path)
 
 void BackgroundTaskNotifier::cleanupOrphanedOcrImages(const QDateTime &now)
 {
-    const QDir dir(appTempFolder());
+    const QString folder = appTempFolder();
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
     if (!dir.exists())
         return;
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    // Links are never ours: a capture or a picker copy is a plain file.
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QFileInfo &info : entries) {
         if (!hasOwnImagePrefix(info.fileName()))
             continue;

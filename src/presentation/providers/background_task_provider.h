@@ -123,8 +123,9 @@ public:
     int count() const { return int(m_visible.size()); }
     BackgroundTaskListModel *model() { return &m_model; }
 
-    /// The application's own temporary folder (made on first use). Captures
-    /// and picker copies go here; nothing outside it is ever deleted.
+    /// The application's own image folder in this user's cache location,
+    /// made 0700 on first use; empty when it is a link or another user's.
+    /// Captures and picker copies go here; nothing outside it is ever deleted.
     static QString appTempFolder();
     /// Whether a path is an image the application made: directly in
     /// appTempFolder() and named "image_picker…" or "cap_…" (any case).

@@ -192,7 +192,14 @@ QCoro::Task<> GoalNotifier::allocateSavings(Goal goal, qint64 amount)
                             .date = Clock::now(), .note = QStringLiteral("Menabung target: ") + goal.name};
         if (!m_transactions)
             throw AppException(QStringLiteral("GoalNotifier: no transaction holder"));
-        co_await m_transactions->addTransaction(expense);
+        try {
+            co_await m_transactions->addTransaction(expense);
+        } catch (const TransactionStoredError &) {
+            // The expense is stored; only the transaction list failed to
+            // reload. The saving stands.
+            expenseRecorded = true;
+            throw;
+        }
         if (!self)
             co_return;
         expenseRecorded = true;

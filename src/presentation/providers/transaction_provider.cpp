@@ -433,14 +433,18 @@ QCoro::Task<std::optional<OverspendingResult>> TransactionNotifier::addTransacti
     }
 
     std::exception_ptr failure;
+    bool stored = false;
     try {
         co_await m_repository.saveTransaction(transaction);
         if (!self)
             co_return std::nullopt;
-        // Warn only about an expense that is really stored.
+        stored = true;
+        // Warn only about an expense that is really stored, and file the
+        // warning under this holder's user: whoever is signed in by now may
+        // be someone else.
         if (crossing) {
             if (m_notifications)
-                m_notifications->add(crossing->title, crossing->body, NotificationType::warning);
+                m_notifications->addFor(uid, crossing->title, crossing->body, NotificationType::warning);
             Haptics::impact(Haptics::Impact::heavy);
         }
         Async::detach(syncPending());
@@ -462,6 +466,10 @@ QCoro::Task<std::optional<OverspendingResult>> TransactionNotifier::addTransacti
         if (self)
             setSaving(false);
     }
+    // The caller must be able to tell a stored row from none: an allocation
+    // undoes its goal's raise only when no expense was stored.
+    if (stored)
+        throw TransactionStoredError(errorTextOf(failure));
     std::rethrow_exception(failure);
 }
 
@@ -520,7 +528,14 @@ QCoro::Task<> TransactionNotifier::deleteTransaction(qint64 id)
     // than being dropped while the screen reports it done.
     while (m_isSaving) {
         qCInfo(lcApp).noquote() << "TransactionNotifier: deleteTransaction menunggu — operasi sebelumnya masih berjalan";
-        co_await qCoro(this, &TransactionNotifier::savingChanged);
+        // Woken by the end of the save or by the end of the holder: a
+        // signal of a destroyed sender never comes, and the delete would
+        // wait for ever.
+        QTimer wake;
+        wake.setSingleShot(true);
+        connect(this, &TransactionNotifier::savingChanged, &wake, [&wake] { wake.start(0); });
+        connect(this, &QObject::destroyed, &wake, [&wake] { wake.start(0); });
+        co_await qCoro(&wake, &QTimer::timeout);
         if (!self)
             co_return;
     }

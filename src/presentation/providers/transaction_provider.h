@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors.h"
 #include "data/repositories/budget_repository.h"
 #include "data/repositories/transaction_repository.h"
 #include "domain/entities/budget.h"
@@ -36,6 +37,15 @@ struct BudgetCrossing
     OverspendingResult result;
     QString title;
     QString body;
+};
+
+// An add whose row was stored, but whose list could not be read again
+// afterwards: the transaction exists, only the shown list may be stale.
+// Anything else an add raises means that nothing was stored.
+class TransactionStoredError : public AppException
+{
+public:
+    using AppException::AppException;
 };
 
 // 64-bit sums that stop at the limit instead of wrapping.
@@ -102,11 +112,13 @@ public:
     /// Reads the live rows into the state, then pushes pending rows. Never raises.
     QCoro::Task<> loadTransactions();
     /// Stores a new transaction (budget check first for expenses); the
-    /// crossing, if any. Raises the session and lock messages and storage failures.
+    /// crossing, if any. Raises the session and lock messages and storage
+    /// failures; a failure after the row was stored is a TransactionStoredError.
     QCoro::Task<std::optional<OverspendingResult>> addTransaction(Transaction transaction);
     /// Replaces a stored transaction. Raises like addTransaction.
     QCoro::Task<> updateTransaction(Transaction transaction);
-    /// Deletes a transaction; waits for a running save first. Raises storage failures.
+    /// Deletes a transaction; waits for a running save first (and gives up
+    /// when the holder goes meanwhile). Raises storage failures.
     QCoro::Task<> deleteTransaction(qint64 id);
     /// Ends the realtime subscription and clears the reload callback.
     void dispose();

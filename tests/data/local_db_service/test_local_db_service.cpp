@@ -3,10 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace DbTest;
 
@@ -159,6 +161,22 @@ private Q_SLOTS:
         QVERIFY(LocalDbService::defaultDatabasePath().endsWith("/fenvaro_local.db"));
         QVERIFY(LocalDbService::defaultDatabasePath().startsWith(
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    }
+
+    // The folders made for the database are this user's alone.
+    void newFoldersArePrivate()
+    {
+        QTemporaryDir root;
+        const QString outer = root.filePath(QStringLiteral("data"));
+        const QString inner = QDir(outer).filePath(QStringLiteral("Fenvaro"));
+        LocalDbService db(QDir(inner).filePath(QStringLiteral("fenvaro_local.db")));
+        await(db.init());
+        QVERIFY(db.isOpen());
+        for (const QString &folder : {outer, inner}) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        }
     }
 
     void newFile()

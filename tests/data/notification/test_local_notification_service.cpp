@@ -4,6 +4,7 @@
 #include "coro_wait.h"
 #include "data/services/notification/local_notification_service.h"
 #include "fake_notification_platform.h"
+#include "log_capture.h"
 #include "test_main_support.h"
 
 namespace {
@@ -119,6 +120,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("expected");
         QTest::addColumn<bool>("logsFallback");
         QTest::addRow("known zone") << "Europe/Berlin" << QByteArray("Europe/Berlin") << false;
+        // Valid zones that the list of available ids leaves out.
+        QTest::addRow("Etc/UTC") << "Etc/UTC" << QByteArray("Etc/UTC") << false;
+        QTest::addRow("UTC") << "UTC" << QByteArray("UTC") << false;
+        QTest::addRow("Asia/Jakarta") << "Asia/Jakarta" << QByteArray("Asia/Jakarta") << false;
         QTest::addRow("unreadable") << "" << QByteArray("Asia/Jakarta") << true;
         QTest::addRow("unknown to the database") << "Mars/Olympus" << QByteArray("Asia/Jakarta") << true;
     }
@@ -129,10 +134,12 @@ private Q_SLOTS:
         QFETCH(bool, logsFallback);
         Service s;
         s.fake->zoneName = systemZone;
+        LogCapture log;
         if (logsFallback)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^LocalNotificationService: Failed to get local timezone, falling back to Asia/Jakarta: "));
         TestSupport::wait(s.service.init());
         QCOMPARE(s.service.localZone().id(), expected);
+        QCOMPARE(log.count(QStringLiteral("Failed to get local timezone")), logsFallback ? 1 : 0);
         QCOMPARE(s.fake->initialized, 1);
     }
 
@@ -155,9 +162,12 @@ private Q_SLOTS:
     {
         Service s;
         s.fake->failSchedule = true;
+        LogCapture log;
         QVERIFY_THROWS_EXCEPTION(AppException, TestSupport::wait(s.service.scheduleDailyReminder()));
         QCOMPARE(s.fake->cancelled, QList<int>{100}); // the cancel ran first
         QVERIFY(s.fake->scheduled.isEmpty());
+        QCOMPARE(log.count(QStringLiteral("LocalNotificationService: Daily reminder cancelled")), 1);
+        QCOMPARE(log.count(QStringLiteral("LocalNotificationService: Daily reminder scheduled at ")), 0);
     }
 
     void tapOnlyLogs()

@@ -8,6 +8,7 @@
 #include "data/services/pocketbase/pocketbase_service.h"
 #include "data/services/pocketbase/secure_store.h"
 
+#include "log_capture.h"
 #include "mock_network_access_manager.h"
 #include "coro_wait.h"
 #include "test_main_support.h"
@@ -164,13 +165,15 @@ private Q_SLOTS:
     {
         auto store = std::make_shared<MemorySecureStore>();
         store->setUnavailable(true);
+        LogCapture log;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("memory only for this run")));
         auto core = makeCore(store);
         const QString token = makeTestToken(nowS() + 3600);
         core->authStore()->save(token, QJsonObject{{QStringLiteral("id"), kId}});
         core->logout();
         core->authStore()->save(token, QJsonObject{{QStringLiteral("id"), kId}});
-        TestSupport::wait(core->flushPersistence()); // warned once only (ignoreMessage allows one)
+        TestSupport::wait(core->flushPersistence());
+        QCOMPARE(log.count(QStringLiteral("memory only for this run")), 1); // warned once, not per write
         QVERIFY(core->isAuthenticated());
         QVERIFY(store->entries().isEmpty());
     }

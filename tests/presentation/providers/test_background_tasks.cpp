@@ -13,6 +13,9 @@
 
 #include <deque>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <qcoro/qcorotimer.h>
 
 namespace {
@@ -269,6 +272,69 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(other));
         QFile::remove(recent);
         QFile::remove(other);
+    }
+
+    // The captures' folder is this user's own: in the application's cache
+    // location, 0700, and refused when it is a link or another user's.
+    void ownImageFolderIsPrivate_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("usable");
+        QTest::addRow("missing: made 0700") << "missing" << true;
+        QTest::addRow("open to others: narrowed to 0700") << "wide" << true;
+        QTest::addRow("a link: never followed") << "link" << false;
+        QTest::addRow("another user's") << "foreign" << false;
+    }
+    void ownImageFolderIsPrivate()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, usable);
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const QString folder = QDir::cleanPath(QDir(cache).filePath(QStringLiteral("images")));
+        const auto reset = [&] {
+            if (QFileInfo(folder).isSymLink())
+                QFile::remove(folder);
+            else
+                QDir(folder).removeRecursively();
+        };
+        reset();
+        // Also when a check fails: the other tests use this folder.
+        const auto restore = qScopeGuard(reset);
+        QVERIFY(QDir().mkpath(cache));
+        QTemporaryDir elsewhere;
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString bait = makeFile(elsewhere.filePath(QStringLiteral("cap_bait.jpg")), now.addDays(-1));
+        const QByteArray native = QFile::encodeName(folder);
+        if (setup == QLatin1String("wide")) {
+            QVERIFY(QDir().mkdir(folder));
+            QCOMPARE(::chmod(native.constData(), 0777), 0);
+        } else if (setup == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere.path(), folder));
+        } else if (setup == QLatin1String("foreign")) {
+            if (::geteuid() != 0)
+                QSKIP("giving a folder to another user needs root");
+            QVERIFY(QDir().mkdir(folder));
+            QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+        }
+        if (!usable)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("image folder .* refused: ")));
+
+        const QString got = BackgroundTaskNotifier::appTempFolder();
+        if (usable) {
+            QCOMPARE(got, folder);
+            struct stat st {};
+            QCOMPARE(::lstat(native.constData(), &st), 0);
+            QVERIFY(S_ISDIR(st.st_mode));
+            QCOMPARE(st.st_mode & 07777, mode_t(0700));
+            QCOMPARE(st.st_uid, ::geteuid());
+        } else {
+            QCOMPARE(got, QString());
+            // Nothing reached through the folder is ever deleted.
+            const QString throughFolder = QDir(folder).filePath(QStringLiteral("cap_bait.jpg"));
+            QVERIFY(!BackgroundTaskNotifier::isOwnTemporaryImage(throughFolder));
+            BackgroundTaskNotifier::cleanupOrphanedOcrImages(now);
+            QVERIFY(QFile::exists(bait));
+        }
     }
 
     void tasksBelongToTheirUser()

@@ -140,14 +140,46 @@ private Q_SLOTS:
         }
         TestSupport::wait(std::move(saving));
         QCOMPARE(g.state().items[0].currentAmount, 500);
-
-        // The expense cannot be stored: the raised amount is put back.
-        TestSupport::wait(f.db->execute(QStringLiteral(
-            "CREATE TRIGGER no_insert BEFORE INSERT ON transactions BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-        QVERIFY_THROWS_EXCEPTION(std::exception, TestSupport::wait(g.allocateSavings(g.state().items[0], 50)));
-        QCOMPARE(g.state().items[0].currentAmount, 500);
         QCOMPARE(f.rows(QStringLiteral("SELECT current_amount FROM goals WHERE id = ?"), {goalId})[0]
                      .value(u"current_amount").toLongLong(), 500);
+    }
+
+    // A failing allocation puts the goal's amount back only when its
+    // expense was not stored; a stored expense whose list reload failed
+    // keeps the saving.
+    void failedAllocationKeepsGoalAndExpenseTogether_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("expenseStored");
+        QTest::addRow("expense refused")
+            << "CREATE TRIGGER spoil BEFORE INSERT ON transactions BEGIN SELECT RAISE(ABORT, 'refused'); END" << false;
+        // A row the list cannot read appears with the expense, so the
+        // reload after the insert fails.
+        QTest::addRow("reload after the insert fails")
+            << "CREATE TRIGGER spoil AFTER INSERT ON transactions WHEN NEW.category = 'Investasi' BEGIN "
+               "INSERT INTO transactions (user_id, amount, is_expense, category, date) "
+               "VALUES (NEW.user_id, 1, 1, 'Rusak', 'bukan tanggal'); END"
+            << true;
+    }
+    void failedAllocationKeepsGoalAndExpenseTogether()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(bool, expenseStored);
+        HolderFixture f;
+        const qint64 goalId = insertGoal(f, user, QStringLiteral("Liburan"), 400);
+        TransactionNotifier t(f.db.get(), f.sync.get(), nullptr, &f.notifications, user);
+        GoalNotifier g(f.db.get(), f.sync.get(), f.realtime.get(), &t, user);
+        WAIT_UNTIL(g.state().isData() && t.state().isData() && !t.isSaving());
+        TestSupport::wait(f.db->execute(trigger));
+
+        QVERIFY_THROWS_EXCEPTION(std::exception, TestSupport::wait(g.allocateSavings(g.state().items[0], 50)));
+        const qint64 saved = expenseStored ? 450 : 400;
+        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM transactions WHERE category = 'Investasi'")).size(),
+                 expenseStored ? 1 : 0);
+        QCOMPARE(f.rows(QStringLiteral("SELECT current_amount FROM goals WHERE id = ?"), {goalId})[0]
+                     .value(u"current_amount").toLongLong(), saved);
+        QCOMPARE(g.state().items[0].currentAmount, saved);
+        QVERIFY(!t.isSaving());
     }
 
     void categoriesFollowTheUser()
@@ -237,6 +269,8 @@ private Q_SLOTS:
         TransactionNotifier *t1 = sessions.transactions();
         GoalNotifier *g1 = sessions.goals();
         BudgetNotifier *b1 = sessions.budgets();
+        CategoryNotifier *categories = sessions.categories();
+        QVERIFY(categories);
         QCOMPARE(t1->userId(), user);
         QVERIFY(f.realtime->onTransactionsChanged && f.realtime->onBudgetsChanged && f.realtime->onGoalsChanged);
 
@@ -255,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(sessions.transactions() != t1);
         QCOMPARE(sessions.transactions()->userId(), QStringLiteral("u2"));
         QVERIFY(f.realtime->onTransactionsChanged && f.realtime->onBudgetsChanged && f.realtime->onGoalsChanged);
-        QCOMPARE(sessions.categories(), sessions.categories());
+        QCOMPARE(sessions.categories(), categories); // made once, reloaded for each user
 
         // Proposals and notices stay with their owner.
         sessions.notifications()->add(QStringLiteral("u2 notice"), QStringLiteral("b"), NotificationType::warning);

@@ -191,6 +191,26 @@ private Q_SLOTS:
         WAIT_UNTIL(f.engine->remoteDeletes.contains(old));
     }
 
+    // The holder goes (a change of user) while a delete waits behind its
+    // save: the delete ends too, doing nothing.
+    void waitingDeleteEndsWithItsHolder()
+    {
+        HolderFixture f;
+        const qint64 old = f.insertTransaction(user, 1000, true, QStringLiteral("Makanan"),
+                                               QStringLiteral("2026-03-01T08:00:00.000"), QStringLiteral("pbrec1"));
+        auto h = makeHolder(f);
+        settle(*h);
+        auto adding = h->addTransaction(expense(5000));
+        auto deleting = h->deleteTransaction(old);
+        QVERIFY(h->isSaving());
+        h.reset();
+        TestSupport::wait(std::move(deleting), std::chrono::seconds(5));
+        TestSupport::wait(std::move(adding), std::chrono::seconds(5));
+        QCOMPARE(f.rows(QStringLiteral("SELECT is_deleted FROM transactions WHERE id = ?"), {old})[0]
+                     .value(u"is_deleted").toLongLong(), 0);
+        QVERIFY(f.engine->remoteDeletes.isEmpty());
+    }
+
     void failedPushIsRetriedOnceAfterThreeSeconds()
     {
         HolderFixture f;
@@ -345,6 +365,22 @@ private Q_SLOTS:
         QVERIFY(!TestSupport::wait(h->addTransaction(income)));
         QVERIFY(!TestSupport::wait(h->addTransaction(expense(1000, QStringLiteral("Hiburan")))));
         QCOMPARE(f.notifications.notifications().size(), 2);
+    }
+
+    // Another account is shown by the time the warning is posted: the
+    // warning still belongs to the user whose expense crossed the line.
+    void budgetWarningBelongsToTheHoldersUser()
+    {
+        HolderFixture f;
+        f.insertBudget(user, QStringLiteral("Makanan"), 100, 0.8);
+        auto h = makeHolder(f);
+        settle(*h);
+        f.notifications.setCurrentUser(QStringLiteral("u2"));
+        QVERIFY(TestSupport::wait(h->addTransaction(expense(90))));
+        QVERIFY(f.notifications.notifications().isEmpty());
+        f.notifications.setCurrentUser(user);
+        QCOMPARE(f.notifications.notifications().size(), 1);
+        QCOMPARE(f.notifications.notifications()[0].title, QStringLiteral("Anggaran Hampir Habis (80%!)"));
     }
 
     void warningOnlyAfterTheRowIsStored()

@@ -1,6 +1,7 @@
 #include "data/services/local_db_service/local_db_service.h"
 
 #include "core/logging.h"
+#include "core/platform/private_folder.h"
 #include "data/services/local_db_service/local_db_schema.h"
 
 #include <QDateTime>
@@ -170,7 +171,8 @@ void LocalDbService::openOnDbThread()
     if (m_thread->connection)
         return;
     try {
-        QDir().mkpath(QFileInfo(m_path).absolutePath());
+        // The user's data: a new folder is this user's alone.
+        PrivateFolder::create(QFileInfo(m_path).absolutePath());
         std::unique_ptr<DbConnection> db;
         try {
             db = openAndMigrate(m_path);

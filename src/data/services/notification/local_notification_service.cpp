@@ -51,9 +51,11 @@ QCoro::Task<> LocalNotificationService::init()
     // Qt carries the complete zone database itself; only the choice of zone is ours.
     m_zone = QTimeZone::utc();
     const QString name = m_platform->systemTimeZoneName();
-    const QByteArray id = name.toUtf8();
-    if (!name.isEmpty() && QTimeZone::isTimeZoneIdAvailable(id)) {
-        m_zone = QTimeZone(id);
+    // The zone is tried by making it: the list of available ids holds only
+    // the zone table's names, and so misses valid ids such as "Etc/UTC".
+    const QTimeZone system = name.isEmpty() ? QTimeZone() : QTimeZone(name.toUtf8());
+    if (system.isValid()) {
+        m_zone = system;
     } else {
         const QString error = name.isEmpty() ? QStringLiteral("system time zone unreadable")
                                              : QStringLiteral("unknown time zone ") + name;
