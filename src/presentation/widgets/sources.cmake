@@ -4,6 +4,7 @@ list(APPEND FENVARO_SOURCES
     presentation/widgets/widget_support.h presentation/widgets/widget_support.cpp
     presentation/widgets/voice_waveform_painter.h presentation/widgets/voice_waveform_painter.cpp
     presentation/widgets/date_selection.h presentation/widgets/date_selection.cpp
+    presentation/widgets/thousands_separator_formatter.h presentation/widgets/thousands_separator_formatter.cpp
 )
 set(_fenvaro_widget_singletons
     presentation/widgets/Navigator.qml
