@@ -86,8 +86,6 @@ double ourPush(PbTestServer &server, const QString &userEmail)
 {
     SyncTestDevice a(server.baseUrl());
     a.signIn(userEmail, password);
-    if (qEnvironmentVariableIsSet("XBATCH"))
-        a.backend->setBatchLimit(qEnvironmentVariableIntValue("XBATCH"));
     fillPending(a);
     QElapsedTimer timer;
     timer.start();
