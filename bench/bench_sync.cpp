@@ -1,7 +1,9 @@
-// Push 10,000 transactions to a local backend, then pull them into an empty
-// second database; compare the pull with merely downloading the pages and
-// with a peer (the official JavaScript SDK writing into SQLite through
-// better-sqlite3). The last line is `ratio <our pull / peer pull>`.
+// Push 10,000 transactions to a local backend, next to a peer pushing the
+// same rows (the official JavaScript SDK with its batch API, from SQLite
+// through better-sqlite3); then pull them into an empty second database and
+// compare the pull with merely downloading the pages and with the peer's
+// pull. Prints `push ratio <our push / peer push>` on its own line; the last
+// line is `ratio <our pull / peer pull>`.
 #include "sync_test_device.h"
 
 #include <QCoreApplication>
@@ -41,6 +43,59 @@ bool ensurePeerModules(const QString &dir)
     return npm.waitForFinished(600000) && npm.exitCode() == 0;
 }
 
+// The peer's batch size: the most the server takes in one batch.
+constexpr int peerBatchSize = 500;
+
+double peerPush(const QString &dir, const QString &baseUrl, const QString &peerEmail, const QString &dbPath)
+{
+    QFile::remove(dbPath);
+    QProcess node;
+    node.setWorkingDirectory(dir);
+    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    node.start(QStringLiteral("node"), {QStringLiteral("push.js"), baseUrl, peerEmail, password, dbPath,
+                                        QString::number(recordCount), QString::number(peerBatchSize)});
+    if (!node.waitForFinished(600000) || node.exitCode() != 0)
+        return -1;
+    const QJsonObject answer = QJsonDocument::fromJson(node.readAllStandardOutput().trimmed()).object();
+    if (answer.value(QStringLiteral("records")).toInt() != recordCount)
+        return -1;
+    return answer.value(QStringLiteral("ms")).toDouble();
+}
+
+// Fills a device's empty table with the benchmark's pending rows.
+void fillPending(SyncTestDevice &device)
+{
+    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0), Qt::LocalTime);
+    auto fill = [user = device.userId, base](DbConnection &c) {
+        c.transaction([&] {
+            for (int i = 0; i < recordCount; ++i) {
+                Transaction t{.userId = user, .amount = 1000 + i, .isExpense = i % 3 != 0,
+                              .category = i % 2 ? QStringLiteral("Makanan") : QStringLiteral("Transportasi"),
+                              .date = base.addSecs(qint64(i) * 600),
+                              .note = i % 5 ? std::optional<QString>() : std::optional<QString>(QStringLiteral("catatan"))};
+                c.insert(QStringLiteral("transactions"), t.toSqliteMap());
+            }
+        });
+    };
+    TestSupport::wait(device.db->run(std::move(fill)));
+}
+
+// Our push of the rows of a new device of `userEmail`; -1 when rows stay
+// pending.
+double ourPush(PbTestServer &server, const QString &userEmail)
+{
+    SyncTestDevice a(server.baseUrl());
+    a.signIn(userEmail, password);
+    fillPending(a);
+    QElapsedTimer timer;
+    timer.start();
+    TestSupport::wait(a.sync->syncPendingTransactions(a.userId), std::chrono::minutes(30));
+    const double ms = elapsedMs(timer);
+    if (a.count(QStringLiteral("transactions"), QStringLiteral("is_synced = 1 AND pb_id IS NOT NULL")) != recordCount)
+        return -1;
+    return ms;
+}
+
 double peerPull(const QString &dir, const QString &baseUrl, const QString &dbPath)
 {
     QFile::remove(dbPath);
@@ -74,38 +129,45 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    SyncTestDevice a(server.baseUrl());
-    a.signIn(email, password);
-    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0), Qt::LocalTime);
-    auto fill = [user = a.userId, base](DbConnection &c) {
-        c.transaction([&] {
-            for (int i = 0; i < recordCount; ++i) {
-                Transaction t{.userId = user, .amount = 1000 + i, .isExpense = i % 3 != 0,
-                              .category = i % 2 ? QStringLiteral("Makanan") : QStringLiteral("Transportasi"),
-                              .date = base.addSecs(qint64(i) * 600),
-                              .note = i % 5 ? std::optional<QString>() : std::optional<QString>(QStringLiteral("catatan"))};
-                c.insert(QStringLiteral("transactions"), t.toSqliteMap());
-            }
-        });
-    };
-    TestSupport::wait(a.db->run(std::move(fill)));
-
-    QElapsedTimer timer;
-    timer.start();
-    TestSupport::wait(a.sync->syncPendingTransactions(a.userId), std::chrono::minutes(30));
-    const double pushMs = elapsedMs(timer);
-    if (a.count(QStringLiteral("transactions"), QStringLiteral("is_synced = 1 AND pb_id IS NOT NULL")) != recordCount) {
-        std::fprintf(stderr, "push left rows pending\n");
-        return 1;
-    }
-
-    double pullMs = 1e18, downloadMs = 1e18, peerMs = 1e18;
     const QString peerDir = QStringLiteral(BENCH_PEER_DIR);
     if (!ensurePeerModules(peerDir)) {
         std::fprintf(stderr, "npm ci failed in %s\n", qPrintable(peerDir));
         return 1;
     }
     QTemporaryDir peerTmp;
+
+    // Each round pushes into new accounts, ours and the peer's taking turns
+    // to go first; the first account's records are the ones pulled below.
+    double pushMs = 1e18, peerPushMs = 1e18;
+    for (int round = 0; round < rounds; ++round) {
+        const QString ourEmail = round == 0 ? email : QStringLiteral("push%1@example.com").arg(round);
+        const QString peerEmail = QStringLiteral("peer%1@example.com").arg(round);
+        if (server.createUser(peerEmail, password).isEmpty() ||
+            (round > 0 && server.createUser(ourEmail, password).isEmpty())) {
+            std::fprintf(stderr, "could not create the push users\n");
+            return 1;
+        }
+        double ours = -1, peer = -1;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == (round % 2 == 0))
+                ours = ourPush(server, ourEmail);
+            else
+                peer = peerPush(peerDir, server.baseUrl(), peerEmail, peerTmp.filePath(QStringLiteral("push.db")));
+        }
+        if (ours < 0) {
+            std::fprintf(stderr, "push left rows pending\n");
+            return 1;
+        }
+        if (peer < 0) {
+            std::fprintf(stderr, "peer push failed\n");
+            return 1;
+        }
+        pushMs = std::min(pushMs, ours);
+        peerPushMs = std::min(peerPushMs, peer);
+    }
+
+    QElapsedTimer timer;
+    double pullMs = 1e18, downloadMs = 1e18, peerMs = 1e18;
     for (int round = 0; round < rounds; ++round) {
         SyncTestDevice b(server.baseUrl());
         b.signIn(email, password);
@@ -130,7 +192,9 @@ int main(int argc, char **argv)
         peerMs = std::min(peerMs, peer);
     }
 
-    std::printf("push %d transactions: %.1f ms\n", recordCount, pushMs);
+    std::printf("push %d transactions: %.1f ms (best of %d)\n", recordCount, pushMs, rounds);
+    std::printf("peer push (pocketbase JS SDK batches of %d + better-sqlite3): %.1f ms\n", peerBatchSize, peerPushMs);
+    std::printf("push ratio %.3f\n", pushMs / peerPushMs);
     std::printf("pull into empty database: %.1f ms (best of %d)\n", pullMs, rounds);
     std::printf("download of the pages alone: %.1f ms; pull / download %.2f\n", downloadMs, pullMs / downloadMs);
     std::printf("peer pull (pocketbase JS SDK + better-sqlite3): %.1f ms\n", peerMs);

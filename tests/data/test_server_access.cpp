@@ -83,6 +83,8 @@ private slots:
     void zeroAndFalseAccepted_data();
     void zeroAndFalseAccepted();
     void userRecordsArePrivate();
+    void batchUpsertKeepsOwnerRules_data();
+    void batchUpsertKeepsOwnerRules();
     void appConfig_data();
     void appConfig();
     void mailLogWritesVerificationToken();
@@ -356,6 +358,81 @@ void TestServerAccess::userRecordsArePrivate()
                       {"name", "Baru"}, {"emailVisibility", true}},
                      {}, &status);
     QCOMPARE(status, 200);
+}
+
+void TestServerAccess::batchUpsertKeepsOwnerRules_data()
+{
+    QTest::addColumn<QString>("collection");
+    QTest::addColumn<QJsonObject>("body");
+    QTest::addRow("transactions_sync") << "transactions_sync"
+                                       << QJsonObject{{"amount", 1000}, {"category", "Makanan"}, {"local_id", 4}};
+    QTest::addRow("budgets") << "budgets" << QJsonObject{{"category", "Makanan"}, {"amount", 5000}, {"local_id", 4}};
+    QTest::addRow("goals") << "goals" << QJsonObject{{"name", "Rumah"}, {"target_amount", 9000}, {"local_id", 4}};
+    QTest::addRow("categories") << "categories" << QJsonObject{{"name", "Kopi"}, {"is_expense", true}, {"local_id", 4}};
+}
+
+// A batch upsert ("PUT") creates under the given id or updates the record of
+// that id: each sub-request passes the create or the update rule, and one
+// refused sub-request leaves the whole batch unapplied.
+void TestServerAccess::batchUpsertKeepsOwnerRules()
+{
+    QFETCH(QString, collection);
+    QFETCH(QJsonObject, body);
+    auto batch = [&](const QList<QJsonObject> &bodies, const QString &token, int *status) {
+        QJsonArray requests;
+        for (const QJsonObject &b : bodies)
+            requests.append(QJsonObject{{"method", "PUT"}, {"url", recordsPath(collection)}, {"body", b}});
+        const QByteArray raw = m_server.requestRaw(
+            "POST", "/api/batch", QJsonDocument(QJsonObject{{"requests", requests}}).toJson(), token, status);
+        return QJsonDocument::fromJson(raw).array();
+    };
+    auto withId = [&](const QString &id, const QString &user, QJsonObject b) {
+        b.insert("id", id);
+        if (!user.isEmpty())
+            b.insert("user", user);
+        return b;
+    };
+    const QString ownId = "ownerrecord0001";
+    const QString secondId = "ownerrecord0002";
+    int status = 0;
+
+    // The owner creates two records, then updates one of them the same way.
+    QJsonArray answer = batch({withId(ownId, m_ownerId, body), withId(secondId, m_ownerId, body)}, m_ownerToken, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(answer.size(), 2);
+    QCOMPARE(answer.at(0).toObject().value("status").toInt(), 200);
+    QJsonObject changed = body;
+    changed.insert("local_id", 5);
+    answer = batch({withId(ownId, m_ownerId, changed)}, m_ownerToken, &status);
+    QCOMPARE(status, 200);
+    QJsonObject record = m_server.request("GET", recordsPath(collection, ownId), {}, m_ownerToken, &status);
+    QCOMPARE(record.value("local_id").toInt(), 5);
+
+    // Another user can neither take the record over nor change it, nor
+    // create one in the owner's name; anonymous batches fare no better. A
+    // valid write in the same batch is not applied either.
+    const QString freshId = "intruderrec0001";
+    const struct
+    {
+        QString token;
+        QList<QJsonObject> bodies;
+    } refused[] = {
+        {m_otherToken, {withId(freshId, m_otherId, body), withId(ownId, m_otherId, body)}},
+        {m_otherToken, {withId(freshId, m_otherId, body), withId(ownId, QString(), body)}},
+        {m_otherToken, {withId(freshId, m_otherId, body), withId("intruderrec0002", m_ownerId, body)}},
+        {QString(), {withId(ownId, m_ownerId, body)}},
+    };
+    for (const auto &r : refused) {
+        batch(r.bodies, r.token, &status);
+        QVERIFY2(status >= 400, qPrintable(QString::number(status)));
+    }
+    record = m_server.request("GET", recordsPath(collection, ownId), {}, m_ownerToken, &status);
+    QCOMPARE(record.value("user").toString(), m_ownerId);
+    QCOMPARE(record.value("local_id").toInt(), 5);
+    m_server.request("GET", recordsPath(collection, freshId), {}, m_server.superuserToken(), &status);
+    QCOMPARE(status, 404);
+    m_server.request("GET", recordsPath(collection, "intruderrec0002"), {}, m_server.superuserToken(), &status);
+    QCOMPARE(status, 404);
 }
 
 void TestServerAccess::appConfig_data()

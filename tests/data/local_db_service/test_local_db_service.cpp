@@ -504,6 +504,35 @@ private Q_SLOTS:
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM chat_messages WHERE user_id = 'u1'").toInt(), 0);
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM chat_messages WHERE user_id = 'u2'").toInt(), perUser ? 1 : 0);
     }
+
+    // Table and column names are pasted into statement text: only plain
+    // lower-case identifiers pass.
+    void identifiers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::addRow("table") << "transactions" << true;
+        QTest::addRow("underscores and digits") << "_is_synced2" << true;
+        QTest::addRow("empty") << "" << false;
+        QTest::addRow("leading digit") << "1transactions" << false;
+        QTest::addRow("capital") << "Transactions" << false;
+        QTest::addRow("blank") << "is synced" << false;
+        QTest::addRow("statement") << "goals;drop" << false;
+        QTest::addRow("quote") << "a\"b" << false;
+        QTest::addRow("non-ascii letter") << QString::fromUtf8("caf\u00e9") << false;
+    }
+    void identifiers()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        bool passed = true;
+        try {
+            DbConnection::checkIdentifier(name);
+        } catch (const DatabaseException &) {
+            passed = false;
+        }
+        QCOMPARE(passed, accepted);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLocalDbService)

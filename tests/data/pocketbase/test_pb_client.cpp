@@ -185,6 +185,14 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ClientResponseError, TestSupport::wait(records.remove(id)));
         QVERIFY_THROWS_EXCEPTION(ClientResponseError, TestSupport::wait(records.getOne(id)));
         QVERIFY_THROWS_EXCEPTION(ClientResponseError, TestSupport::wait(records.create(QJsonObject{{QStringLiteral("id"), id}})));
+        // In a batch too, where the id lands in a sub-request's address or
+        // decides what an upsert touches; a good request beside it is not sent.
+        const Pb::BatchRequest good{Pb::BatchRequest::Kind::Update, QStringLiteral("goals"), kId, {}, {}};
+        for (auto kind : {Pb::BatchRequest::Kind::Update, Pb::BatchRequest::Kind::Delete,
+                          Pb::BatchRequest::Kind::Upsert, Pb::BatchRequest::Kind::Create}) {
+            const Pb::BatchRequest bad{kind, QStringLiteral("goals"), id, QJsonObject{{QStringLiteral("id"), id}}, {}};
+            QVERIFY_THROWS_EXCEPTION(ClientResponseError, TestSupport::wait(m_client->sendBatch({good, bad})));
+        }
         QVERIFY(m_nam->requests().isEmpty());
     }
 
@@ -206,6 +214,38 @@ private Q_SLOTS:
         QCOMPARE(r[1].verb, QByteArray("PATCH"));
         QCOMPARE(r[1].url.path(), QStringLiteral("/api/collections/goals/records/") + kId);
         QCOMPARE(r[2].verb, QByteArray("DELETE"));
+    }
+
+    void batchRequestsAndAnswers()
+    {
+        const Pb::QueryParams idOnly{{QStringLiteral("fields"), QStringLiteral("id")}};
+        const QList<Pb::BatchRequest> requests{
+            {Pb::BatchRequest::Kind::Upsert, QStringLiteral("goals"), {}, QJsonObject{{QStringLiteral("id"), kId}}, idOnly},
+            {Pb::BatchRequest::Kind::Delete, QStringLiteral("goals"), kId, {}, {}},
+        };
+        m_nam->enqueue({.status = 200, .body = QByteArrayLiteral(R"([{"status":200,"body":{"id":"x"}},{"status":204,"body":null}])")});
+        const QList<Pb::BatchResult> results = TestSupport::wait(m_client->sendBatch(requests));
+        QCOMPARE(results.size(), 2);
+        QCOMPARE(results[0].status, 200);
+        QCOMPARE(results[1].status, 204);
+        const auto &r = m_nam->requests();
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].verb, QByteArray("POST"));
+        QCOMPARE(r[0].url.path(), QStringLiteral("/api/batch"));
+        const QJsonArray sent = QJsonDocument::fromJson(r[0].body).object().value(QStringLiteral("requests")).toArray();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].toObject().value(QStringLiteral("method")).toString(), QStringLiteral("PUT"));
+        QCOMPARE(sent[0].toObject().value(QStringLiteral("url")).toString(),
+                 QStringLiteral("/api/collections/goals/records?fields=id"));
+        QCOMPARE(sent[0].toObject().value(QStringLiteral("body")).toObject().value(QStringLiteral("id")).toString(), kId);
+        QCOMPARE(sent[1].toObject().value(QStringLiteral("method")).toString(), QStringLiteral("DELETE"));
+        QCOMPARE(sent[1].toObject().value(QStringLiteral("url")).toString(), QStringLiteral("/api/collections/goals/records/") + kId);
+        QVERIFY(!sent[1].toObject().contains(QStringLiteral("body")));
+
+        // An answer that does not hold one result per request is not taken
+        // for success.
+        m_nam->enqueue({.status = 200, .body = QByteArrayLiteral(R"([{"status":200,"body":{}}])")});
+        QVERIFY_THROWS_EXCEPTION(ClientResponseError, TestSupport::wait(m_client->sendBatch(requests)));
     }
 
     void multipartUpdateCarriesOneFile()

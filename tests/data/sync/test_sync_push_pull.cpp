@@ -567,6 +567,8 @@ private Q_SLOTS:
         QVERIFY(proxy.listen());
         SyncTestDevice a(proxy.baseUrl());
         a.signIn("kill@example.com", password);
+        // Small batches, so that the server goes down halfway through.
+        a.backend->setBatchLimit(4);
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < 300; ++i)
             a.insert("transactions", txRow(a.userId, i + 1, "Makanan", now));

@@ -54,6 +54,12 @@ public:
         note("push", collection);
         co_await m_inner->deleteRecord(collection, id);
     }
+    int batchLimit() const override { return m_inner->batchLimit(); }
+    QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override
+    {
+        note("push", collection);
+        co_await m_inner->writeBatch(collection, std::move(writes));
+    }
     QCoro::Task<> subscribe(QString collection, EventHandler handler) override
     {
         note("subscribe", collection);

@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -288,8 +287,14 @@ void DbConnection::executeScript(const QString &sql)
 
 void DbConnection::checkIdentifier(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]*$"));
-    if (!plain.match(name).hasMatch())
+    // ^[a-z_][a-z0-9_]*$, checked by hand: it runs for every column of every
+    // written row, and a pull writes thousands.
+    bool plain = !name.isEmpty();
+    for (qsizetype i = 0; plain && i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        plain = (c >= u'a' && c <= u'z') || c == u'_' || (i > 0 && c >= u'0' && c <= u'9');
+    }
+    if (!plain)
         throw DatabaseException(QStringLiteral("Refused identifier: %1").arg(name), SQLITE_MISUSE);
 }
 

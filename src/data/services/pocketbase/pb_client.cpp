@@ -294,6 +294,63 @@ QCoro::Task<QJsonValue> PbClient::send(QByteArray method, QString path, Pb::Send
     co_return parseAnswer(answer);
 }
 
+QCoro::Task<QList<Pb::BatchResult>> PbClient::sendBatch(QList<Pb::BatchRequest> requests,
+                                                         std::chrono::milliseconds timeout)
+{
+    QJsonArray list;
+    for (const Pb::BatchRequest &r : requests) {
+        QString path = QStringLiteral("/api/collections/") + checkedCollection(r.collection) + QStringLiteral("/records");
+        QByteArray method;
+        switch (r.kind) {
+        case Pb::BatchRequest::Kind::Create:
+            method = "POST";
+            break;
+        case Pb::BatchRequest::Kind::Upsert:
+            // The server decides between update and create by the body's id.
+            method = "PUT";
+            checkedId(r.body.value(QStringLiteral("id")).toString());
+            break;
+        case Pb::BatchRequest::Kind::Update:
+            method = "PATCH";
+            path += u'/' + checkedId(r.id);
+            break;
+        case Pb::BatchRequest::Kind::Delete:
+            method = "DELETE";
+            path += u'/' + checkedId(r.id);
+            break;
+        }
+        if (r.kind == Pb::BatchRequest::Kind::Create && r.body.contains(QStringLiteral("id")))
+            checkedId(r.body.value(QStringLiteral("id")).toString());
+        // The sub-request's address is read by the server as a path with its
+        // query, so it is composed with the same encoding as a real one.
+        const QUrl url = composeUrl(QUrl(), path, r.query);
+        QJsonObject item{{QStringLiteral("method"), QString::fromLatin1(method)},
+                         {QStringLiteral("url"), QString::fromUtf8(url.toEncoded())}};
+        if (r.kind != Pb::BatchRequest::Kind::Delete)
+            item.insert(QStringLiteral("body"), r.body);
+        list.append(item);
+    }
+    Pb::SendOptions options;
+    options.body = QJsonObject{{QStringLiteral("requests"), list}};
+    options.timeout = timeout;
+    QPointer self(this);
+    const QJsonValue answer = co_await send("POST", QStringLiteral("/api/batch"), options);
+    if (!self)
+        throw ClientResponseError(0, {}, QStringLiteral("client closed"), true);
+    if (!answer.isArray())
+        throw ClientResponseError(0, {}, QStringLiteral("the batch answer is not a list"));
+    const QJsonArray items = answer.toArray();
+    if (items.size() != requests.size())
+        throw ClientResponseError(0, {}, QStringLiteral("the batch answer does not match its requests"));
+    QList<Pb::BatchResult> results;
+    results.reserve(items.size());
+    for (const QJsonValue &item : items) {
+        const QJsonObject o = item.toObject();
+        results.append({o.value(QStringLiteral("status")).toInt(), o.value(QStringLiteral("body"))});
+    }
+    co_return results;
+}
+
 Pb::AuthResult PbClient::takeAuthAnswer(const QJsonValue &answer, quint64 epoch, const Pb::CancelToken *cancel)
 {
     const QJsonObject root = answer.toObject();

@@ -117,6 +117,30 @@ struct OAuth2Options
     std::shared_ptr<CancelToken> cancel;
 };
 
+/// One record request of a batch.
+struct BatchRequest
+{
+    enum class Kind {
+        Create, ///< POST: creates a record (under the body's "id" when given)
+        Upsert, ///< PUT: updates the record of the body's "id" when it exists, creates it otherwise
+        Update, ///< PATCH: updates the record `id`; fails when it does not exist
+        Delete, ///< DELETE: deletes the record `id`
+    };
+    Kind kind = Kind::Create;
+    QString collection;
+    QString id;
+    QJsonObject body;
+    /// Query of the request's own answer ("fields" keeps it small).
+    QueryParams query;
+};
+
+/// The answer of one request of a batch.
+struct BatchResult
+{
+    int status = 0;
+    QJsonValue body;
+};
+
 /// Handler of one realtime event.
 using RealtimeHandler = std::function<void(const RealtimeEvent &)>;
 
@@ -216,6 +240,15 @@ public:
     /// Sends one request to `path` (starting with "/"); gives the JSON answer
     /// (null for an empty answer). Throws ClientResponseError.
     QCoro::Task<QJsonValue> send(QByteArray method, QString path, Pb::SendOptions options = {});
+
+    /// Sends record requests as one batch ("/api/batch"), which the server
+    /// runs as one transaction: either every request is applied and the
+    /// answers come back in order, or none is and the call throws with the
+    /// status and body of the failure (the failing request's index is under
+    /// "data.requests"). Collections and ids are checked as for single
+    /// requests.
+    QCoro::Task<QList<Pb::BatchResult>> sendBatch(QList<Pb::BatchRequest> requests,
+                                                  std::chrono::milliseconds timeout = Pb::kDefaultTimeout);
 
     /// Checks a record id for a path; throws ClientResponseError(0) when it
     /// does not have the record id form.

@@ -63,6 +63,31 @@ QCoro::Task<> PbSyncBackend::deleteRecord(QString collection, QString id)
     co_await require(m_client).collection(collection).remove(id);
 }
 
+QCoro::Task<> PbSyncBackend::writeBatch(QString collection, QList<RecordWrite> writes)
+{
+    QList<Pb::BatchRequest> requests;
+    requests.reserve(writes.size());
+    // Only the ids come back: the pushed values are known already.
+    const Pb::QueryParams idOnly{{QString::fromUtf8("fields"), QString::fromUtf8("id")}};
+    for (RecordWrite &w : writes) {
+        Pb::BatchRequest r;
+        r.kind = w.updateId.isEmpty() ? Pb::BatchRequest::Kind::Upsert : Pb::BatchRequest::Kind::Update;
+        r.collection = collection;
+        r.id = w.updateId;
+        r.body = std::move(w.body);
+        r.query = idOnly;
+        requests.append(std::move(r));
+    }
+    const QList<Pb::BatchResult> results = co_await require(m_client).sendBatch(std::move(requests));
+    for (const Pb::BatchResult &r : results) {
+        // The server answers the whole batch with an error when one request
+        // fails; a failed entry in a successful answer is not expected, but
+        // it must not pass for stored.
+        if (r.status < 200 || r.status > 299)
+            throw ClientResponseError(r.status, r.body.toObject(), QString::fromUtf8("batch request failed"));
+    }
+}
+
 QCoro::Task<> PbSyncBackend::subscribe(QString collection, EventHandler handler)
 {
     Pb::RealtimeHandler forward = [handler](const RealtimeEvent &event) { handler(event.action, event.record); };

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 // SyncBackend over our PocketBase client: its login store, record services
 // and shared realtime connection.
 class PbSyncBackend : public SyncBackend
@@ -22,11 +24,19 @@ public:
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override;
     QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) override;
     QCoro::Task<> deleteRecord(QString collection, QString id) override;
+    int batchLimit() const override { return m_batchLimit; }
+    QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override;
     QCoro::Task<> subscribe(QString collection, EventHandler handler) override;
     QCoro::Task<> unsubscribe(QString collection) override;
 
     PbClient *client() const { return m_client; }
 
+    /// Writes per batch; the server takes up to 500. 0 sends every write on
+    /// its own.
+    static constexpr int defaultBatchLimit = 250;
+    void setBatchLimit(int limit) { m_batchLimit = std::max(0, limit); }
+
 private:
     QPointer<PbClient> m_client;
+    int m_batchLimit = defaultBatchLimit;
 };

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include "data/services/pocketbase/pb_client_error.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -17,6 +19,16 @@ struct RecordPage
     int perPage = 0;
     int totalItems = -1; ///< -1 when the backend did not count
     int totalPages = -1;
+};
+
+// One record write of a batch.
+struct RecordWrite
+{
+    /// The record to update, which must exist. Empty: the record of the
+    /// body's "id" is updated when it exists and created under that id
+    /// otherwise.
+    QString updateId;
+    QJsonObject body;
 };
 
 // What sync needs of the backend client: the login and the record
@@ -41,6 +53,20 @@ public:
     virtual QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) = 0;
     virtual QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) = 0;
     virtual QCoro::Task<> deleteRecord(QString collection, QString id) = 0;
+
+    /// How many writes one batch may hold; 0 when the backend takes no
+    /// batches, so every write goes on its own.
+    virtual int batchLimit() const { return 0; }
+    /// Runs the writes on `collection` as one transaction: either every
+    /// write is stored, or the call raises and none is (or, when the answer
+    /// was lost, every one may be).
+    virtual QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes)
+    {
+        Q_UNUSED(collection)
+        Q_UNUSED(writes)
+        throw ClientResponseError::refused(QString::fromUtf8("this backend takes no batches"));
+        co_return;
+    }
 
     using EventHandler = std::function<void(const QString &action, const QJsonObject &record)>;
     /// Subscribes to every record event of `collection` ("<collection>/*");

@@ -22,6 +22,9 @@ constexpr int parallelPages = 6;
 // Rows of one push in flight at once; each row still runs its own steps in
 // order.
 constexpr int parallelRows = 6;
+// Batches of one push in flight at once: the server runs them one after the
+// other, so a second one only fills the time the first spends travelling.
+constexpr int parallelBatches = 2;
 
 QString errorText(const std::exception &e)
 {
@@ -319,6 +322,131 @@ QCoro::Task<> SyncEngine::pushWorker(std::shared_ptr<PushState> state)
     }
 }
 
+QCoro::Task<> SyncEngine::pushEach(QList<SqlRow> rows, std::shared_ptr<PushState> state)
+{
+    QPointer self(this);
+    auto alone = std::make_shared<PushState>(*state);
+    alone->rows = std::move(rows);
+    alone->next = 0;
+    std::vector<QCoro::Task<>> workers;
+    const qsizetype count = std::min<qsizetype>(parallelRows, alone->rows.size());
+    for (qsizetype i = 0; i < count; ++i)
+        workers.push_back(pushWorker(alone));
+    for (auto &w : workers)
+        co_await std::move(w);
+}
+
+QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushState> state)
+{
+    QPointer self(this);
+    const EntitySyncConfigBase &config = *state->config;
+    const QString table = config.tableName();
+    const QString collection = config.collectionName();
+
+    // A row whose body cannot be built goes on its own, where it fails and
+    // is logged as it always was.
+    QList<SqlRow> alone;
+    QList<SqlRow> batched;
+    QList<QJsonObject> bodies;
+    QList<QPair<QString, qint64>> targets;
+    for (SqlRow &row : rows) {
+        QJsonObject body;
+        try {
+            body = config.bodyFromRow(row);
+        } catch (const std::exception &) {
+            alone.append(std::move(row));
+            continue;
+        }
+        const qint64 localId = row.value(u"id").toLongLong();
+        QString target = row.value(u"pb_id").toString();
+        if (target.isEmpty())
+            target = state->lookup.value(localId);
+        targets.append({target, localId});
+        bodies.append(std::move(body));
+        batched.append(std::move(row));
+    }
+
+    bool sent = false;
+    QString error;
+    QList<SyncStore::PushedRow> pushed;
+    if (!batched.isEmpty()) {
+        try {
+            QList<QPair<QString, qint64>> toCheck;
+            for (const auto &t : targets)
+                if (!t.first.isEmpty())
+                    toCheck.append(t);
+            auto job14 = [table, toCheck](DbConnection &c) { return SyncStore::heldByOthers(c, table, toCheck); };
+            const QSet<qint64> held = co_await m_db->run(std::move(job14));
+            if (!self)
+                co_return;
+            // A row with a record updates it, and fails when the record has
+            // gone; a row without one writes the record of this device's id
+            // for it, which an earlier push whose answer was lost may already
+            // have made.
+            QList<RecordWrite> writes;
+            writes.reserve(batched.size());
+            pushed.reserve(batched.size());
+            for (qsizetype i = 0; i < batched.size(); ++i) {
+                const qint64 localId = targets.at(i).second;
+                QString target = held.contains(localId) ? QString() : targets.at(i).first;
+                RecordWrite write;
+                write.body = bodies.at(i);
+                if (!target.isEmpty()) {
+                    write.updateId = target;
+                } else {
+                    target = SyncValues::ownRecordId(state->deviceId, state->userId, table, localId);
+                    write.body.insert(QString::fromUtf8("id"), target);
+                }
+                writes.append(std::move(write));
+                pushed.append({localId, target, batched.at(i)});
+            }
+            co_await m_backend->writeBatch(collection, std::move(writes));
+            sent = true;
+        } catch (const std::exception &e) {
+            error = errorText(e);
+        }
+        if (!self)
+            co_return;
+    }
+
+    if (sent) {
+        try {
+            const QStringList columns = config.valueColumns();
+            auto job15 = [table, pushed, columns](DbConnection &c) {
+                return SyncStore::linkPushedAll(c, table, pushed, columns);
+            };
+            co_await m_db->run(std::move(job15));
+        } catch (const std::exception &e) {
+            // The records are stored; the next push finds them by their ids.
+            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of "
+                    + QString::number(pushed.size()) + " rows failed: " + errorText(e);
+        }
+        if (!self)
+            co_return;
+    } else if (!batched.isEmpty()) {
+        // The server applies a batch whole or not at all, so one refused row
+        // fails them all: each goes on its own, and only the bad one stays
+        // pending. Every write of a row is safe to repeat, also when the
+        // batch was stored and only its answer was lost.
+        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of " + QString::number(batched.size())
+                + " rows failed, pushing them one by one: " + error;
+        alone.append(batched);
+    }
+    if (!alone.isEmpty())
+        co_await pushEach(std::move(alone), state);
+}
+
+QCoro::Task<> SyncEngine::batchWorker(std::shared_ptr<PushState> state, int limit)
+{
+    QPointer self(this);
+    while (self && state->next < state->rows.size()) {
+        const qsizetype from = state->next;
+        const qsizetype count = std::min<qsizetype>(limit, state->rows.size() - from);
+        state->next += count;
+        co_await pushBatch(state->rows.mid(from, count), state);
+    }
+}
+
 QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase &config)
 {
     if (!signedIn())
@@ -358,9 +486,18 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
         co_return;
 
     std::vector<QCoro::Task<>> workers;
-    const qsizetype count = std::min<qsizetype>(parallelRows, state->rows.size());
-    for (qsizetype i = 0; i < count; ++i)
-        workers.push_back(pushWorker(state));
+    // Many rows travel in batches; a lone row, or a backend without batches,
+    // goes row by row.
+    const int limit = m_backend->batchLimit();
+    if (limit > 1 && state->rows.size() > 1) {
+        const qsizetype batches = (state->rows.size() + limit - 1) / limit;
+        for (qsizetype i = 0; i < std::min<qsizetype>(parallelBatches, batches); ++i)
+            workers.push_back(batchWorker(state, limit));
+    } else {
+        const qsizetype count = std::min<qsizetype>(parallelRows, state->rows.size());
+        for (qsizetype i = 0; i < count; ++i)
+            workers.push_back(pushWorker(state));
+    }
     for (auto &w : workers)
         co_await std::move(w);
     if (!self)

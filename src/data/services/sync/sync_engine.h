@@ -86,6 +86,14 @@ private:
     struct PushState;
     QCoro::Task<> pushWorker(std::shared_ptr<PushState> state);
     QCoro::Task<> pushRow(SqlRow row, std::shared_ptr<PushState> state);
+    /// Takes batches of up to `limit` rows off the state's rows until none
+    /// is left.
+    QCoro::Task<> batchWorker(std::shared_ptr<PushState> state, int limit);
+    /// Writes the rows as one batch and links them; when the batch fails,
+    /// every row of it is pushed on its own.
+    QCoro::Task<> pushBatch(QList<SqlRow> rows, std::shared_ptr<PushState> state);
+    /// Pushes each row on its own, a few side by side.
+    QCoro::Task<> pushEach(QList<SqlRow> rows, std::shared_ptr<PushState> state);
     QCoro::Task<> deletePending(SqlRow row, const EntitySyncConfigBase &config, QString deviceId);
     /// Creates a record under this device's id for the row, or updates it
     /// when an earlier create already made it (its answer lost). Gives the id.

@@ -145,6 +145,26 @@ bool linkPushed(DbConnection &db, const QString &table, qint64 localId, const QS
     return marked;
 }
 
+QSet<qint64> heldByOthers(DbConnection &db, const QString &table, const QList<QPair<QString, qint64>> &targets)
+{
+    QSet<qint64> held;
+    for (const auto &[pbId, localId] : targets)
+        if (pbIdHeldByOther(db, table, pbId, localId))
+            held.insert(localId);
+    return held;
+}
+
+int linkPushedAll(DbConnection &db, const QString &table, const QList<PushedRow> &rows,
+                  const QStringList &valueColumns)
+{
+    int marked = 0;
+    db.transaction([&] {
+        for (const PushedRow &row : rows)
+            marked += linkPushed(db, table, row.localId, row.pbId, valueColumns, row.sent) ? 1 : 0;
+    });
+    return marked;
+}
+
 QSet<QString> syncedPbIds(DbConnection &db, const QString &table, const QString &userId)
 {
     DbConnection::checkIdentifier(table);

@@ -39,6 +39,23 @@ void markDeletePending(DbConnection &db, const QString &table, qint64 localId);
 bool linkPushed(DbConnection &db, const QString &table, qint64 localId, const QString &pbId,
                 const QStringList &valueColumns, const SqlRow &sent);
 
+/// Of the (backend id, local id) pairs, the local ids whose backend id is
+/// held by another row.
+QSet<qint64> heldByOthers(DbConnection &db, const QString &table, const QList<QPair<QString, qint64>> &targets);
+
+/// One row of a pushed batch: its id, the record it was written to and the
+/// row as it was sent.
+struct PushedRow
+{
+    qint64 localId = 0;
+    QString pbId;
+    SqlRow sent;
+};
+/// linkPushed for every row of a batch, in one transaction; gives how many
+/// were marked synchronised.
+int linkPushedAll(DbConnection &db, const QString &table, const QList<PushedRow> &rows,
+                  const QStringList &valueColumns);
+
 /// Backend ids of the user's synchronised rows (taken before a download, so
 /// the removal step spares rows linked while it ran).
 QSet<QString> syncedPbIds(DbConnection &db, const QString &table, const QString &userId);

@@ -1,0 +1,348 @@
+// The push in batches against the real server: many rows in few requests,
+// a refused row that falls back to its own request, an edit while its batch
+// travels, a batch whose answer is lost, and a server that takes no batches.
+#include "sync_test_device.h"
+
+#include "core/async.h"
+#include "data/services/sync/sync_values.h"
+#include "fault_proxy.h"
+#include "test_main_support.h"
+
+#include <QJsonArray>
+#include <QNetworkReply>
+#include <QScopeGuard>
+
+namespace {
+const QString password = QStringLiteral("rahasia-123456");
+
+SqlRow txRow(const QString &user, qint64 amount, const QString &category = QStringLiteral("Makanan"))
+{
+    Transaction t{.userId = user, .amount = amount, .isExpense = true, .category = category,
+                  .date = QDateTime(QDate(2025, 4, 1), QTime(9, 0), Qt::LocalTime)};
+    return t.toSqliteMap();
+}
+
+// The requests a device sent, as "<method> <path>".
+struct RequestLog
+{
+    QStringList lines;
+    explicit RequestLog(SyncTestDevice &device)
+    {
+        QObject::connect(&device.nam, &QNetworkAccessManager::finished, &device.nam, [this](QNetworkReply *reply) {
+            QByteArray method = reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+            if (method.isEmpty())
+                method = reply->operation() == QNetworkAccessManager::PostOperation  ? "POST"
+                         : reply->operation() == QNetworkAccessManager::GetOperation ? "GET"
+                                                                                     : "OTHER";
+            lines << QString::fromLatin1(method) + u' ' + reply->url().path();
+        });
+    }
+    int count(const QString &line) const { return int(lines.count(line)); }
+};
+
+// The real backend with faults of its own: a batch stored by the server
+// whose answer never arrives, single writes or the id lookup failing.
+class LosingBackend : public SyncBackend
+{
+public:
+    explicit LosingBackend(SyncBackend *inner) : m_inner(inner) {}
+    bool loseBatchAnswers = false;
+    bool refuseSingles = false;
+    bool failLookup = false;
+    int batches = 0;
+
+    bool isLoginValid() const override { return m_inner->isLoginValid(); }
+    QString loginUserId() const override { return m_inner->loginUserId(); }
+    QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
+                                      QString fields) override
+    {
+        if (failLookup && !fields.isEmpty())
+            throw ClientResponseError::unreachable(QStringLiteral("connection refused"));
+        co_return co_await m_inner->listPage(collection, page, perPage, filter, sort, fields);
+    }
+    QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override
+    {
+        if (refuseSingles)
+            throw ClientResponseError::unreachable(QStringLiteral("connection refused"));
+        co_return co_await m_inner->createRecord(collection, body);
+    }
+    QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) override
+    {
+        if (refuseSingles)
+            throw ClientResponseError::unreachable(QStringLiteral("connection refused"));
+        co_return co_await m_inner->updateRecord(collection, id, body);
+    }
+    QCoro::Task<> deleteRecord(QString collection, QString id) override { co_await m_inner->deleteRecord(collection, id); }
+    int batchLimit() const override { return m_inner->batchLimit(); }
+    QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override
+    {
+        ++batches;
+        co_await m_inner->writeBatch(collection, std::move(writes));
+        if (loseBatchAnswers)
+            throw ClientResponseError::unreachable(QStringLiteral("connection closed by the server"));
+    }
+    QCoro::Task<> subscribe(QString, EventHandler) override { co_return; }
+    QCoro::Task<> unsubscribe(QString) override { co_return; }
+
+private:
+    SyncBackend *m_inner;
+};
+
+QList<QJsonObject> recordsOf(PbTestServer &server, const QString &userId)
+{
+    QList<QJsonObject> mine;
+    for (const QJsonObject &r : serverRecords(server, QStringLiteral("transactions_sync")))
+        if (r.value("user").toString() == userId)
+            mine.append(r);
+    return mine;
+}
+} // namespace
+
+class TestSyncBatchPush : public QObject
+{
+    Q_OBJECT
+    PbTestServer m_server;
+    int m_users = 0;
+
+    QString newUser()
+    {
+        const QString email = QStringLiteral("batch%1@example.com").arg(++m_users);
+        if (m_server.createUser(email, password, "Pengguna").isEmpty())
+            qFatal("could not create the test user %s", qPrintable(email));
+        return email;
+    }
+
+    void fill(SyncTestDevice &device, int count, qint64 firstAmount)
+    {
+        auto job = [user = device.userId, count, firstAmount](DbConnection &c) {
+            c.transaction([&] {
+                for (int i = 0; i < count; ++i)
+                    c.insert("transactions", txRow(user, firstAmount + i));
+            });
+        };
+        TestSupport::wait(device.db->run(std::move(job)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+    }
+
+    // New rows are created and changed rows updated, a batch of rows per
+    // request, each row under the id this device gives it.
+    void manyRowsTravelInBatches()
+    {
+        const QString email = newUser();
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        RequestLog log(a);
+        fill(a, 1203, 1);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+
+        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 1203);
+        const int perBatch = PbSyncBackend::defaultBatchLimit;
+        QCOMPARE(log.count("POST /api/batch"), (1203 + perBatch - 1) / perBatch);
+        QCOMPARE(log.count("POST /api/collections/transactions_sync/records"), 0);
+        const QString device = TestSupport::wait(a.engine->deviceId());
+        QHash<QString, QJsonObject> byId;
+        for (const QJsonObject &r : recordsOf(m_server, a.userId))
+            byId.insert(r.value("id").toString(), r);
+        QCOMPARE(byId.size(), 1203);
+        for (const SqlRow &row : a.rows("transactions")) {
+            const qint64 id = row.value(u"id").toLongLong();
+            const QString pb = row.value(u"pb_id").toString();
+            QCOMPARE(pb, SyncValues::ownRecordId(device, a.userId, "transactions", id));
+            QCOMPARE(qint64(byId.value(pb).value("amount").toDouble()), row.value(u"amount").toLongLong());
+            QCOMPARE(qint64(byId.value(pb).value("local_id").toDouble()), id);
+        }
+
+        // Edited rows update their records; nothing is made twice.
+        log.lines.clear();
+        a.exec("UPDATE transactions SET amount = amount + 100000, is_synced = 0 WHERE id % 2 = 0");
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_synced = 0"), 0);
+        QCOMPARE(log.count("POST /api/batch"), (601 + perBatch - 1) / perBatch);
+        const QList<QJsonObject> after = recordsOf(m_server, a.userId);
+        QCOMPARE(after.size(), 1203);
+        for (const QJsonObject &r : after) {
+            const qint64 local = qint64(r.value("local_id").toDouble());
+            QCOMPARE(qint64(r.value("amount").toDouble()), local + (local % 2 == 0 ? 100000 : 0));
+        }
+    }
+
+    // The server applies a batch whole or not at all: one row it refuses
+    // sends the rows of that batch one by one, so only that row stays
+    // pending.
+    void refusedRowFallsBackAlone_data()
+    {
+        QTest::addColumn<bool>("recordGone");
+        QTest::addRow("record deleted on the server") << true;
+        QTest::addRow("value refused by the server") << false;
+    }
+    void refusedRowFallsBackAlone()
+    {
+        QFETCH(bool, recordGone);
+        const QString email = newUser();
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        a.backend->setBatchLimit(10);
+        RequestLog log(a);
+        qint64 bad = 0;
+        if (recordGone) {
+            bad = a.insert("transactions", txRow(a.userId, 7));
+            TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+            const QString pb = a.rows("transactions").first().value(u"pb_id").toString();
+            int status = 0;
+            m_server.request("DELETE", "/api/collections/transactions_sync/records/" + pb, {},
+                             m_server.superuserToken(), &status);
+            QCOMPARE(status, 204);
+            a.exec("UPDATE transactions SET amount = 8, is_synced = 0 WHERE id = ?", {bad});
+            fill(a, 24, 100);
+        } else {
+            fill(a, 12, 100);
+            // Longer than the server's text limit.
+            bad = a.insert("transactions", txRow(a.userId, 7, QString(6000, u'x')));
+            fill(a, 12, 200);
+        }
+        log.lines.clear();
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+
+        QCOMPARE(a.count("transactions", "is_synced = 0"), 1);
+        QCOMPARE(a.count("transactions", "is_synced = 0 AND id = ?", {bad}), 1);
+        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 24);
+        QCOMPARE(recordsOf(m_server, a.userId).size(), 24);
+        // Three batches; the failed one's ten rows went on their own.
+        QCOMPARE(log.count("POST /api/batch"), 3);
+        QCOMPARE(log.lines.size() - 3 - 1, 10);
+    }
+
+    // A row edited while its batch travels is linked to its record but
+    // stays pending with the newer value, which the next push sends.
+    void editDuringBatchStaysPending()
+    {
+        const QString email = newUser();
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(proxy.baseUrl());
+        a.signIn(email, password);
+        fill(a, 20, 1);
+        const qint64 edited = 5;
+        bool done = false;
+        QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &data) {
+            if (!done && data.startsWith("POST /api/batch")) {
+                done = true;
+                Async::detach(a.execAsync("UPDATE transactions SET amount = 999, is_synced = 0 WHERE id = ?", {edited}));
+            }
+        });
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QVERIFY(done);
+        QCOMPARE(a.count("transactions", "is_synced = 0 AND amount = 999 AND pb_id IS NOT NULL AND id = ?", {edited}),
+                 1);
+        QCOMPARE(a.count("transactions", "is_synced = 1"), 19);
+        const QString pb = a.rows("transactions", "id = ?", {edited}).first().value(u"pb_id").toString();
+        auto amountOnServer = [&] {
+            for (const QJsonObject &r : recordsOf(m_server, a.userId))
+                if (r.value("id").toString() == pb)
+                    return qint64(r.value("amount").toDouble());
+            return qint64(-1);
+        };
+        QCOMPARE(amountOnServer(), qint64(5));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(amountOnServer(), qint64(999));
+        QCOMPARE(a.count("transactions", "is_synced = 1"), 20);
+        QCOMPARE(recordsOf(m_server, a.userId).size(), 20);
+    }
+
+    // A batch the server stored but whose answer was lost: sending its rows
+    // again, at once or at the next push, makes no second record.
+    void lostBatchAnswerMakesNoSecondRecord_data()
+    {
+        QTest::addColumn<bool>("singlesFail");
+        QTest::addColumn<bool>("lookupFails");
+        QTest::addRow("rows sent again one by one at once") << false << false;
+        QTest::addRow("next push, records found by the lookup") << true << false;
+        QTest::addRow("next push, lookup failed") << true << true;
+    }
+    void lostBatchAnswerMakesNoSecondRecord()
+    {
+        QFETCH(bool, singlesFail);
+        QFETCH(bool, lookupFails);
+        const QString email = newUser();
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        LosingBackend losing(a.backend.get());
+        SyncEngine engine(a.db.get(), &losing);
+        const EntitySyncConfigBase &config = a.sync->transactionConfig();
+        fill(a, 30, 1);
+
+        losing.loseBatchAnswers = true;
+        losing.refuseSingles = singlesFail;
+        TestSupport::wait(engine.syncPending(a.userId, config));
+        QCOMPARE(losing.batches, 1);
+        QCOMPARE(recordsOf(m_server, a.userId).size(), 30);
+        if (singlesFail) {
+            QCOMPARE(a.count("transactions", "is_synced = 0 AND pb_id IS NULL"), 30);
+            losing.loseBatchAnswers = false;
+            losing.refuseSingles = false;
+            losing.failLookup = lookupFails;
+            TestSupport::wait(engine.syncPending(a.userId, config));
+            QCOMPARE(losing.batches, 2);
+        }
+        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 30);
+        const QList<QJsonObject> records = recordsOf(m_server, a.userId);
+        QCOMPARE(records.size(), 30);
+        QSet<QString> linked;
+        for (const SqlRow &row : a.rows("transactions"))
+            linked.insert(row.value(u"pb_id").toString());
+        for (const QJsonObject &r : records)
+            QVERIFY(linked.contains(r.value("id").toString()));
+    }
+
+    // The connection drops after the server answered the batch (and Qt may
+    // send it again): still one record per row.
+    void droppedBatchAnswerMakesNoSecondRecord()
+    {
+        const QString email = newUser();
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(proxy.baseUrl());
+        a.signIn(email, password);
+        fill(a, 40, 1);
+        proxy.dropNextAnswer("POST /api/batch");
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(proxy.droppedAnswers(), 1);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 40);
+        QCOMPARE(recordsOf(m_server, a.userId).size(), 40);
+    }
+
+    // A server with batch requests switched off refuses every batch; the
+    // rows then go one by one.
+    void serverWithoutBatchesGetsSingleRequests()
+    {
+        const QString email = newUser();
+        int status = 0;
+        m_server.request("PATCH", "/api/settings", {{"batch", QJsonObject{{"enabled", false}}}},
+                         m_server.superuserToken(), &status);
+        QCOMPARE(status, 200);
+        auto restore = qScopeGuard([&] {
+            m_server.request("PATCH", "/api/settings", {{"batch", QJsonObject{{"enabled", true}}}},
+                             m_server.superuserToken());
+        });
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        a.backend->setBatchLimit(10);
+        RequestLog log(a);
+        fill(a, 15, 1);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 15);
+        QCOMPARE(recordsOf(m_server, a.userId).size(), 15);
+        QCOMPARE(log.count("POST /api/batch"), 2);
+        QCOMPARE(log.count("POST /api/collections/transactions_sync/records"), 15);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncBatchPush)
+#include "test_sync_batch_push.moc"
