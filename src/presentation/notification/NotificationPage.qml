@@ -21,7 +21,8 @@ Rectangle {
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
                 cursorShape: Qt.PointingHandCursor
-                onClicked: Navigator.pop()
+                objectName: "notificationBackButton"
+                onClicked: Navigator.close(page)
                 AppIcon { anchors.centerIn: parent; codePoint: 0xF14F; size: 22; color: Theme.colors.textPrimary }
             }
             Text {
