@@ -256,6 +256,7 @@ private Q_SLOTS:
         QVERIFY(panel->isOpen());
         QVERIFY(shown(*s, "desktopChatPanel"));
         QCOMPARE(item(*s, "desktopChatPanel")->width(), 440.0);
+        QVERIFY(item(*s, "desktopChatPanelBox"));
         QCOMPARE(item(*s, "desktopChatPanelBox")->width(), 440.0); // the rounded box itself
         QCOMPARE(item(*s, "mainTabBody")->x(), bodyLeft + 440);
         QVERIFY(s->find("embeddedChatPage"));
