@@ -20,6 +20,13 @@ Item {
 
     Theme.forceLight: shell.desktop
 
+    // Dialogs and toasts open on the root navigator, above this frame: they
+    // take its light set while it shows.
+    readonly property bool _lightFrame: shell.desktop && shell.visible
+    on_LightFrameChanged: Navigator.setLightFrame(shell, _lightFrame)
+    Component.onCompleted: Navigator.setLightFrame(shell, _lightFrame)
+    Component.onDestruction: Navigator.setLightFrame(shell, false)
+
     Rectangle {
         anchors.fill: parent
         color: shell.desktop ? "#FFFFFF" : Theme.colors.background

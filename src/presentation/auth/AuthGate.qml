@@ -11,6 +11,9 @@ Item {
     readonly property bool signedIn: App.authProvider ? App.authProvider.signedIn : false
     readonly property Item current: loader.item
 
+    // Nothing opened for the signed-out user stays above the login screen.
+    onSignedInChanged: if (!signedIn) Navigator.closeAll()
+
     Loader {
         id: loader
         anchors.fill: parent

@@ -199,8 +199,9 @@ Item {
                     width: parent.width
                     kind: "outlined"
                     accent: Theme.colors.textPrimary
-                    // No Google image ships with the program; the globe stands in.
+                    // No Google image ships with the program; a plain globe stands in.
                     iconCodePoint: 0xF33A
+                    iconColor: Theme.colors.textSecondary
                     text: "Masuk dengan Google"
                     enabled: !ctl.loading
                     onClicked: ctl.signInWithGoogle()

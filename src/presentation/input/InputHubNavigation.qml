@@ -4,6 +4,7 @@ import Fenvaro
 
 // How the capture screens open and close on the root navigator.
 QtObject {
+    id: nav
     // The navigator entry of the open hub (dialog or sheet), if any.
     property var hubEntry: null
 
@@ -15,9 +16,12 @@ QtObject {
             hubEntry = Navigator.openDialog(Qt.resolvedUrl("InputHubDialog.qml").toString(), {}, null,
                                             { "insetX": 32, "insetY": 28, "barrierColor": barrier })
         } else {
+            // Dragged down, the sheet closes the hub the way the hub's own
+            // close control does.
             hubEntry = Navigator.openSheet(Qt.resolvedUrl("InputHubPhoneSheet.qml").toString(),
                                            { "topOffset": topOffset }, null,
-                                           { "barrierColor": barrier, "draggable": false, "maxWidth": 1e6 })
+                                           { "barrierColor": barrier, "draggable": true, "maxWidth": 1e6,
+                                             "onDragDismiss": function (entry) { nav.closeInputHub(entry.content) } })
         }
         return hubEntry
     }

@@ -70,9 +70,10 @@ Rectangle {
         width: visible ? 440 : 0
 
         Rectangle {
+            objectName: "desktopChatPanelBox"
             anchors.fill: parent
-            anchors.margins: 12
-            anchors.rightMargin: 0
+            anchors.topMargin: 12
+            anchors.bottomMargin: 12
             radius: 20
             color: Theme.colors.background
             border.color: Theme.colors.border

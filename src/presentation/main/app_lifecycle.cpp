@@ -19,6 +19,10 @@ DesktopAppLifecycle::DesktopAppLifecycle(QObject *parent) : AppLifecycle(parent)
     m_settle.setInterval(50);
     connect(&m_settle, &QTimer::timeout, this, &DesktopAppLifecycle::update);
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        // Made while a window is already active (the holders come after the
+        // window), the application is in the foreground now: the next
+        // activation after a deactivation is a return.
+        m_seenActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
         connect(app, &QGuiApplication::applicationStateChanged, this, [this] {
             update();
             m_settle.start();

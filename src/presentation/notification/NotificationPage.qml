@@ -8,6 +8,9 @@ Rectangle {
     readonly property var holder: App.notificationProvider
     color: Theme.colors.background
 
+    // Closes this page's own entry, whatever has opened above it since.
+    function back() { Navigator.close(page) }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -21,7 +24,8 @@ Rectangle {
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
                 cursorShape: Qt.PointingHandCursor
-                onClicked: Navigator.pop()
+                objectName: "notificationBackButton"
+                onClicked: page.back()
                 AppIcon { anchors.centerIn: parent; codePoint: 0xF14F; size: 22; color: Theme.colors.textPrimary }
             }
             Text {

@@ -11,6 +11,8 @@ Item {
     property bool busy: false
     property int iconCodePoint: 0
     property color accent: Theme.colors.primary
+    // The leading glyph's colour; the label's unless the caller sets one.
+    property color iconColor: _fg
     property real fontSize: 16
     signal clicked()
 
@@ -44,10 +46,11 @@ Item {
         spacing: 8
         visible: !root.busy
         AppIcon {
+            objectName: "buttonIcon"
             visible: root.iconCodePoint !== 0
             codePoint: root.iconCodePoint
             size: 20
-            color: root._fg
+            color: root.iconColor
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {

@@ -17,16 +17,20 @@ Item {
         id: base
         anchors.fill: parent
     }
+    // While a light sign-in frame is shown, what opens above it is light too.
     Item {
         id: stack
         anchors.fill: parent
+        Theme.forceLight: Navigator.lightFrameShown
     }
     Item {
         id: overlay
         anchors.fill: parent
+        Theme.forceLight: Navigator.lightFrameShown
     }
     ToastHost {
         anchors.fill: parent
+        Theme.forceLight: Navigator.lightFrameShown
     }
 
     Component {
@@ -106,6 +110,13 @@ Item {
         var e = topEntry()
         if (e && e.dismissible)
             e.close(undefined)
+    }
+
+    // Dismisses every open entry, the top one first.
+    function closeAll() {
+        var list = _openEntries()
+        for (var i = list.length - 1; i >= 0; --i)
+            list[i].close(undefined)
     }
 
     Component.onCompleted: Navigator.host = root

@@ -36,7 +36,9 @@ Column {
                 anchors.rightMargin: 8
                 spacing: 10
                 BusyDots {
+                    objectName: "taskBusyDots"
                     visible: row.status === "running"
+                    color: row.tint
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
                 }

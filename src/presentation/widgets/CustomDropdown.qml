@@ -83,7 +83,18 @@ Item {
             anchors.fill: parent
             z: 1000
             property bool closing: false
-            readonly property point boxPos: root.mapToItem(menuLayer, 0, 0)
+            // Where the box is; looked up again before every frame, so the
+            // menu follows the box when the page under it scrolls or moves.
+            property point boxPos: root.mapToItem(menuLayer, 0, 0)
+            function followBox() {
+                var p = root.mapToItem(menuLayer, 0, 0)
+                if (p.x !== boxPos.x || p.y !== boxPos.y)
+                    boxPos = p
+            }
+            Connections {
+                target: root.Window.window
+                function onAfterAnimating() { menuLayer.followBox() }
+            }
             readonly property bool upward: WidgetRules.dropdownOpensUpward(menuLayer.height, boxPos.y, root.height, root.items.length)
             property real expand: 0
 

@@ -15,9 +15,24 @@ NavEntryBase {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
             hoverEnabled: true
-            onClicked: if (entry.dismissible) entry.close(undefined)
+            // Presses on the dialog that no control takes fall through to
+            // here: only one that began and ended outside the content dismisses.
+            property bool pressedOutside: false
+            onPressed: (mouse) => pressedOutside = !entry._onContent(mouse.x, mouse.y)
+            onClicked: (mouse) => {
+                if (entry.dismissible && pressedOutside && !entry._onContent(mouse.x, mouse.y))
+                    entry.close(undefined)
+            }
             onWheel: (wheel) => wheel.accepted = true
         }
+    }
+
+    // Whether a point of the entry lies on the dialog's content.
+    function _onContent(x, y) {
+        if (!content)
+            return false
+        var p = content.mapFromItem(entry, x, y)
+        return p.x >= 0 && p.y >= 0 && p.x < content.width && p.y < content.height
     }
 
     // The room a dialog may take; its content centres itself and decides its size.

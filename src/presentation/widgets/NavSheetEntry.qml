@@ -3,7 +3,7 @@ import Fenvaro
 
 // A modal bottom sheet. Its content draws its own surface and decides its
 // height, up to the full height; a drag down past the threshold, the barrier
-// and Escape dismiss it.
+// and Escape dismiss it (options.onDragDismiss replaces the drag's dismissal).
 NavEntryBase {
     id: entry
     contentParent: holder
@@ -19,9 +19,24 @@ NavEntryBase {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
             hoverEnabled: true
-            onClicked: if (entry.dismissible) entry.close(undefined)
+            // Presses on the sheet that no control takes fall through to
+            // here: only one that began and ended outside the content dismisses.
+            property bool pressedOutside: false
+            onPressed: (mouse) => pressedOutside = !entry._onContent(mouse.x, mouse.y)
+            onClicked: (mouse) => {
+                if (entry.dismissible && pressedOutside && !entry._onContent(mouse.x, mouse.y))
+                    entry.close(undefined)
+            }
             onWheel: (wheel) => wheel.accepted = true
         }
+    }
+
+    // Whether a point of the entry lies on the sheet.
+    function _onContent(x, y) {
+        if (!content)
+            return false
+        var p = content.mapFromItem(entry, x, y)
+        return p.x >= 0 && p.y >= 0 && p.x < content.width && p.y < content.height
     }
 
     // Exactly the sheet's own area, so taps beside it reach the barrier.
@@ -50,7 +65,7 @@ NavEntryBase {
                     return
                 }
                 if (WidgetRules.sheetDismissesAt(entry._drag, holder.sheetHeight, centroid.velocity.y))
-                    entry.close(undefined)
+                    entry._dragDismiss()
                 else
                     settle.start()
             }
@@ -59,6 +74,15 @@ NavEntryBase {
 
     property real _shown: 0
     property real _drag: 0
+
+    // A drag down past the threshold: the opener's own way of closing when
+    // it gave one (options.onDragDismiss(entry)), else a dismissal.
+    function _dragDismiss() {
+        if (typeof options.onDragDismiss === "function")
+            options.onDragDismiss(entry)
+        else
+            entry.close(undefined)
+    }
 
     onContentChanged: {
         if (content) {

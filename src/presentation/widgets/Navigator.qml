@@ -24,7 +24,8 @@ QtObject {
     }
     // Opens a modal bottom sheet whose content decides its own height (up to
     // the full height) and draws its own surface.
-    // options: { barrierDismissible: true, draggable: true, barrierColor, maxWidth: 640 }
+    // options: { barrierDismissible: true, draggable: true, barrierColor, maxWidth: 640,
+    //            onDragDismiss(entry): what a drag down does instead of dismissing }
     function openSheet(component, props, onResult, options) {
         return _open("sheet", component, props, onResult, options)
     }
@@ -37,6 +38,23 @@ QtObject {
     function dismissTop() {
         if (host)
             host.dismissTop()
+    }
+    // Dismisses every open entry (the user signed out).
+    function closeAll() {
+        if (host)
+            host.closeAll()
+    }
+
+    // Whether a frame that forces the light set is on screen (the desktop
+    // sign-in frame): the entries, menus and toasts above it follow it.
+    readonly property bool lightFrameShown: _lightFrames.length > 0
+    property var _lightFrames: []
+    function setLightFrame(frame, shown) {
+        var list = _lightFrames.filter(f => f !== frame)
+        if (shown)
+            list.push(frame)
+        if (list.length !== _lightFrames.length)
+            _lightFrames = list
     }
     // Closes the entry that holds `item` with `result` (a form closing its sheet).
     function close(item, result) {

@@ -3,14 +3,17 @@ import Qt5Compat.GraphicalEffects
 import Fenvaro
 
 // A pill-shaped colour chip. Selected: a white ring, a glow in its colour and
-// a white check. Without an onTap handler connected (`tappable` false) it
-// ignores taps. Without a width it takes the width its place gives it.
+// a white check. It takes taps only when something listens to `tapped` once
+// it is built (and `tappable` is not switched off); otherwise taps go on to
+// what lies beneath. Without a width it takes the width its place gives it.
 Item {
     id: root
     property color color: "gray"
     property bool isSelected: false
     property bool tappable: true
     signal tapped()
+    property bool _listened: false
+    Component.onCompleted: _listened = WidgetRules.hasListener(root, "tapped()")
 
     implicitWidth: 46
     implicitHeight: 26
@@ -45,7 +48,7 @@ Item {
     }
 
     TapHandler {
-        enabled: root.tappable
+        enabled: root.tappable && root._listened
         onTapped: root.tapped()
     }
 }

@@ -49,6 +49,7 @@ Item {
 
         Rectangle {
             id: card
+            objectName: "appToastCard"
             width: parent.width
             height: row.implicitHeight + 28
             radius: 16

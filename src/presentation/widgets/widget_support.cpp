@@ -34,6 +34,26 @@ QStringList Icons::categoryKeys()
 
 // ---- WidgetRules ----
 
+namespace {
+// QObject::isSignalConnected is protected; a pointer to it taken through a
+// subclass may be called on any object.
+struct SignalPeek : QObject
+{
+    static constexpr auto isConnected = &SignalPeek::isSignalConnected;
+};
+} // namespace
+
+bool WidgetRules::hasListener(QObject *object, const QString &signature)
+{
+    if (!object)
+        return false;
+    const QMetaObject *meta = object->metaObject();
+    const int index = meta->indexOfSignal(QMetaObject::normalizedSignature(signature.toLatin1().constData()).constData());
+    if (index < 0)
+        return false;
+    return (object->*SignalPeek::isConnected)(meta->method(index));
+}
+
 double WidgetRules::dropdownMenuHeight(int itemCount)
 {
     return qBound(0.0, itemCount * 48.0 + 12.0, 250.0);

@@ -53,6 +53,9 @@ public:
     Q_INVOKABLE static double wheelDelta(double angleDeltaY, double pixelDeltaY);
     // Whether a sheet dragged down by `distance` of `height` closes on release.
     Q_INVOKABLE static bool sheetDismissesAt(double distance, double height, double velocity);
+    // Whether anything listens to `object`'s signal `signature` ("tapped()"):
+    // a QML handler, a connect() or a C++ connection.
+    Q_INVOKABLE static bool hasListener(QObject *object, const QString &signature);
 };
 
 // The toast on screen: one for the whole application, each gone 3 s after

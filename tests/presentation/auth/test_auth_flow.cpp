@@ -30,6 +30,8 @@
 #include <QImage>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -320,6 +322,50 @@ private Q_SLOTS:
         QVERIFY(!w.find("mainLayoutPage")->property("probe").isValid());
         QCOMPARE(currentTab(w), 0);
         TestSupport::wait(run->auth()->logout());
+    }
+
+    // A sign-out closes every page, dialog and sheet of the main layout at
+    // once (each answers nothing), so nothing of the previous user stays
+    // above the login screen and the login screen is usable at once.
+    void signOutClosesEveryEntry()
+    {
+        const QString email = QStringLiteral("sinta.keluar@example.com");
+        QVERIFY(!m_server->createUser(email, kPassword, QStringLiteral("Sinta")).isEmpty());
+        auto run = start(newDevice());
+        AppWindow w(QSize(1280, 800));
+        QVERIFY(w.expose());
+        TestSupport::wait(run->auth()->login(email, kPassword));
+        QTRY_VERIFY(mainLayoutShown(w));
+
+        QQuickItem *main = w.find("mainLayoutPage");
+        QQmlExpression open(qmlContext(main), main, QStringLiteral(R"(
+            (function () {
+                var answers = []
+                var note = function (kind) { return function (r) { answers.push(kind + ":" + (r === undefined ? "none" : r)) } }
+                Navigator.push("qrc:/Fenvaro/presentation/notification/NotificationPage.qml", {}, note("page"))
+                InputHubNavigation.openInputHub(true, 56)
+                Navigator.openSheet("qrc:/Fenvaro/presentation/widgets/BusyDots.qml", {}, note("sheet"))
+                AppConfirmDialog.show({ title: "Hapus?", message: "x", confirmLabel: "Hapus", icon: 0xF546 }, note("dialog"))
+                return answers
+            })()
+        )"));
+        QJSValue answers = open.evaluate().value<QJSValue>();
+        QVERIFY2(!open.hasError(), qPrintable(open.error().toString()));
+        QQmlExpression depth(qmlContext(main), main, QStringLiteral("Navigator.depth"));
+        QCOMPARE(depth.evaluate().toInt(), 4);
+
+        QQmlExpression depthAfter(qmlContext(w.gate()), w.gate(), QStringLiteral("Navigator.depth"));
+        int depthWhenGone = -1;
+        connect(run->auth(), &AuthNotifier::userChanged, this, [&] {
+            if (!run->auth()->user())
+                depthWhenGone = depthAfter.evaluate().toInt();
+        });
+        TestSupport::wait(run->auth()->logout());
+        disconnect(run->auth(), &AuthNotifier::userChanged, this, nullptr);
+        QCOMPARE(depthWhenGone, 0);
+        QCOMPARE(answers.toVariant().toStringList(), (QStringList{"dialog:none", "sheet:none", "page:none"}));
+        QTRY_VERIFY(!w.find("inputHubPage"));
+        QTRY_VERIFY(w.find("loginPage") && w.find("loginPage")->isEnabled());
     }
 
     // A login restored at start shows the main layout at once; the check

@@ -10,6 +10,7 @@
 #include "presentation/auth/auth_validators.h"
 #include "presentation/providers/app.h"
 #include "presentation/providers/theme_provider.h"
+#include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/widget_support.h"
 
 #include <QApplication>
@@ -128,6 +129,21 @@ private Q_SLOTS:
         m_dev.reset();
     }
     void cleanupTestCase() { m_app.reset(); }
+
+    // No Google image ships: the plain stand-in glyph is textSecondary,
+    // the label textPrimary.
+    void googleStandInGlyphIsSecondary()
+    {
+        QmlScene scene(kLoginScene);
+        QVERIFY2(scene.isValid(), qPrintable(scene.errorString()));
+        QQuickItem *button = item(scene, "googleButton");
+        QVERIFY(button);
+        auto *glyph = button->findChild<QQuickItem *>(QStringLiteral("buttonIcon"));
+        QVERIFY(glyph);
+        const AppColorsExtension colors = ThemeRuntime::instance()->main()->colors();
+        QCOMPARE(glyph->property("color").value<QColor>(), colors.textSecondary);
+        QVERIFY(colors.textSecondary != colors.textPrimary);
+    }
 
     void emptyLoginFormShowsBothMessagesAndSendsNothing()
     {

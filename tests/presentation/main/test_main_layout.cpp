@@ -41,6 +41,7 @@ import Fenvaro
 AppNavigator {
     MainLayoutPage { anchors.fill: parent }
     function closeHub(item) { InputHubNavigation.closeInputHub(item) }
+    readonly property bool hubOpen: InputHubNavigation.hubEntry !== null
 }
 )";
 
@@ -255,6 +256,8 @@ private Q_SLOTS:
         QVERIFY(panel->isOpen());
         QVERIFY(shown(*s, "desktopChatPanel"));
         QCOMPARE(item(*s, "desktopChatPanel")->width(), 440.0);
+        QVERIFY(item(*s, "desktopChatPanelBox"));
+        QCOMPARE(item(*s, "desktopChatPanelBox")->width(), 440.0); // the rounded box itself
         QCOMPARE(item(*s, "mainTabBody")->x(), bodyLeft + 440);
         QVERIFY(s->find("embeddedChatPage"));
 
@@ -318,6 +321,78 @@ private Q_SLOTS:
         QmlScene::wait(350);
         QCOMPARE(depth(*s), 0);
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // A press on the hub that no control takes stays in the hub; only one
+    // outside its host (on the barrier) closes it.
+    void hubClosesOnlyOnATapOutside_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("closes");
+        QTest::addRow("desktop: title") << 1280 << "title" << false;
+        QTest::addRow("desktop: padding") << 1280 << "padding" << false;
+        QTest::addRow("desktop: outside") << 1280 << "outside" << true;
+        QTest::addRow("phone: title") << 390 << "title" << false;
+        QTest::addRow("phone: padding") << 390 << "padding" << false;
+        QTest::addRow("phone: above the sheet") << 390 << "outside" << true;
+    }
+    void hubClosesOnlyOnATapOutside()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, where);
+        QFETCH(bool, closes);
+        auto s = load(width);
+        s->click(item(*s, width > 800 ? "sideBarNewTransaction" : "phoneCentreButton"));
+        QmlScene::wait(350);
+        QCOMPARE(depth(*s), 1);
+        QQuickItem *hub = item(*s, "inputHubPage");
+        QVERIFY(hub);
+        QPointF at;
+        if (where == "title") {
+            QQuickItem *title = hub->findChild<QQuickItem *>("screenTitle");
+            at = title->mapToScene(QPointF(title->width() / 4, title->height() / 2));
+        } else if (where == "padding") {
+            at = hub->mapToScene(QPointF(12, hub->height() - 12));
+        } else {
+            at = QPointF(6, 6);
+        }
+        s->click(at);
+        QmlScene::wait(350);
+        QCOMPARE(depth(*s), closes ? 0 : 1);
+        QCOMPARE(s->root()->property("hubOpen").toBool(), !closes);
+    }
+
+    // The phone sheet follows a drag down and then closes the hub the way
+    // the hub's own control does; a short drag settles back.
+    void phoneHubSheetDragsDown_data()
+    {
+        QTest::addColumn<int>("distance");
+        QTest::addColumn<bool>("closes");
+        QTest::addRow("far") << 320 << true;
+        QTest::addRow("short") << 40 << false;
+    }
+    void phoneHubSheetDragsDown()
+    {
+        QFETCH(int, distance);
+        QFETCH(bool, closes);
+        auto s = load(390);
+        s->click(item(*s, "phoneCentreButton"));
+        QmlScene::wait(350);
+        QQuickItem *sheet = item(*s, "draggableInputSheet");
+        QVERIFY(sheet);
+        const QPoint start = sheet->mapToScene(QPointF(sheet->width() / 2, 90)).toPoint();
+        QTest::mousePress(s->window(), Qt::LeftButton, {}, start);
+        for (int dy = 10; dy <= distance; dy += 10)
+            QTest::mouseMove(s->window(), start + QPoint(0, dy), 30);
+        if (!closes) // the sheet follows the finger
+            QTRY_COMPARE(sheet->mapToScene(QPointF(0, 0)).y(), 56.0 + distance);
+        QTest::mouseRelease(s->window(), Qt::LeftButton, {}, start + QPoint(0, distance), 30);
+        QmlScene::wait(450);
+        QCOMPARE(depth(*s), closes ? 0 : 1);
+        QCOMPARE(s->root()->property("hubOpen").toBool(), !closes);
+        if (!closes)
+            QCOMPARE(sheet->mapToScene(QPointF(0, 0)).y(), 56.0);
     }
 
     void closingTheHubKeepsAConfirmationAboveIt()

@@ -3,10 +3,12 @@
 #include "presentation/providers/app.h"
 #include "presentation/providers/background_task_provider.h"
 #include "presentation/providers/user_session.h"
+#include "presentation/widgets/theme_attached.h"
 #include "qml_test_support.h"
 #include "test_main_support.h"
 
 #include <QQuickItem>
+#include <qcoro/qcorotimer.h>
 
 using namespace QmlTestSupport;
 
@@ -20,6 +22,28 @@ public:
     QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
     Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
 };
+
+// A sentence that takes a moment before it fails: the task shows running.
+class SlowTaskServices : public NoTaskServices
+{
+public:
+    QCoro::Task<Transaction> parseTextToTransaction(QString) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(400));
+        throw AppException(QStringLiteral("Gagal"));
+    }
+};
+
+// Repeater delegates are no QObject children of the repeater: walk the items.
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (!from || from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
 
 const QByteArray kScene = R"(
 import QtQuick
@@ -71,6 +95,53 @@ private Q_SLOTS:
         QTRY_VERIFY(!badge->isVisible());
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
         app.setUserSessions(nullptr);
+    }
+
+    // A running task's busy dots take the row's colour (primary), not the
+    // white meant for filled buttons.
+    void runningTaskDotsArePrimary()
+    {
+        HolderFixture f;
+        App app(nullptr);
+        UserSessionManager sessions(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
+                                    std::make_unique<SlowTaskServices>());
+        sessions.setUser(QStringLiteral("u1"));
+        app.setUserSessions(&sessions);
+        QmlScene s(kScene);
+        TestSupport::wait(sessions.backgroundTasks()->startAiTextTask(QStringLiteral("kopi 15rb")));
+        QObject *dots = nullptr;
+        QTRY_VERIFY((dots = findItem(s.window()->contentItem(), QStringLiteral("taskBusyDots"))) != nullptr);
+        QCOMPARE(dots->property("color").value<QColor>(), ThemeRuntime::instance()->main()->colors().primary);
+        QTRY_COMPARE(sessions.backgroundTasks()->tasks().value(0).status, BackgroundTaskStatus::failed);
+        app.setUserSessions(nullptr);
+    }
+
+    // The page's back closes the page's own entry, also when another entry
+    // (a confirmation sheet that just arrived) is above it.
+    void notificationBackClosesItsOwnPage()
+    {
+        App app(nullptr);
+        QmlScene s(R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    property var log: []
+    Component { id: page; NotificationPage { objectName: "pushedNotifications" } }
+    Component { id: sheet; Rectangle { objectName: "laterSheet"; implicitHeight: 200; color: "white" } }
+    function openBoth() {
+        Navigator.push(page, {}, r => log = log.concat(["page"]))
+        Navigator.openSheet(sheet, {}, r => log = log.concat(["sheet"]))
+    }
+}
+)");
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        QVERIFY(QMetaObject::invokeMethod(s.root(), "openBoth"));
+        QmlScene::wait(300);
+        // The back control of the page, now covered by the sheet.
+        QVERIFY(QMetaObject::invokeMethod(s.find(QStringLiteral("pushedNotifications")), "back"));
+        QCOMPARE(s.root()->property("log").toStringList(), QStringList{"page"});
+        QCOMPARE(s.root()->property("depth").toInt(), 1);
+        QVERIFY(s.find(QStringLiteral("laterSheet")));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/platform/window_theme.h"
 #include "presentation/providers/theme_provider.h"
 #include "presentation/widgets/theme_attached.h"
+#include "presentation/widgets/widget_support.h"
 #include "qml_test_support.h"
 #include "test_main_support.h"
 
@@ -112,6 +113,40 @@ Item {
         // Lifting the override gives the subtree the theme in force again.
         qmlAttachedPropertiesObject<Theme>(s.find("frame"))->setProperty("forceLight", false);
         QCOMPARE(rgb(inner, "c"), 0xFF221E24u);
+    }
+
+    // The desktop sign-in frame is light whatever the mode; the dialogs and
+    // toasts it opens on the root navigator take its light set while it
+    // shows, and the mode's set again on the phone layout.
+    void entriesAboveTheSignInFrameAreLight_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("light");
+        QTest::addRow("desktop frame") << 1280 << true;
+        QTest::addRow("phone layout") << 390 << false;
+    }
+    void entriesAboveTheSignInFrameAreLight()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, light);
+        ThemeNotifier::instance()->setTheme(ThemeMode::dark);
+        finishFades();
+        QmlScene s(R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    AuthDesktopShell { anchors.fill: parent }
+    Component { id: probe; Rectangle { objectName: "probe"; width: 200; height: 100; color: Theme.colors.surface } }
+    function openProbe() { Navigator.openDialog(probe, {}, null) }
+}
+)", QSize(width, 800));
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        QVERIFY(QMetaObject::invokeMethod(s.root(), "openProbe"));
+        ToastController::instance()->info(QStringLiteral("Tautan terkirim"));
+        const auto set = AppColorsExtension::forPalette(AppPalette::theme01, !light);
+        QCOMPARE(rgb(s.find("probe"), "color"), set.surface.rgba());
+        QCOMPARE(rgb(s.find("appToastCard"), "color"), set.primary.rgba());
+        ToastController::instance()->dismiss();
     }
 
     void switchingModeFadesOver200ms()

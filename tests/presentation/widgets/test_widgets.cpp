@@ -75,6 +75,52 @@ private Q_SLOTS:
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
     }
 
+    // Presses on a dialog that no control takes (its padding, its text) do
+    // not reach the barrier; only one outside the content dismisses it.
+    void dialogClosesOnlyOnATapOutside_data()
+    {
+        QTest::addColumn<QPointF>("inDialog"); // relative to the dialog; negative: outside it
+        QTest::addColumn<bool>("closes");
+        QTest::addRow("padding") << QPointF(8, 8) << false;
+        QTest::addRow("text") << QPointF(-1, -1) << false;
+        QTest::addRow("bottom edge") << QPointF(150, 199) << false;
+        QTest::addRow("just outside") << QPointF(150, 204) << true;
+    }
+    void dialogClosesOnlyOnATapOutside()
+    {
+        QFETCH(QPointF, inDialog);
+        QFETCH(bool, closes);
+        QmlScene s(R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    id: nav
+    property var log: []
+    Component {
+        id: plain
+        Rectangle {
+            objectName: "plainDialog"
+            width: 300; height: 200; color: Theme.colors.surface
+            Text { objectName: "plainText"; x: 40; y: 80; text: "Isi dialog tanpa tombol"; font.pixelSize: 16 }
+        }
+    }
+    function openPlain() { Navigator.openDialog(plain, {}, r => log = log.concat([r === undefined ? "none" : String(r)])) }
+}
+)");
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        call(s, "openPlain");
+        QmlScene::wait(250);
+        QQuickItem *dialog = item(s, "plainDialog");
+        QVERIFY(dialog);
+        QQuickItem *text = item(s, "plainText");
+        const QPointF at = inDialog.x() < 0 ? text->mapToScene(QPointF(text->width() / 2, text->height() / 2))
+                                            : dialog->mapToScene(inDialog);
+        s.click(at);
+        QmlScene::wait(250);
+        QCOMPARE(s.root()->property("depth").toInt(), closes ? 0 : 1);
+        QCOMPARE(logOf(s), closes ? QStringList{"none"} : QStringList{});
+    }
+
     void confirmDialogWidthStaysWithinBounds_data()
     {
         QTest::addColumn<int>("windowWidth");
@@ -341,6 +387,35 @@ AppNavigator {
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
     }
 
+    // The open menu stays tied to its box when the page under it moves.
+    void dropdownMenuFollowsItsBox()
+    {
+        QmlScene s(R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    Item {
+        objectName: "page"
+        width: 390; height: 844
+        CustomDropdown { objectName: "dropdown"; x: 20; y: 40; width: 300; value: "monthly"
+            items: [{ value: "monthly", label: "Bulanan" }, { value: "weekly", label: "Mingguan" }] }
+    }
+}
+)");
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        QQuickItem *dd = item(s, "dropdown");
+        s.click(dd);
+        QmlScene::wait(300);
+        QQuickItem *menu = item(s, "dropdownMenu");
+        QVERIFY(menu);
+        auto gap = [&] { return menu->mapToScene(QPointF(0, 0)) - dd->mapToScene(QPointF(0, dd->height())); };
+        QCOMPARE(gap(), QPointF(0, 6));
+        item(s, "page")->setY(120); // the page scrolls or slides
+        item(s, "page")->setX(-15);
+        QTRY_COMPARE(gap(), QPointF(0, 6));
+        QVERIFY(dd->property("open").toBool());
+    }
+
     void dropdownUnknownValueShowsFirst()
     {
         QmlScene s(R"(
@@ -452,11 +527,16 @@ Item {
     OvalColorSwatch { objectName: "inert"; x: 10; y: 60; width: 46; height: 26; color: "navy"; tappable: false; onTapped: parent.taps += 100 }
     Item { width: 120; height: 40; y: 100
         OvalColorSwatch { objectName: "filling"; anchors.fill: parent; color: "teal"; isSelected: true } }
+    // Nobody listens to this one: a tap on it goes on to the area beneath.
+    MouseArea { objectName: "beneath"; x: 200; y: 10; width: 100; height: 60; property int taps: 0; onClicked: taps++
+        OvalColorSwatch { objectName: "unheard"; x: 20; y: 15; width: 46; height: 26; color: "gold" } }
 }
 )");
         s.click(item(s, "tappable"));
         s.click(item(s, "inert"));
         QCOMPARE(s.root()->property("taps").toInt(), 1);
+        s.click(item(s, "unheard"));
+        QCOMPARE(item(s, "beneath")->property("taps").toInt(), 1);
         auto *filling = item(s, "filling");
         QCOMPARE(filling->width(), 120.0);
         auto *check = filling->findChild<QQuickItem *>("swatchCheck");

@@ -1,0 +1,195 @@
+// The application's own Main.qml window on a real X server without a window
+// manager (run-under-xvfb.sh gives each run a private Xvfb). Resized from
+// outside, as a user, a tiling tool or xdotool does, the window takes the
+// new size at once, switches its layout across the breakpoints and draws
+// every pixel of the new area: the check reads the X server's own pixels,
+// not a render of the scene. With FENVARO_SHOTS_DIR set it saves them.
+// Hidden and shown again, it drives the desktop foreground notice.
+
+#include "coro_wait.h"
+#include "qml_test_support.h"
+#include "test_main_support.h"
+
+#include "core/config/env_config.h"
+#include "core/platform/preferences.h"
+#include "core/platform/window_theme.h"
+#include "data/services/pocketbase/pb_core.h"
+#include "data/services/pocketbase/pocketbase_service.h"
+#include "data/services/pocketbase/secure_store.h"
+#include "presentation/auth/app_startup.h"
+#include "presentation/main/app_lifecycle.h"
+#include "presentation/providers/app.h"
+#include "presentation/providers/theme_provider.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TestDesktopWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<Preferences> m_themePrefs;
+    std::unique_ptr<App> m_app;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+
+    // Loader contents are no QObject children of the loader: walk the items.
+    static QQuickItem *findItem(QQuickItem *from, const QString &name)
+    {
+        if (!from || from->objectName() == name)
+            return from;
+        for (QQuickItem *child : from->childItems())
+            if (QQuickItem *found = findItem(child, name))
+                return found;
+        return nullptr;
+    }
+    QQuickItem *find(const char *name) const
+    {
+        return m_window ? findItem(m_window->contentItem(), QString::fromLatin1(name)) : nullptr;
+    }
+    // What the X server shows of the window, pixel for pixel.
+    QImage serverPixels() const
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(m_window->winId()).toImage();
+    }
+    // Pixels the program left undrawn (X fills a grown window with black).
+    static int undrawn(const QImage &img)
+    {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                n += (line[x] & 0xFFFFFF) == 0 ? 1 : 0;
+        }
+        return n;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsSet("FENVARO_NO_XVFB"))
+            QSKIP("Xvfb or xdotool is not installed");
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs the xcb platform: run through tests/support/run-under-xvfb.sh");
+        TestSupport::initTestEnvironment();
+        QmlTestSupport::registerFonts();
+        QVERIFY(m_dir.isValid());
+        m_themePrefs = std::make_unique<Preferences>(m_dir.filePath(QStringLiteral("theme.ini")));
+        ThemeNotifier::setInstance(new ThemeNotifier(m_themePrefs.get(), this));
+        PaletteNotifier::setInstance(new PaletteNotifier(m_themePrefs.get(), this));
+        NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_themePrefs.get(), nullptr, this));
+        // Nothing listens there: the login screen needs no backend.
+        EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=http://127.0.0.1:9"));
+
+        m_app = std::make_unique<App>(nullptr);
+        m_services = std::make_unique<AppServices>();
+        AppStartup::Options options;
+        options.protectedStore = std::make_shared<MemorySecureStore>();
+        options.databasePath = m_dir.filePath(QStringLiteral("app.db"));
+        options.preferencesPath = m_dir.filePath(QStringLiteral("prefs.ini"));
+        options.loadEnv = false;
+        TestSupport::wait(AppStartup::run(m_app.get(), m_services.get(), options));
+
+        WindowThemeRunner::install();
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/"));
+        m_engine->load(QUrl(QStringLiteral("qrc:/Fenvaro/Main.qml")));
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QCOMPARE(m_window->size(), QSize(1280, 800));
+        QVERIFY(find("authShell"));
+    }
+
+    void cleanupTestCase()
+    {
+        m_engine.reset();
+        m_services.reset();
+        m_app.reset();
+        if (PbCore::instance())
+            TestSupport::wait(PbCore::instance()->flushPersistence());
+        PocketbaseService::resetForTesting();
+        EnvConfig::resetForTesting();
+    }
+
+    // One window, resized from outside row after row: phone, the single
+    // sign-in column, the split frame, and back to the phone.
+    void outsideResizeSwitchesTheLayoutAndDrawsTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("desktopFrame");
+        QTest::addColumn<bool>("split");
+        QTest::addRow("390x844 phone") << QSize(390, 844) << false << false;
+        QTest::addRow("700x900 one column") << QSize(700, 900) << true << false;
+        QTest::addRow("1280x800 split") << QSize(1280, 800) << true << true;
+        QTest::addRow("601x640 one column") << QSize(601, 640) << true << false;
+        QTest::addRow("390x844 phone again") << QSize(390, 844) << false << false;
+    }
+    void outsideResizeSwitchesTheLayoutAndDrawsTheWindow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, desktopFrame);
+        QFETCH(bool, split);
+        const int rc = QProcess::execute(QStringLiteral("xdotool"),
+                                         {QStringLiteral("windowsize"), QString::number(m_window->winId()),
+                                          QString::number(size.width()), QString::number(size.height())});
+        QCOMPARE(rc, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), size, 5000);
+        QCOMPARE(m_window->contentItem()->size(), QSizeF(size));
+
+        QQuickItem *shell = find("authShell");
+        QVERIFY(shell);
+        QCOMPARE(shell->size(), QSizeF(size));
+        QCOMPARE(shell->property("desktop").toBool(), desktopFrame);
+        QCOMPARE(shell->property("split").toBool(), split);
+        QCOMPARE(find("authBrandPanel")->isVisible(), split);
+        QQuickItem *box = find("authFormBox");
+        const QRectF boxInWindow = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        QVERIFY2(boxInWindow.right() <= size.width(), qPrintable(QString::number(boxInWindow.right())));
+
+        // The X server's pixels: the whole new area is drawn.
+        QImage img;
+        QTRY_VERIFY_WITH_TIMEOUT((img = serverPixels(), img.size() == size && undrawn(img) == 0), 5000);
+        const QString shots = qEnvironmentVariable("FENVARO_SHOTS_DIR");
+        if (!shots.isEmpty()) {
+            QDir().mkpath(shots);
+            QVERIFY(img.save(QStringLiteral("%1/window-resize-%2x%3.png").arg(shots).arg(size.width()).arg(size.height())));
+        }
+    }
+
+    // The notice is made after the window, while the application is already
+    // in the foreground: the first trip to the background and the return
+    // from it are both told.
+    void lifecycleToldOfTheFirstReturn()
+    {
+        m_window->requestActivate();
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::applicationState(), Qt::ApplicationActive, 5000);
+        DesktopAppLifecycle lifecycle;
+        QCOMPARE(lifecycle.state(), AppLifecycle::State::Resumed);
+        QSignalSpy changes(&lifecycle, &AppLifecycle::stateChanged);
+
+        m_window->hide(); // the only window gone: the background
+        QTRY_COMPARE_WITH_TIMEOUT(lifecycle.state(), AppLifecycle::State::Paused, 5000);
+        m_window->show();
+        m_window->requestActivate();
+        QTRY_COMPARE_WITH_TIMEOUT(lifecycle.state(), AppLifecycle::State::Resumed, 5000);
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.at(0).at(0).value<AppLifecycle::State>(), AppLifecycle::State::Paused);
+    }
+};
+
+QTEST_MAIN(TestDesktopWindow)
+#include "test_desktop_window.moc"
