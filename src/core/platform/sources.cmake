@@ -4,4 +4,9 @@ list(APPEND FENVARO_SOURCES
     core/platform/method_channel.h core/platform/method_channel.cpp
     core/platform/window_theme.h core/platform/window_theme.cpp
     core/platform/notification_platform.h core/platform/notification_platform.cpp
+    core/platform/speech_recognition.h core/platform/speech_recognition.cpp
+    core/platform/camera.h core/platform/camera.cpp
+    core/platform/image_picker.h core/platform/image_picker.cpp
+    core/platform/text_recognition.h core/platform/text_recognition.cpp
+    core/platform/keyboard_inset.h core/platform/keyboard_inset.cpp
 )
