@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <qcoro/qcorosignal.h>
 
@@ -59,6 +60,12 @@ QCoro::Task<std::optional<QString>> DesktopImagePicker::pickImage(ImageSource so
     dialog->setNameFilter(nameFilter());
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     dialog->setWindowModality(Qt::ApplicationModal);
+    // Above the application's window, which is a Qt Quick window, not a widget.
+    if (QWindow *owner = QGuiApplication::focusWindow()) {
+        dialog->winId();
+        if (QWindow *own = dialog->windowHandle())
+            own->setTransientParent(owner);
+    }
     m_dialog = dialog;
     dialog->open();
     // Nothing of `this` is touched after the wait: the picker may be gone.

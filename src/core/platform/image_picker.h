@@ -37,10 +37,11 @@ public:
 };
 
 // This desktop: the gallery is the system's open-file dialog for images,
-// shown window-modal without blocking the event loop, and the answer is the
-// chosen file itself (the user's own file: the options do not apply and
-// nothing may delete it). A pick while the dialog is open raises that dialog
-// and answers none. The camera source is refused with CameraUnavailable.
+// modal to the application without blocking the event loop, and the answer
+// is the chosen file itself (the user's own file: the options do not apply
+// and nothing may delete it). A pick while the dialog is open raises that
+// dialog and answers none. The camera source is refused with
+// CameraUnavailable.
 class DesktopImagePicker : public ImagePicker
 {
 public:
