@@ -10,6 +10,7 @@
 #include "core/logging.h"
 #include "core/platform/window_theme.h"
 #include "core/theme/fonts.h"
+#include "data/services/receipt/receipt_text_recognizer.h"
 #include "presentation/auth/app_startup.h"
 #include "presentation/providers/app.h"
 
@@ -54,6 +55,9 @@ int main(int argc, char *argv[])
 
     // The desktop end of the title-bar channel, before anything sends on it.
     WindowThemeRunner::install();
+    // Text recognition of pictures: here the receipt reader's, which this build lacks.
+    ReceiptTextRecognizer textRecognizer;
+    TextRecognizer::setProcessInstance(&textRecognizer);
 
     App app(nullptr);
     AppServices services;

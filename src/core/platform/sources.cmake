@@ -5,4 +5,9 @@ list(APPEND FENVARO_SOURCES
     core/platform/window_theme.h core/platform/window_theme.cpp
     core/platform/notification_platform.h core/platform/notification_platform.cpp
     core/platform/private_folder.h core/platform/private_folder.cpp
+    core/platform/speech_recognition.h core/platform/speech_recognition.cpp
+    core/platform/camera.h core/platform/camera.cpp
+    core/platform/image_picker.h core/platform/image_picker.cpp
+    core/platform/text_recognition.h core/platform/text_recognition.cpp
+    core/platform/keyboard_inset.h core/platform/keyboard_inset.cpp
 )
