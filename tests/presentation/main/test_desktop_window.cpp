@@ -186,8 +186,14 @@ private Q_SLOTS:
         m_window->show();
         m_window->requestActivate();
         QTRY_COMPARE_WITH_TIMEOUT(lifecycle.state(), AppLifecycle::State::Resumed, 5000);
-        QCOMPARE(changes.size(), 2);
-        QCOMPARE(changes.at(0).at(0).value<AppLifecycle::State>(), AppLifecycle::State::Paused);
+        // Shown before it is activated again, the window may pass through
+        // "inactive" on the way: what counts is one background, then one return.
+        QList<AppLifecycle::State> seen;
+        for (const auto &change : changes)
+            seen << change.at(0).value<AppLifecycle::State>();
+        QCOMPARE(seen.first(), AppLifecycle::State::Paused);
+        QCOMPARE(seen.last(), AppLifecycle::State::Resumed);
+        QCOMPARE(seen.count(AppLifecycle::State::Resumed), 1);
     }
 };
 
