@@ -70,8 +70,6 @@ struct SyncTestDevice
         auto job = [table, row](DbConnection &c) { return c.insert(table, row).lastInsertId; };
         return TestSupport::wait(db->run(std::move(job)));
     }
-    // Jobs are named: GCC 12 destroys a capturing lambda temporary inside a
-    // co_await expression twice.
     QCoro::Task<> execAsync(QString sql, QVariantList args = {})
     {
         auto job = [sql, args](DbConnection &c) { c.execute(sql, args); };

@@ -5,8 +5,6 @@
 
 QCoro::Task<QList<Budget>> BudgetRepository::getAllBudgets(QString userId) const
 {
-    // Lambdas are named before they are awaited: GCC 12 destroys the
-    // captures of a lambda temporary inside a co_await expression twice.
     auto job = [userId](DbConnection &db) {
         QList<Budget> list;
         RecordRows::select(db, QStringLiteral("budgets"), QStringLiteral("user_id = ? AND is_deleted = 0"), {userId},

@@ -148,8 +148,6 @@ void sortNewestFirst(QList<Transaction> &list)
 
 QCoro::Task<QList<Transaction>> TransactionRepository::getAllTransactions(QString userId) const
 {
-    // Lambdas are named before they are awaited: GCC 12 destroys the
-    // captures of a lambda temporary inside a co_await expression twice.
     auto job = [userId](DbConnection &db) {
         QList<Transaction> list;
         TransactionListReader reader;

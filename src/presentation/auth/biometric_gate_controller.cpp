@@ -103,8 +103,6 @@ QCoro::Task<> BiometricGateController::authenticate()
     QPointer self(this);
     bool passed = false;
     try {
-        // Named first: GCC 12 destroys a braced temporary inside a
-        // co_await expression twice.
         const BiometricPromptOptions options{};
         passed = co_await biometrics()->authenticate(kReason, options);
     } catch (const std::exception &e) {

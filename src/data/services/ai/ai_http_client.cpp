@@ -259,8 +259,6 @@ QCoro::Task<QString> AiHttpClient::callGemini(QString prompt, double temperature
         {QStringLiteral("generationConfig"), OrderedJson::object(config)},
     });
 
-    // Built before the await: GCC 12 miscompiles brace lists of char arrays
-    // inside a co_await expression.
     QList<Header> headers;
     headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
     headers.append({QByteArray("x-goog-api-key"), m_geminiApiKey.toUtf8()});

@@ -26,8 +26,6 @@ class LocalDbService : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int schemaVersion = 8;
-
     // A service over `databasePath`; empty means the default file. The first
     // service made becomes instance().
     explicit LocalDbService(QString databasePath = QString(), QObject *parent = nullptr);
@@ -65,10 +63,16 @@ public:
     // Runs `job(DbConnection&)` on the database thread and gives its result;
     // its exceptions reach the awaiting caller. Raises DatabaseNotInitialized
     // before init(). `job` must not touch objects of the caller's thread.
-    // Inside a coroutine, name the lambda before awaiting:
-    //   auto job = [id](DbConnection &db) { ... }; co_await db.run(std::move(job));
-    // GCC 12 destroys the captures of a lambda temporary that stands inside
-    // a co_await expression twice.
+    //
+    // A job is built in a local, named by what it does where a function has
+    // several, and the local is awaited:
+    //   auto readPending = [id](DbConnection &db) { ... };
+    //   co_await m_db->run(std::move(readPending));
+    // GCC 12.2 destroys a capturing lambda or a braced temporary written
+    // inside a co_await expression twice, freeing what it holds twice. This
+    // holds at every await of the program, not only here: a job, an event
+    // handler, an options struct or a header list is built in a named local
+    // first, and the local is awaited.
     template<typename Job>
     auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>;
     // As run(), inside one BEGIN IMMEDIATE transaction that rolls back when

@@ -601,8 +601,6 @@ QCoro::Task<Pb::AuthResult> doAuthWithOAuth2(QPointer<PbClient> client, QString 
     realtime->setFollowAuthChanges(false);
     std::unique_ptr<OAuthWaiter> waiter(new OAuthWaiter);
     OAuthWaiter *w = waiter.get();
-    // Named before the co_await: GCC 12 destroys a capturing lambda written
-    // inside a co_await expression twice.
     Pb::RealtimeHandler onResult = [w](const RealtimeEvent &event) {
         w->data = event.data;
         Q_EMIT w->done(int(OAuthOutcome::Result));

@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "data/services/local_db_service/local_db_service.h"
+#include "data/services/sync/entity_sync_config.h"
 #include "data/services/sync/realtime_rows.h"
 #include "data/services/sync/sync_backend.h"
 #include "data/services/sync/sync_engine.h"
@@ -13,9 +14,44 @@
 namespace {
 RealtimeSyncService *s_instance = nullptr;
 
-constexpr RealtimeSyncService::Kind allKinds[] = {RealtimeSyncService::Kind::Transactions,
-                                                  RealtimeSyncService::Kind::Budgets,
-                                                  RealtimeSyncService::Kind::Goals};
+using Kind = RealtimeSyncService::Kind;
+
+// The descriptions of the kinds; stateless, so one of each serves every service.
+const TransactionSyncConfig transactionConfig;
+const BudgetSyncConfig budgetConfig;
+const GoalSyncConfig goalConfig;
+
+// Everything the service knows of a kind. The table's order is the order of
+// subscribing, reloading and catching up.
+struct KindEntry
+{
+    Kind kind;
+    // The table and the collection.
+    const EntitySyncConfigBase &config;
+    // The row an event record of the kind becomes.
+    SqlRow (*row)(const QJsonObject &record, const QString &userId);
+    // The holder's reload.
+    std::function<void()> RealtimeSyncService::*callback;
+    // The pull that brings the events missed while disconnected.
+    QCoro::Task<> (SyncService::*pull)(QString userId);
+};
+
+const KindEntry kinds[] = {
+    {Kind::Transactions, transactionConfig, &RealtimeRows::transactionRow, &RealtimeSyncService::onTransactionsChanged,
+     &SyncService::pullTransactions},
+    {Kind::Budgets, budgetConfig, &RealtimeRows::budgetRow, &RealtimeSyncService::onBudgetsChanged,
+     &SyncService::pullBudgets},
+    {Kind::Goals, goalConfig, &RealtimeRows::goalRow, &RealtimeSyncService::onGoalsChanged, &SyncService::pullGoals},
+};
+
+const KindEntry &entryOf(Kind kind)
+{
+    for (const KindEntry &entry : kinds) {
+        if (entry.kind == kind)
+            return entry;
+    }
+    Q_UNREACHABLE();
+}
 } // namespace
 
 RealtimeSyncService::RealtimeSyncService(LocalDbService *db, SyncBackend *backend, SyncService *sync,
@@ -48,28 +84,12 @@ RealtimeSyncService *RealtimeSyncService::instance()
 
 QString RealtimeSyncService::tableOf(Kind kind)
 {
-    switch (kind) {
-    case Kind::Transactions:
-        return QString::fromUtf8("transactions");
-    case Kind::Budgets:
-        return QString::fromUtf8("budgets");
-    case Kind::Goals:
-        return QString::fromUtf8("goals");
-    }
-    return QString();
+    return entryOf(kind).config.tableName();
 }
 
 QString RealtimeSyncService::collectionOf(Kind kind)
 {
-    switch (kind) {
-    case Kind::Transactions:
-        return QString::fromUtf8("transactions_sync");
-    case Kind::Budgets:
-        return QString::fromUtf8("budgets");
-    case Kind::Goals:
-        return QString::fromUtf8("goals");
-    }
-    return QString();
+    return entryOf(kind).config.collectionName();
 }
 
 QCoro::Task<> RealtimeSyncService::subscribe(QString userId)
@@ -101,15 +121,14 @@ QCoro::Task<> RealtimeSyncService::subscribeNow(QString userId)
     if (!self || !m_backend || !m_backend->isLoginValid())
         co_return;
     try {
-        for (Kind kind : allKinds) {
-            // Named, not a temporary inside co_await: GCC 12 destroys such
-            // lambda temporaries twice.
+        for (const KindEntry &entry : kinds) {
+            const Kind kind = entry.kind;
             SyncBackend::EventHandler handler = [self, kind, userId](const QString &action,
                                                                      const QJsonObject &record) {
                 if (self)
                     self->receiveEvent(kind, action, record, userId);
             };
-            co_await m_backend->subscribe(collectionOf(kind), std::move(handler));
+            co_await m_backend->subscribe(entry.config.collectionName(), std::move(handler));
             if (!self)
                 co_return;
         }
@@ -130,10 +149,10 @@ QCoro::Task<> RealtimeSyncService::unsubscribeNow()
         co_return;
     QPointer self(this);
     try {
-        for (Kind kind : allKinds) {
+        for (const KindEntry &entry : kinds) {
             if (!m_backend)
                 break;
-            co_await m_backend->unsubscribe(collectionOf(kind));
+            co_await m_backend->unsubscribe(entry.config.collectionName());
             if (!self)
                 co_return;
         }
@@ -184,7 +203,8 @@ QCoro::Task<> RealtimeSyncService::drain()
 
 QCoro::Task<bool> RealtimeSyncService::handleEvent(Event event)
 {
-    const QString table = tableOf(event.kind);
+    const KindEntry &entry = entryOf(event.kind);
+    const QString table = entry.config.tableName();
     QPointer self(this);
     try {
         if (!m_db || !m_db->isOpen())
@@ -192,27 +212,18 @@ QCoro::Task<bool> RealtimeSyncService::handleEvent(Event event)
         if (SyncValues::text(event.record, QString::fromUtf8("id")).isEmpty())
             co_return false;
         SqlRow built;
-        if (event.action == QLatin1String("create") || event.action == QLatin1String("update")) {
-            switch (event.kind) {
-            case Kind::Transactions:
-                built = RealtimeRows::transactionRow(event.record, event.userId);
-                break;
-            case Kind::Budgets:
-                built = RealtimeRows::budgetRow(event.record, event.userId);
-                break;
-            case Kind::Goals:
-                built = RealtimeRows::goalRow(event.record, event.userId);
-                break;
-            }
-        }
+        if (event.action == QLatin1String("create") || event.action == QLatin1String("update"))
+            built = entry.row(event.record, event.userId);
         QString device;
         if (m_sync && m_sync->engine())
             device = co_await m_sync->engine()->deviceId();
         if (!self)
             co_return false;
-        auto job1 = [table, action = event.action, record = event.record, built, userId = event.userId,
-             device](DbConnection &c) { return RealtimeRows::apply(c, table, action, record, built, userId, device); };
-        const bool changed = co_await m_db->run(std::move(job1));
+        auto applyEvent = [table, action = event.action, record = event.record, built, userId = event.userId,
+                           device](DbConnection &c) {
+            return RealtimeRows::apply(c, table, action, record, built, userId, device);
+        };
+        const bool changed = co_await m_db->run(std::move(applyEvent));
         co_return changed;
     } catch (const std::exception &e) {
         qCWarning(lcRealtime).noquote() << "RealtimeSync: Error handling " + table + " event: " + Errors::displayText(e);
@@ -229,28 +240,17 @@ void RealtimeSyncService::scheduleReload(Kind kind)
 
 void RealtimeSyncService::fireReloads()
 {
-    const QSet<Kind> kinds = std::exchange(m_reloadKinds, {});
-    for (Kind kind : allKinds) {
-        if (kinds.contains(kind))
-            callback(kind);
+    const QSet<Kind> due = std::exchange(m_reloadKinds, {});
+    for (const KindEntry &entry : kinds) {
+        if (due.contains(entry.kind))
+            callback(entry.kind);
     }
 }
 
 void RealtimeSyncService::callback(Kind kind)
 {
     // Read when called: a holder that cleared its callback is not called.
-    std::function<void()> cb;
-    switch (kind) {
-    case Kind::Transactions:
-        cb = onTransactionsChanged;
-        break;
-    case Kind::Budgets:
-        cb = onBudgetsChanged;
-        break;
-    case Kind::Goals:
-        cb = onGoalsChanged;
-        break;
-    }
+    const std::function<void()> cb = this->*entryOf(kind).callback;
     if (cb)
         cb();
 }
@@ -265,17 +265,17 @@ QCoro::Task<> RealtimeSyncService::catchUp()
     m_catchingUp = true;
     const QString userId = *m_userId;
     QPointer<SyncService> sync = m_sync;
-    co_await sync->pullTransactions(userId);
-    if (self && sync)
-        co_await sync->pullBudgets(userId);
-    if (self && sync)
-        co_await sync->pullGoals(userId);
+    for (const KindEntry &entry : kinds) {
+        if (!self || !sync)
+            break;
+        co_await (sync.data()->*entry.pull)(userId);
+    }
     if (!self)
         co_return;
     m_catchingUp = false;
     if (m_subscribed && m_userId == userId) {
-        for (Kind kind : allKinds)
-            callback(kind);
+        for (const KindEntry &entry : kinds)
+            callback(entry.kind);
     }
     Q_EMIT caughtUp();
 }

@@ -58,8 +58,10 @@ QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigB
             co_return;
         if (!m_db || !m_db->isOpen())
             throw DatabaseNotInitialized();
-        auto job1 = [config, userId, maps](DbConnection &c) { return SyncStore::restore(c, *config, userId, maps); };
-        const int count = co_await m_db->transaction(std::move(job1));
+        auto restoreRows = [config, userId, maps](DbConnection &c) {
+            return SyncStore::restore(c, *config, userId, maps);
+        };
+        const int count = co_await m_db->transaction(std::move(restoreRows));
         if (!self)
             co_return;
         qCInfo(lcAuth).noquote() << QString::fromUtf8("Restored %1 %2 from cloud into SQLite").arg(count).arg(word);

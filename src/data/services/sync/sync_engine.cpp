@@ -101,10 +101,8 @@ QCoro::Task<QString> SyncEngine::deviceId()
 {
     if (m_deviceId.isEmpty()) {
         QPointer self(this);
-        // Jobs are named before co_await: GCC 12 destroys a capturing lambda
-        // temporary inside a co_await expression twice.
-        auto job1 = [](DbConnection &c) { return SyncStore::deviceId(c); };
-        const QString id = co_await m_db->run(std::move(job1));
+        auto readDeviceId = [](DbConnection &c) { return SyncStore::deviceId(c); };
+        const QString id = co_await m_db->run(std::move(readDeviceId));
         if (!self)
             co_return id;
         m_deviceId = id;
@@ -268,8 +266,8 @@ QCoro::Task<> SyncEngine::deletePending(SqlRow row, const EntitySyncConfigBase &
         qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " " + target + " failed: " + error;
         co_return;
     }
-    auto job2 = [table, localId](DbConnection &c) { SyncStore::deleteRow(c, table, localId); };
-    co_await m_db->run(std::move(job2));
+    auto deleteLocalRow = [table, localId](DbConnection &c) { SyncStore::deleteRow(c, table, localId); };
+    co_await m_db->run(std::move(deleteLocalRow));
 }
 
 QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
@@ -285,8 +283,10 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
         if (target.isEmpty())
             target = state->lookup.value(localId);
         if (!target.isEmpty()) {
-            auto job3 = [table, target, localId](DbConnection &c) { return SyncStore::pbIdHeldByOther(c, table, target, localId); };
-            const bool held = co_await m_db->run(std::move(job3));
+            auto checkTargetHeld = [table, target, localId](DbConnection &c) {
+                return SyncStore::pbIdHeldByOther(c, table, target, localId);
+            };
+            const bool held = co_await m_db->run(std::move(checkTargetHeld));
             if (!self)
                 co_return;
             if (held)
@@ -303,10 +303,10 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
         if (!self)
             co_return;
         const QStringList columns = config.valueColumns();
-        auto job4 = [table, localId, linked, columns, row](DbConnection &c) {
+        auto linkRow = [table, localId, linked, columns, row](DbConnection &c) {
             return SyncStore::linkPushed(c, table, localId, linked, columns, row);
         };
-        co_await m_db->run(std::move(job4));
+        co_await m_db->run(std::move(linkRow));
     } catch (const std::exception &e) {
         qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + QString::number(localId)
                 + " failed: " + errorText(e);
@@ -375,8 +375,10 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
             for (const auto &t : targets)
                 if (!t.first.isEmpty())
                     toCheck.append(t);
-            auto job14 = [table, toCheck](DbConnection &c) { return SyncStore::heldByOthers(c, table, toCheck); };
-            const QSet<qint64> held = co_await m_db->run(std::move(job14));
+            auto findHeldTargets = [table, toCheck](DbConnection &c) {
+                return SyncStore::heldByOthers(c, table, toCheck);
+            };
+            const QSet<qint64> held = co_await m_db->run(std::move(findHeldTargets));
             if (!self)
                 co_return;
             // A row with a record updates it, and fails when the record has
@@ -412,10 +414,10 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
     if (sent) {
         try {
             const QStringList columns = config.valueColumns();
-            auto job15 = [table, pushed, columns](DbConnection &c) {
+            auto linkBatch = [table, pushed, columns](DbConnection &c) {
                 return SyncStore::linkPushedAll(c, table, pushed, columns);
             };
-            co_await m_db->run(std::move(job15));
+            co_await m_db->run(std::move(linkBatch));
         } catch (const std::exception &e) {
             // The records are stored; the next push finds them by their ids.
             qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of "
@@ -460,9 +462,9 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     if (!self)
         co_return;
 
-    auto job5 = [table, userId](DbConnection &c) { return SyncStore::pendingDeletions(c, table, userId); };
+    auto readDeletions = [table, userId](DbConnection &c) { return SyncStore::pendingDeletions(c, table, userId); };
     const QList<SqlRow> deletions =
-        co_await m_db->run(std::move(job5));
+        co_await m_db->run(std::move(readDeletions));
     if (!self)
         co_return;
     for (const SqlRow &row : deletions) {
@@ -479,9 +481,9 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     state->lookup = co_await getExistingLocalIds(userId, config);
     if (!self)
         co_return;
-    auto job6 = [table, userId](DbConnection &c) { return SyncStore::pendingChanges(c, table, userId); };
+    auto readChanges = [table, userId](DbConnection &c) { return SyncStore::pendingChanges(c, table, userId); };
     state->rows =
-        co_await m_db->run(std::move(job6));
+        co_await m_db->run(std::move(readChanges));
     if (!self)
         co_return;
 
@@ -536,10 +538,10 @@ QCoro::Task<SyncEngine::SingleOutcome> SyncEngine::syncSingleRow(qint64 localId,
         if (!self)
             co_return outcome;
         const QStringList columns = config.valueColumns();
-        auto job7 = [table, localId, linked, columns, sent](DbConnection &c) {
+        auto linkSingleRow = [table, localId, linked, columns, sent](DbConnection &c) {
             return SyncStore::linkPushed(c, table, localId, linked, columns, sent);
         };
-        outcome.synced = co_await m_db->run(std::move(job7));
+        outcome.synced = co_await m_db->run(std::move(linkSingleRow));
         outcome.pbId = linked;
     } catch (const std::exception &e) {
         failed = true;
@@ -549,8 +551,8 @@ QCoro::Task<SyncEngine::SingleOutcome> SyncEngine::syncSingleRow(qint64 localId,
         qCWarning(lcSync).noquote() << "SyncEngine: Sync single " + table + " error: " + error;
         if (!self)
             co_return SingleOutcome{};
-        auto job8 = [table, localId](DbConnection &c) { SyncStore::markUnsynced(c, table, localId); };
-        co_await m_db->run(std::move(job8));
+        auto markRowUnsynced = [table, localId](DbConnection &c) { SyncStore::markUnsynced(c, table, localId); };
+        co_await m_db->run(std::move(markRowUnsynced));
         co_return SingleOutcome{};
     }
     co_return outcome;
@@ -568,9 +570,9 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
     bool failed = false;
     QString error;
     try {
-        auto job9 = [table, localId](DbConnection &c) { return SyncStore::rowPbId(c, table, localId); };
+        auto readRecordId = [table, localId](DbConnection &c) { return SyncStore::rowPbId(c, table, localId); };
         const std::optional<QString> pbId =
-            co_await m_db->run(std::move(job9));
+            co_await m_db->run(std::move(readRecordId));
         if (!self)
             co_return;
         if (pbId) {
@@ -583,8 +585,8 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
             }
             if (!self)
                 co_return;
-            auto job10 = [table, localId](DbConnection &c) { SyncStore::deleteRow(c, table, localId); };
-            co_await m_db->run(std::move(job10));
+            auto deleteDeletedRow = [table, localId](DbConnection &c) { SyncStore::deleteRow(c, table, localId); };
+            co_await m_db->run(std::move(deleteDeletedRow));
         }
     } catch (const std::exception &e) {
         failed = true;
@@ -595,8 +597,10 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
                 + " error: " + error;
         if (!self)
             co_return;
-        auto job11 = [table, localId](DbConnection &c) { SyncStore::markDeletePending(c, table, localId); };
-        co_await m_db->run(std::move(job11));
+        auto markRowDeletePending = [table, localId](DbConnection &c) {
+            SyncStore::markDeletePending(c, table, localId);
+        };
+        co_await m_db->run(std::move(markRowDeletePending));
     }
 }
 
@@ -648,19 +652,20 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
             throw DatabaseNotInitialized();
         // Taken before the download: a row linked by a push while the
         // download runs is not in it, and must not be removed as vanished.
-        auto job12 = [table, userId](DbConnection &c) { return SyncStore::syncedPbIds(c, table, userId); };
+        auto readSyncedIds = [table, userId](DbConnection &c) { return SyncStore::syncedPbIds(c, table, userId); };
         const QSet<QString> removable =
-            co_await m_db->run(std::move(job12));
+            co_await m_db->run(std::move(readSyncedIds));
         if (!self)
             co_return;
         DownloadResult download = co_await downloadAll(config, userId);
         if (!self || !download.ok)
             co_return;
         const EntitySyncConfigBase *cfg = &config;
-        auto job13 = [cfg, userId, maps = std::move(download.maps), complete = download.complete, removable](DbConnection &c) {
-                return SyncStore::merge(c, *cfg, userId, maps, complete, removable);
-            };
-        const SyncStore::MergeResult merged = co_await m_db->transaction(std::move(job13));
+        auto mergeDownload = [cfg, userId, maps = std::move(download.maps), complete = download.complete,
+                              removable](DbConnection &c) {
+            return SyncStore::merge(c, *cfg, userId, maps, complete, removable);
+        };
+        const SyncStore::MergeResult merged = co_await m_db->transaction(std::move(mergeDownload));
         if (!self)
             co_return;
         for (const auto &moved : merged.relocated) {

@@ -46,12 +46,19 @@ Slot slotOf(DbConnection &db, const QString &table, const QString &selectHolder,
     return Slot::Taken;
 }
 
-SqlRow withLocalId(qint64 local, const SqlRow &row)
+// Inserts the row of a downloaded record that no row holds yet, and whose
+// slot is not OwnRecord: under its "local_id" when that id is free, so the
+// id matches the record's, else under a new id, which it gives.
+std::optional<qint64> insertDownloaded(DbConnection &db, const QString &table, Slot slot, qint64 local,
+                                       const SqlRow &row)
 {
+    if (slot != Slot::Free)
+        return db.insert(table, row).lastInsertId;
     SqlRow withId{{QStringLiteral("id"), local}};
     for (qsizetype i = 0; i < row.size(); ++i)
         withId.insert(row.columns().at(i), row.values().at(i));
-    return withId;
+    db.insert(table, withId);
+    return std::nullopt;
 }
 } // namespace
 
@@ -221,12 +228,8 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
                 continue;
             }
         }
-        if (slot == Slot::Free) {
-            db.insert(table, withLocalId(local, row));
-        } else {
-            const qint64 newId = db.insert(table, row).lastInsertId;
-            result.relocated.append({pb, newId});
-        }
+        if (const auto newId = insertDownloaded(db, table, slot, local, row))
+            result.relocated.append({pb, *newId});
         ++result.written;
     }
 
@@ -272,10 +275,7 @@ int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString 
             const Slot slot = slotOf(db, table, selectHolder, local, pb, device);
             if (slot == Slot::OwnRecord)
                 continue;
-            if (slot == Slot::Free)
-                db.insert(table, withLocalId(local, row));
-            else
-                db.insert(table, row);
+            insertDownloaded(db, table, slot, local, row);
         }
         ++count;
     }
