@@ -11,8 +11,8 @@
 #include "core/platform/window_theme.h"
 #include "core/theme/fonts.h"
 #include "data/services/receipt/receipt_text_recognizer.h"
-#include "presentation/auth/app_startup.h"
-#include "presentation/providers/app.h"
+#include "presentation/app/app.h"
+#include "presentation/app/app_startup.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -10,4 +10,8 @@ list(APPEND FENVARO_SOURCES
     core/platform/image_picker.h core/platform/image_picker.cpp
     core/platform/text_recognition.h core/platform/text_recognition.cpp
     core/platform/keyboard_inset.h core/platform/keyboard_inset.cpp
+    core/platform/biometric_auth.h core/platform/biometric_auth.cpp
+    core/platform/google_sign_out.h core/platform/google_sign_out.cpp
+    core/platform/app_lifecycle.h core/platform/app_lifecycle.cpp
+    core/platform/haptics.h core/platform/haptics.cpp
 )

@@ -5,8 +5,8 @@
 #include "core/logging.h"
 #include "data/services/pocketbase/pb_client.h"
 #include "data/services/pocketbase/pocketbase_service.h"
+#include "presentation/app/app.h"
 #include "presentation/auth/auth_validators.h"
-#include "presentation/providers/app.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/widgets/widget_support.h"
 

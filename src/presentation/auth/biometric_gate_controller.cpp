@@ -5,7 +5,7 @@
 #include "core/logging.h"
 #include "core/platform/biometric_auth.h"
 #include "core/platform/preferences.h"
-#include "presentation/providers/app.h"
+#include "presentation/app/app.h"
 #include "presentation/providers/auth_provider.h"
 
 BiometricGateController::BiometricGateController(QObject *parent) : QObject(parent) {}

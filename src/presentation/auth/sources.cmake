@@ -1,12 +1,8 @@
-# Sign-in screens, their controllers, the biometric gate, and the two
-# platform layers they rest on (biometrics, Google account sign-out).
+# Sign-in screens, their controllers and the biometric gate.
 list(APPEND FENVARO_SOURCES
-    core/platform/biometric_auth.h core/platform/biometric_auth.cpp
-    core/platform/google_sign_out.h core/platform/google_sign_out.cpp
     presentation/auth/auth_validators.h presentation/auth/auth_validators.cpp
     presentation/auth/auth_controllers.h presentation/auth/auth_controllers.cpp
     presentation/auth/biometric_gate_controller.h presentation/auth/biometric_gate_controller.cpp
-    presentation/auth/app_startup.h presentation/auth/app_startup.cpp
 )
 list(APPEND FENVARO_QML_FILES
     presentation/auth/AuthGate.qml

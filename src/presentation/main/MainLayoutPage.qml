@@ -19,6 +19,9 @@ Rectangle {
         id: controller
         objectName: "mainLayoutController"
         pending: App.pendingTransactionProvider
+        syncCycles: App.syncCycles
+        lifecycle: App.appLifecycle
+        chatPanel: App.desktopChatPanelProvider
         onConfirmationRequested: (pendingId, transaction) => {
             InputHubNavigation.showTransactionConfirmation(transaction, function (saved) {
                 // The layout may be gone by then (signed out meanwhile).

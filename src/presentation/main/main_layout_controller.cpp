@@ -1,12 +1,11 @@
 #include "presentation/main/main_layout_controller.h"
 
 #include "core/logging.h"
-#include "presentation/main/app_lifecycle.h"
-#include "presentation/main/desktop_chat_panel_provider.h"
-#include "presentation/main/sync_cycles.h"
-#include "presentation/providers/app.h"
-#include "presentation/providers/haptics.h"
+#include "core/platform/app_lifecycle.h"
+#include "core/platform/haptics.h"
+#include "presentation/providers/desktop_chat_panel_provider.h"
 #include "presentation/providers/pending_transaction_provider.h"
+#include "presentation/providers/sync_cycles.h"
 
 #include <QTimer>
 
@@ -14,37 +13,32 @@ MainLayoutController::MainLayoutController(QObject *parent) : QObject(parent) {}
 
 MainLayoutController::~MainLayoutController() = default;
 
-void MainLayoutController::componentComplete()
-{
-    m_completed = true;
-    App *app = App::instance();
-    if (app) {
-        if (!m_cycles)
-            m_cycles = app->syncCycles();
-        if (!m_lifecycle)
-            setLifecycle(app->appLifecycle());
-        if (!m_chatPanel)
-            m_chatPanel = app->desktopChatPanelProvider();
-    }
-}
-
 void MainLayoutController::setSyncCycles(SyncCycles *cycles)
 {
+    if (m_cycles == cycles)
+        return;
     m_cycles = cycles;
+    Q_EMIT syncCyclesChanged();
 }
 
 void MainLayoutController::setChatPanel(DesktopChatPanelNotifier *panel)
 {
+    if (m_chatPanel == panel)
+        return;
     m_chatPanel = panel;
+    Q_EMIT chatPanelChanged();
 }
 
 void MainLayoutController::setLifecycle(AppLifecycle *lifecycle)
 {
+    if (m_lifecycle == lifecycle)
+        return;
     disconnect(m_lifecycleConnection);
     m_lifecycle = lifecycle;
     if (lifecycle)
         m_lifecycleConnection = connect(lifecycle, &AppLifecycle::stateChanged, this,
                                         [this](AppLifecycle::State s) { onLifecycle(int(s)); });
+    Q_EMIT lifecycleChanged();
 }
 
 void MainLayoutController::setPending(PendingTransactionNotifier *pending)

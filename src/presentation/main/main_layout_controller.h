@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QVariant>
 #include <QtQmlIntegration>
 
@@ -17,19 +16,23 @@ class SyncCycles;
 
 // The logic of `MainLayoutPage`: the selected tab, the automatic
 // confirmation of new proposals, and the layout's synchronisation after its
-// first frame and on every return to the foreground. Made by the page; its
-// collaborators default to the application's own (App) and can be set by
-// tests before the page completes.
-class MainLayoutController : public QObject, public QQmlParserStatus
+// first frame and on every return to the foreground. Made by the page,
+// which hands it its collaborators (the application's own, from App).
+class MainLayoutController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_MOC_INCLUDE("presentation/providers/pending_transaction_provider.h")
+    Q_MOC_INCLUDE("presentation/providers/sync_cycles.h")
+    Q_MOC_INCLUDE("presentation/providers/desktop_chat_panel_provider.h")
+    Q_MOC_INCLUDE("core/platform/app_lifecycle.h")
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(int lastPendingCount READ lastPendingCount NOTIFY lastPendingCountChanged)
     Q_PROPERTY(bool isShowingConfirmation READ isShowingConfirmation NOTIFY isShowingConfirmationChanged)
     Q_PROPERTY(PendingTransactionNotifier *pending READ pending WRITE setPending NOTIFY pendingChanged)
+    Q_PROPERTY(SyncCycles *syncCycles READ syncCycles WRITE setSyncCycles NOTIFY syncCyclesChanged)
+    Q_PROPERTY(AppLifecycle *lifecycle READ lifecycle WRITE setLifecycle NOTIFY lifecycleChanged)
+    Q_PROPERTY(DesktopChatPanelNotifier *chatPanel READ chatPanel WRITE setChatPanel NOTIFY chatPanelChanged)
 public:
     /// The tabs in their fixed order.
     enum Tab { DashboardTab = 0, SummaryTab = 1, HistoryTab = 2, ProfileTab = 3 };
@@ -44,6 +47,15 @@ public:
     PendingTransactionNotifier *pending() const { return m_pending; }
     /// Watches this queue (the page binds App.pendingTransactionProvider).
     void setPending(PendingTransactionNotifier *pending);
+    SyncCycles *syncCycles() const { return m_cycles; }
+    /// Runs the first-frame and foreground cycles here (the page binds App.syncCycles).
+    void setSyncCycles(SyncCycles *cycles);
+    AppLifecycle *lifecycle() const { return m_lifecycle; }
+    /// Follows this foreground notice (the page binds App.appLifecycle).
+    void setLifecycle(AppLifecycle *lifecycle);
+    DesktopChatPanelNotifier *chatPanel() const { return m_chatPanel; }
+    /// Flips this panel (the page binds App.desktopChatPanelProvider).
+    void setChatPanel(DesktopChatPanelNotifier *panel);
 
     /// Selects a tab; nothing when it is already selected.
     Q_INVOKABLE void goToTab(int index);
@@ -65,14 +77,6 @@ public:
     /// The proposal of a queued entry.
     std::optional<Transaction> pendingTransaction(const QString &pendingId) const;
 
-    /// Collaborators (tests); unset ones come from App when the page completes.
-    void setSyncCycles(SyncCycles *cycles);
-    void setLifecycle(AppLifecycle *lifecycle);
-    void setChatPanel(DesktopChatPanelNotifier *panel);
-
-    void classBegin() override {}
-    void componentComplete() override;
-
     /// A transaction as QML shows it: amount, isExpense, category, date, note.
     static QVariantMap toMap(const Transaction &t);
 
@@ -81,6 +85,9 @@ Q_SIGNALS:
     void lastPendingCountChanged();
     void isShowingConfirmationChanged();
     void pendingChanged();
+    void syncCyclesChanged();
+    void lifecycleChanged();
+    void chatPanelChanged();
     /// Open the confirmation sheet for this entry and answer through
     /// confirmationFinished.
     void confirmationRequested(const QString &pendingId, const QVariantMap &transaction);
@@ -95,7 +102,6 @@ private:
     int m_lastPendingCount = 0;
     bool m_isShowingConfirmation = false;
     bool m_initialSyncDone = false;
-    bool m_completed = false;
     QPointer<PendingTransactionNotifier> m_pending;
     QMetaObject::Connection m_pendingConnection;
     QPointer<SyncCycles> m_cycles;

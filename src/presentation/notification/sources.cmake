@@ -1,5 +1,3 @@
 list(APPEND FENVARO_QML_FILES
     presentation/notification/NotificationPage.qml
-    presentation/widgets/NotificationBellButton.qml
-    presentation/widgets/BackgroundTaskStatusCard.qml
 )

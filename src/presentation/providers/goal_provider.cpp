@@ -7,7 +7,7 @@
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_service.h"
-#include "presentation/providers/haptics.h"
+#include "core/platform/haptics.h"
 #include "presentation/providers/transaction_provider.h"
 
 GoalNotifier::GoalNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,

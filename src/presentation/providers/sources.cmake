@@ -1,9 +1,6 @@
 list(APPEND FENVARO_SOURCES
     presentation/providers/theme_provider.h presentation/providers/theme_provider.cpp
 )
-list(APPEND FENVARO_SOURCES
-    presentation/providers/app.h presentation/providers/app.cpp
-)
 # Authentication holder (authProvider) and the signed-in user.
 list(APPEND FENVARO_SOURCES
     presentation/providers/auth_provider.h presentation/providers/auth_provider.cpp
@@ -13,7 +10,6 @@ list(APPEND FENVARO_SOURCES
     presentation/providers/list_state.h
     presentation/providers/list_model.h presentation/providers/list_model.cpp
     presentation/providers/entity_models.h presentation/providers/entity_models.cpp
-    presentation/providers/haptics.h presentation/providers/haptics.cpp
     presentation/providers/notification_provider.h presentation/providers/notification_provider.cpp
     presentation/providers/transaction_provider.h presentation/providers/transaction_provider.cpp
     presentation/providers/budget_provider.h presentation/providers/budget_provider.cpp
@@ -22,5 +18,11 @@ list(APPEND FENVARO_SOURCES
     presentation/providers/chat_history_provider.h presentation/providers/chat_history_provider.cpp
     presentation/providers/pending_transaction_provider.h presentation/providers/pending_transaction_provider.cpp
     presentation/providers/background_task_provider.h presentation/providers/background_task_provider.cpp
-    presentation/providers/user_session.h presentation/providers/user_session.cpp
+)
+# Made once for the process: the synchronisation cycles, the connection
+# monitor and the desktop chat panel's switch.
+list(APPEND FENVARO_SOURCES
+    presentation/providers/sync_cycles.h presentation/providers/sync_cycles.cpp
+    presentation/providers/connection_provider.h presentation/providers/connection_provider.cpp
+    presentation/providers/desktop_chat_panel_provider.h presentation/providers/desktop_chat_panel_provider.cpp
 )

@@ -9,7 +9,7 @@
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_service.h"
 #include "domain/entities/date_text.h"
-#include "presentation/providers/haptics.h"
+#include "core/platform/haptics.h"
 #include "presentation/providers/notification_provider.h"
 
 #include <qcoro/qcorosignal.h>

@@ -30,6 +30,8 @@ list(APPEND FENVARO_QML_FILES
     presentation/widgets/HorizontalScrollWheel.qml
     presentation/widgets/OvalColorSwatch.qml
     presentation/widgets/OvalColorPreviewRow.qml
+    presentation/widgets/NotificationBellButton.qml
+    presentation/widgets/BackgroundTaskStatusCard.qml
     presentation/widgets/VoiceWaveformVisualizer.qml
     presentation/widgets/DatePickerView.qml
 )

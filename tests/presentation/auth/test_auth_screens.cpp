@@ -8,7 +8,7 @@
 #include "test_main_support.h"
 
 #include "presentation/auth/auth_validators.h"
-#include "presentation/providers/app.h"
+#include "presentation/app/app.h"
 #include "presentation/providers/theme_provider.h"
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/widget_support.h"

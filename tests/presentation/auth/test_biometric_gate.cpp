@@ -9,7 +9,7 @@
 #include "fake_http_server.h"
 #include "log_capture.h"
 #include "presentation/auth/biometric_gate_controller.h"
-#include "presentation/providers/app.h"
+#include "presentation/app/app.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/theme_provider.h"
 #include "qml_test_support.h"

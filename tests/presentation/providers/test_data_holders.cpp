@@ -6,7 +6,7 @@
 #include "presentation/providers/chat_history_provider.h"
 #include "presentation/providers/goal_provider.h"
 #include "presentation/providers/transaction_provider.h"
-#include "presentation/providers/user_session.h"
+#include "presentation/app/user_session.h"
 #include "presentation/providers/background_task_provider.h"
 #include "presentation/providers/pending_transaction_provider.h"
 #include "test_main_support.h"

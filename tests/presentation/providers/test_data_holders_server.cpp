@@ -20,7 +20,7 @@
 #include "presentation/providers/goal_provider.h"
 #include "presentation/providers/notification_provider.h"
 #include "presentation/providers/transaction_provider.h"
-#include "presentation/providers/user_session.h"
+#include "presentation/app/user_session.h"
 #include "test_main_support.h"
 
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 #include "holder_fixture.h"
 
-#include "presentation/providers/app.h"
+#include "presentation/app/app.h"
 #include "presentation/providers/background_task_provider.h"
-#include "presentation/providers/user_session.h"
+#include "presentation/app/user_session.h"
 #include "presentation/widgets/theme_attached.h"
 #include "qml_test_support.h"
 #include "test_main_support.h"

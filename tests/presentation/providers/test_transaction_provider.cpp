@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "domain/entities/date_text.h"
-#include "presentation/providers/haptics.h"
+#include "core/platform/haptics.h"
 #include "presentation/providers/transaction_provider.h"
 #include "test_main_support.h"
 

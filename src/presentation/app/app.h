@@ -20,14 +20,18 @@ class UserSessionManager;
 class AppLifecycle;
 class ConnectionNotifier;
 class DesktopChatPanelNotifier;
+class PocketbaseService;
 class QNetworkAccessManager;
+class RealtimeSyncService;
 class SyncCycles;
+class SyncService;
 
 // The one place QML reaches the top-level state holders. Holders made once
 // for the process are plain pointers; holders of the signed-in user's data
 // belong to the current UserSession and change (with their signal) whenever
 // the session replaces them. QML binds to these properties and never keeps
-// a holder of its own.
+// a holder of its own. The services its own holders use are handed in by
+// AppStartup::run (setServices).
 //
 // Each area adds its holders in its own section below.
 class App : public QObject
@@ -67,10 +71,14 @@ class App : public QObject
     Q_PROPERTY(ListModelBase *incomeCategoriesProvider READ incomeCategoriesProvider NOTIFY userHoldersChanged)
 
     // --- main layout ---
-    Q_MOC_INCLUDE("presentation/main/desktop_chat_panel_provider.h")
-    Q_MOC_INCLUDE("presentation/main/connection_provider.h")
+    Q_MOC_INCLUDE("presentation/providers/desktop_chat_panel_provider.h")
+    Q_MOC_INCLUDE("presentation/providers/connection_provider.h")
+    Q_MOC_INCLUDE("presentation/providers/sync_cycles.h")
+    Q_MOC_INCLUDE("core/platform/app_lifecycle.h")
     Q_PROPERTY(DesktopChatPanelNotifier *desktopChatPanelProvider READ desktopChatPanelProvider CONSTANT)
     Q_PROPERTY(ConnectionNotifier *connectionProvider READ connectionProvider NOTIFY connectionProviderChanged)
+    Q_PROPERTY(SyncCycles *syncCycles READ syncCycles NOTIFY syncCyclesChanged)
+    Q_PROPERTY(AppLifecycle *appLifecycle READ appLifecycle NOTIFY appLifecycleChanged)
 
 public:
     // No default argument: Qt 6.4 builds a default-constructible QML
@@ -110,6 +118,9 @@ public:
     ListModelBase *incomeCategoriesProvider() const;
 
     // --- main layout ---
+    /// Installs the services the holders below use (not owned; null ones
+    /// leave their parts idle). Before the first read of those holders.
+    void setServices(PocketbaseService *backend, SyncService *sync, RealtimeSyncService *realtime);
     /// Whether the desktop layout shows the chat panel; lives for the process.
     DesktopChatPanelNotifier *desktopChatPanelProvider();
     /// The connection monitor, made (and its heartbeat started) on first read.
@@ -140,6 +151,8 @@ Q_SIGNALS:
 
     // --- main layout ---
     void connectionProviderChanged();
+    void syncCyclesChanged();
+    void appLifecycleChanged();
 
 private:
     // --- authentication (start-up and sign-in) ---
@@ -152,6 +165,9 @@ private:
 
     // --- main layout ---
     void startListReloads();
+    PocketbaseService *m_backend = nullptr;
+    SyncService *m_sync = nullptr;
+    RealtimeSyncService *m_realtime = nullptr;
     DesktopChatPanelNotifier *m_chatPanel = nullptr;
     // Held as QObject so this header needs only forward declarations.
     QPointer<QObject> m_connection;

@@ -9,7 +9,7 @@
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_service.h"
-#include "presentation/main/sync_cycles.h"
+#include "presentation/providers/sync_cycles.h"
 
 #include <QNetworkAccessManager>
 #include <QStringList>

@@ -11,7 +11,7 @@
 #include "domain/entities/transaction.h"
 #include "fault_proxy.h"
 #include "pb_test_server.h"
-#include "presentation/main/connection_provider.h"
+#include "presentation/providers/connection_provider.h"
 #include "test_main_support.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "presentation/main/desktop_chat_panel_provider.h"
+#include "presentation/providers/desktop_chat_panel_provider.h"
 
 void DesktopChatPanelNotifier::setOpen(bool open)
 {

@@ -5,8 +5,8 @@
 #include "data/services/pocketbase/pb_core.h"
 #include "data/services/pocketbase/pocketbase_service.h"
 #include "fake_http_server.h"
-#include "presentation/main/connection_provider.h"
-#include "presentation/main/sync_cycles.h"
+#include "presentation/providers/connection_provider.h"
+#include "presentation/providers/sync_cycles.h"
 #include "test_main_support.h"
 
 #include <QNetworkAccessManager>

@@ -11,14 +11,14 @@
 #include "test_main_support.h"
 
 #include "core/config/env_config.h"
+#include "core/platform/app_lifecycle.h"
 #include "core/platform/preferences.h"
 #include "core/platform/window_theme.h"
 #include "data/services/pocketbase/pb_core.h"
 #include "data/services/pocketbase/pocketbase_service.h"
 #include "data/services/pocketbase/secure_store.h"
-#include "presentation/auth/app_startup.h"
-#include "presentation/main/app_lifecycle.h"
-#include "presentation/providers/app.h"
+#include "presentation/app/app.h"
+#include "presentation/app/app_startup.h"
 #include "presentation/providers/theme_provider.h"
 
 #include <QDir>

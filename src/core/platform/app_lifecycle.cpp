@@ -1,4 +1,4 @@
-#include "presentation/main/app_lifecycle.h"
+#include "core/platform/app_lifecycle.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,4 +1,4 @@
-#include "presentation/providers/user_session.h"
+#include "presentation/app/user_session.h"
 
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"

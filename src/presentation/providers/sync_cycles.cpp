@@ -1,4 +1,4 @@
-#include "presentation/main/sync_cycles.h"
+#include "presentation/providers/sync_cycles.h"
 
 #include "core/async.h"
 #include "core/logging.h"

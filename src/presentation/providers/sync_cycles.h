@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQmlIntegration>
 
 #include <qcoro/qcorotask.h>
 
@@ -23,6 +24,8 @@ class SyncService;
 class SyncCycles : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through App.syncCycles")
 public:
     /// Why a cycle runs; a merged cycle has several.
     enum class Origin {

@@ -1,4 +1,4 @@
-#include "presentation/providers/haptics.h"
+#include "core/platform/haptics.h"
 
 namespace Haptics {
 namespace {

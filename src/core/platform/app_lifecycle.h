@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <QtQmlIntegration>
 
 // The application's foreground and background notice. Phones report these
 // states themselves; on this desktop the application is in the foreground
@@ -10,6 +11,8 @@
 class AppLifecycle : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Reached through App.appLifecycle")
 public:
     enum class State { Resumed, Inactive, Hidden, Paused };
     Q_ENUM(State)

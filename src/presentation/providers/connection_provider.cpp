@@ -1,11 +1,11 @@
-#include "presentation/main/connection_provider.h"
+#include "presentation/providers/connection_provider.h"
 
 #include "core/async.h"
 #include "core/logging.h"
 #include "data/services/pocketbase/pb_client.h"
 #include "data/services/pocketbase/pb_core.h"
 #include "data/services/pocketbase/pocketbase_service.h"
-#include "presentation/main/sync_cycles.h"
+#include "presentation/providers/sync_cycles.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

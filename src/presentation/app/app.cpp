@@ -1,5 +1,6 @@
-#include "presentation/providers/app.h"
+#include "presentation/app/app.h"
 
+#include "presentation/app/user_session.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"
 #include "presentation/providers/budget_provider.h"
@@ -9,18 +10,14 @@
 #include "presentation/providers/notification_provider.h"
 #include "presentation/providers/pending_transaction_provider.h"
 #include "presentation/providers/transaction_provider.h"
-#include "presentation/providers/user_session.h"
 
 // --- main layout ---
 #include "core/async.h"
 #include "core/logging.h"
-#include "data/services/pocketbase/pocketbase_service.h"
-#include "data/services/sync/realtime_sync_service.h"
-#include "data/services/sync/sync_service.h"
-#include "presentation/main/app_lifecycle.h"
-#include "presentation/main/connection_provider.h"
-#include "presentation/main/desktop_chat_panel_provider.h"
-#include "presentation/main/sync_cycles.h"
+#include "core/platform/app_lifecycle.h"
+#include "presentation/providers/connection_provider.h"
+#include "presentation/providers/desktop_chat_panel_provider.h"
+#include "presentation/providers/sync_cycles.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
@@ -189,6 +186,13 @@ ListModelBase *App::incomeCategoriesProvider() const
 
 // --- main layout ---
 
+void App::setServices(PocketbaseService *backend, SyncService *sync, RealtimeSyncService *realtime)
+{
+    m_backend = backend;
+    m_sync = sync;
+    m_realtime = realtime;
+}
+
 DesktopChatPanelNotifier *App::desktopChatPanelProvider()
 {
     if (!m_chatPanel)
@@ -203,7 +207,7 @@ ConnectionNotifier *App::connectionProvider()
         // backend client, so it carries no login token.
         if (!m_probeNetwork)
             m_probeNetwork = new QNetworkAccessManager(this);
-        m_connection = new ConnectionNotifier(PocketbaseService::instance(), m_probeNetwork, syncCycles(), this);
+        m_connection = new ConnectionNotifier(m_backend, m_probeNetwork, syncCycles(), this);
     }
     return static_cast<ConnectionNotifier *>(m_connection.data());
 }
@@ -225,7 +229,7 @@ SyncCycles *App::syncCycles()
             return auth ? auth->userId() : QString();
         };
         hooks.reloadLists = [this] { startListReloads(); };
-        auto *cycles = new SyncCycles(SyncService::instance(), RealtimeSyncService::instance(), std::move(hooks), this);
+        auto *cycles = new SyncCycles(m_sync, m_realtime, std::move(hooks), this);
         // A cycle waiting behind a running one is never run for another user.
         auto link = std::make_shared<QMetaObject::Connection>();
         auto follow = [this, cycles, link] {
@@ -242,7 +246,10 @@ SyncCycles *App::syncCycles()
 
 void App::setSyncCycles(SyncCycles *cycles)
 {
+    if (m_syncCycles.data() == cycles)
+        return;
     m_syncCycles = cycles;
+    Q_EMIT syncCyclesChanged();
 }
 
 AppLifecycle *App::appLifecycle()
@@ -254,7 +261,10 @@ AppLifecycle *App::appLifecycle()
 
 void App::setAppLifecycle(AppLifecycle *lifecycle)
 {
+    if (m_lifecycle.data() == lifecycle)
+        return;
     m_lifecycle = lifecycle;
+    Q_EMIT appLifecycleChanged();
 }
 
 void App::startListReloads()

@@ -1,4 +1,4 @@
-#include "presentation/auth/app_startup.h"
+#include "presentation/app/app_startup.h"
 
 #include "core/config/env_config.h"
 #include "core/errors.h"
@@ -6,6 +6,7 @@
 #include "core/platform/google_sign_out.h"
 #include "core/platform/preferences.h"
 #include "core/theme/fonts.h"
+#include "data/services/ai/gemini_service_provider.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/notification/local_notification_service.h"
 #include "data/services/pocketbase/pb_auth_service.h"
@@ -16,11 +17,10 @@
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_service.h"
-#include "presentation/providers/app.h"
+#include "presentation/app/app.h"
+#include "presentation/app/user_session.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"
-#include "presentation/providers/user_session.h"
-#include "data/services/ai/gemini_service_provider.h"
 
 #include <QNetworkAccessManager>
 
@@ -30,8 +30,10 @@ AppServices::~AppServices()
 {
     // The user's holders go first: they watch the auth holder and use the
     // sync services and the database below.
-    if (App *app = App::instance())
+    if (App *app = App::instance()) {
         app->setUserSessions(nullptr);
+        app->setServices(nullptr, nullptr, nullptr);
+    }
     sessions.reset();
     ai.reset();
     aiNetwork.reset();
@@ -96,6 +98,8 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
     services->sync = std::make_unique<SyncService>(services->syncEngine.get());
     services->realtime = std::make_unique<RealtimeSyncService>(services->database.get(), services->syncBackend.get(),
                                                                services->sync.get());
+    if (app)
+        app->setServices(PocketbaseService::instance(), services->sync.get(), services->realtime.get());
 
     services->auth = std::make_unique<AuthNotifier>(PocketbaseService::instance(), services->database.get(),
                                                     services->sync.get());
