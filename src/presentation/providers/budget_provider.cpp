@@ -94,13 +94,7 @@ QCoro::Task<> BudgetNotifier::updateBudget(Budget budget)
     changed.isSynced = false;
     HolderWrite::Steps<Budget> steps{
         .failureLine = QStringLiteral("BudgetNotifier: Gagal memperbarui anggaran: "),
-        .change =
-            [budget](QList<Budget> &list) {
-                for (Budget &b : list) {
-                    if (b.id == budget.id)
-                        b = budget;
-                }
-            },
+        .change = [budget](QList<Budget> &list) { HolderWrite::replaceById(list, budget); },
         .store = [this, changed] { return m_repository.updateBudget(changed); },
         .push = [this, changed]() -> QCoro::Task<> {
             if (m_sync)
@@ -114,7 +108,7 @@ QCoro::Task<> BudgetNotifier::deleteBudget(qint64 id)
 {
     HolderWrite::Steps<Budget> steps{
         .failureLine = QStringLiteral("BudgetNotifier: Gagal menghapus anggaran: "),
-        .change = [id](QList<Budget> &list) { list.removeIf([id](const Budget &b) { return b.id == id; }); },
+        .change = [id](QList<Budget> &list) { HolderWrite::removeById(list, id); },
         .store = [this, id] { return m_repository.deleteBudget(id); },
         .push = [this, id]() -> QCoro::Task<> {
             if (m_sync)

@@ -101,13 +101,7 @@ QCoro::Task<> GoalNotifier::updateGoal(Goal goal)
     changed.isSynced = false;
     HolderWrite::Steps<Goal> steps{
         .failureLine = QStringLiteral("GoalNotifier: Gagal memperbarui target menabung: "),
-        .change =
-            [goal](QList<Goal> &list) {
-                for (Goal &g : list) {
-                    if (g.id == goal.id)
-                        g = goal;
-                }
-            },
+        .change = [goal](QList<Goal> &list) { HolderWrite::replaceById(list, goal); },
         .store = [this, changed] { return m_repository.updateGoal(changed); },
         .push = [this, changed]() -> QCoro::Task<> {
             if (m_sync)
@@ -121,7 +115,7 @@ QCoro::Task<> GoalNotifier::deleteGoal(qint64 id)
 {
     HolderWrite::Steps<Goal> steps{
         .failureLine = QStringLiteral("GoalNotifier: Gagal menghapus target menabung: "),
-        .change = [id](QList<Goal> &list) { list.removeIf([id](const Goal &g) { return g.id == id; }); },
+        .change = [id](QList<Goal> &list) { HolderWrite::removeById(list, id); },
         .store = [this, id] { return m_repository.deleteGoal(id); },
         .push = [this, id]() -> QCoro::Task<> {
             if (m_sync)
@@ -150,10 +144,7 @@ QCoro::Task<> GoalNotifier::allocateSavings(Goal goal, qint64 amount)
     const Goal original = goal;
     goal.currentAmount = SafeSum::add(goal.currentAmount, amount);
     goal.isSynced = false;
-    for (Goal &g : list) {
-        if (g.id == goal.id)
-            g = goal;
-    }
+    HolderWrite::replaceById(list, goal);
     setState(ListState<Goal>::data(list));
 
     bool goalWritten = false;

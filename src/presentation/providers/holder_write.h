@@ -32,6 +32,23 @@ QCoro::Task<> recover(QPointer<Holder> holder, QString line, std::exception_ptr 
         co_await reload();
 }
 
+// Every element with `item`'s local id becomes `item`.
+template<typename T>
+void replaceById(QList<T> &list, const T &item)
+{
+    for (T &element : list) {
+        if (element.id == item.id)
+            element = item;
+    }
+}
+
+// Every element with local id `id` goes.
+template<typename T>
+void removeById(QList<T> &list, qint64 id)
+{
+    list.removeIf([id](const T &element) { return element.id == id; });
+}
+
 // What a write needs of its holder. `show` and `load` are called only while
 // `holder` lives.
 template<typename T>
