@@ -1,5 +1,6 @@
 #include "data/repositories/transaction_repository.h"
 
+#include "core/utils/safe_sum.h"
 #include "data/repositories/record_rows.h"
 #include "data/services/local_db_service/local_db_service.h"
 
@@ -184,4 +185,27 @@ QCoro::Task<> TransactionRepository::deleteTransaction(qint64 id) const
 {
     auto job = [id](DbConnection &db) { RecordRows::deleteById(db, QStringLiteral("transactions"), id); };
     co_await m_db->run(std::move(job));
+}
+
+QCoro::Task<qint64> TransactionRepository::monthExpenseSum(QString userId, QString category, QDate day) const
+{
+    const QDate monthStart(day.year(), day.month(), 1);
+    const QDate nextMonth = monthStart.addMonths(1);
+    // Every stored form begins with "yyyy-MM-dd", so a text window a
+    // couple of days wider than the month narrows the rows; the exact test
+    // is made on the parsed instant in the local calendar.
+    const QString from = monthStart.addDays(-2).toString(QStringLiteral("yyyy-MM-dd"));
+    const QString to = nextMonth.addDays(2).toString(QStringLiteral("yyyy-MM-dd"));
+    auto job = [userId, category, from, to, monthStart, nextMonth](DbConnection &db) {
+        qint64 sum = 0;
+        db.forEach(QStringLiteral("SELECT date, amount FROM transactions WHERE user_id = ? AND category = ? "
+                                  "AND is_expense = 1 AND is_deleted = 0 AND date >= ? AND date < ?"),
+                   {userId, category, from, to}, [&](const DbRowView &row) {
+                       const QDate d = DateText::localDay(DateText::tryParse(row.text(0)));
+                       if (d.isValid() && d >= monthStart && d < nextMonth)
+                           sum = SafeSum::add(sum, row.integer(1));
+                   });
+        return sum;
+    };
+    co_return co_await m_db->run(std::move(job));
 }

@@ -2,6 +2,7 @@
 
 #include "domain/entities/transaction.h"
 
+#include <QDate>
 #include <QList>
 
 #include <qcoro/qcorotask.h>
@@ -24,6 +25,9 @@ public:
     QCoro::Task<> updateTransaction(Transaction transaction) const;
     // Marks the row deleted; the sync deletes its record, then the row.
     QCoro::Task<> deleteTransaction(qint64 id) const;
+    // The user's live expenses in `category` over the local calendar month
+    // of `day`, every stored date form read as its local day.
+    QCoro::Task<qint64> monthExpenseSum(QString userId, QString category, QDate day) const;
 
 private:
     LocalDbService *m_db;

@@ -207,4 +207,15 @@ QDateTime parse(QStringView text)
     return value;
 }
 
+QDate localDay(const QDateTime &dateTime)
+{
+    if (!dateTime.isValid())
+        return {};
+    // Rows written here are local already (no conversion, which is also the
+    // fast path over a long list); rows merged from the backend are UTC.
+    if (dateTime.timeSpec() == Qt::LocalTime)
+        return dateTime.date();
+    return dateTime.toLocalTime().date();
+}
+
 } // namespace DateText

@@ -24,4 +24,8 @@ QDateTime parse(QStringView text);
 // As parse(), but an invalid QDateTime instead of raising.
 QDateTime tryParse(QStringView text);
 
+// The calendar day a stored date names in the local zone, the day the user
+// sees. Invalid for an invalid value.
+QDate localDay(const QDateTime &dateTime);
+
 } // namespace DateText

@@ -1,7 +1,7 @@
 #include "presentation/dashboard/budget_figures.h"
 
+#include "core/utils/safe_sum.h"
 #include "presentation/dashboard/status_colors.h"
-#include "presentation/providers/transaction_provider.h"
 
 #include <QSet>
 

@@ -1,23 +1,12 @@
 #include "presentation/dashboard/goal_status.h"
 
+#include "domain/entities/date_text.h"
+
 #include <QLocale>
 
 #include <algorithm>
 
 namespace GoalStatus {
-
-namespace {
-// Goals written here hold local time; goals merged from the backend hold UTC
-// and are converted, so both name the day the user sees.
-QDate localDate(const QDateTime &dt)
-{
-    if (!dt.isValid())
-        return {};
-    if (dt.timeSpec() == Qt::LocalTime)
-        return dt.date();
-    return dt.toLocalTime().date();
-}
-} // namespace
 
 const QList<GoalIcon> &goalIcons()
 {
@@ -76,7 +65,7 @@ QColor accentColor(const Goal &goal)
 
 QDate deadlineDate(const Goal &goal)
 {
-    return localDate(goal.deadline);
+    return DateText::localDay(goal.deadline);
 }
 
 qint64 daysLeft(const Goal &goal, const QDate &today)

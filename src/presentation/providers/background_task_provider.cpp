@@ -376,6 +376,18 @@ QCoro::Task<> BackgroundTaskNotifier::runAiTextTask(QString id, QString text)
         fail(id, errorText, {});
 }
 
+void BackgroundTaskNotifier::tellCompletion(const QString &id, const Completion &onComplete) const
+{
+    if (!onComplete)
+        return;
+    try {
+        if (auto now = find(id))
+            onComplete(*now);
+    } catch (const std::exception &e) {
+        qCWarning(lcAi).noquote() << "BackgroundTaskNotifier: completion callback failed: " + taskErrorText(e);
+    }
+}
+
 void BackgroundTaskNotifier::succeed(const QString &id, const Transaction &transaction, const Completion &onComplete)
 {
     const std::optional<BackgroundTask> found = find(id);
@@ -394,14 +406,8 @@ void BackgroundTaskNotifier::succeed(const QString &id, const Transaction &trans
         : QStringLiteral("AI mengekstrak: ") + transaction.category + QLatin1Char(' ') + amount
               + QStringLiteral(" — menunggu konfirmasi");
     replaceTask(id, [&](const BackgroundTask &t) { return t.copyWith(finished, BackgroundTaskStatus::success); });
-    if (ocr && onComplete) {
-        try {
-            if (auto now = find(id))
-                onComplete(*now);
-        } catch (const std::exception &e) {
-            qCWarning(lcAi).noquote() << "BackgroundTaskNotifier: completion callback failed: " + taskErrorText(e);
-        }
-    }
+    if (ocr)
+        tellCompletion(id, onComplete);
     if (m_notifications) {
         if (ocr) {
             m_notifications->addFor(task.ownerId, QStringLiteral("Struk Perlu Konfirmasi"),
@@ -432,14 +438,8 @@ void BackgroundTaskNotifier::fail(const QString &id, const QString &errorText, c
         return t.copyWith(ocr ? QStringLiteral("Gagal memproses struk") : QStringLiteral("Gagal memproses teks AI"),
                           BackgroundTaskStatus::failed, errorText);
     });
-    if (ocr && onComplete) {
-        try {
-            if (auto now = find(id))
-                onComplete(*now);
-        } catch (const std::exception &e) {
-            qCWarning(lcAi).noquote() << "BackgroundTaskNotifier: completion callback failed: " + taskErrorText(e);
-        }
-    }
+    if (ocr)
+        tellCompletion(id, onComplete);
     if (m_notifications) {
         if (ocr) {
             m_notifications->addFor(task.ownerId, QStringLiteral("Gagal Membaca Struk"),

@@ -143,6 +143,9 @@ private:
     QCoro::Task<Transaction> readReceipt(QString imagePath);
     void succeed(const QString &id, const Transaction &transaction, const Completion &onComplete);
     void fail(const QString &id, const QString &errorText, const Completion &onComplete);
+    // Hands the task as it now stands to its opener's callback, if any; a
+    // throwing callback is only logged.
+    void tellCompletion(const QString &id, const Completion &onComplete) const;
     void replaceTask(const QString &id, const std::function<BackgroundTask(const BackgroundTask &)> &change);
     std::optional<BackgroundTask> find(const QString &id) const;
     void publish(QList<BackgroundTask> all);

@@ -7,6 +7,8 @@
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_service.h"
 
+#include <memory>
+
 BudgetNotifier::BudgetNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
                                std::optional<QString> userId, QObject *parent)
     : QObject(parent), m_repository(*db), m_sync(sync), m_realtime(realtime), m_userId(std::move(userId))
@@ -62,96 +64,56 @@ QCoro::Task<> BudgetNotifier::loadBudgets()
     }
 }
 
-// Each write: on failure it logs its line, reloads so the list matches
-// SQLite again, and raises the failure.
+HolderWrite::Target<Budget> BudgetNotifier::writeTarget()
+{
+    return {this, m_userId.has_value(), m_state,
+            [this](QList<Budget> list) { setState(ListState<Budget>::data(std::move(list))); },
+            [this] { return loadBudgets(); }};
+}
+
 QCoro::Task<> BudgetNotifier::addBudget(QString category, qint64 amount, QString period, double warningThreshold)
 {
-    if (!m_userId)
-        co_return;
-    QPointer self(this);
-    QList<Budget> list = m_state.writableList();
-    std::exception_ptr failure;
-    try {
-        Budget budget{.userId = m_userId, .category = category, .amount = amount, .period = period,
-                      .warningThreshold = warningThreshold};
-        list.append(budget);
-        setState(ListState<Budget>::data(list));
-        co_await m_repository.saveBudget(budget);
-        if (!self)
-            co_return;
-        list.last() = budget;
-        setState(ListState<Budget>::data(list));
-        if (m_sync)
-            co_await m_sync->syncBudget(budget);
-        if (!self)
-            co_return;
-        co_await loadBudgets();
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    Async::logFailure(lcApp(), QStringLiteral("BudgetNotifier: Gagal menyimpan anggaran: "), failure);
-    if (self)
-        co_await loadBudgets();
-    std::rethrow_exception(failure);
+    auto budget = std::make_shared<Budget>(Budget{.userId = m_userId, .category = category, .amount = amount,
+                                                  .period = period, .warningThreshold = warningThreshold});
+    HolderWrite::Steps<Budget> steps{
+        .failureLine = QStringLiteral("BudgetNotifier: Gagal menyimpan anggaran: "),
+        .change = [budget](QList<Budget> &list) { list.append(*budget); },
+        .store = [this, budget] { return m_repository.saveBudget(*budget); },
+        .stored = [budget](QList<Budget> &list) { list.last() = *budget; },
+        .push = [this, budget]() -> QCoro::Task<> {
+            if (m_sync)
+                co_await m_sync->syncBudget(*budget);
+        },
+    };
+    return HolderWrite::run(writeTarget(), std::move(steps));
 }
 
 QCoro::Task<> BudgetNotifier::updateBudget(Budget budget)
 {
-    if (!m_userId)
-        co_return;
-    QPointer self(this);
-    QList<Budget> list = m_state.writableList();
-    std::exception_ptr failure;
-    try {
-        for (Budget &b : list) {
-            if (b.id == budget.id)
-                b = budget;
-        }
-        setState(ListState<Budget>::data(list));
-        budget.isSynced = false;
-        co_await m_repository.updateBudget(budget);
-        if (!self)
-            co_return;
-        if (m_sync)
-            co_await m_sync->syncBudget(budget);
-        if (!self)
-            co_return;
-        co_await loadBudgets();
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    Async::logFailure(lcApp(), QStringLiteral("BudgetNotifier: Gagal memperbarui anggaran: "), failure);
-    if (self)
-        co_await loadBudgets();
-    std::rethrow_exception(failure);
+    Budget changed = budget;
+    changed.isSynced = false;
+    HolderWrite::Steps<Budget> steps{
+        .failureLine = QStringLiteral("BudgetNotifier: Gagal memperbarui anggaran: "),
+        .change = [budget](QList<Budget> &list) { HolderWrite::replaceById(list, budget); },
+        .store = [this, changed] { return m_repository.updateBudget(changed); },
+        .push = [this, changed]() -> QCoro::Task<> {
+            if (m_sync)
+                co_await m_sync->syncBudget(changed);
+        },
+    };
+    return HolderWrite::run(writeTarget(), std::move(steps));
 }
 
 QCoro::Task<> BudgetNotifier::deleteBudget(qint64 id)
 {
-    if (!m_userId)
-        co_return;
-    QPointer self(this);
-    QList<Budget> list = m_state.writableList();
-    std::exception_ptr failure;
-    try {
-        list.removeIf([id](const Budget &b) { return b.id == id; });
-        setState(ListState<Budget>::data(list));
-        co_await m_repository.deleteBudget(id);
-        if (!self)
-            co_return;
-        if (m_sync)
-            co_await m_sync->deleteBudgetFromCloud(id);
-        if (!self)
-            co_return;
-        co_await loadBudgets();
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    Async::logFailure(lcApp(), QStringLiteral("BudgetNotifier: Gagal menghapus anggaran: "), failure);
-    if (self)
-        co_await loadBudgets();
-    std::rethrow_exception(failure);
+    HolderWrite::Steps<Budget> steps{
+        .failureLine = QStringLiteral("BudgetNotifier: Gagal menghapus anggaran: "),
+        .change = [id](QList<Budget> &list) { HolderWrite::removeById(list, id); },
+        .store = [this, id] { return m_repository.deleteBudget(id); },
+        .push = [this, id]() -> QCoro::Task<> {
+            if (m_sync)
+                co_await m_sync->deleteBudgetFromCloud(id);
+        },
+    };
+    return HolderWrite::run(writeTarget(), std::move(steps));
 }

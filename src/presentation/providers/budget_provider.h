@@ -2,6 +2,7 @@
 
 #include "data/repositories/budget_repository.h"
 #include "presentation/providers/entity_models.h"
+#include "presentation/providers/holder_write.h"
 #include "presentation/providers/list_state.h"
 
 #include <QObject>
@@ -56,7 +57,8 @@ Q_SIGNALS:
 
 private:
     void setState(ListState<Budget> state);
-    // The list to change; raises the stored load error while in error.
+    // This holder as the write path sees it.
+    HolderWrite::Target<Budget> writeTarget();
 
     BudgetRepository m_repository;
     QPointer<SyncService> m_sync;

@@ -4,11 +4,14 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/logging.h"
+#include "core/utils/safe_sum.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_service.h"
 #include "core/platform/haptics.h"
 #include "presentation/providers/transaction_provider.h"
+
+#include <memory>
 
 GoalNotifier::GoalNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
                            TransactionNotifier *transactions, std::optional<QString> userId, QObject *parent)
@@ -66,96 +69,63 @@ QCoro::Task<> GoalNotifier::loadGoals()
     }
 }
 
-// Each write: on failure it logs its line, reloads so the list matches
-// SQLite again, and raises the failure.
+HolderWrite::Target<Goal> GoalNotifier::writeTarget()
+{
+    return {this, m_userId.has_value(), m_state,
+            [this](QList<Goal> list) { setState(ListState<Goal>::data(std::move(list))); },
+            [this] { return loadGoals(); }};
+}
+
 QCoro::Task<> GoalNotifier::addGoal(QString name, qint64 targetAmount, QDateTime deadline, QString iconName,
                                     qint64 colorValue)
 {
-    if (!m_userId)
-        co_return;
-    QPointer self(this);
-    QList<Goal> list = m_state.writableList();
-    std::exception_ptr failure;
-    try {
-        Goal goal{.userId = m_userId, .name = name, .targetAmount = targetAmount, .currentAmount = 0,
-                  .deadline = deadline, .iconName = iconName, .colorValue = colorValue};
-        list.append(goal);
-        setState(ListState<Goal>::data(list));
-        co_await m_repository.saveGoal(goal);
-        if (!self)
-            co_return;
-        list.last() = goal;
-        setState(ListState<Goal>::data(list));
-        if (m_sync)
-            co_await m_sync->syncGoal(goal);
-        if (!self)
-            co_return;
-        co_await loadGoals();
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    Async::logFailure(lcApp(), QStringLiteral("GoalNotifier: Gagal menyimpan target menabung: "), failure);
-    if (self)
-        co_await loadGoals();
-    std::rethrow_exception(failure);
+    auto goal = std::make_shared<Goal>(Goal{.userId = m_userId, .name = name, .targetAmount = targetAmount,
+                                            .currentAmount = 0, .deadline = deadline, .iconName = iconName,
+                                            .colorValue = colorValue});
+    HolderWrite::Steps<Goal> steps{
+        .failureLine = QStringLiteral("GoalNotifier: Gagal menyimpan target menabung: "),
+        .change = [goal](QList<Goal> &list) { list.append(*goal); },
+        .store = [this, goal] { return m_repository.saveGoal(*goal); },
+        .stored = [goal](QList<Goal> &list) { list.last() = *goal; },
+        .push = [this, goal]() -> QCoro::Task<> {
+            if (m_sync)
+                co_await m_sync->syncGoal(*goal);
+        },
+    };
+    return HolderWrite::run(writeTarget(), std::move(steps));
 }
 
 QCoro::Task<> GoalNotifier::updateGoal(Goal goal)
 {
-    if (!m_userId)
-        co_return;
-    QPointer self(this);
-    QList<Goal> list = m_state.writableList();
-    std::exception_ptr failure;
-    try {
-        for (Goal &g : list) {
-            if (g.id == goal.id)
-                g = goal;
-        }
-        setState(ListState<Goal>::data(list));
-        goal.isSynced = false;
-        co_await m_repository.updateGoal(goal);
-        if (!self)
-            co_return;
-        if (m_sync)
-            co_await m_sync->syncGoal(goal);
-        if (!self)
-            co_return;
-        co_await loadGoals();
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    Async::logFailure(lcApp(), QStringLiteral("GoalNotifier: Gagal memperbarui target menabung: "), failure);
-    if (self)
-        co_await loadGoals();
-    std::rethrow_exception(failure);
+    Goal changed = goal;
+    changed.isSynced = false;
+    HolderWrite::Steps<Goal> steps{
+        .failureLine = QStringLiteral("GoalNotifier: Gagal memperbarui target menabung: "),
+        .change = [goal](QList<Goal> &list) { HolderWrite::replaceById(list, goal); },
+        .store = [this, changed] { return m_repository.updateGoal(changed); },
+        .push = [this, changed]() -> QCoro::Task<> {
+            if (m_sync)
+                co_await m_sync->syncGoal(changed);
+        },
+    };
+    return HolderWrite::run(writeTarget(), std::move(steps));
 }
 
 QCoro::Task<> GoalNotifier::deleteGoal(qint64 id)
 {
-    if (!m_userId)
-        co_return;
-    QPointer self(this);
-    QList<Goal> list = m_state.writableList();
-    std::exception_ptr failure;
-    try {
-        list.removeIf([id](const Goal &g) { return g.id == id; });
-        setState(ListState<Goal>::data(list));
-        co_await m_repository.deleteGoal(id);
-        if (!self)
+    HolderWrite::Steps<Goal> steps{
+        .failureLine = QStringLiteral("GoalNotifier: Gagal menghapus target menabung: "),
+        .change = [id](QList<Goal> &list) { HolderWrite::removeById(list, id); },
+        .store = [this, id] { return m_repository.deleteGoal(id); },
+        .push = [this, id]() -> QCoro::Task<> {
+            if (m_sync)
+                Async::detach(m_sync->deleteGoalFromCloud(id), lcSync(),
+                              QStringLiteral("GoalNotifier: remote delete:"));
             co_return;
-        if (m_sync)
-            Async::detach(m_sync->deleteGoalFromCloud(id), lcSync(), QStringLiteral("GoalNotifier: remote delete:"));
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    Async::logFailure(lcApp(), QStringLiteral("GoalNotifier: Gagal menghapus target menabung: "), failure);
-    if (self)
-        co_await loadGoals();
-    std::rethrow_exception(failure);
+        },
+        .reload = false,
+    };
+    return HolderWrite::run(writeTarget(), std::move(steps));
 }
 
 QCoro::Task<> GoalNotifier::allocateSavings(Goal goal, qint64 amount)
@@ -174,10 +144,7 @@ QCoro::Task<> GoalNotifier::allocateSavings(Goal goal, qint64 amount)
     const Goal original = goal;
     goal.currentAmount = SafeSum::add(goal.currentAmount, amount);
     goal.isSynced = false;
-    for (Goal &g : list) {
-        if (g.id == goal.id)
-            g = goal;
-    }
+    HolderWrite::replaceById(list, goal);
     setState(ListState<Goal>::data(list));
 
     bool goalWritten = false;

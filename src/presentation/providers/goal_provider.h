@@ -2,6 +2,7 @@
 
 #include "data/repositories/goal_repository.h"
 #include "presentation/providers/entity_models.h"
+#include "presentation/providers/holder_write.h"
 #include "presentation/providers/list_state.h"
 
 #include <QObject>
@@ -63,6 +64,8 @@ Q_SIGNALS:
 
 private:
     void setState(ListState<Goal> state);
+    // This holder as the write path sees it.
+    HolderWrite::Target<Goal> writeTarget();
 
     GoalRepository m_repository;
     QPointer<SyncService> m_sync;

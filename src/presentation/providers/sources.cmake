@@ -8,9 +8,12 @@ list(APPEND FENVARO_SOURCES
 # The holders of the user's data and their list models.
 list(APPEND FENVARO_SOURCES
     presentation/providers/list_state.h
+    presentation/providers/holder_write.h
     presentation/providers/list_model.h presentation/providers/list_model.cpp
     presentation/providers/entity_models.h presentation/providers/entity_models.cpp
     presentation/providers/notification_provider.h presentation/providers/notification_provider.cpp
+    presentation/providers/budget_check.h presentation/providers/budget_check.cpp
+    presentation/providers/transaction_figures.h presentation/providers/transaction_figures.cpp
     presentation/providers/transaction_provider.h presentation/providers/transaction_provider.cpp
     presentation/providers/budget_provider.h presentation/providers/budget_provider.cpp
     presentation/providers/goal_provider.h presentation/providers/goal_provider.cpp

@@ -4,49 +4,17 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/logging.h"
-#include "core/utils/currency_formatter.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_service.h"
-#include "domain/entities/date_text.h"
 #include "core/platform/haptics.h"
+#include "domain/entities/date_text.h"
+#include "presentation/providers/holder_write.h"
 #include "presentation/providers/notification_provider.h"
 
 #include <qcoro/qcorosignal.h>
 
-#include <cmath>
-#include <limits>
-
-namespace SafeSum {
-qint64 add(qint64 a, qint64 b)
-{
-    qint64 r;
-    if (__builtin_add_overflow(a, b, &r))
-        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return r;
-}
-qint64 sub(qint64 a, qint64 b)
-{
-    qint64 r;
-    if (__builtin_sub_overflow(a, b, &r))
-        return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return r;
-}
-} // namespace SafeSum
-
 namespace {
-
-// The calendar day of a stored date in the local zone. Rows written here
-// are local already (no conversion, which is also the fast path over a
-// long list); rows merged from the backend are UTC and are converted.
-QDate localDate(const QDateTime &dt)
-{
-    if (!dt.isValid())
-        return {};
-    if (dt.timeSpec() == Qt::LocalTime)
-        return dt.date();
-    return dt.toLocalTime().date();
-}
 
 QString errorTextOf(std::exception_ptr e)
 {
@@ -73,42 +41,10 @@ QCoro::Task<> retryPush(QPointer<SyncService> sync, QString userId)
 
 } // namespace
 
-TransactionFigures TransactionFigures::compute(const QList<Transaction> &list, const QDateTime &now)
-{
-    TransactionFigures f;
-    const QDate today = now.date();
-    for (const Transaction &t : list) {
-        const Placement p = placementOf(t, today);
-        if (p.monthly)
-            f.monthly.append(t);
-        if (p.last7Days)
-            f.last7DaysExpenses.append(t);
-        f.addToTotals(t);
-    }
-    return f;
-}
-
-TransactionFigures::Placement TransactionFigures::placementOf(const Transaction &t, const QDate &today)
-{
-    const QDate d = localDate(t.date);
-    if (!d.isValid())
-        return {};
-    return {d.year() == today.year() && d.month() == today.month(), t.isExpense && d >= today.addDays(-6)};
-}
-
-void TransactionFigures::addToTotals(const Transaction &t)
-{
-    if (t.isExpense)
-        totalExpense = SafeSum::add(totalExpense, t.amount);
-    else
-        totalIncome = SafeSum::add(totalIncome, t.amount);
-    totalBalance = SafeSum::sub(totalIncome, totalExpense);
-}
-
 TransactionNotifier::TransactionNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
                                          NotificationNotifier *notifications, std::optional<QString> userId,
                                          QObject *parent)
-    : QObject(parent), m_db(db), m_repository(*db), m_budgets(*db), m_sync(sync), m_realtime(realtime),
+    : QObject(parent), m_repository(*db), m_budgets(*db), m_sync(sync), m_realtime(realtime),
       m_notifications(notifications), m_userId(std::move(userId))
 {
     m_figuresTimer.setSingleShot(true);
@@ -336,60 +272,13 @@ QCoro::Task<> TransactionNotifier::reloadAfterFailure(QString firstError)
     }
 }
 
-std::optional<BudgetCrossing> TransactionNotifier::evaluateBudget(qint64 spentBefore, qint64 amount,
-                                                                  const Budget &budget, const QString &category)
+QCoro::Task<> TransactionNotifier::endFailedWrite(QString line, std::exception_ptr failure)
 {
-    const qint64 limit = budget.amount;
-    if (limit < 1)
-        return std::nullopt;
-    const qint64 after = SafeSum::add(spentBefore, amount);
-    const QString spentText = CurrencyFormat::full(after);
-    const QString limitText = CurrencyFormat::full(limit);
-    if (after >= limit && spentBefore < limit) {
-        return BudgetCrossing{
-            OverspendingResult{after, limit, 1.0}, QStringLiteral("Anggaran Melampaui Batas (100%!)"),
-            QStringLiteral("Pengeluaran %1 bulan ini (%2) telah melebihi batas anggaran (%3)!")
-                .arg(category, spentText, limitText)};
-    }
-    const double w = budget.warningThreshold;
-    if (!std::isfinite(w) || std::abs(w) > 1e9)
-        return std::nullopt;
-    // The threshold in millionths, so the comparisons and the percentage are
-    // exact integer arithmetic (100 x 0.29 is 28.999... in doubles).
-    const qint64 w6 = std::llround(w * 1e6);
-    const __int128 line = __int128(w6) * limit;
-    if (__int128(after) * 1000000 >= line && __int128(spentBefore) * 1000000 < line) {
-        const QString percent = QString::number(w6 / 10000);
-        return BudgetCrossing{
-            OverspendingResult{after, limit, w}, QStringLiteral("Anggaran Hampir Habis (%1%!)").arg(percent),
-            QStringLiteral("Pengeluaran %1 bulan ini (%2) telah mencapai %3% dari batas anggaran (%4).")
-                .arg(category, spentText, percent, limitText)};
-    }
-    return std::nullopt;
-}
-
-QCoro::Task<qint64> TransactionNotifier::monthExpenseSum(LocalDbService *db, QString userId, QString category,
-                                                         QDateTime now)
-{
-    const QDate monthStart(now.date().year(), now.date().month(), 1);
-    const QDate nextMonth = monthStart.addMonths(1);
-    // Every stored form begins with "yyyy-MM-dd", so a text window a
-    // couple of days wider than the month narrows the rows; the exact test
-    // is made on the parsed instant in the local calendar.
-    const QString from = monthStart.addDays(-2).toString(QStringLiteral("yyyy-MM-dd"));
-    const QString to = nextMonth.addDays(2).toString(QStringLiteral("yyyy-MM-dd"));
-    auto job = [userId, category, from, to, monthStart, nextMonth](DbConnection &c) {
-        qint64 sum = 0;
-        c.forEach(QStringLiteral("SELECT date, amount FROM transactions WHERE user_id = ? AND category = ? "
-                                 "AND is_expense = 1 AND is_deleted = 0 AND date >= ? AND date < ?"),
-                  {userId, category, from, to}, [&](const DbRowView &row) {
-                      const QDate d = localDate(DateText::tryParse(row.text(0)));
-                      if (d.isValid() && d >= monthStart && d < nextMonth)
-                          sum = SafeSum::add(sum, row.integer(1));
-                  });
-        return sum;
-    };
-    co_return co_await db->run(std::move(job));
+    QPointer self(this);
+    const HolderWrite::Call reload = [this, failure] { return reloadAfterFailure(errorTextOf(failure)); };
+    co_await HolderWrite::recover(self, line, failure, reload);
+    if (self)
+        setSaving(false);
 }
 
 QCoro::Task<std::optional<BudgetCrossing>> TransactionNotifier::checkBudget(const Transaction &transaction)
@@ -397,14 +286,14 @@ QCoro::Task<std::optional<BudgetCrossing>> TransactionNotifier::checkBudget(cons
     const QString uid = *m_userId;
     const QString category = transaction.category;
     const qint64 amount = transaction.amount;
-    LocalDbService *db = m_db;
+    const TransactionRepository transactions = m_repository;
     const BudgetRepository budgets = m_budgets;
     try {
         const std::optional<Budget> budget = co_await budgets.getBudgetByCategory(uid, category);
         if (!budget)
             co_return std::nullopt;
-        const qint64 spent = co_await monthExpenseSum(db, uid, category, Clock::now());
-        std::optional<BudgetCrossing> crossing = evaluateBudget(spent, amount, *budget, category);
+        const qint64 spent = co_await transactions.monthExpenseSum(uid, category, Clock::now().date());
+        std::optional<BudgetCrossing> crossing = BudgetCheck::evaluate(spent, amount, *budget, category);
         co_return crossing;
     } catch (const std::exception &e) {
         qCWarning(lcApp).noquote() << "TransactionNotifier: Gagal cek budget overspending: " + Errors::displayText(e);
@@ -456,16 +345,11 @@ QCoro::Task<std::optional<OverspendingResult>> TransactionNotifier::addTransacti
         if (crossing)
             co_return crossing->result;
         co_return std::nullopt;
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         failure = std::current_exception();
-        if (self)
-            qCWarning(lcApp).noquote() << "TransactionNotifier: addTransaction gagal: " + Errors::displayText(e);
     }
-    if (self) {
-        co_await reloadAfterFailure(errorTextOf(failure));
-        if (self)
-            setSaving(false);
-    }
+    if (self)
+        co_await endFailedWrite(QStringLiteral("TransactionNotifier: addTransaction gagal: "), failure);
     // The caller must be able to tell a stored row from none: an allocation
     // undoes its goal's raise only when no expense was stored.
     if (stored)
@@ -505,17 +389,12 @@ QCoro::Task<> TransactionNotifier::updateTransaction(Transaction transaction)
         setReloaded(std::move(list));
         setSaving(false);
         co_return;
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         failure = std::current_exception();
-        if (self)
-            qCWarning(lcApp).noquote() << "TransactionNotifier: updateTransaction gagal: " + Errors::displayText(e);
     }
     // The list must not show a change that was not stored.
-    if (self) {
-        co_await reloadAfterFailure(errorTextOf(failure));
-        if (self)
-            setSaving(false);
-    }
+    if (self)
+        co_await endFailedWrite(QStringLiteral("TransactionNotifier: updateTransaction gagal: "), failure);
     std::rethrow_exception(failure);
 }
 
@@ -555,15 +434,10 @@ QCoro::Task<> TransactionNotifier::deleteTransaction(qint64 id)
                           QStringLiteral("TransactionNotifier: remote delete:"));
         setSaving(false);
         co_return;
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         failure = std::current_exception();
-        if (self)
-            qCWarning(lcApp).noquote() << "TransactionNotifier: deleteTransaction gagal: " + Errors::displayText(e);
     }
-    if (self) {
-        co_await reloadAfterFailure(errorTextOf(failure));
-        if (self)
-            setSaving(false);
-    }
+    if (self)
+        co_await endFailedWrite(QStringLiteral("TransactionNotifier: deleteTransaction gagal: "), failure);
     std::rethrow_exception(failure);
 }

@@ -5,8 +5,10 @@
 #include "data/repositories/transaction_repository.h"
 #include "domain/entities/budget.h"
 #include "domain/entities/transaction.h"
+#include "presentation/providers/budget_check.h"
 #include "presentation/providers/entity_models.h"
 #include "presentation/providers/list_state.h"
+#include "presentation/providers/transaction_figures.h"
 
 #include <QDate>
 #include <QObject>
@@ -16,28 +18,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <optional>
 
 class LocalDbService;
 class NotificationNotifier;
 class RealtimeSyncService;
 class SyncService;
-
-// The answer of an expense that crossed a budget line.
-struct OverspendingResult
-{
-    qint64 spent = 0;      ///< the month's spending in the category, the new expense included
-    qint64 limit = 0;      ///< the budget's amount
-    double threshold = 0;  ///< the crossed warning threshold, or 1.0 for the limit
-};
-
-// The budget check's verdict with the in-app warning it posts.
-struct BudgetCrossing
-{
-    OverspendingResult result;
-    QString title;
-    QString body;
-};
 
 // An add whose row was stored, but whose list could not be read again
 // afterwards: the transaction exists, only the shown list may be stale.
@@ -46,35 +33,6 @@ class TransactionStoredError : public AppException
 {
 public:
     using AppException::AppException;
-};
-
-// 64-bit sums that stop at the limit instead of wrapping.
-namespace SafeSum {
-qint64 add(qint64 a, qint64 b);
-qint64 sub(qint64 a, qint64 b);
-} // namespace SafeSum
-
-// The figures the overview screens read, derived from the list.
-struct TransactionFigures
-{
-    QList<Transaction> monthly;            ///< this local month's transactions, list order
-    QList<Transaction> last7DaysExpenses;  ///< expenses from local midnight six days ago on
-    qint64 totalIncome = 0;
-    qint64 totalExpense = 0;
-    qint64 totalBalance = 0;
-
-    // Every date form (local, UTC) is read in the local calendar of `now`.
-    static TransactionFigures compute(const QList<Transaction> &list, const QDateTime &now);
-
-    // Which derived lists a transaction belongs to on the local day `today`.
-    struct Placement
-    {
-        bool monthly = false;
-        bool last7Days = false;
-    };
-    static Placement placementOf(const Transaction &t, const QDate &today);
-    // Counts `t` in the totals and the balance.
-    void addToTotals(const Transaction &t);
 };
 
 // `transactionProvider`: the signed-in user's live transactions, newest
@@ -141,13 +99,6 @@ public:
     qint64 totalExpense() { return figures().totalExpense; }
     qint64 totalBalance() { return figures().totalBalance; }
 
-    /// The budget check's rule: S spent before, `amount` the new expense.
-    static std::optional<BudgetCrossing> evaluateBudget(qint64 spentBefore, qint64 amount, const Budget &budget,
-                                                        const QString &category);
-    /// The local month's expense sum of a category, every stored date form read in the local calendar.
-    static QCoro::Task<qint64> monthExpenseSum(LocalDbService *db, QString userId, QString category,
-                                               QDateTime now);
-
 Q_SIGNALS:
     void stateChanged();
     void savingChanged();
@@ -162,11 +113,13 @@ private:
     void setSaving(bool saving);
     QCoro::Task<> syncPending();
     QCoro::Task<> reloadAfterFailure(QString firstError);
+    // The tail of every failed write: logged as `line`, the list as SQLite
+    // holds it (or the failure, when that read fails too), the save over.
+    QCoro::Task<> endFailedWrite(QString line, std::exception_ptr failure);
     QCoro::Task<std::optional<BudgetCrossing>> checkBudget(const Transaction &transaction);
     void scheduleFigures();
     void scheduleMidnight();
 
-    LocalDbService *m_db;
     TransactionRepository m_repository;
     BudgetRepository m_budgets;
     QPointer<SyncService> m_sync;

@@ -224,6 +224,33 @@ private Q_SLOTS:
         QCOMPARE(left.first().value(u"is_synced").toInt(), 0);
     }
 
+    void monthExpenseSumReadsEveryDateForm_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("counts");
+        QTest::addRow("local first instant") << "2026-03-01T00:00:00.000" << true;
+        QTest::addRow("local last instant") << "2026-03-31T23:59:59.999" << true;
+        QTest::addRow("local previous month") << "2026-02-28T23:59:59.999" << false;
+        QTest::addRow("local next month") << "2026-04-01T00:00:00.000" << false;
+        QTest::addRow("utc early in local month") << "2026-02-28T17:00:00.000Z" << true;
+        QTest::addRow("utc still February locally") << "2026-02-28T16:59:59.999Z" << false;
+        QTest::addRow("utc already April locally") << "2026-03-31T17:00:00.000Z" << false;
+        QTest::addRow("backend blank form") << "2026-02-28 17:30:00.000Z" << true;
+        QTest::addRow("backend blank form outside") << "2026-03-31 17:30:00.000Z" << false;
+    }
+    void monthExpenseSumReadsEveryDateForm()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, counts);
+        const QString insert = "INSERT INTO transactions (user_id, amount, is_expense, category, date, is_synced, "
+                               "is_deleted) VALUES (?, ?, ?, 'Makanan', ?, 1, 0)";
+        exec(*m_db, insert, {"u1", 40, 1, date});
+        exec(*m_db, insert, {"other", 1000, 1, "2026-03-05T00:00:00.000"});
+        exec(*m_db, insert, {"u1", 1000, 0, "2026-03-05T00:00:00.000"});
+        TransactionRepository repo(*m_db);
+        QCOMPARE(await(repo.monthExpenseSum("u1", "Makanan", QDate(2026, 3, 15))), counts ? 40 : 0);
+    }
+
     void budgets()
     {
         BudgetRepository repo(*m_db);

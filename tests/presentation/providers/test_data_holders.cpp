@@ -1,4 +1,5 @@
 #include "holder_fixture.h"
+#include "log_capture.h"
 
 #include "core/clock.h"
 #include "presentation/providers/budget_provider.h"
@@ -82,6 +83,65 @@ private Q_SLOTS:
         BudgetNotifier b(f.db.get(), f.sync.get(), f.realtime.get(), user);
         WAIT_UNTIL(b.hasError());
         QVERIFY_THROWS_EXCEPTION(AppException, TestSupport::wait(b.addBudget(QStringLiteral("X"), 1, QStringLiteral("monthly"), 0.8)));
+    }
+
+    // A write that SQLite refuses logs its line, raises, and leaves the list
+    // as SQLite holds it (the change it showed at once is gone again). A
+    // delete marks its row deleted, so refusing updates refuses it too.
+    void refusedWriteShowsWhatSqliteHolds_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("line");
+        QTest::addRow("add budget") << "BEFORE INSERT ON budgets" << "BudgetNotifier: Gagal menyimpan anggaran: ";
+        QTest::addRow("update budget") << "BEFORE UPDATE ON budgets" << "BudgetNotifier: Gagal memperbarui anggaran: ";
+        QTest::addRow("delete budget") << "BEFORE UPDATE ON budgets" << "BudgetNotifier: Gagal menghapus anggaran: ";
+        QTest::addRow("add goal") << "BEFORE INSERT ON goals" << "GoalNotifier: Gagal menyimpan target menabung: ";
+        QTest::addRow("update goal") << "BEFORE UPDATE ON goals" << "GoalNotifier: Gagal memperbarui target menabung: ";
+        QTest::addRow("delete goal") << "BEFORE UPDATE ON goals" << "GoalNotifier: Gagal menghapus target menabung: ";
+    }
+    void refusedWriteShowsWhatSqliteHolds()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, line);
+        HolderFixture f;
+        f.insertBudget(user, QStringLiteral("Makanan"), 100, 0.8);
+        insertGoal(f, user, QStringLiteral("Liburan"), 400);
+        BudgetNotifier b(f.db.get(), f.sync.get(), f.realtime.get(), user);
+        GoalNotifier g(f.db.get(), f.sync.get(), f.realtime.get(), nullptr, user);
+        WAIT_UNTIL(b.state().isData() && g.state().isData());
+        const QString refuse = QStringLiteral("CREATE TRIGGER refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        TestSupport::wait(f.db->execute(refuse.arg(trigger)));
+        Budget budget = b.state().items[0];
+        budget.amount = 999;
+        Goal goal = g.state().items[0];
+        goal.name = QStringLiteral("Rumah");
+
+        LogCapture log;
+        const QString op = QString::fromLatin1(QTest::currentDataTag());
+        bool raised = false;
+        try {
+            if (op == u"add budget")
+                TestSupport::wait(b.addBudget(QStringLiteral("Hiburan"), 50, QStringLiteral("monthly"), 0.5));
+            else if (op == u"update budget")
+                TestSupport::wait(b.updateBudget(budget));
+            else if (op == u"delete budget")
+                TestSupport::wait(b.deleteBudget(*budget.id));
+            else if (op == u"add goal")
+                TestSupport::wait(g.addGoal(QStringLiteral("Rumah"), 10, QDateTime(QDate(2026, 12, 1), QTime(0, 0)),
+                                            QStringLiteral("home"), 0xFF00FF00));
+            else if (op == u"update goal")
+                TestSupport::wait(g.updateGoal(goal));
+            else
+                TestSupport::wait(g.deleteGoal(*goal.id));
+        } catch (const std::exception &) {
+            raised = true;
+        }
+        QVERIFY(raised);
+        QCOMPARE(log.count(line), 1);
+        QCOMPARE(b.state().items.size(), 1);
+        QCOMPARE(b.state().items[0].amount, 100);
+        QCOMPARE(g.state().items.size(), 1);
+        QCOMPARE(g.state().items[0].name, QStringLiteral("Liburan"));
     }
 
     void goalWritesAndDeleteWithoutReload()

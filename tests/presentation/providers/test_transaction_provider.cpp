@@ -1,12 +1,10 @@
 #include "holder_fixture.h"
 
 #include "core/clock.h"
-#include "domain/entities/date_text.h"
 #include "core/platform/haptics.h"
+#include "domain/entities/date_text.h"
 #include "presentation/providers/transaction_provider.h"
 #include "test_main_support.h"
-
-#include <limits>
 
 namespace {
 const QString user = QStringLiteral("u1");
@@ -282,52 +280,6 @@ private Q_SLOTS:
         TestSupport::wait(h->deleteTransaction(1));
     }
 
-    void budgetRule_data()
-    {
-        QTest::addColumn<qint64>("spent");
-        QTest::addColumn<qint64>("amount");
-        QTest::addColumn<qint64>("limit");
-        QTest::addColumn<double>("threshold");
-        QTest::addColumn<bool>("crossed");
-        QTest::addColumn<qint64>("resultSpent");
-        QTest::addColumn<double>("resultThreshold");
-        QTest::addColumn<QString>("title");
-
-        QTest::addRow("reaches warning") << 70LL << 15LL << 100LL << 0.8 << true << 85LL << 0.8 << "Anggaran Hampir Habis (80%!)";
-        QTest::addRow("exactly at warning") << 70LL << 10LL << 100LL << 0.8 << true << 80LL << 0.8 << "Anggaran Hampir Habis (80%!)";
-        QTest::addRow("just below warning") << 70LL << 9LL << 100LL << 0.8 << false << 0LL << 0.0 << "";
-        QTest::addRow("already past warning") << 85LL << 5LL << 100LL << 0.8 << false << 0LL << 0.0 << "";
-        QTest::addRow("reaches limit") << 85LL << 20LL << 100LL << 0.8 << true << 105LL << 1.0 << "Anggaran Melampaui Batas (100%!)";
-        QTest::addRow("exactly at limit") << 85LL << 15LL << 100LL << 0.8 << true << 100LL << 1.0 << "Anggaran Melampaui Batas (100%!)";
-        QTest::addRow("past limit already") << 105LL << 20LL << 100LL << 0.8 << false << 0LL << 0.0 << "";
-        QTest::addRow("jumps over both: limit only") << 10LL << 200LL << 100LL << 0.8 << true << 210LL << 1.0 << "Anggaran Melampaui Batas (100%!)";
-        QTest::addRow("zero limit") << 0LL << 50LL << 0LL << 0.8 << false << 0LL << 0.0 << "";
-        // 100 x 0.29 is 28.999... in doubles; the percentage is exact.
-        QTest::addRow("exact percentage") << 0LL << 29LL << 100LL << 0.29 << true << 29LL << 0.29 << "Anggaran Hampir Habis (29%!)";
-        QTest::addRow("line on a fraction") << 0LL << 2899LL << 10000LL << 0.29 << false << 0LL << 0.0 << "";
-        QTest::addRow("huge sums stop at the limit") << std::numeric_limits<qint64>::max() - 5 << 100LL
-                                                     << std::numeric_limits<qint64>::max() << 0.8 << true
-                                                     << std::numeric_limits<qint64>::max() << 1.0
-                                                     << "Anggaran Melampaui Batas (100%!)";
-    }
-    void budgetRule()
-    {
-        QFETCH(qint64, spent);
-        QFETCH(qint64, amount);
-        QFETCH(qint64, limit);
-        QFETCH(double, threshold);
-        QFETCH(bool, crossed);
-        const Budget budget{.category = QStringLiteral("Makanan"), .amount = limit, .warningThreshold = threshold};
-        const auto r = TransactionNotifier::evaluateBudget(spent, amount, budget, QStringLiteral("Makanan"));
-        QCOMPARE(r.has_value(), crossed);
-        if (!crossed)
-            return;
-        QTEST(r->result.spent, "resultSpent");
-        QCOMPARE(r->result.limit, limit);
-        QTEST(r->result.threshold, "resultThreshold");
-        QTEST(r->title, "title");
-    }
-
     void overspendingThroughAdd()
     {
         HolderFixture f;
@@ -401,77 +353,6 @@ private Q_SLOTS:
         QVERIFY(f.notifications.notifications().isEmpty());
         QVERIFY(h->state().isData());
         QVERIFY(h->state().items.isEmpty()); // the optimistic row is gone again
-    }
-
-    void monthSumReadsEveryDateForm_data()
-    {
-        QTest::addColumn<QString>("date");
-        QTest::addColumn<bool>("counts");
-        QTest::addRow("local first instant") << "2026-03-01T00:00:00.000" << true;
-        QTest::addRow("local last instant") << "2026-03-31T23:59:59.999" << true;
-        QTest::addRow("local previous month") << "2026-02-28T23:59:59.999" << false;
-        QTest::addRow("local next month") << "2026-04-01T00:00:00.000" << false;
-        QTest::addRow("utc early in local month") << "2026-02-28T17:00:00.000Z" << true;
-        QTest::addRow("utc still February locally") << "2026-02-28T16:59:59.999Z" << false;
-        QTest::addRow("utc already April locally") << "2026-03-31T17:00:00.000Z" << false;
-        QTest::addRow("backend blank form") << "2026-02-28 17:30:00.000Z" << true;
-        QTest::addRow("backend blank form outside") << "2026-03-31 17:30:00.000Z" << false;
-    }
-    void monthSumReadsEveryDateForm()
-    {
-        QFETCH(QString, date);
-        QFETCH(bool, counts);
-        HolderFixture f;
-        f.insertTransaction(user, 40, true, QStringLiteral("Makanan"), date);
-        f.insertTransaction(QStringLiteral("other"), 1000, true, QStringLiteral("Makanan"), QStringLiteral("2026-03-05T00:00:00.000"));
-        f.insertTransaction(user, 1000, false, QStringLiteral("Makanan"), QStringLiteral("2026-03-05T00:00:00.000"));
-        const qint64 sum = TestSupport::wait(TransactionNotifier::monthExpenseSum(
-            f.db.get(), user, QStringLiteral("Makanan"), local(2026, 3, 15, 12)));
-        QCOMPARE(sum, counts ? 40 : 0);
-
-        const QList<Transaction> list{Transaction{.amount = 40, .isExpense = true, .date = DateText::parse(date)}};
-        const auto figures = TransactionFigures::compute(list, local(2026, 3, 15, 12));
-        QCOMPARE(figures.monthly.size(), counts ? 1 : 0);
-    }
-
-    void sevenDaysStartAtLocalMidnight_data()
-    {
-        QTest::addColumn<QString>("date");
-        QTest::addColumn<bool>("counts");
-        // Today is 2026-03-07; the seven days begin 2026-03-01 00:00 local.
-        QTest::addRow("start instant itself") << "2026-03-01T00:00:00.000" << true;
-        QTest::addRow("just before start") << "2026-02-28T23:59:59.999" << false;
-        QTest::addRow("utc start instant") << "2026-02-28T17:00:00.000Z" << true;
-        QTest::addRow("utc before start") << "2026-02-28T16:59:59.999Z" << false;
-        QTest::addRow("backend form inside") << "2026-03-03 02:00:00.000Z" << true;
-        QTest::addRow("tomorrow (no upper end)") << "2026-03-08T09:00:00.000" << true;
-    }
-    void sevenDaysStartAtLocalMidnight()
-    {
-        QFETCH(QString, date);
-        QFETCH(bool, counts);
-        const QList<Transaction> list{
-            Transaction{.amount = 40, .isExpense = true, .date = DateText::parse(date)},
-            Transaction{.amount = 40, .isExpense = false, .date = DateText::parse(date)}};
-        const auto figures = TransactionFigures::compute(list, local(2026, 3, 7, 10));
-        QCOMPARE(figures.last7DaysExpenses.size(), counts ? 1 : 0);
-    }
-
-    void totalsStopAtTheLimit()
-    {
-        const qint64 max = std::numeric_limits<qint64>::max();
-        const QList<Transaction> list{
-            Transaction{.amount = max, .isExpense = false, .date = local(2026, 3, 1)},
-            Transaction{.amount = max, .isExpense = false, .date = local(2026, 3, 1)},
-            Transaction{.amount = max, .isExpense = true, .date = local(2026, 3, 1)},
-            Transaction{.amount = 10, .isExpense = true, .date = local(2026, 3, 1)}};
-        const auto figures = TransactionFigures::compute(list, local(2026, 3, 7));
-        QCOMPARE(figures.totalIncome, max);
-        QCOMPARE(figures.totalExpense, max);
-        QCOMPARE(figures.totalBalance, 0);
-        const QList<Transaction> spentOnly{Transaction{.amount = max, .isExpense = true, .date = local(2026, 3, 1)},
-                                           Transaction{.amount = max, .isExpense = true, .date = local(2026, 3, 1)}};
-        QCOMPARE(TransactionFigures::compute(spentOnly, local(2026, 3, 7)).totalBalance, -max);
     }
 
     void figuresFollowTheHolderAndMidnight()

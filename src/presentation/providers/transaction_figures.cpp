@@ -1,0 +1,36 @@
+#include "presentation/providers/transaction_figures.h"
+
+#include "core/utils/safe_sum.h"
+#include "domain/entities/date_text.h"
+
+TransactionFigures TransactionFigures::compute(const QList<Transaction> &list, const QDateTime &now)
+{
+    TransactionFigures f;
+    const QDate today = now.date();
+    for (const Transaction &t : list) {
+        const Placement p = placementOf(t, today);
+        if (p.monthly)
+            f.monthly.append(t);
+        if (p.last7Days)
+            f.last7DaysExpenses.append(t);
+        f.addToTotals(t);
+    }
+    return f;
+}
+
+TransactionFigures::Placement TransactionFigures::placementOf(const Transaction &t, const QDate &today)
+{
+    const QDate d = DateText::localDay(t.date);
+    if (!d.isValid())
+        return {};
+    return {d.year() == today.year() && d.month() == today.month(), t.isExpense && d >= today.addDays(-6)};
+}
+
+void TransactionFigures::addToTotals(const Transaction &t)
+{
+    if (t.isExpense)
+        totalExpense = SafeSum::add(totalExpense, t.amount);
+    else
+        totalIncome = SafeSum::add(totalIncome, t.amount);
+    totalBalance = SafeSum::sub(totalIncome, totalExpense);
+}
