@@ -20,9 +20,9 @@
 #include "presentation/providers/theme_provider.h"
 #include "presentation/widgets/theme_attached.h"
 #include "qml_test_support.h"
+#include "screenshots.h"
 #include "test_main_support.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QQuickItem>
@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
 using namespace std::chrono_literals;
@@ -59,19 +60,6 @@ PendingTransaction proposal(const QString &id, const QString &category, qint64 a
     Transaction t{.amount = amount, .isExpense = true, .category = category,
                   .date = QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::LocalTime)};
     return PendingTransaction{id, t, std::nullopt};
-}
-
-// Repeater delegates are no QObject children of anything: search the item tree too.
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
 }
 
 QQuickItem *item(QmlScene &s, const char *name)
@@ -521,21 +509,12 @@ private Q_SLOTS:
         QCOMPARE(badge->property("tone").value<QColor>(), QColor("#4CAF50"));
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::addColumn<int>("width");
-        for (const char *mode : {"light", "dark"}) {
-            QTest::addRow("%s desktop", mode) << mode << 1280;
-            QTest::addRow("%s phone", mode) << mode << 390;
-        }
-    }
+    void screenshots_data() { Screenshots::addModeAndWidthRows(); }
     void screenshots()
     {
         QFETCH(QString, mode);
         QFETCH(int, width);
-        const QString outDir = qEnvironmentVariable("FENVARO_SHOTS_DIR");
-        if (outDir.isEmpty())
+        if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
         ThemeNotifier::instance()->setThemeMode(mode);
         for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
@@ -544,18 +523,17 @@ private Q_SLOTS:
         m_app->desktopChatPanelProvider()->setOpen(width > 800);
         auto s = load(width);
         QmlScene::wait(400);
-        QDir().mkpath(outDir);
         const QString form = width > 800 ? "desktop" : "phone";
-        QVERIFY(s->window()->grabWindow().save(QStringLiteral("%1/main-%2-%3.png").arg(outDir, form, mode)));
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("main-%1-%2").arg(form, mode)));
         controller(*s)->goToTab(3);
         QmlScene::wait(400);
-        QVERIFY(s->window()->grabWindow().save(QStringLiteral("%1/main-%2-profile-%3.png").arg(outDir, form, mode)));
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("main-%1-profile-%2").arg(form, mode)));
         if (width > 800)
             s->click(item(*s, "sideBarNewTransaction"));
         else
             s->click(item(*s, "phoneCentreButton"));
         QmlScene::wait(400);
-        QVERIFY(s->window()->grabWindow().save(QStringLiteral("%1/main-%2-hub-%3.png").arg(outDir, form, mode)));
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("main-%1-hub-%2").arg(form, mode)));
         closeTop(*s, QVariant());
     }
 
