@@ -8,9 +8,12 @@
 class NoTaskServices : public BackgroundTaskServices
 {
 public:
-    QCoro::Task<Transaction> parseReceiptImage(QString) override { throw AppException(QStringLiteral("Gagal")); co_return {}; }
-    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("Gagal")); co_return {}; }
-    QCoro::Task<Transaction> parseTextToTransaction(QString) override { throw AppException(QStringLiteral("Gagal")); co_return {}; }
-    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("Gagal")); co_return {}; }
+    QCoro::Task<Transaction> parseReceiptImage(QString) override { fail(); co_return {}; }
+    QCoro::Task<Transaction> parseReceiptText(QString) override { fail(); co_return {}; }
+    QCoro::Task<Transaction> parseTextToTransaction(QString) override { fail(); co_return {}; }
+    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { fail(); co_return {}; }
     Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
+
+private:
+    [[noreturn]] static void fail() { throw AppException(QStringLiteral("Gagal")); }
 };

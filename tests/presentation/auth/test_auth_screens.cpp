@@ -483,8 +483,8 @@ private Q_SLOTS:
                     scene.click(link);
                 }
                 QTest::qWait(1400);
-                QVERIFY(Screenshots::save(scene.window()->grabWindow(),
-                                          QStringLiteral("auth-%1-%2").arg(QLatin1String(page), QLatin1String(f.name))));
+                const QString name = QStringLiteral("auth-%1-%2").arg(QLatin1String(page), QLatin1String(f.name));
+                QVERIFY(Screenshots::save(scene.window()->grabWindow(), name));
             }
         }
         ThemeNotifier::instance()->setTheme(ThemeMode::system);

@@ -46,15 +46,6 @@ AppNavigator {
 }
 )";
 
-// A login that stays valid: the signed-in user of the side bar's card.
-QString longLivedToken()
-{
-    auto part = [](const QByteArray &json) { return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals); };
-    return QString::fromLatin1(part(R"({"alg":"HS256","typ":"JWT"})") + '.'
-                               + part(R"({"id":"user-1","type":"auth","collectionId":"_pb_users_auth_","exp":4102444800})")
-                               + ".c2lnbmF0dXJl");
-}
-
 PendingTransaction proposal(const QString &id, const QString &category, qint64 amount)
 {
     Transaction t{.amount = amount, .isExpense = true, .category = category,
@@ -136,7 +127,7 @@ private Q_SLOTS:
             return FakeHttpResponse(503, "{}"); // the session check keeps the stored login
         });
         m_core = PbCore::createInMemory(QUrl(m_backendServer.baseUrl()), &m_nam);
-        m_core->authStore()->save(longLivedToken(),
+        m_core->authStore()->save(TestSupport::longLivedToken(),
                                   QJsonObject{{"id", "user-1"}, {"email", "sari.wulandari@example.com"},
                                               {"name", "Sari Wulandari"}, {"avatar", ""},
                                               {"collectionName", "users"}});

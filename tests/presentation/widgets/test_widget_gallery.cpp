@@ -49,8 +49,10 @@ private Q_SLOTS:
 
         auto shoot = [&](const QString &name) {
             QmlScene::wait(450);
-            if (!Screenshots::folder().isEmpty())
-                QVERIFY(Screenshots::save(s.window()->grabWindow(), QStringLiteral("%1_%2_%3").arg(name, mode).arg(width)));
+            if (!Screenshots::folder().isEmpty()) {
+                const QString file = QStringLiteral("%1_%2_%3").arg(name, mode).arg(width);
+                QVERIFY(Screenshots::save(s.window()->grabWindow(), file));
+            }
         };
         shoot("controls");
         for (const char *what : {"dropdown", "toast", "toastError", "confirm", "sheet", "datePicker", "dateRange", "pageOverDialog"}) {
