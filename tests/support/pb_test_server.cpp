@@ -319,6 +319,15 @@ QString PbTestServer::createUser(const QString &email, const QString &password, 
     return rec.value("id").toString();
 }
 
+QString PbTestServer::newUser(const QString &password)
+{
+    const QString email = QStringLiteral("user%1@example.com").arg(++m_users);
+    // Not Q_ASSERT: release builds drop it, and the user with it.
+    if (createUser(email, password, QStringLiteral("Pengguna")).isEmpty())
+        qFatal("could not create the test user %s", qPrintable(email));
+    return email;
+}
+
 QString PbTestServer::authToken(const QString &email, const QString &password)
 {
     int status = 0;

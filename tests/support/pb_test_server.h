@@ -57,6 +57,9 @@ public:
     /// Creates a user in "users" (via the superuser) and returns its record id, or an empty text on failure.
     QString createUser(const QString &email, const QString &password, const QString &name = QString(),
                        bool verified = true);
+    /// Creates a verified user named "Pengguna" with a fresh address (userN@example.com) and returns the
+    /// address; ends the run when the server refuses, as no test can go on without its user.
+    QString newUser(const QString &password);
     /// Password sign-in of a user; the token, or an empty text on failure.
     QString authToken(const QString &email, const QString &password);
 
@@ -91,4 +94,5 @@ private:
     QString m_superuserToken;
     QString m_error;
     QByteArray m_output;
+    int m_users = 0;
 };

@@ -70,6 +70,16 @@ void WarningRecorder::clear()
     g_warnings.clear();
 }
 
+QQuickItem *findItem(QQuickItem *from, const QString &objectName)
+{
+    if (!from || from->objectName() == objectName)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    return nullptr;
+}
+
 QmlScene::QmlScene(const QByteArray &qml, QSize size)
     : m_engine(std::make_unique<QQmlEngine>()), m_window(std::make_unique<QQuickWindow>())
 {

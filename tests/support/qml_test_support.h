@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSize>
+#include <QString>
 #include <QStringList>
 
 #include <memory>
@@ -24,6 +25,11 @@ public:
     QStringList warnings() const;
     void clear();
 };
+
+// The first item at or below `from` with this objectName, searched through
+// the item tree: Repeater delegates and Loader contents are no QObject
+// children of the item that shows them, so findChild misses them.
+QQuickItem *findItem(QQuickItem *from, const QString &objectName);
 
 // A window holding one QML scene written against the Fenvaro module. The
 // scene's root must be an Item; it fills a window of the given size.

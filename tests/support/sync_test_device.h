@@ -6,11 +6,9 @@
 #include "data/services/pocketbase/pb_client.h"
 #include "data/services/pocketbase/realtime_service.h"
 #include "data/services/sync/pb_sync_backend.h"
-#include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sign_in_restore.h"
-#include "data/services/sync/sync_engine.h"
-#include "data/services/sync/sync_service.h"
 #include "pb_test_server.h"
+#include "sync_stack.h"
 
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -21,17 +19,13 @@
 
 // One "device" of a sync test: its own database file, login and client, and
 // the sync services over them.
-struct SyncTestDevice
+struct SyncTestDevice : SyncStack<PbSyncBackend>
 {
     QTemporaryDir dir;
     QNetworkAccessManager nam;
     AuthStore auth;
     std::unique_ptr<LocalDbService> db;
     std::unique_ptr<PbClient> client;
-    std::unique_ptr<PbSyncBackend> backend;
-    std::unique_ptr<SyncEngine> engine;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<RealtimeSyncService> realtime;
     QString userId;
     QString dbPath;
 
@@ -44,17 +38,11 @@ struct SyncTestDevice
         TestSupport::wait(db->init());
         client = std::make_unique<PbClient>(QUrl(baseUrl), &auth, &nam);
         client->realtime()->setReconnectDelays({50, 100, 200});
-        backend = std::make_unique<PbSyncBackend>(client.get());
-        engine = std::make_unique<SyncEngine>(db.get(), backend.get());
-        sync = std::make_unique<SyncService>(engine.get());
-        realtime = std::make_unique<RealtimeSyncService>(db.get(), backend.get(), sync.get());
+        buildSync(db.get(), std::make_unique<PbSyncBackend>(client.get()));
     }
     ~SyncTestDevice()
     {
-        realtime.reset();
-        sync.reset();
-        engine.reset();
-        backend.reset();
+        tearDownSync();
         client.reset();
         db.reset();
     }

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "ai_test_helpers.h"
+#include "ai_test_fixture.h"
 #include "data/services/ai/ai_errors.h"
 #include "data/services/ai/ai_http_client.h"
 #include "data/services/ai/ai_service.h"
@@ -8,13 +8,9 @@
 
 #include "coro_wait.h"
 
-Q_DECLARE_METATYPE(FakeHttpResponse)
-
 using namespace std::chrono_literals;
 
 namespace {
-const QString kGeminiKey = QStringLiteral("gemini-secret-key-123");
-const QString kMimoKey = QStringLiteral("mimo-secret-key-456");
 const QString kEnvKey = QStringLiteral("env-mimo-key-789");
 
 template<typename T>
@@ -25,23 +21,13 @@ T run(QCoro::Task<T> task)
 
 } // namespace
 
-class TestAiHttpClient : public QObject
+class TestAiHttpClient : public QObject, AiTestFixture
 {
     Q_OBJECT
 
-    QNetworkAccessManager m_nam;
-    std::unique_ptr<FakeHttpServer> m_gemini;
-    std::unique_ptr<FakeHttpServer> m_mimo;
-    std::unique_ptr<LogCapture> m_log; // installed after QtTest's own handler
-
     AiHttpClientOptions options(QHash<QString, QString> env = {})
     {
-        AiHttpClientOptions o;
-        o.geminiRoot = m_gemini->baseUrl();
-        o.mimoDefaultBaseUrl = m_mimo->baseUrl() + QStringLiteral("/builtin/v1");
-        o.geminiTimeout = 3s;
-        o.mimoTextTimeout = 3s;
-        o.mimoVisionTimeout = 3s;
+        AiHttpClientOptions o = serverOptions(QStringLiteral("/builtin/v1"));
         o.env = [env](const QString &key, const QString &fallback) { return env.value(key, fallback); };
         return o;
     }
@@ -50,28 +36,9 @@ class TestAiHttpClient : public QObject
     AiHttpClient client() { return client(options()); }
 
 private Q_SLOTS:
-    void initTestCase() { m_log = std::make_unique<LogCapture>(); }
-    void cleanupTestCase() { m_log.reset(); }
-
-    void init()
-    {
-        m_gemini = std::make_unique<FakeHttpServer>();
-        m_mimo = std::make_unique<FakeHttpServer>();
-        QVERIFY(m_gemini->listen());
-        QVERIFY(m_mimo->listen());
-        LogCapture::clear();
-    }
-
+    void init() { startServers(); }
     // No key or bearer token may appear in any log line of any test.
-    void cleanup()
-    {
-        for (const QString &line : LogCapture::lines()) {
-            QVERIFY2(!line.contains(kGeminiKey) && !line.contains(kMimoKey) && !line.contains(kEnvKey),
-                     qPrintable(line));
-        }
-        m_gemini.reset();
-        m_mimo.reset();
-    }
+    void cleanup() { stopServers({kEnvKey}); }
 
     void hasGeminiKey_data()
     {
@@ -228,7 +195,7 @@ private Q_SLOTS:
         m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(QStringLiteral("  jawaban \n"))));
         const QList<ChatTurn> history{{"user", "hai"}, {"assistant", "halo"}};
         QCOMPARE(run(client().callMimo(QStringLiteral("pesan"), 0.2, history)), QStringLiteral("jawaban"));
-        QVERIFY(LogCapture::lines().join('\n').contains(QStringLiteral("mimo-v2.5"))); // the capture sees the log
+        QVERIFY(loggedLines().join('\n').contains(QStringLiteral("mimo-v2.5"))); // the capture sees the log
         QCOMPARE(m_mimo->requests().size(), 1);
         const FakeHttpRequest &r = m_mimo->requests().first();
         QCOMPARE(r.target, QByteArray("/v1/chat/completions"));

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "ai_test_helpers.h"
+#include "ai_test_fixture.h"
 #include "coro_wait.h"
 #include "core/clock.h"
 #include "data/services/ai/ai_errors.h"
@@ -13,13 +13,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-Q_DECLARE_METATYPE(FakeHttpResponse)
-
-using namespace std::chrono_literals;
-
 namespace {
-const QString kGeminiKey = QStringLiteral("gemini-secret-key-123");
-const QString kMimoKey = QStringLiteral("mimo-secret-key-456");
 const QString kRefusal = QStringLiteral("Kalimat tersebut bukan merupakan transaksi keuangan.");
 const QDateTime kNow(QDate(2024, 6, 15), QTime(10, 30));
 
@@ -34,25 +28,11 @@ Transaction tx(qint64 amount, const QDateTime &date)
 }
 } // namespace
 
-class TestAiService : public QObject
+class TestAiService : public QObject, AiTestFixture
 {
     Q_OBJECT
 
-    QNetworkAccessManager m_nam;
-    std::unique_ptr<FakeHttpServer> m_gemini;
-    std::unique_ptr<FakeHttpServer> m_mimo;
-    std::unique_ptr<LogCapture> m_log;
-
-    AiHttpClientOptions options()
-    {
-        AiHttpClientOptions o;
-        o.geminiRoot = m_gemini->baseUrl();
-        o.mimoDefaultBaseUrl = m_mimo->baseUrl() + QStringLiteral("/v1");
-        o.geminiTimeout = 3s;
-        o.mimoTextTimeout = 3s;
-        o.mimoVisionTimeout = 3s;
-        return o;
-    }
+    AiHttpClientOptions options() const { return serverOptions(QStringLiteral("/v1")); }
     AiService service(const QString &gemini = kGeminiKey, const QString &mimo = kMimoKey)
     {
         return AiService(std::make_shared<AiHttpClient>(&m_nam, gemini, mimo, QString(), options()));
@@ -64,24 +44,15 @@ class TestAiService : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase() { m_log = std::make_unique<LogCapture>(); }
-    void cleanupTestCase() { m_log.reset(); }
     void init()
     {
         Clock::setNowForTesting([] { return kNow; });
-        m_gemini = std::make_unique<FakeHttpServer>();
-        m_mimo = std::make_unique<FakeHttpServer>();
-        QVERIFY(m_gemini->listen());
-        QVERIFY(m_mimo->listen());
-        LogCapture::clear();
+        startServers();
     }
     void cleanup()
     {
         Clock::setNowForTesting({});
-        for (const QString &line : LogCapture::lines())
-            QVERIFY2(!line.contains(kGeminiKey) && !line.contains(kMimoKey), qPrintable(line));
-        m_gemini.reset();
-        m_mimo.reset();
+        stopServers();
     }
 
     void sentenceFromMimo()

@@ -51,16 +51,6 @@ class TestRealtimeSync : public QObject
 {
     Q_OBJECT
     PbTestServer m_server;
-    int m_users = 0;
-
-    QString newUser()
-    {
-        const QString email = QStringLiteral("rt%1@example.com").arg(++m_users);
-        // Not Q_ASSERT: release builds drop it, and the user with it.
-        if (m_server.createUser(email, password).isEmpty())
-            qFatal("could not create the test user %s", qPrintable(email));
-        return email;
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -103,7 +93,7 @@ private Q_SLOTS:
 
     void changeOnOneDeviceReachesTheOther()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
         a.signIn(email, password);
         b.signIn(email, password);
@@ -146,7 +136,7 @@ private Q_SLOTS:
 
     void echoOfOwnPushChangesNothing()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl());
         a.signIn(email, password);
         int reloads = 0;
@@ -167,7 +157,7 @@ private Q_SLOTS:
 
     void pendingLocalEditSurvivesOlderEvent()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
         a.signIn(email, password);
         b.signIn(email, password);
@@ -186,7 +176,7 @@ private Q_SLOTS:
 
     void eventsOfOtherUsersAndMalformedEventsAreSkipped()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl());
         a.signIn(email, password);
         int reloads = 0;
@@ -215,7 +205,7 @@ private Q_SLOTS:
 
     void cutStreamReconnectsAndCatchesUp()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
         SyncTestDevice a(m_server.baseUrl()), b(proxy.baseUrl());
@@ -244,7 +234,7 @@ private Q_SLOTS:
 
     void restoreFillsEveryTableForANewDevice()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl());
         a.signIn(email, password);
         a.insert("transactions", txRow(a.userId, 1, "Makanan"));

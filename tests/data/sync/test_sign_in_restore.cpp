@@ -6,10 +6,8 @@
 #include "data/repositories/goal_repository.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/sign_in_restore.h"
-#include "data/services/sync/sync_backend.h"
-#include "data/services/sync/sync_engine.h"
-#include "data/services/sync/sync_service.h"
 #include "domain/entities/transaction.h"
+#include "sync_stack.h"
 #include "test_main_support.h"
 
 #include <QJsonArray>
@@ -120,9 +118,8 @@ private Q_SLOTS:
         LocalDbService db(dir.filePath(QStringLiteral("device.db")));
         if (!closed)
             TestSupport::wait(db.init());
-        RecordsBackend backend;
-        SyncEngine engine(&db, &backend);
-        SyncService sync(&engine);
+        using Stack = SyncStack<RecordsBackend>;
+        Stack stack(&db, std::make_unique<RecordsBackend>(), Stack::WithoutRealtime);
         if (keepsRow5) {
             // A row of this device not yet synchronised: its push may have
             // made its record, with its answer lost.
@@ -139,8 +136,8 @@ private Q_SLOTS:
         for (const QJsonValue &v : std::as_const(records)) {
             QJsonObject r = v.toObject();
             if (r.value("id").toString() == ownOfKept)
-                r.insert("id", TestSupport::wait(engine.ownRecordId(userId, "transactions", 5)));
-            backend.records[collection].append(r);
+                r.insert("id", TestSupport::wait(stack.engine->ownRecordId(userId, "transactions", 5)));
+            stack.backend->records[collection].append(r);
         }
 
         const QString word = table;
@@ -154,7 +151,7 @@ private Q_SLOTS:
             QTest::ignoreMessage(QtInfoMsg,
                                  qPrintable(QStringLiteral("Restored %1 %2 from cloud into SQLite").arg(restored).arg(word)));
         }
-        SignInRestore restore(&db, &sync);
+        SignInRestore restore(&db, stack.sync.get());
         TestSupport::wait(restore.restoreAll(userId));
         if (closed)
             return;

@@ -102,15 +102,6 @@ class TestSyncBatchPush : public QObject
 {
     Q_OBJECT
     PbTestServer m_server;
-    int m_users = 0;
-
-    QString newUser()
-    {
-        const QString email = QStringLiteral("batch%1@example.com").arg(++m_users);
-        if (m_server.createUser(email, password, "Pengguna").isEmpty())
-            qFatal("could not create the test user %s", qPrintable(email));
-        return email;
-    }
 
     void fill(SyncTestDevice &device, int count, qint64 firstAmount)
     {
@@ -134,7 +125,7 @@ private Q_SLOTS:
     // request, each row under the id this device gives it.
     void manyRowsTravelInBatches()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl());
         a.signIn(email, password);
         RequestLog log(a);
@@ -184,7 +175,7 @@ private Q_SLOTS:
     void refusedRowFallsBackAlone()
     {
         QFETCH(bool, recordGone);
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl());
         a.signIn(email, password);
         a.backend->setBatchLimit(10);
@@ -222,7 +213,7 @@ private Q_SLOTS:
     // stays pending with the newer value, which the next push sends.
     void editDuringBatchStaysPending()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
         SyncTestDevice a(proxy.baseUrl());
@@ -269,7 +260,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, singlesFail);
         QFETCH(bool, lookupFails);
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl());
         a.signIn(email, password);
         LosingBackend losing(a.backend.get());
@@ -304,7 +295,7 @@ private Q_SLOTS:
     // send it again): still one record per row.
     void droppedBatchAnswerMakesNoSecondRecord()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
         SyncTestDevice a(proxy.baseUrl());
@@ -322,7 +313,7 @@ private Q_SLOTS:
     // rows then go one by one.
     void serverWithoutBatchesGetsSingleRequests()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         int status = 0;
         m_server.request("PATCH", "/api/settings", {{"batch", QJsonObject{{"enabled", false}}}},
                          m_server.superuserToken(), &status);

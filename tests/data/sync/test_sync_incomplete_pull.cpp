@@ -7,9 +7,8 @@
 #include "coro_wait.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/entity_sync_config.h"
-#include "data/services/sync/sync_backend.h"
-#include "data/services/sync/sync_engine.h"
 #include "domain/entities/transaction.h"
+#include "sync_stack.h"
 #include "test_main_support.h"
 
 #include <QTemporaryDir>
@@ -105,23 +104,21 @@ QJsonObject record(int n, qint64 amount)
                        {"local_id", double(n)}};
 }
 
-struct Device
+struct Device : SyncStack<FakeBackend>
 {
     QTemporaryDir dir;
     std::unique_ptr<LocalDbService> db;
-    FakeBackend backend;
-    std::unique_ptr<SyncEngine> engine;
     TransactionSyncConfig config;
 
     Device()
     {
         db = std::make_unique<LocalDbService>(dir.filePath(QStringLiteral("device.db")));
         TestSupport::wait(db->init());
-        engine = std::make_unique<SyncEngine>(db.get(), &backend);
+        buildSync(db.get(), std::make_unique<FakeBackend>(), WithoutRealtime);
     }
     ~Device()
     {
-        engine.reset();
+        tearDownSync();
         db.reset();
     }
 
@@ -186,14 +183,14 @@ private Q_SLOTS:
 
         Device d;
         for (int n = 1; n <= 6; ++n)
-            d.backend.records.append(record(n, 10 * n));
+            d.backend->records.append(record(n, 10 * n));
         for (int n = 1; n <= 5; ++n)
             d.insert(1, recordId(n));
         const QString vanished = QStringLiteral("vanished0000001");
         d.insert(7, vanished);
         const qint64 pending = d.insert(8, std::nullopt);
 
-        d.backend.rewrite = [rewrite](RecordPage &p) {
+        d.backend->rewrite = [rewrite](RecordPage &p) {
             if (rewrite == "page2-empty" && p.page == 2)
                 p.items.clear();
             else if (rewrite == "page1-drop-first" && p.page == 1)
@@ -255,7 +252,7 @@ private Q_SLOTS:
         QFETCH(bool, complete);
         Device d;
         for (int n = 1; n <= 3; ++n)
-            d.backend.records.append(record(n, 10 * n));
+            d.backend->records.append(record(n, 10 * n));
         for (int n = 1; n <= 3; ++n)
             d.insert(10 * n, recordId(n));
         const QString vanished = QStringLiteral("vanished0000001");
@@ -263,15 +260,15 @@ private Q_SLOTS:
         const qint64 fresh = d.insert(55, std::nullopt);
         // One page, answered before the push: a later page would report the
         // pushed record in a larger total and make the download incomplete.
-        d.backend.perPage = 10;
+        d.backend->perPage = 10;
         if (!complete)
-            d.backend.rewrite = [](RecordPage &p) { p.totalItems += 1; };
+            d.backend->rewrite = [](RecordPage &p) { p.totalItems += 1; };
 
         // A second engine over the same database stands for the push of the
         // sync service, which the pull does not wait for.
-        SyncEngine pusher(d.db.get(), &d.backend);
+        SyncEngine pusher(d.db.get(), d.backend.get());
         bool pushed = false;
-        d.backend.beforeFirstAnswer = [&]() -> QCoro::Task<> {
+        d.backend->beforeFirstAnswer = [&]() -> QCoro::Task<> {
             co_await pusher.syncPending(userId, d.config);
             pushed = true;
         };
@@ -296,13 +293,13 @@ private Q_SLOTS:
     void pullBetweenCreateAndLinkAddsNoRow()
     {
         Device d;
-        d.backend.records.append(record(1, 10));
+        d.backend->records.append(record(1, 10));
         d.insert(10, recordId(1));
         const qint64 fresh = d.insert(55, std::nullopt);
-        d.backend.perPage = 10;
-        SyncEngine pusher(d.db.get(), &d.backend);
+        d.backend->perPage = 10;
+        SyncEngine pusher(d.db.get(), d.backend.get());
         bool pulled = false;
-        d.backend.afterFirstCreate = [&]() -> QCoro::Task<> {
+        d.backend->afterFirstCreate = [&]() -> QCoro::Task<> {
             co_await d.engine->pullAndMerge(userId, d.config);
             pulled = true;
         };

@@ -33,16 +33,6 @@ class TestSyncPushPull : public QObject
 {
     Q_OBJECT
     PbTestServer m_server;
-    int m_users = 0;
-
-    QString newUser()
-    {
-        const QString email = QStringLiteral("user%1@example.com").arg(++m_users);
-        const QString id = m_server.createUser(email, password, "Pengguna");
-        if (id.isEmpty())
-            qFatal("could not create the test user %s", qPrintable(email));
-        return email;
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -53,7 +43,7 @@ private Q_SLOTS:
 
     void pushReachesServerAndSecondDevicePulls()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
         a.signIn(email, password);
         b.signIn(email, password);
@@ -128,7 +118,7 @@ private Q_SLOTS:
     // touch each other's records.
     void equalLocalIdsOfTwoDevicesStayApart()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
         a.signIn(email, password);
         b.signIn(email, password);
@@ -156,8 +146,8 @@ private Q_SLOTS:
     // records alone.
     void nextUserOnSameDeviceGetsOwnRecords()
     {
-        const QString emailA = newUser();
-        const QString emailB = newUser();
+        const QString emailA = m_server.newUser(password);
+        const QString emailB = m_server.newUser(password);
         SyncTestDevice device(m_server.baseUrl());
         const QDateTime when(QDate(2025, 4, 1), QTime(9, 0), Qt::LocalTime);
         struct Kind
@@ -254,7 +244,7 @@ private Q_SLOTS:
 
     void deletionThatFailsStaysMarked()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
         SyncTestDevice a(proxy.baseUrl());
@@ -279,7 +269,7 @@ private Q_SLOTS:
 
     void pullReadsEveryPage()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
         a.signIn(email, password);
         b.signIn(email, password);
@@ -311,7 +301,7 @@ private Q_SLOTS:
 
     void removalStepOnlyAfterCompleteDownload()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
         SyncTestDevice a(proxy.baseUrl());
@@ -345,7 +335,7 @@ private Q_SLOTS:
 
     void pendingRowsAreNotOverwrittenByPull()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
         a.signIn(email, password);
         b.signIn(email, password);
@@ -366,7 +356,7 @@ private Q_SLOTS:
 
     void editDuringPushStaysPending()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
         SyncTestDevice a(proxy.baseUrl());
@@ -393,7 +383,7 @@ private Q_SLOTS:
 
     void droppedAnswerMakesNoSecondRecord()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
         SyncTestDevice a(proxy.baseUrl());
@@ -430,7 +420,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, table);
         QFETCH(QString, collection);
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
         auto a = std::make_unique<SyncTestDevice>(proxy.baseUrl());
@@ -519,7 +509,7 @@ private Q_SLOTS:
     // brings the item back.
     void deleteAfterLostCreateAnswerStaysDeleted()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
         SyncTestDevice a(proxy.baseUrl());

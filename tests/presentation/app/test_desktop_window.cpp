@@ -8,6 +8,7 @@
 
 #include "coro_wait.h"
 #include "qml_test_support.h"
+#include "screenshots.h"
 #include "test_main_support.h"
 
 #include "core/config/env_config.h"
@@ -21,7 +22,6 @@
 #include "presentation/app/app_startup.h"
 #include "presentation/providers/theme_provider.h"
 
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
@@ -46,19 +46,9 @@ class TestDesktopWindow : public QObject
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
 
-    // Loader contents are no QObject children of the loader: walk the items.
-    static QQuickItem *findItem(QQuickItem *from, const QString &name)
-    {
-        if (!from || from->objectName() == name)
-            return from;
-        for (QQuickItem *child : from->childItems())
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        return nullptr;
-    }
     QQuickItem *find(const char *name) const
     {
-        return m_window ? findItem(m_window->contentItem(), QString::fromLatin1(name)) : nullptr;
+        return m_window ? QmlTestSupport::findItem(m_window->contentItem(), QString::fromLatin1(name)) : nullptr;
     }
     // What the X server shows of the window, pixel for pixel.
     QImage serverPixels() const
@@ -163,11 +153,7 @@ private Q_SLOTS:
         // The X server's pixels: the whole new area is drawn.
         QImage img;
         QTRY_VERIFY_WITH_TIMEOUT((img = serverPixels(), img.size() == size && undrawn(img) == 0), 5000);
-        const QString shots = qEnvironmentVariable("FENVARO_SHOTS_DIR");
-        if (!shots.isEmpty()) {
-            QDir().mkpath(shots);
-            QVERIFY(img.save(QStringLiteral("%1/window-resize-%2x%3.png").arg(shots).arg(size.width()).arg(size.height())));
-        }
+        QVERIFY(Screenshots::save(img, QStringLiteral("window-resize-%1x%2").arg(size.width()).arg(size.height())));
     }
 
     // The notice is made after the window, while the application is already

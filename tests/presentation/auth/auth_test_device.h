@@ -9,9 +9,8 @@
 #include "data/services/pocketbase/pocketbase_service.h"
 #include "data/services/pocketbase/secure_store.h"
 #include "data/services/sync/pb_sync_backend.h"
-#include "data/services/sync/sync_engine.h"
-#include "data/services/sync/sync_service.h"
 #include "presentation/providers/auth_provider.h"
+#include "sync_stack.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -23,7 +22,7 @@
 // One program run against a backend: its protected store (shared between
 // runs to stand for one keyring), database file, client, sync services and
 // the authentication holder.
-struct AuthTestDevice
+struct AuthTestDevice : SyncStack<PbSyncBackend>
 {
     std::shared_ptr<MemorySecureStore> store;
     QString dbPath;
@@ -31,9 +30,6 @@ struct AuthTestDevice
     std::unique_ptr<PbCore> core;
     std::unique_ptr<PocketbaseService> facade;
     std::unique_ptr<LocalDbService> db;
-    std::unique_ptr<PbSyncBackend> backend;
-    std::unique_ptr<SyncEngine> engine;
-    std::unique_ptr<SyncService> sync;
     std::unique_ptr<AuthNotifier> auth;
 
     AuthTestDevice(const QString &baseUrl, std::shared_ptr<MemorySecureStore> sharedStore, const QString &databasePath,
@@ -45,16 +41,12 @@ struct AuthTestDevice
         db = std::make_unique<LocalDbService>(dbPath);
         if (openDb)
             TestSupport::wait(db->init());
-        backend = std::make_unique<PbSyncBackend>(core->pb());
-        engine = std::make_unique<SyncEngine>(db.get(), backend.get());
-        sync = std::make_unique<SyncService>(engine.get());
+        buildSync(db.get(), std::make_unique<PbSyncBackend>(core->pb()), WithoutRealtime);
     }
     ~AuthTestDevice()
     {
         auth.reset();
-        sync.reset();
-        engine.reset();
-        backend.reset();
+        tearDownSync();
         if (core)
             TestSupport::wait(core->flushPersistence());
         facade.reset();

@@ -41,6 +41,8 @@
 
 #include <memory>
 
+using QmlTestSupport::findItem;
+
 namespace {
 const QString kPassword = QStringLiteral("rahasia-123");
 
@@ -87,20 +89,6 @@ struct AppRun
         }
     }
 };
-
-// Repeater and loader contents are not always QObject children of the
-// item that shows them: search the item tree too.
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 // The application's own Main.qml window, as main loads it.
 class AppWindow

@@ -5,6 +5,7 @@
 #include "auth_test_device.h"
 #include "fake_http_server.h"
 #include "qml_test_support.h"
+#include "screenshots.h"
 #include "test_main_support.h"
 
 #include "presentation/auth/auth_validators.h"
@@ -14,7 +15,6 @@
 #include "presentation/widgets/widget_support.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <QQuickItem>
 #include <QScopeGuard>
@@ -462,10 +462,8 @@ class TestAuthScreenshots : public QObject
 private Q_SLOTS:
     void shots()
     {
-        const QString dir = qEnvironmentVariable("FENVARO_SHOTS_DIR");
-        if (dir.isEmpty())
+        if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        QDir().mkpath(dir);
         struct Frame { const char *name; QSize size; ThemeMode mode; };
         const Frame frames[] = {
             {"phone-light", QSize(390, 844), ThemeMode::light},
@@ -485,8 +483,8 @@ private Q_SLOTS:
                     scene.click(link);
                 }
                 QTest::qWait(1400);
-                const QImage img = scene.window()->grabWindow();
-                QVERIFY(img.save(QStringLiteral("%1/auth-%2-%3.png").arg(dir, QLatin1String(page), QLatin1String(f.name))));
+                const QString name = QStringLiteral("auth-%1-%2").arg(QLatin1String(page), QLatin1String(f.name));
+                QVERIFY(Screenshots::save(scene.window()->grabWindow(), name));
             }
         }
         ThemeNotifier::instance()->setTheme(ThemeMode::system);

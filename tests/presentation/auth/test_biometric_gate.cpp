@@ -36,15 +36,6 @@ BiometricGate {
 }
 )";
 
-// A login that stays valid, for the signed-in user of the gate.
-QString longLivedToken()
-{
-    auto part = [](const QByteArray &json) { return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals); };
-    return QString::fromLatin1(part(R"({"alg":"HS256","typ":"JWT"})") + '.'
-                               + part(R"({"id":"user-1","type":"auth","collectionId":"_pb_users_auth_","exp":4102444800})")
-                               + ".c2lnbmF0dXJl");
-}
-
 // The device's biometric layer: availability as set, prompts answered from
 // a queue (none: the prompt fails with an error; an empty queue cancels).
 class FakeBiometrics : public BiometricAuth
@@ -122,8 +113,9 @@ private Q_SLOTS:
         // The session check keeps the stored login.
         m_backendServer.setHandler([](const FakeHttpRequest &) { return FakeHttpResponse(503, "{}"); });
         m_core = PbCore::createInMemory(QUrl(m_backendServer.baseUrl()), &m_nam);
-        m_core->authStore()->save(longLivedToken(), QJsonObject{{"id", kUser}, {"email", "sari@example.com"},
-                                                                {"name", "Sari"}, {"collectionName", "users"}});
+        m_core->authStore()->save(TestSupport::longLivedToken(),
+                                  QJsonObject{{"id", kUser}, {"email", "sari@example.com"}, {"name", "Sari"},
+                                              {"collectionName", "users"}});
         m_backend = std::make_unique<PocketbaseService>(m_core.get());
         m_app = std::make_unique<App>(nullptr);
         m_auth = std::make_unique<AuthNotifier>(m_backend.get(), nullptr, nullptr);

@@ -20,9 +20,9 @@
 #include "presentation/providers/theme_provider.h"
 #include "presentation/widgets/theme_attached.h"
 #include "qml_test_support.h"
+#include "screenshots.h"
 #include "test_main_support.h"
 
-#include <QDir>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QQuickItem>
@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
 using namespace std::chrono_literals;
@@ -45,33 +46,11 @@ AppNavigator {
 }
 )";
 
-// A login that stays valid: the signed-in user of the side bar's card.
-QString longLivedToken()
-{
-    auto part = [](const QByteArray &json) { return json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals); };
-    return QString::fromLatin1(part(R"({"alg":"HS256","typ":"JWT"})") + '.'
-                               + part(R"({"id":"user-1","type":"auth","collectionId":"_pb_users_auth_","exp":4102444800})")
-                               + ".c2lnbmF0dXJl");
-}
-
 PendingTransaction proposal(const QString &id, const QString &category, qint64 amount)
 {
     Transaction t{.amount = amount, .isExpense = true, .category = category,
                   .date = QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::LocalTime)};
     return PendingTransaction{id, t, std::nullopt};
-}
-
-// Repeater delegates are no QObject children of anything: search the item tree too.
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
 }
 
 QQuickItem *item(QmlScene &s, const char *name)
@@ -148,7 +127,7 @@ private Q_SLOTS:
             return FakeHttpResponse(503, "{}"); // the session check keeps the stored login
         });
         m_core = PbCore::createInMemory(QUrl(m_backendServer.baseUrl()), &m_nam);
-        m_core->authStore()->save(longLivedToken(),
+        m_core->authStore()->save(TestSupport::longLivedToken(),
                                   QJsonObject{{"id", "user-1"}, {"email", "sari.wulandari@example.com"},
                                               {"name", "Sari Wulandari"}, {"avatar", ""},
                                               {"collectionName", "users"}});
@@ -521,21 +500,12 @@ private Q_SLOTS:
         QCOMPARE(badge->property("tone").value<QColor>(), QColor("#4CAF50"));
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::addColumn<int>("width");
-        for (const char *mode : {"light", "dark"}) {
-            QTest::addRow("%s desktop", mode) << mode << 1280;
-            QTest::addRow("%s phone", mode) << mode << 390;
-        }
-    }
+    void screenshots_data() { Screenshots::addModeAndWidthRows(); }
     void screenshots()
     {
         QFETCH(QString, mode);
         QFETCH(int, width);
-        const QString outDir = qEnvironmentVariable("FENVARO_SHOTS_DIR");
-        if (outDir.isEmpty())
+        if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
         ThemeNotifier::instance()->setThemeMode(mode);
         for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
@@ -544,18 +514,17 @@ private Q_SLOTS:
         m_app->desktopChatPanelProvider()->setOpen(width > 800);
         auto s = load(width);
         QmlScene::wait(400);
-        QDir().mkpath(outDir);
         const QString form = width > 800 ? "desktop" : "phone";
-        QVERIFY(s->window()->grabWindow().save(QStringLiteral("%1/main-%2-%3.png").arg(outDir, form, mode)));
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("main-%1-%2").arg(form, mode)));
         controller(*s)->goToTab(3);
         QmlScene::wait(400);
-        QVERIFY(s->window()->grabWindow().save(QStringLiteral("%1/main-%2-profile-%3.png").arg(outDir, form, mode)));
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("main-%1-profile-%2").arg(form, mode)));
         if (width > 800)
             s->click(item(*s, "sideBarNewTransaction"));
         else
             s->click(item(*s, "phoneCentreButton"));
         QmlScene::wait(400);
-        QVERIFY(s->window()->grabWindow().save(QStringLiteral("%1/main-%2-hub-%3.png").arg(outDir, form, mode)));
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("main-%1-hub-%2").arg(form, mode)));
         closeTop(*s, QVariant());
     }
 

@@ -6,10 +6,8 @@
 #include "data/services/pocketbase/pb_client.h"
 #include "data/services/pocketbase/realtime_service.h"
 #include "data/services/sync/pb_sync_backend.h"
-#include "data/services/sync/realtime_sync_service.h"
-#include "data/services/sync/sync_engine.h"
-#include "data/services/sync/sync_service.h"
 #include "presentation/providers/sync_cycles.h"
+#include "sync_stack.h"
 
 #include <QNetworkAccessManager>
 #include <QStringList>
@@ -25,9 +23,9 @@ class RecordingBackend : public SyncBackend
 {
     Q_OBJECT
 public:
-    explicit RecordingBackend(SyncBackend *inner) : m_inner(inner)
+    explicit RecordingBackend(std::unique_ptr<SyncBackend> inner) : m_inner(std::move(inner))
     {
-        connect(inner, &SyncBackend::realtimeReconnected, this, &SyncBackend::realtimeReconnected);
+        connect(m_inner.get(), &SyncBackend::realtimeReconnected, this, &SyncBackend::realtimeReconnected);
     }
     QStringList log;
 
@@ -79,23 +77,19 @@ public:
 
 private:
     void note(const char *op, const QString &collection) { log << QString::fromLatin1(op) + u' ' + collection; }
-    SyncBackend *m_inner;
+    std::unique_ptr<SyncBackend> m_inner;
 };
 
 // One device of the signed-in user with the cycle runner over it; counts
 // the list reloads the cycles start.
-struct CycleDevice
+struct CycleDevice : SyncStack<RecordingBackend>
 {
     QTemporaryDir dir;
     QNetworkAccessManager nam;
     AuthStore auth;
     std::unique_ptr<LocalDbService> db;
     std::unique_ptr<PbClient> client;
-    std::unique_ptr<PbSyncBackend> backend;
-    std::unique_ptr<RecordingBackend> recorder;
-    std::unique_ptr<SyncEngine> engine;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<RealtimeSyncService> realtime;
+    RecordingBackend *recorder = nullptr; // the stack's backend
     std::unique_ptr<SyncCycles> cycles;
     QString userId;
     QString signedInAs; // what the cycles see as the signed-in user
@@ -108,11 +102,8 @@ struct CycleDevice
             TestSupport::wait(db->init());
         client = std::make_unique<PbClient>(QUrl(baseUrl), &auth, &nam);
         client->realtime()->setReconnectDelays({50, 100, 200});
-        backend = std::make_unique<PbSyncBackend>(client.get());
-        recorder = std::make_unique<RecordingBackend>(backend.get());
-        engine = std::make_unique<SyncEngine>(db.get(), recorder.get());
-        sync = std::make_unique<SyncService>(engine.get());
-        realtime = std::make_unique<RealtimeSyncService>(db.get(), recorder.get(), sync.get());
+        buildSync(db.get(), std::make_unique<RecordingBackend>(std::make_unique<PbSyncBackend>(client.get())));
+        recorder = backend.get();
         SyncCycles::Hooks hooks;
         hooks.currentUserId = [this] { return signedInAs; };
         hooks.reloadLists = [this] { ++reloads; };
@@ -122,11 +113,7 @@ struct CycleDevice
     {
         cycles.reset();
         TestSupport::wait(realtime->unsubscribe());
-        realtime.reset();
-        sync.reset();
-        engine.reset();
-        recorder.reset();
-        backend.reset();
+        tearDownSync();
         client.reset();
         db.reset();
     }

@@ -3,11 +3,8 @@
 #include "coro_wait.h"
 #include "offline_backend.h"
 #include "data/services/local_db_service/local_db_service.h"
-#include "data/services/sync/realtime_sync_service.h"
-#include "data/services/sync/sync_backend.h"
-#include "data/services/sync/sync_engine.h"
-#include "data/services/sync/sync_service.h"
 #include "presentation/providers/notification_provider.h"
+#include "sync_stack.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,25 +40,20 @@ public:
 };
 
 // A temporary database with the sync services over an offline backend.
-struct HolderFixture
+struct HolderFixture : SyncStack<OfflineBackend, RecordingEngine>
 {
     QTemporaryDir dir;
     std::unique_ptr<LocalDbService> db;
-    OfflineBackend backend;
-    std::unique_ptr<RecordingEngine> engine;
-    std::unique_ptr<SyncService> sync;
-    std::unique_ptr<RealtimeSyncService> realtime;
     NotificationNotifier notifications;
 
     HolderFixture()
     {
         db = std::make_unique<LocalDbService>(dir.filePath(QStringLiteral("holders.db")));
         TestSupport::wait(db->init());
-        engine = std::make_unique<RecordingEngine>(db.get(), &backend);
-        sync = std::make_unique<SyncService>(engine.get());
-        realtime = std::make_unique<RealtimeSyncService>(db.get(), &backend, sync.get());
+        buildSync(db.get(), std::make_unique<OfflineBackend>());
         notifications.setCurrentUser(QStringLiteral("u1"));
     }
+    ~HolderFixture() { tearDownSync(); }
 
     qint64 insertTransaction(const QString &user, qint64 amount, bool expense, const QString &category,
                              const QString &dateText, const QVariant &pbId = {})

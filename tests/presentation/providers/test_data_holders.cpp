@@ -2,6 +2,7 @@
 #include "log_capture.h"
 
 #include "core/clock.h"
+#include "no_task_services.h"
 #include "presentation/providers/budget_provider.h"
 #include "presentation/providers/category_provider.h"
 #include "presentation/providers/chat_history_provider.h"
@@ -18,16 +19,6 @@
 
 namespace {
 const QString user = QStringLiteral("u1");
-
-class NoTaskServices : public BackgroundTaskServices
-{
-public:
-    QCoro::Task<Transaction> parseReceiptImage(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseTextToTransaction(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
-};
 
 qint64 insertGoal(HolderFixture &f, const QString &owner, const QString &name, qint64 saved, const QVariant &pbId = {})
 {

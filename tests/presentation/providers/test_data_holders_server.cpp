@@ -12,6 +12,7 @@
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_service.h"
+#include "no_task_services.h"
 #include "pb_test_server.h"
 #include "sync_test_device.h"
 #include "presentation/providers/background_task_provider.h"
@@ -50,16 +51,6 @@ struct Device : SyncTestDevice
     }
 };
 
-class NoTaskServices : public BackgroundTaskServices
-{
-public:
-    QCoro::Task<Transaction> parseReceiptImage(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseTextToTransaction(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
-};
-
 // Waits until `pred` holds (or fails the test).
 #define WAIT_UNTIL(pred) QVERIFY(QTest::qWaitFor([&] { return bool(pred); }, generous))
 } // namespace
@@ -68,15 +59,7 @@ class TestDataHoldersServer : public QObject
 {
     Q_OBJECT
     PbTestServer m_server;
-    int m_users = 0;
 
-    QString newUser()
-    {
-        const QString email = QStringLiteral("holder%1@example.com").arg(++m_users);
-        if (m_server.createUser(email, password, QStringLiteral("Pengguna")).isEmpty())
-            qFatal("could not create a user");
-        return email;
-    }
     // The server's records of a collection, read as the superuser.
     QList<QJsonObject> records(const QString &collection)
     {
@@ -107,7 +90,7 @@ private Q_SLOTS:
     void budgetWritesReachTheServer()
     {
         Device d(m_server.baseUrl());
-        const QString uid = d.signIn(newUser());
+        const QString uid = d.signIn(m_server.newUser(password));
         BudgetNotifier b(d.db.get(), d.sync.get(), d.realtime.get(), uid);
         WAIT_UNTIL(b.state().isData());
 
@@ -145,7 +128,7 @@ private Q_SLOTS:
     void goalWritesAndTheRemoteDeleteLeftRunning()
     {
         Device d(m_server.baseUrl());
-        const QString uid = d.signIn(newUser());
+        const QString uid = d.signIn(m_server.newUser(password));
         TransactionNotifier t(d.db.get(), d.sync.get(), nullptr, &d.notifications, uid);
         GoalNotifier g(d.db.get(), d.sync.get(), d.realtime.get(), &t, uid);
         WAIT_UNTIL(g.state().isData());
@@ -181,7 +164,7 @@ private Q_SLOTS:
     {
         Clock::setNowForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0), Qt::LocalTime); });
         Device d(m_server.baseUrl());
-        const QString uid = d.signIn(newUser());
+        const QString uid = d.signIn(m_server.newUser(password));
         TransactionNotifier t(d.db.get(), d.sync.get(), nullptr, &d.notifications, uid);
         GoalNotifier g(d.db.get(), d.sync.get(), d.realtime.get(), &t, uid);
         WAIT_UNTIL(g.state().isData() && t.state().isData());
@@ -219,7 +202,7 @@ private Q_SLOTS:
     void categoryWritesAndRemoteDelete()
     {
         Device d(m_server.baseUrl());
-        const QString uid = d.signIn(newUser());
+        const QString uid = d.signIn(m_server.newUser(password));
         CategoryNotifier c(d.db.get(), d.sync.get());
         c.setUser(uid);
         WAIT_UNTIL(c.state().isData());
@@ -249,7 +232,7 @@ private Q_SLOTS:
     // transaction holder's subscription and their reload callbacks.
     void realtimeChangesReloadTheHolders()
     {
-        const QString email = newUser();
+        const QString email = m_server.newUser(password);
         Device a(m_server.baseUrl()), b(m_server.baseUrl());
         const QString uid = a.signIn(email);
         b.signIn(email);
@@ -284,7 +267,7 @@ private Q_SLOTS:
     // and write the second account's data, the first one's stays as it was.
     void changeOfUser()
     {
-        const QString first = newUser(), second = newUser();
+        const QString first = m_server.newUser(password), second = m_server.newUser(password);
         Device d(m_server.baseUrl());
         UserSessionManager sessions(UserDataServices{d.db.get(), d.sync.get(), d.realtime.get()},
                                     std::make_unique<NoTaskServices>());

@@ -1,5 +1,6 @@
 #include "holder_fixture.h"
 
+#include "no_task_services.h"
 #include "presentation/app/app.h"
 #include "presentation/providers/background_task_provider.h"
 #include "presentation/app/user_session.h"
@@ -13,16 +14,6 @@
 using namespace QmlTestSupport;
 
 namespace {
-class NoTaskServices : public BackgroundTaskServices
-{
-public:
-    QCoro::Task<Transaction> parseReceiptImage(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseTextToTransaction(QString) override { throw AppException(QStringLiteral("Gagal")); co_return {}; }
-    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
-};
-
 // A sentence that takes a moment before it fails: the task shows running.
 class SlowTaskServices : public NoTaskServices
 {
@@ -33,17 +24,6 @@ public:
         throw AppException(QStringLiteral("Gagal"));
     }
 };
-
-// Repeater delegates are no QObject children of the repeater: walk the items.
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from || from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
 
 const QByteArray kScene = R"(
 import QtQuick

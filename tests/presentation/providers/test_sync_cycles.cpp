@@ -72,16 +72,6 @@ class TestSyncCycles : public QObject
 {
     Q_OBJECT
     PbTestServer m_server;
-    int m_users = 0;
-
-    QString newUser()
-    {
-        const QString email = QStringLiteral("cycle%1@example.com").arg(++m_users);
-        const QString id = m_server.createUser(email, password, "Pengguna");
-        if (id.isEmpty())
-            qFatal("could not create the test user %s", qPrintable(email));
-        return email;
-    }
 
     // A transaction record made by another device of the user.
     void serverTransaction(const QString &userId, qint64 amount)
@@ -118,7 +108,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QFETCH(bool, categoriesPushed);
         CycleDevice d(m_server.baseUrl());
-        d.signIn(newUser(), password);
+        d.signIn(m_server.newUser(password), password);
         addPendingRows(d);
         serverTransaction(d.userId, 75000);
 
@@ -157,7 +147,7 @@ private Q_SLOTS:
         QFETCH(int, reloads);
         // A local database that failed to open makes the first push raise.
         CycleDevice d(m_server.baseUrl(), /*openDatabase=*/false);
-        d.signIn(newUser(), password);
+        d.signIn(m_server.newUser(password), password);
         QSignalSpy finished(d.cycles.get(), &SyncCycles::cycleFinished);
         QSignalSpy steps(d.cycles.get(), &SyncCycles::stepStarted);
         QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
@@ -179,7 +169,7 @@ private Q_SLOTS:
     void overlappingRequestsRunOneAfterAnother()
     {
         CycleDevice d(m_server.baseUrl());
-        d.signIn(newUser(), password);
+        d.signIn(m_server.newUser(password), password);
         addPendingRows(d);
         // Steps must never come from two cycles at once.
         int open = 0;
@@ -226,7 +216,7 @@ private Q_SLOTS:
         QFETCH(QString, nextUser);
         QFETCH(bool, toldOfTheChange);
         CycleDevice d(m_server.baseUrl());
-        d.signIn(newUser(), password);
+        d.signIn(m_server.newUser(password), password);
         QSignalSpy finished(d.cycles.get(), &SyncCycles::cycleFinished);
         d.cycles->request(Origin::Initial);
         d.cycles->request(Origin::Resume);
@@ -252,7 +242,7 @@ private Q_SLOTS:
     void leavingTheLayoutSkipsReloadsAndItsWaitingCycle()
     {
         CycleDevice d(m_server.baseUrl());
-        d.signIn(newUser(), password);
+        d.signIn(m_server.newUser(password), password);
         auto *layout = new QObject;
         QSignalSpy finished(d.cycles.get(), &SyncCycles::cycleFinished);
         d.cycles->request(Origin::Initial, layout);
@@ -268,7 +258,7 @@ private Q_SLOTS:
         FaultProxy proxy(quint16(QUrl(m_server.baseUrl()).port()));
         QVERIFY(proxy.listen());
         CycleDevice d(proxy.baseUrl());
-        d.signIn(newUser(), password);
+        d.signIn(m_server.newUser(password), password);
 
         QNetworkAccessManager probeNam;
         std::unique_ptr<PbCore> core = PbCore::createInMemory(QUrl(proxy.baseUrl()), &probeNam);

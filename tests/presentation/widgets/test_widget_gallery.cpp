@@ -5,9 +5,9 @@
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/widget_support.h"
 #include "qml_test_support.h"
+#include "screenshots.h"
 #include "test_main_support.h"
 
-#include <QDir>
 #include <QFile>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -30,20 +30,11 @@ private Q_SLOTS:
         PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
     }
 
-    void render_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::addColumn<int>("width");
-        for (const char *mode : {"light", "dark"}) {
-            QTest::addRow("%s phone", mode) << mode << 390;
-            QTest::addRow("%s desktop", mode) << mode << 1280;
-        }
-    }
+    void render_data() { Screenshots::addModeAndWidthRows(); }
     void render()
     {
         QFETCH(QString, mode);
         QFETCH(int, width);
-        const QString outDir = qEnvironmentVariable("FENVARO_SHOTS_DIR");
         ThemeNotifier::instance()->setThemeMode(mode);
         const int palette = qEnvironmentVariableIntValue("FENVARO_SHOTS_PALETTE");
         PaletteNotifier::instance()->setPaletteIndex(palette);
@@ -58,12 +49,10 @@ private Q_SLOTS:
 
         auto shoot = [&](const QString &name) {
             QmlScene::wait(450);
-            if (outDir.isEmpty())
-                return;
-            QDir().mkpath(outDir);
-            const QImage img = s.window()->grabWindow();
-            QVERIFY(!img.isNull());
-            QVERIFY(img.save(QStringLiteral("%1/%2_%3_%4.png").arg(outDir, name, mode).arg(width)));
+            if (!Screenshots::folder().isEmpty()) {
+                const QString file = QStringLiteral("%1_%2_%3").arg(name, mode).arg(width);
+                QVERIFY(Screenshots::save(s.window()->grabWindow(), file));
+            }
         };
         shoot("controls");
         for (const char *what : {"dropdown", "toast", "toastError", "confirm", "sheet", "datePicker", "dateRange", "pageOverDialog"}) {
