@@ -1,6 +1,7 @@
 list(APPEND FENVARO_SOURCES
     presentation/widgets/theme_attached.h presentation/widgets/theme_attached.cpp
     presentation/widgets/platform_layout_attached.h presentation/widgets/platform_layout_attached.cpp
+    presentation/widgets/icons.h presentation/widgets/icons.cpp
     presentation/widgets/widget_support.h presentation/widgets/widget_support.cpp
     presentation/widgets/voice_waveform_painter.h presentation/widgets/voice_waveform_painter.cpp
     presentation/widgets/date_selection.h presentation/widgets/date_selection.cpp
@@ -22,6 +23,7 @@ list(APPEND FENVARO_QML_FILES
     presentation/widgets/NavSheetEntry.qml
     presentation/widgets/ToastHost.qml
     presentation/widgets/AppIcon.qml
+    presentation/widgets/AppText.qml
     presentation/widgets/AppButton.qml
     presentation/widgets/BusyDots.qml
     presentation/widgets/ConfirmDialogView.qml

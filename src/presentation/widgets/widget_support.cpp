@@ -1,36 +1,8 @@
 #include "presentation/widgets/widget_support.h"
 
-#include "domain/entities/category.h"
-
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QtMath>
-
-// ---- Icons ----
-
-QString Icons::glyph(int codePoint)
-{
-    const char32_t cp = char32_t(codePoint);
-    return QString::fromUcs4(&cp, 1);
-}
-
-int Icons::categoryCodePoint(const QString &key)
-{
-    return int(CategoryIcons::codePoint(key));
-}
-
-QString Icons::categoryGlyph(const QString &key)
-{
-    return glyph(categoryCodePoint(key));
-}
-
-QStringList Icons::categoryKeys()
-{
-    QStringList keys;
-    for (const auto &e : CategoryIcons::entries())
-        keys << e.key;
-    return keys;
-}
 
 // ---- WidgetRules ----
 

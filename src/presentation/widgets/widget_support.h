@@ -8,27 +8,10 @@
 #include <QVector>
 #include <QtQmlIntegration>
 
+#include "presentation/widgets/icons.h"
+
 class QQmlEngine;
 class QJSEngine;
-
-// Glyphs of the outline icon font by code point or category-icon key.
-class Icons : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    Q_PROPERTY(QStringList categoryKeys READ categoryKeys CONSTANT)
-public:
-    using QObject::QObject;
-    // The one-glyph text of a code point.
-    Q_INVOKABLE static QString glyph(int codePoint);
-    // The code point of a category-icon key; the circle for unknown keys.
-    Q_INVOKABLE static int categoryCodePoint(const QString &key);
-    // The one-glyph text of a category-icon key.
-    Q_INVOKABLE static QString categoryGlyph(const QString &key);
-    // The 22 keys in their order.
-    static QStringList categoryKeys();
-};
 
 // The size and placement rules of the shared controls, kept out of QML.
 class WidgetRules : public QObject
