@@ -106,6 +106,22 @@ inline constexpr char32_t zap = 0xF5A3;
 inline constexpr char32_t zapOff = 0xF5A4;
 } // namespace Glyph
 
+// The category icon table: icon keys to glyphs, in the order the new-category sheet offers them.
+namespace CategoryIcons {
+struct Entry
+{
+    QString key;
+    char32_t codePoint;
+};
+// The 22 entries, in order.
+const QList<Entry> &entries();
+// The code point for a key (compared exactly); the circle for unknown keys.
+char32_t codePoint(QStringView key);
+// The code point as a one-glyph text for the icon font.
+QString glyph(QStringView key);
+inline constexpr char32_t circleCodePoint = Glyph::circle;
+} // namespace CategoryIcons
+
 // Glyphs for QML: every glyph of `Glyph` as a constant (`Icons.bot`), the one-glyph text of a code point and
 // the category icons by key.
 class Icons : public QObject

@@ -11,7 +11,7 @@
 #include "presentation/providers/app.h"
 #include "presentation/providers/theme_provider.h"
 #include "presentation/widgets/theme_attached.h"
-#include "presentation/widgets/widget_support.h"
+#include "presentation/widgets/toast_controller.h"
 
 #include <QApplication>
 #include <QDir>
