@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QMetaProperty>
 #include <QRawFont>
-#include <QSet>
 
 class TestIcons : public QObject
 {
