@@ -10,7 +10,7 @@ Item {
     height: 44
     AppIcon {
         anchors.centerIn: parent
-        codePoint: 0xF14F
+        codePoint: Icons.arrowLeft
         size: 24
         color: Theme.colors.textPrimary
     }

@@ -54,20 +54,18 @@ Item {
                 color: Theme.colors.primary
             }
         }
-        Text {
+        AppText {
             text: "Fenvaro"
-            color: Theme.colors.primaryDark
-            font.family: Theme.fontFamily
-            font.pixelSize: 34
-            font.weight: Font.ExtraBold
+            role: "primaryDark"
+            size: 34
+            weight: Font.ExtraBold
         }
-        Text {
+        AppText {
             width: parent.width
             text: "Catat keuangan harian dengan cepat,\ntanpa ribet."
             wrapMode: Text.WordWrap
-            color: Theme.colors.textSecondary
-            font.family: Theme.fontFamily
-            font.pixelSize: 17
+            role: "textSecondary"
+            size: 17
             lineHeight: 1.3
         }
     }
@@ -78,8 +76,8 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 48
         spacing: 20
-        AuthFeatureRow { width: parent.width; iconCodePoint: 0xF5A3; title: "Input cepat"; subtitle: "Numpad & kategori dalam hitungan detik" }
-        AuthFeatureRow { width: parent.width; iconCodePoint: 0xF4E8; title: "Wawasan AI"; subtitle: "Pahami pola pengeluaran Anda" }
-        AuthFeatureRow { width: parent.width; iconCodePoint: 0xF22E; title: "Sinkron aman"; subtitle: "Data tersimpan lokal & cloud" }
+        AuthFeatureRow { width: parent.width; iconCodePoint: Icons.zap; title: "Input cepat"; subtitle: "Numpad & kategori dalam hitungan detik" }
+        AuthFeatureRow { width: parent.width; iconCodePoint: Icons.sparkles; title: "Wawasan AI"; subtitle: "Pahami pola pengeluaran Anda" }
+        AuthFeatureRow { width: parent.width; iconCodePoint: Icons.cloud; title: "Sinkron aman"; subtitle: "Data tersimpan lokal & cloud" }
     }
 }

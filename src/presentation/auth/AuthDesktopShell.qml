@@ -59,7 +59,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 AppIcon {
                     anchors.centerIn: parent
-                    codePoint: 0xF14F
+                    codePoint: Icons.arrowLeft
                     size: 24
                     color: Theme.colors.textPrimary
                 }

@@ -6,7 +6,7 @@ import Fenvaro
 // with true for the main action and false for "Tutup".
 Rectangle {
     id: dialog
-    property int iconCodePoint: 0xF3B4
+    property int iconCodePoint: Icons.mail
     property color accent: Theme.colors.primary
     property string title
     property string message
@@ -38,24 +38,21 @@ Rectangle {
                 color: dialog.accent
             }
         }
-        Text {
+        AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: dialog.title
             wrapMode: Text.WordWrap
-            color: Theme.colors.textPrimary
-            font.family: Theme.fontFamily
-            font.pixelSize: 18
-            font.weight: Font.Bold
+            size: 18
+            weight: Font.Bold
         }
-        Text {
+        AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: dialog.message
             wrapMode: Text.WordWrap
-            color: Theme.colors.textSecondary
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            role: "textSecondary"
+            size: 14
             lineHeight: 1.25
         }
         Item { width: 1; height: 4 }

@@ -24,22 +24,19 @@ Row {
     Column {
         width: row.width - 58
         spacing: 2
-        Text {
+        AppText {
             width: parent.width
             text: row.title
-            color: Theme.colors.textPrimary
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
-            font.weight: Font.Bold
+            size: 15
+            weight: Font.Bold
             elide: Text.ElideRight
         }
-        Text {
+        AppText {
             width: parent.width
             text: row.subtitle
             wrapMode: Text.WordWrap
-            color: Theme.colors.textSecondary
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
+            role: "textSecondary"
+            size: 13
         }
     }
 }

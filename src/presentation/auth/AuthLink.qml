@@ -2,14 +2,13 @@ import QtQuick
 import Fenvaro
 
 // A tappable text in primary ("Lupa kata sandi?", "Daftar Sekarang").
-Text {
+AppText {
     id: root
     property bool active: true
     signal activated()
-    color: Theme.colors.primary
-    font.family: Theme.fontFamily
-    font.pixelSize: 14
-    font.weight: Font.Bold
+    role: "primary"
+    size: 14
+    weight: Font.Bold
     opacity: root.active ? 1 : 0.6
     TapHandler {
         enabled: root.active

@@ -13,19 +13,18 @@ Column {
     property bool obscured: true
     property string errorText
     property int inputMethodHints: Qt.ImhNone
-    property string objectName_: ""
+    // The objectName of the text input inside, by which tests find the field.
+    property string inputObjectName: ""
     signal toggleObscure()
     signal accepted()
 
     spacing: 6
     width: parent ? parent.width : 300
 
-    Text {
+    AppText {
         text: root.label
-        color: Theme.colors.textPrimary
-        font.family: Theme.fontFamily
-        font.pixelSize: 14
-        font.weight: Font.DemiBold
+        size: 14
+        weight: Font.DemiBold
     }
 
     Rectangle {
@@ -51,7 +50,7 @@ Column {
 
         TextInput {
             id: input
-            objectName: root.objectName_
+            objectName: root.inputObjectName
             anchors.left: lead.right
             anchors.leftMargin: 12
             anchors.right: eye.visible ? eye.left : parent.right
@@ -75,6 +74,7 @@ Column {
                 text: root.hint
                 color: Theme.alpha(Theme.colors.textSecondary, 0.7)
                 font: input.font
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
             }
         }
@@ -88,7 +88,7 @@ Column {
             AppIcon {
                 anchors.centerIn: parent
                 // eye-off while hidden, eye while visible
-                codePoint: root.obscured ? 0xF29D : 0xF29C
+                codePoint: root.obscured ? Icons.eyeOff : Icons.eye
                 size: 20
                 color: Theme.colors.textSecondary
             }
@@ -99,14 +99,13 @@ Column {
         }
     }
 
-    Text {
+    AppText {
         visible: root.errorText !== ""
         width: root.width
         leftPadding: 12
         text: root.errorText
         wrapMode: Text.WordWrap
-        color: Theme.colors.expense
-        font.family: Theme.fontFamily
-        font.pixelSize: 12
+        role: "expense"
+        size: 12
     }
 }

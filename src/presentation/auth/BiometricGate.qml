@@ -52,35 +52,32 @@ Item {
                 color: Theme.alpha(Theme.colors.primary, 0.12)
                 AppIcon {
                     anchors.centerIn: parent
-                    codePoint: 0xF3AE
+                    codePoint: Icons.lock
                     size: 56
                     color: Theme.colors.primary
                 }
             }
-            Text {
+            AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: "Fenvaro Terkunci"
-                color: Theme.colors.textPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: 24
-                font.weight: Font.Bold
+                size: 24
+                weight: Font.Bold
             }
-            Text {
+            AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: "Aplikasi ini dilindungi oleh kunci biometrik perangkat Anda."
-                color: Theme.colors.textSecondary
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                role: "textSecondary"
+                size: 15
             }
             Item { width: 1; height: 16 }
             AppButton {
                 objectName: "unlockButton"
                 width: parent.width
                 kind: "primary"
-                iconCodePoint: 0xF2E2
+                iconCodePoint: Icons.fingerprint
                 text: "Buka Kunci"
                 onClicked: ctl.unlock()
             }

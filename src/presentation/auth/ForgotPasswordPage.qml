@@ -41,29 +41,26 @@ Item {
         Column {
             width: parent ? parent.width : 0
             spacing: 0
-            AuthHeroIcon { codePoint: 0xF377; accent: Theme.colors.primary }
+            AuthHeroIcon { codePoint: Icons.keyRound; accent: Theme.colors.primary }
             Item { width: 1; height: 24 }
-            Text {
+            AppText {
                 id: t1
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: "Lupa Kata Sandi?"
-                color: Theme.colors.textPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: 26
-                font.weight: Font.ExtraBold
+                size: 26
+                weight: Font.ExtraBold
                 FadeIn { target: t1; delay: 200 }
             }
             Item { width: 1; height: 8 }
-            Text {
+            AppText {
                 id: t2
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: "Masukkan email yang terdaftar, kami akan mengirimkan link untuk mengatur ulang kata sandi."
-                color: Theme.colors.textSecondary
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                role: "textSecondary"
+                size: 15
                 lineHeight: 1.25
                 FadeIn { target: t2; delay: 300 }
             }
@@ -75,11 +72,11 @@ Item {
                 FadeIn { target: form; delay: 400 }
                 AuthTextField {
                     objectName: "emailField"
-                    objectName_: "emailInput"
+                    inputObjectName: "emailInput"
                     width: parent.width
                     label: "Email"
                     hint: "Cth: budi@email.com"
-                    iconCodePoint: 0xF3B4
+                    iconCodePoint: Icons.mail
                     inputMethodHints: Qt.ImhEmailCharactersOnly
                     enabled: !ctl.loading
                     text: ctl.email
@@ -114,29 +111,26 @@ Item {
             objectName: "sentState"
             width: parent ? parent.width : 0
             spacing: 0
-            AuthHeroIcon { codePoint: 0xF3B4; accent: Theme.colors.income }
+            AuthHeroIcon { codePoint: Icons.mail; accent: Theme.colors.income }
             Item { width: 1; height: 24 }
-            Text {
+            AppText {
                 id: s1
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: "Email Terkirim!"
-                color: Theme.colors.textPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: 26
-                font.weight: Font.ExtraBold
+                size: 26
+                weight: Font.ExtraBold
                 FadeIn { target: s1; delay: 200 }
             }
             Item { width: 1; height: 8 }
-            Text {
+            AppText {
                 id: s2
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: "Kami telah mengirim link reset kata sandi ke email Anda. Silakan cek inbox (atau folder spam)."
-                color: Theme.colors.textSecondary
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                role: "textSecondary"
+                size: 15
                 lineHeight: 1.25
                 FadeIn { target: s2; delay: 300 }
             }

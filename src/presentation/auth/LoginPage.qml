@@ -21,7 +21,7 @@ Item {
         id: verifyDialog
         AuthDialog {
             objectName: "verifyDialog"
-            iconCodePoint: 0xF3B4
+            iconCodePoint: Icons.mail
             title: "Email Belum Diverifikasi"
             message: "Silakan cek inbox (atau folder spam) dan klik link verifikasi yang kami kirimkan saat pendaftaran."
             secondaryText: "Tutup"
@@ -69,23 +69,20 @@ Item {
                     }
                 }
                 Item { width: 1; height: 8 }
-                Text {
+                AppText {
                     id: welcome
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Selamat Datang"
-                    color: Theme.colors.textPrimary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 28
-                    font.weight: Font.ExtraBold
+                    size: 28
+                    weight: Font.ExtraBold
                     FadeIn { target: welcome; delay: 200 }
                 }
-                Text {
+                AppText {
                     id: welcomeSub
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Masuk untuk melanjutkan"
-                    color: Theme.colors.textSecondary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    role: "textSecondary"
+                    size: 15
                     FadeIn { target: welcomeSub; delay: 300 }
                 }
             }
@@ -94,20 +91,17 @@ Item {
                 visible: page.split
                 width: parent.width
                 spacing: 6
-                Text {
+                AppText {
                     text: "Masuk ke akun"
-                    color: Theme.colors.textPrimary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 28
-                    font.weight: Font.ExtraBold
+                    size: 28
+                    weight: Font.ExtraBold
                 }
-                Text {
+                AppText {
                     width: parent.width
                     wrapMode: Text.WordWrap
                     text: "Gunakan email atau Google untuk melanjutkan"
-                    color: Theme.colors.textSecondary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
+                    role: "textSecondary"
+                    size: 15
                 }
             }
 
@@ -121,11 +115,11 @@ Item {
 
                 AuthTextField {
                     objectName: "emailField"
-                    objectName_: "emailInput"
+                    inputObjectName: "emailInput"
                     width: parent.width
                     label: "Email"
                     hint: "Cth: budi@email.com"
-                    iconCodePoint: 0xF3B4
+                    iconCodePoint: Icons.mail
                     inputMethodHints: Qt.ImhEmailCharactersOnly
                     enabled: !ctl.loading
                     text: ctl.email
@@ -134,11 +128,11 @@ Item {
                 }
                 AuthTextField {
                     objectName: "passwordField"
-                    objectName_: "passwordInput"
+                    inputObjectName: "passwordInput"
                     width: parent.width
                     label: "Kata Sandi"
                     hint: "Minimal 6 karakter"
-                    iconCodePoint: 0xF3AE
+                    iconCodePoint: Icons.lock
                     secret: true
                     obscured: ctl.obscurePassword
                     onToggleObscure: ctl.obscurePassword = !ctl.obscurePassword
@@ -176,12 +170,11 @@ Item {
                 width: parent.width
                 spacing: 12
                 Rectangle { width: (parent.width - orText.width - 24) / 2; height: 1; color: Theme.colors.border; anchors.verticalCenter: parent.verticalCenter }
-                Text {
+                AppText {
                     id: orText
                     text: "atau"
-                    color: Theme.colors.textSecondary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    role: "textSecondary"
+                    size: 13
                 }
                 Rectangle { width: (parent.width - orText.width - 24) / 2; height: 1; color: Theme.colors.border; anchors.verticalCenter: parent.verticalCenter }
             }
@@ -200,7 +193,7 @@ Item {
                     kind: "outlined"
                     accent: Theme.colors.textPrimary
                     // No Google image ships with the program; a plain globe stands in.
-                    iconCodePoint: 0xF33A
+                    iconCodePoint: Icons.globe
                     iconColor: Theme.colors.textSecondary
                     text: "Masuk dengan Google"
                     enabled: !ctl.loading
@@ -212,11 +205,10 @@ Item {
 
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                Text {
+                AppText {
                     text: "Belum punya akun? "
-                    color: Theme.colors.textSecondary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    role: "textSecondary"
+                    size: 14
                 }
                 AuthLink {
                     objectName: "registerLink"

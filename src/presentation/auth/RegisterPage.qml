@@ -20,7 +20,7 @@ Item {
         id: successDialog
         AuthDialog {
             objectName: "registeredDialog"
-            iconCodePoint: 0xF3B4
+            iconCodePoint: Icons.mail
             accent: Theme.colors.income
             title: "Pendaftaran Berhasil!"
             message: "Kami telah mengirim email verifikasi ke alamat email Anda. Silakan cek inbox (atau folder spam) dan klik link verifikasi sebelum login."
@@ -45,24 +45,21 @@ Item {
             }
             Item { width: 1; height: PlatformLayout.isAuthDesktop ? 8 : 0 }
 
-            Text {
+            AppText {
                 id: title
                 text: "Buat Akun Baru"
-                color: Theme.colors.textPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: 28
-                font.weight: Font.ExtraBold
+                size: 28
+                weight: Font.ExtraBold
                 FadeIn { target: title; delay: 0; duration: 300 }
             }
             Item { width: 1; height: 6 }
-            Text {
+            AppText {
                 id: subtitle
                 width: parent.width
                 wrapMode: Text.WordWrap
                 text: "Mulai perjalanan hematmu hari ini"
-                color: Theme.colors.textSecondary
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                role: "textSecondary"
+                size: 15
                 FadeIn { target: subtitle; delay: 100 }
             }
             Item { width: 1; height: 28 }
@@ -75,11 +72,11 @@ Item {
 
                 AuthTextField {
                     objectName: "nameField"
-                    objectName_: "nameInput"
+                    inputObjectName: "nameInput"
                     width: parent.width
                     label: "Nama Lengkap"
                     hint: "Cth: Budi Santoso"
-                    iconCodePoint: 0xF564
+                    iconCodePoint: Icons.user
                     enabled: !ctl.loading
                     text: ctl.name
                     onTextChanged: ctl.name = text
@@ -87,11 +84,11 @@ Item {
                 }
                 AuthTextField {
                     objectName: "emailField"
-                    objectName_: "emailInput"
+                    inputObjectName: "emailInput"
                     width: parent.width
                     label: "Email"
                     hint: "Cth: budi@email.com"
-                    iconCodePoint: 0xF3B4
+                    iconCodePoint: Icons.mail
                     inputMethodHints: Qt.ImhEmailCharactersOnly
                     enabled: !ctl.loading
                     text: ctl.email
@@ -100,11 +97,11 @@ Item {
                 }
                 AuthTextField {
                     objectName: "passwordField"
-                    objectName_: "passwordInput"
+                    inputObjectName: "passwordInput"
                     width: parent.width
                     label: "Kata Sandi"
                     hint: "Minimal 6 karakter"
-                    iconCodePoint: 0xF3AE
+                    iconCodePoint: Icons.lock
                     secret: true
                     obscured: ctl.obscurePassword
                     onToggleObscure: ctl.obscurePassword = !ctl.obscurePassword
@@ -115,11 +112,11 @@ Item {
                 }
                 AuthTextField {
                     objectName: "confirmField"
-                    objectName_: "confirmInput"
+                    inputObjectName: "confirmInput"
                     width: parent.width
                     label: "Konfirmasi Kata Sandi"
                     hint: "Ulangi kata sandi"
-                    iconCodePoint: 0xF3AE
+                    iconCodePoint: Icons.lock
                     secret: true
                     obscured: ctl.obscureConfirmPassword
                     onToggleObscure: ctl.obscureConfirmPassword = !ctl.obscureConfirmPassword
@@ -143,11 +140,10 @@ Item {
             Item { width: 1; height: 24 }
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
-                Text {
+                AppText {
                     text: "Sudah punya akun? "
-                    color: Theme.colors.textSecondary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    role: "textSecondary"
+                    size: 14
                 }
                 AuthLink {
                     objectName: "loginLink"

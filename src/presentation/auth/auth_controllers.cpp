@@ -8,7 +8,7 @@
 #include "presentation/app/app.h"
 #include "presentation/auth/auth_validators.h"
 #include "presentation/providers/auth_provider.h"
-#include "presentation/widgets/widget_support.h"
+#include "presentation/widgets/toast_controller.h"
 
 namespace {
 void toastError(const QString &message)

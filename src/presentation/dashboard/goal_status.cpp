@@ -11,10 +11,10 @@ namespace GoalStatus {
 const QList<GoalIcon> &goalIcons()
 {
     static const QList<GoalIcon> icons = {
-        {QStringLiteral("target"), targetCodePoint}, {QStringLiteral("piggyBank"), 62540},
-        {QStringLiteral("trophy"), 62798},           {QStringLiteral("star"), 62720},
-        {QStringLiteral("heart"), 62292},            {QStringLiteral("laptop"), 62338},
-        {QStringLiteral("car"), 61925},              {QStringLiteral("home"), 62302},
+        {QStringLiteral("target"), targetCodePoint},   {QStringLiteral("piggyBank"), Glyph::piggyBank},
+        {QStringLiteral("trophy"), Glyph::trophy},     {QStringLiteral("star"), Glyph::star},
+        {QStringLiteral("heart"), Glyph::heart},       {QStringLiteral("laptop"), Glyph::laptop},
+        {QStringLiteral("car"), Glyph::car},           {QStringLiteral("home"), Glyph::home},
     };
     return icons;
 }

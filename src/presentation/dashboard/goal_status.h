@@ -2,6 +2,7 @@
 
 #include "domain/entities/goal.h"
 #include "presentation/dashboard/status_colors.h"
+#include "presentation/widgets/icons.h"
 
 #include <QColor>
 #include <QDate>
@@ -27,7 +28,7 @@ const QList<GoalIcon> &goalIcons();
 char32_t iconCodePoint(QStringView key);
 /// The same as a one-glyph text for the icon font.
 QString iconGlyph(QStringView key);
-inline constexpr char32_t targetCodePoint = 62760;
+inline constexpr char32_t targetCodePoint = Glyph::target;
 
 /// currentAmount / targetAmount as a real; 0 when the target is below 1.
 double progress(const Goal &goal);

@@ -16,7 +16,7 @@ PlaceholderScreen {
         color: closeArea.containsMouse ? Theme.alpha(Theme.colors.border, 0.6) : "transparent"
         AppIcon {
             anchors.centerIn: parent
-            codePoint: 62878
+            codePoint: Icons.x
             size: 20
             color: Theme.colors.textSecondary
         }

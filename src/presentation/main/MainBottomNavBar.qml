@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Fenvaro
@@ -12,11 +13,11 @@ Item {
     signal tabSelected(int index)
 
     readonly property var tabs: [
-        { "index": 0, "glyph": 62302, "name": "navDashboard" },
-        { "index": 1, "glyph": 62539, "name": "navSummary" },
+        { "index": 0, "glyph": Icons.home, "name": "navDashboard" },
+        { "index": 1, "glyph": Icons.pieChart, "name": "navSummary" },
         { "index": -1 },
-        { "index": 2, "glyph": 62301, "name": "navHistory" },
-        { "index": 3, "glyph": 62820, "name": "navProfile" }
+        { "index": 2, "glyph": Icons.history, "name": "navHistory" },
+        { "index": 3, "glyph": Icons.user, "name": "navProfile" }
     ]
 
     implicitHeight: keyboardOpen ? 0 : 68 + bottomInset

@@ -142,7 +142,7 @@ Rectangle {
         layer.enabled: true
         AppIcon {
             anchors.centerIn: parent
-            codePoint: 61888
+            codePoint: Icons.bot
             size: 24
             color: Theme.onPrimary
         }
@@ -183,7 +183,7 @@ Rectangle {
         border.width: 4
         AppIcon {
             anchors.centerIn: parent
-            codePoint: 62558
+            codePoint: Icons.plus
             size: 26
             color: Theme.onPrimary
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
@@ -14,10 +15,10 @@ Rectangle {
     signal tabSelected(int index)
 
     readonly property var tabs: [
-        { "index": 0, "glyph": 62302, "label": "Dashboard" },
-        { "index": 1, "glyph": 62539, "label": "Ringkasan" },
-        { "index": 2, "glyph": 62301, "label": "Riwayat" },
-        { "index": 3, "glyph": 62820, "label": "Profil" }
+        { "index": 0, "glyph": Icons.home, "label": "Dashboard" },
+        { "index": 1, "glyph": Icons.pieChart, "label": "Ringkasan" },
+        { "index": 2, "glyph": Icons.history, "label": "Riwayat" },
+        { "index": 3, "glyph": Icons.user, "label": "Profil" }
     ]
     readonly property var user: App.authProvider ? App.authProvider.user : null
 
@@ -62,18 +63,17 @@ Rectangle {
                 AppIcon {
                     anchors.centerIn: parent
                     visible: logo.status === Image.Error
-                    codePoint: 62856
+                    codePoint: Icons.wallet
                     size: 28
                     color: Theme.colors.primary
                 }
             }
-            Text {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Fenvaro"
                 color: Theme.isDarkMode ? Theme.colors.primary : Theme.colors.primaryDark
-                font.family: Theme.fontFamily
-                font.pixelSize: 22
-                font.weight: Font.ExtraBold
+                size: 22
+                weight: Font.ExtraBold
             }
         }
 
@@ -91,17 +91,16 @@ Rectangle {
                 spacing: 8
                 AppIcon {
                     anchors.verticalCenter: parent.verticalCenter
-                    codePoint: 62558
+                    codePoint: Icons.plus
                     size: 20
                     color: Theme.onPrimary
                 }
-                Text {
+                AppText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Catat Transaksi"
-                    color: Theme.onPrimary
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
-                    font.weight: Font.Bold
+                    role: "onPrimary"
+                    size: 15
+                    weight: Font.Bold
                 }
             }
             MouseArea {
@@ -127,25 +126,24 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.leftMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
-                codePoint: 61888
+                codePoint: Icons.bot
                 size: 20
                 color: side.chatOpen ? Theme.colors.primary : Theme.colors.textSecondary
             }
-            Text {
+            AppText {
                 anchors.left: chatGlyph.right
                 anchors.leftMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Tanya AI"
                 color: side.chatOpen ? Theme.colors.primary : Theme.colors.textPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
+                size: 15
+                weight: Font.DemiBold
             }
             AppIcon {
                 anchors.right: parent.right
                 anchors.rightMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
-                codePoint: side.chatOpen ? 62506 : 62508
+                codePoint: side.chatOpen ? Icons.panelRightClose : Icons.panelRightOpen
                 size: 18
                 color: side.chatOpen ? Theme.colors.primary : Theme.colors.textSecondary
             }
@@ -202,15 +200,14 @@ Rectangle {
                         size: 20
                         color: entry.selected ? Theme.colors.primary : Theme.colors.textSecondary
                     }
-                    Text {
+                    AppText {
                         anchors.left: tabGlyph.right
                         anchors.leftMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.label
                         color: entry.selected ? Theme.colors.primary : Theme.colors.textPrimary
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
-                        font.weight: entry.selected ? Font.Bold : Font.Medium
+                        size: 15
+                        weight: entry.selected ? Font.Bold : Font.Medium
                     }
                     Rectangle {
                         visible: entry.selected
@@ -270,7 +267,7 @@ Rectangle {
             AppIcon {
                 anchors.centerIn: parent
                 visible: avatar.url === ""
-                codePoint: 62820
+                codePoint: Icons.user
                 size: 22
                 color: Theme.colors.primary
             }
@@ -302,24 +299,21 @@ Rectangle {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            Text {
+            AppText {
                 width: parent.width
                 text: side.user ? side.user.name : ""
-                color: Theme.colors.textPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
-                font.weight: Font.Bold
+                size: 14
+                weight: Font.Bold
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
             }
-            Text {
+            AppText {
                 id: email
                 width: parent.width
                 text: side.user ? side.user.email : ""
-                color: Theme.colors.textSecondary
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                role: "textSecondary"
+                size: 12
                 wrapMode: Text.WrapAnywhere
                 maximumLineCount: 2
                 elide: Text.ElideRight

@@ -19,7 +19,7 @@ Rectangle {
         anchors.top: parent.top
         height: 64
 
-        Text {
+        AppText {
             objectName: "screenTitle"
             anchors.left: parent.left
             anchors.leftMargin: 20
@@ -28,10 +28,8 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: screen.title
             elide: Text.ElideRight
-            color: Theme.colors.textPrimary
-            font.family: Theme.fontFamily
-            font.pixelSize: 22
-            font.weight: Font.Bold
+            size: 22
+            weight: Font.Bold
         }
         Row {
             id: trailingRow

@@ -11,7 +11,7 @@ Item {
     readonly property color green: "#4CAF50"
     readonly property color tone: online ? green : Theme.colors.textSecondary
     readonly property string tooltipText: online ? "Tersambung ke Cloud (Daring)" : "Mode Luring (Offline)"
-    readonly property int glyph: online ? 61998 : 62006
+    readonly property int glyph: online ? Icons.cloud : Icons.cloudOff
 
     width: 36
     height: 36
@@ -30,7 +30,7 @@ Item {
     AppIcon {
         id: onlineGlyph
         anchors.centerIn: parent
-        codePoint: 61998
+        codePoint: Icons.cloud
         size: 18
         color: badge.green
         scale: badge.online ? 1 : 0
@@ -42,7 +42,7 @@ Item {
     AppIcon {
         id: offlineGlyph
         anchors.centerIn: parent
-        codePoint: 62006
+        codePoint: Icons.cloudOff
         size: 18
         color: Theme.colors.textSecondary
         scale: badge.online ? 0 : 1

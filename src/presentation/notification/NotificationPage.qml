@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Fenvaro
@@ -26,14 +27,13 @@ Rectangle {
                 cursorShape: Qt.PointingHandCursor
                 objectName: "notificationBackButton"
                 onClicked: page.back()
-                AppIcon { anchors.centerIn: parent; codePoint: 0xF14F; size: 22; color: Theme.colors.textPrimary }
+                AppIcon { anchors.centerIn: parent; codePoint: Icons.arrowLeft; size: 22; color: Theme.colors.textPrimary }
             }
-            Text {
+            AppText {
                 Layout.fillWidth: true
                 text: "Notifikasi"
-                color: Theme.colors.textPrimary
-                font.pixelSize: 18
-                font.bold: true
+                size: 18
+                weight: Font.Bold
             }
             MouseArea {
                 objectName: "clearAllButton"
@@ -42,13 +42,13 @@ Rectangle {
                 Layout.preferredHeight: 40
                 cursorShape: Qt.PointingHandCursor
                 onClicked: page.holder.clear()
-                Text {
+                AppText {
                     id: clearText
                     anchors.centerIn: parent
                     text: "Hapus Semua"
-                    color: Theme.colors.expense
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
+                    role: "expense"
+                    size: 14
+                    weight: Font.DemiBold
                 }
             }
         }
@@ -62,22 +62,22 @@ Rectangle {
                 spacing: 8
                 AppIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    codePoint: 0xF19C
+                    codePoint: Icons.bell
                     size: 64
                     color: Theme.alpha(Theme.colors.textSecondary, 0.4)
                 }
-                Text {
+                AppText {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Belum ada notifikasi"
-                    color: Theme.colors.textPrimary
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
+                    size: 16
+                    weight: Font.DemiBold
                 }
-                Text {
+                AppText {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Aktivitas transaksimu akan muncul di sini"
-                    color: Theme.alpha(Theme.colors.textSecondary, 0.8)
-                    font.pixelSize: 13
+                    role: "textSecondary"
+                    roleOpacity: 0.8
+                    size: 13
                 }
             }
         }
@@ -120,9 +120,9 @@ Rectangle {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 3
-                        Text { Layout.fillWidth: true; text: card.title; color: Theme.colors.textPrimary; font.weight: Font.DemiBold; font.pixelSize: 14; wrapMode: Text.Wrap }
-                        Text { Layout.fillWidth: true; text: card.body; color: Theme.colors.textSecondary; font.pixelSize: 13; wrapMode: Text.Wrap }
-                        Text { text: card.timeAgo; color: Theme.alpha(Theme.colors.textSecondary, 0.7); font.pixelSize: 11 }
+                        AppText { Layout.fillWidth: true; text: card.title; weight: Font.DemiBold; size: 14; wrapMode: Text.Wrap }
+                        AppText { Layout.fillWidth: true; text: card.body; role: "textSecondary"; size: 13; wrapMode: Text.Wrap }
+                        AppText { text: card.timeAgo; role: "textSecondary"; roleOpacity: 0.7; size: 11 }
                     }
                 }
             }

@@ -1,5 +1,7 @@
 #include "presentation/providers/entity_models.h"
 
+#include "presentation/widgets/icons.h"
+
 #include <QColor>
 
 namespace {
@@ -138,7 +140,7 @@ QVariant CategoryRows::data(const Category &c, int role)
     case Name: return c.name;
     case IsExpense: return c.isExpense;
     case IconName: return c.iconName;
-    case IconGlyph: return c.iconGlyph();
+    case IconGlyph: return CategoryIcons::glyph(c.iconName);
     case ColorValue: return c.colorValue;
     case Color: return c.color();
     }

@@ -1,14 +1,9 @@
 #include "presentation/providers/notification_provider.h"
 
 #include "core/clock.h"
+#include "presentation/widgets/icons.h"
 
 #include <QLocale>
-
-namespace {
-constexpr int iconCircleCheck = 0xF1F0;
-constexpr int iconInfo = 0xF36E;
-constexpr int iconAlert = 0xF10D;
-} // namespace
 
 bool AppNotificationRows::same(const AppNotification &a, const AppNotification &b)
 {
@@ -38,9 +33,9 @@ QVariant AppNotificationRows::data(const AppNotification &n, int role)
         return {};
     case IconCodePoint:
         switch (n.type) {
-        case NotificationType::success: return iconCircleCheck;
-        case NotificationType::info: return iconInfo;
-        case NotificationType::warning: return iconAlert;
+        case NotificationType::success: return int(Glyph::checkCircle);
+        case NotificationType::info: return int(Glyph::info);
+        case NotificationType::warning: return int(Glyph::alertTriangle);
         }
         return {};
     case TimeAgo: return NotificationNotifier::formatTimeAgo(n.timestamp, Clock::now());

@@ -53,13 +53,12 @@ Item {
             color: root.iconColor
             anchors.verticalCenter: parent.verticalCenter
         }
-        Text {
+        AppText {
             id: label
             text: root.text
             color: root._fg
-            font.family: Theme.fontFamily
-            font.pixelSize: root.fontSize
-            font.weight: Font.Bold
+            size: root.fontSize
+            weight: Font.Bold
             anchors.verticalCenter: parent.verticalCenter
         }
     }

@@ -15,11 +15,14 @@ QtObject {
     }
 
     function show(args, onResult) {
-        return Navigator.openDialog(_component(), {
+        const props = {
             "title": args.title,
             "message": args.message,
-            "confirmLabel": args.confirmLabel,
-            "icon": args.icon !== undefined ? args.icon : 0xF10D
-        }, onResult, { "barrierDismissible": true })
+            "confirmLabel": args.confirmLabel
+        }
+        // Without an icon of its own the dialog shows its default, the alert sign.
+        if (args.icon !== undefined)
+            props.icon = args.icon
+        return Navigator.openDialog(_component(), props, onResult, { "barrierDismissible": true })
     }
 }

@@ -54,16 +54,14 @@ Item {
                     color: Theme.colors.border
                 }
             }
-            Text {
+            AppText {
                 x: 24
                 width: parent.width - 48
                 text: root.title
                 visible: text !== ""
                 wrapMode: Text.Wrap
-                color: Theme.colors.textPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: 18
-                font.weight: Font.Bold
+                size: 18
+                weight: Font.Bold
             }
             Item { width: 1; height: root.title !== "" ? 16 : 0 }
             Column {

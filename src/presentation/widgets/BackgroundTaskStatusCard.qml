@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Fenvaro
@@ -44,16 +45,15 @@ Column {
                 }
                 AppIcon {
                     visible: row.status !== "running"
-                    codePoint: row.status === "success" ? 0xF1F0 : 0xF10D
+                    codePoint: row.status === "success" ? Icons.checkCircle : Icons.alertTriangle
                     size: 20
                     color: row.tint
                 }
-                Text {
+                AppText {
                     Layout.fillWidth: true
                     text: row.status === "failed" ? "Gagal" : row.message
-                    color: Theme.colors.textPrimary
                     elide: Text.ElideRight
-                    font.pixelSize: 13
+                    size: 13
                 }
                 Row {
                     visible: row.status === "failed"
@@ -67,8 +67,8 @@ Column {
                             id: retryRow
                             anchors.centerIn: parent
                             spacing: 4
-                            AppIcon { codePoint: 0xF480; size: 14; color: Theme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
-                            Text { text: "Coba Lagi"; color: Theme.colors.primary; font.pixelSize: 13; font.weight: Font.DemiBold }
+                            AppIcon { codePoint: Icons.refreshCw; size: 14; color: Theme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+                            AppText { text: "Coba Lagi"; role: "primary"; size: 13; weight: Font.DemiBold }
                         }
                     }
                     MouseArea {
@@ -76,7 +76,7 @@ Column {
                         height: 32
                         cursorShape: Qt.PointingHandCursor
                         onClicked: root.holder.dismiss(row.taskId)
-                        AppIcon { anchors.centerIn: parent; codePoint: 0xF59E; size: 16; color: Theme.colors.textSecondary }
+                        AppIcon { anchors.centerIn: parent; codePoint: Icons.x; size: 16; color: Theme.colors.textSecondary }
                     }
                 }
             }

@@ -8,7 +8,7 @@ Rectangle {
     property string title
     property string message
     property string confirmLabel
-    property int icon: 0xF10D
+    property int icon: Icons.alertTriangle
     readonly property string cancelLabel: "Batal"
     readonly property bool isDestructive: true
 
@@ -44,27 +44,24 @@ Rectangle {
             }
         }
         Item { width: 1; height: 16 }
-        Text {
+        AppText {
             objectName: "confirmTitle"
             width: parent.width
             text: root.title
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            color: Theme.colors.textPrimary
-            font.family: Theme.fontFamily
-            font.pixelSize: 18
-            font.weight: Font.Bold
+            size: 18
+            weight: Font.Bold
         }
         Item { width: 1; height: 8 }
-        Text {
+        AppText {
             objectName: "confirmMessage"
             width: parent.width
             text: root.message
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            color: Theme.colors.textSecondary
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            role: "textSecondary"
+            size: 14
             lineHeight: 1.3
         }
         Item { width: 1; height: 24 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Fenvaro
 
@@ -27,7 +28,7 @@ Item {
         border.color: root.open ? Theme.alpha(Theme.colors.primary, 0.6) : Theme.colors.border
         Behavior on border.color { ColorAnimation { duration: 200 } }
 
-        Text {
+        AppText {
             objectName: "dropdownLabel"
             anchors.left: parent.left
             anchors.leftMargin: 16
@@ -36,17 +37,15 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: root.items.length > 0 ? root.items[Math.max(0, root.chosenIndex)].label : ""
             elide: Text.ElideRight
-            color: Theme.colors.textPrimary
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
-            font.weight: Font.Medium
+            size: 15
+            weight: Font.Medium
         }
         AppIcon {
             id: chevron
             anchors.right: parent.right
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter
-            codePoint: 0xF1F5
+            codePoint: Icons.chevronDown
             size: 20
             color: Theme.colors.textSecondary
             rotation: root.open ? 180 : 0
@@ -145,7 +144,7 @@ Item {
                             color: row.chosen ? Theme.alpha(Theme.colors.primary, 0.1)
                                               : (rowHover.hovered ? Theme.alpha(Theme.colors.border, 0.6) : "transparent")
                         }
-                        Text {
+                        AppText {
                             anchors.left: parent.left
                             anchors.leftMargin: 16
                             anchors.right: check.left
@@ -153,9 +152,8 @@ Item {
                             text: row.modelData.label
                             elide: Text.ElideRight
                             color: row.chosen ? Theme.colors.primaryDark : Theme.colors.textPrimary
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
-                            font.weight: row.chosen ? Font.Bold : Font.Normal
+                            size: 15
+                            weight: row.chosen ? Font.Bold : Font.Normal
                         }
                         AppIcon {
                             id: check
@@ -163,7 +161,7 @@ Item {
                             anchors.right: parent.right
                             anchors.rightMargin: 14
                             anchors.verticalCenter: parent.verticalCenter
-                            codePoint: 0xF1EE
+                            codePoint: Icons.check
                             size: 18
                             color: Theme.colors.primary
                         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Fenvaro
@@ -44,14 +45,13 @@ Rectangle {
         width: parent.width - 40
         spacing: 12
 
-        Text {
+        AppText {
             text: root.title
-            color: Theme.colors.textSecondary
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
-            font.weight: Font.DemiBold
+            role: "textSecondary"
+            size: 13
+            weight: Font.DemiBold
         }
-        Text {
+        AppText {
             objectName: "datePickerHeadline"
             width: parent.width
             text: {
@@ -62,28 +62,24 @@ Rectangle {
                 return f(selection.start) + " – " + (selection.end && !isNaN(selection.end) ? f(selection.end) : "…")
             }
             elide: Text.ElideRight
-            color: Theme.colors.textPrimary
-            font.family: Theme.fontFamily
-            font.pixelSize: 22
-            font.weight: Font.Bold
+            size: 22
+            weight: Font.Bold
         }
         Item {
             width: parent.width
             height: 36
-            Text {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: Qt.locale("en_US").standaloneMonthName(selection.month) + " " + selection.year
-                color: Theme.colors.textPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
+                size: 15
+                weight: Font.DemiBold
             }
             Row {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 4
                 Repeater {
-                    model: [{ glyph: 0xF14F, back: true }, { glyph: 0xF155, back: false }]
+                    model: [{ glyph: Icons.arrowLeft, back: true }, { glyph: Icons.arrowRight, back: false }]
                     Rectangle {
                         required property var modelData
                         readonly property bool usable: modelData.back ? selection.canGoBack : selection.canGoForward
@@ -100,13 +96,12 @@ Rectangle {
         DayOfWeekRow {
             width: parent.width
             locale: Qt.locale("en_US")
-            delegate: Text {
+            delegate: AppText {
                 required property string shortName
                 text: shortName.charAt(0)
                 horizontalAlignment: Text.AlignHCenter
-                color: Theme.colors.textSecondary
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                role: "textSecondary"
+                size: 12
             }
         }
         MonthGrid {
@@ -142,14 +137,13 @@ Rectangle {
                     border.width: cell.model.today && !cell.chosen ? 1 : 0
                     border.color: root.accent
                 }
-                Text {
+                AppText {
                     anchors.centerIn: parent
                     text: cell.model.day
                     color: cell.chosen ? root.onAccent : Theme.colors.textPrimary
                     opacity: cell.selectable ? 1 : 0.3
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
-                    font.weight: cell.chosen ? Font.Bold : Font.Normal
+                    size: 14
+                    weight: cell.chosen ? Font.Bold : Font.Normal
                 }
                 TapHandler {
                     enabled: cell.selectable && cell.inMonth

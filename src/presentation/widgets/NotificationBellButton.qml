@@ -17,7 +17,7 @@ Item {
     }
     AppIcon {
         anchors.centerIn: parent
-        codePoint: 0xF19C
+        codePoint: Icons.bell
         size: 22
         color: Theme.colors.textSecondary
     }
@@ -31,13 +31,13 @@ Item {
         width: Math.max(18, badgeLabel.implicitWidth + 8)
         radius: 9
         color: Theme.colors.expense
-        Text {
+        AppText {
             id: badgeLabel
             anchors.centerIn: parent
             text: root.holder ? root.holder.badgeText : ""
             color: "white"
-            font.bold: true
-            font.pixelSize: 10
+            weight: Font.Bold
+            size: 10
         }
     }
     MouseArea {

@@ -42,7 +42,7 @@ Item {
         objectName: "swatchCheck"
         anchors.centerIn: parent
         visible: root.isSelected
-        codePoint: 0xF1EE
+        codePoint: Icons.check
         size: 14
         color: "white"
     }

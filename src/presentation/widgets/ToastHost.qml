@@ -68,22 +68,21 @@ Item {
                     color: "white"
                     anchors.verticalCenter: parent.verticalCenter
                 }
-                Text {
+                AppText {
                     id: messageText
                     objectName: "appToastMessage"
                     width: row.width - kindIcon.width - closeIcon.width - row.spacing * 2
                     text: AppToast.message
                     wrapMode: Text.Wrap
                     color: "white"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
+                    size: 14
+                    weight: Font.DemiBold
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 AppIcon {
                     id: closeIcon
                     objectName: "appToastClose"
-                    codePoint: 0xF59E
+                    codePoint: Icons.x
                     size: 18
                     color: "white"
                     opacity: 0.8

@@ -1,7 +1,9 @@
 list(APPEND FENVARO_SOURCES
     presentation/widgets/theme_attached.h presentation/widgets/theme_attached.cpp
     presentation/widgets/platform_layout_attached.h presentation/widgets/platform_layout_attached.cpp
-    presentation/widgets/widget_support.h presentation/widgets/widget_support.cpp
+    presentation/widgets/icons.h presentation/widgets/icons.cpp
+    presentation/widgets/widget_rules.h presentation/widgets/widget_rules.cpp
+    presentation/widgets/toast_controller.h presentation/widgets/toast_controller.cpp
     presentation/widgets/voice_waveform_painter.h presentation/widgets/voice_waveform_painter.cpp
     presentation/widgets/date_selection.h presentation/widgets/date_selection.cpp
     presentation/widgets/thousands_separator_formatter.h presentation/widgets/thousands_separator_formatter.cpp
@@ -22,6 +24,7 @@ list(APPEND FENVARO_QML_FILES
     presentation/widgets/NavSheetEntry.qml
     presentation/widgets/ToastHost.qml
     presentation/widgets/AppIcon.qml
+    presentation/widgets/AppText.qml
     presentation/widgets/AppButton.qml
     presentation/widgets/BusyDots.qml
     presentation/widgets/ConfirmDialogView.qml

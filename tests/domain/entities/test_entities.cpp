@@ -429,39 +429,6 @@ private Q_SLOTS:
         QCOMPARE((back > 0) - (back < 0), -sign);
     }
 
-    void iconTable()
-    {
-        const QStringList keys{"coffee", "car",      "shoppingBag", "gamepad2", "receipt",  "wallet",
-                               "trendingUp", "gift", "circle",      "home",     "utensils", "bus",
-                               "plane",  "bookOpen", "heartPulse",  "tv",       "dumbbell", "scissors",
-                               "dog",    "baby",     "piggyBank",   "percent"};
-        QStringList got;
-        for (const auto &e : CategoryIcons::entries())
-            got.append(e.key);
-        QCOMPARE(got, keys);
-        QCOMPARE(CategoryIcons::codePoint(u"coffee"), char32_t(0xF243));
-        QCOMPARE(CategoryIcons::codePoint(u"percent"), char32_t(0xF43E));
-    }
-
-    void categoryIconFallback_data()
-    {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<uint>("codePoint");
-        QTest::addRow("known") << "wallet" << 0xF588u;
-        QTest::addRow("unknown") << "spaceship" << 0xF20Bu;
-        QTest::addRow("empty") << "" << 0xF20Bu;
-        QTest::addRow("case differs") << "Coffee" << 0xF20Bu;
-    }
-    void categoryIconFallback()
-    {
-        QFETCH(QString, key);
-        QFETCH(uint, codePoint);
-        const Category c{.name = "X", .iconName = key};
-        QCOMPARE(uint(c.iconCodePoint()), codePoint);
-        const char32_t cp = codePoint;
-        QCOMPARE(c.iconGlyph(), QString::fromUcs4(&cp, 1));
-    }
-
     void categoryColor()
     {
         const Category c{.name = "X", .colorValue = 0xFF2196F3};

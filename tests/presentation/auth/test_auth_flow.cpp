@@ -23,7 +23,7 @@
 #include "presentation/app/app.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/theme_provider.h"
-#include "presentation/widgets/widget_support.h"
+#include "presentation/widgets/toast_controller.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -12,7 +12,7 @@
 #include "presentation/app/app.h"
 #include "presentation/providers/theme_provider.h"
 #include "presentation/widgets/theme_attached.h"
-#include "presentation/widgets/widget_support.h"
+#include "presentation/widgets/toast_controller.h"
 
 #include <QApplication>
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Fenvaro
 
@@ -20,12 +21,10 @@ AppNavigator {
             width: Math.min(nav.width - 40, 720)
             spacing: 18
 
-            Text {
+            AppText {
                 text: "Kontrol bersama"
-                color: Theme.colors.textPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: 22
-                font.weight: Font.ExtraBold
+                size: 22
+                weight: Font.ExtraBold
             }
             Row {
                 spacing: 12
@@ -36,7 +35,7 @@ AppNavigator {
             Row {
                 spacing: 12
                 AppButton { text: "Masuk"; busy: true; width: 140 }
-                AppButton { text: "Tambah"; iconCodePoint: 0xF45E }
+                AppButton { text: "Tambah"; iconCodePoint: Icons.plus }
                 BusyDots { color: Theme.colors.primary; size: 28; anchors.verticalCenter: parent.verticalCenter }
             }
             Flow {
@@ -103,12 +102,10 @@ AppNavigator {
     property Component samplePage: Component {
         Rectangle {
             color: Theme.colors.background
-            Text {
+            AppText {
                 anchors.centerIn: parent
                 text: "Halaman"
-                color: Theme.colors.textPrimary
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
+                size: 20
             }
         }
     }
@@ -118,7 +115,7 @@ AppNavigator {
             Rectangle {
                 width: parent.width; height: 56; radius: 16
                 color: Theme.inputFill
-                Text { x: 20; anchors.verticalCenter: parent.verticalCenter; text: "Rp 50.000"; color: Theme.colors.textPrimary; font.family: Theme.fontFamily; font.pixelSize: 16 }
+                AppText { x: 20; anchors.verticalCenter: parent.verticalCenter; text: "Rp 50.000"; size: 16 }
             }
             AppButton { width: parent.width; text: "Simpan" }
         }
@@ -126,7 +123,7 @@ AppNavigator {
 
     function show(what) {
         if (what === "confirm")
-            AppConfirmDialog.show({ title: "Hapus Transaksi?", message: "Transaksi ini akan dihapus permanen dan tidak dapat dikembalikan.", confirmLabel: "Hapus", icon: 0xF546 }, function () {})
+            AppConfirmDialog.show({ title: "Hapus Transaksi?", message: "Transaksi ini akan dihapus permanen dan tidak dapat dikembalikan.", confirmLabel: "Hapus", icon: Icons.trash2 }, function () {})
         else if (what === "sheet")
             AppFormSheet.show("Ubah Nominal", sampleForm, {}, function () {})
         else if (what === "toast")

@@ -5,7 +5,7 @@
 #include "core/platform/window_theme.h"
 #include "presentation/providers/theme_provider.h"
 #include "presentation/widgets/theme_attached.h"
-#include "presentation/widgets/widget_support.h"
+#include "presentation/widgets/toast_controller.h"
 #include "qml_test_support.h"
 #include "test_main_support.h"
 

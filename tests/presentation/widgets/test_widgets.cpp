@@ -2,8 +2,9 @@
 
 #include "core/platform/preferences.h"
 #include "presentation/widgets/date_selection.h"
+#include "presentation/widgets/toast_controller.h"
 #include "presentation/widgets/voice_waveform_painter.h"
-#include "presentation/widgets/widget_support.h"
+#include "presentation/widgets/widget_rules.h"
 #include "qml_test_support.h"
 #include "test_main_support.h"
 #include "widget_test_scenes.h"

@@ -12,15 +12,13 @@ Rectangle {
     color: Theme.colors.surface
     radius: 28
 
-    Text {
+    AppText {
         anchors.left: parent.left
         anchors.leftMargin: 24
         anchors.top: parent.top
         anchors.topMargin: 28
         text: "Konfirmasi Transaksi"
-        color: Theme.colors.textPrimary
-        font.family: Theme.fontFamily
-        font.pixelSize: 20
-        font.weight: Font.Bold
+        size: 20
+        weight: Font.Bold
     }
 }

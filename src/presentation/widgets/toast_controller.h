@@ -1,62 +1,12 @@
 #pragma once
 
-#include <QColor>
 #include <QObject>
-#include <QRectF>
-#include <QStringList>
+#include <QString>
 #include <QTimer>
-#include <QVector>
 #include <QtQmlIntegration>
 
 class QQmlEngine;
 class QJSEngine;
-
-// Glyphs of the outline icon font by code point or category-icon key.
-class Icons : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    Q_PROPERTY(QStringList categoryKeys READ categoryKeys CONSTANT)
-public:
-    using QObject::QObject;
-    // The one-glyph text of a code point.
-    Q_INVOKABLE static QString glyph(int codePoint);
-    // The code point of a category-icon key; the circle for unknown keys.
-    Q_INVOKABLE static int categoryCodePoint(const QString &key);
-    // The one-glyph text of a category-icon key.
-    Q_INVOKABLE static QString categoryGlyph(const QString &key);
-    // The 22 keys in their order.
-    static QStringList categoryKeys();
-};
-
-// The size and placement rules of the shared controls, kept out of QML.
-class WidgetRules : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-public:
-    using QObject::QObject;
-    // The dropdown menu's estimated height: 48 per item plus 12, within 0..250.
-    Q_INVOKABLE static double dropdownMenuHeight(int itemCount);
-    // Whether the menu opens above the box: less room below than the estimate plus 20.
-    Q_INVOKABLE static bool dropdownOpensUpward(double windowHeight, double boxTop,
-                                                double boxHeight, int itemCount);
-    // The chosen row: the first item whose value equals `value`, else -1
-    // (the box then shows the first item and no row is highlighted).
-    Q_INVOKABLE static int dropdownChosenIndex(const QVariantList &values, const QVariant &value);
-    // A mouse-wheel step on a horizontal strip: offset + delta within 0..maxOffset;
-    // a zero delta leaves the offset.
-    Q_INVOKABLE static double wheelScrollOffset(double offset, double delta, double maxOffset);
-    // The pixel distance of a vertical wheel turn (positive scrolls forward).
-    Q_INVOKABLE static double wheelDelta(double angleDeltaY, double pixelDeltaY);
-    // Whether a sheet dragged down by `distance` of `height` closes on release.
-    Q_INVOKABLE static bool sheetDismissesAt(double distance, double height, double velocity);
-    // Whether anything listens to `object`'s signal `signature` ("tapped()"):
-    // a QML handler, a connect() or a C++ connection.
-    Q_INVOKABLE static bool hasListener(QObject *object, const QString &signature);
-};
 
 // The toast on screen: one for the whole application, each gone 3 s after
 // its own start unless its cross or the next toast removes it first.

@@ -1,0 +1,69 @@
+#include "presentation/widgets/widget_rules.h"
+
+#include <QMetaMethod>
+#include <QtMath>
+
+namespace {
+// QObject::isSignalConnected is protected; a pointer to it taken through a
+// subclass may be called on any object.
+struct SignalPeek : QObject
+{
+    static constexpr auto isConnected = &SignalPeek::isSignalConnected;
+};
+} // namespace
+
+bool WidgetRules::hasListener(QObject *object, const QString &signature)
+{
+    if (!object)
+        return false;
+    const QMetaObject *meta = object->metaObject();
+    const int index = meta->indexOfSignal(QMetaObject::normalizedSignature(signature.toLatin1().constData()).constData());
+    if (index < 0)
+        return false;
+    return (object->*SignalPeek::isConnected)(meta->method(index));
+}
+
+double WidgetRules::dropdownMenuHeight(int itemCount)
+{
+    return qBound(0.0, itemCount * 48.0 + 12.0, 250.0);
+}
+
+bool WidgetRules::dropdownOpensUpward(double windowHeight, double boxTop, double boxHeight, int itemCount)
+{
+    const double roomBelow = windowHeight - boxTop - boxHeight;
+    return roomBelow < dropdownMenuHeight(itemCount) + 20.0;
+}
+
+int WidgetRules::dropdownChosenIndex(const QVariantList &values, const QVariant &value)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        if (values.at(i) == value)
+            return i;
+    }
+    return -1;
+}
+
+double WidgetRules::wheelScrollOffset(double offset, double delta, double maxOffset)
+{
+    if (delta == 0)
+        return offset;
+    return qBound(0.0, offset + delta, qMax(0.0, maxOffset));
+}
+
+double WidgetRules::wheelDelta(double angleDeltaY, double pixelDeltaY)
+{
+    // Touchpads report pixels; a mouse notch is 120 eighths of a degree and
+    // moves 40 pixels, as the wheel does elsewhere on this desktop.
+    if (pixelDeltaY != 0)
+        return -pixelDeltaY;
+    return -angleDeltaY / 3.0;
+}
+
+bool WidgetRules::sheetDismissesAt(double distance, double height, double velocity)
+{
+    // A fling downwards closes at any distance; a slow drag past a third of
+    // the sheet (at least 80 pixels for short sheets) closes too.
+    if (velocity > 700)
+        return distance > 0;
+    return distance > qMax(80.0, height / 3.0);
+}
