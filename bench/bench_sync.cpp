@@ -2,11 +2,14 @@
 // same rows (the official JavaScript SDK with its batch API, from SQLite
 // through better-sqlite3); then pull them into an empty second database and
 // compare the pull with merely downloading the pages and with the peer's
-// pull. Prints `push ratio <our push / peer push>` on its own line; the last
-// line is `ratio <our pull / peer pull>`.
+// pull. Also prints the server's CPU time over our pushes and the peer's,
+// which other load on the machine sways less than the wall time. Prints
+// `push ratio <our push / peer push>` on its own line; the last line is
+// `ratio <our pull / peer pull>`.
 #include "sync_test_device.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -15,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#include <unistd.h>
 
 #ifndef BENCH_PEER_DIR
 #error "BENCH_PEER_DIR must name the folder of the peer script"
@@ -25,6 +30,33 @@ constexpr int recordCount = 10000;
 constexpr int rounds = 3;
 const QString password = QStringLiteral("rahasia-123456");
 const QString email = QStringLiteral("bench@example.com");
+
+// CPU time, user and system, of the server process (the child of this one
+// running "serve") in ms; -1 when it is not found.
+double serverCpuMs()
+{
+    static QString statPath;
+    if (statPath.isEmpty()) {
+        const QString me = QString::number(getpid());
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!cmd.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (f.size() > 1 && f.at(1) == me.toLatin1() && cmd.readAll().replace('\0', ' ').contains("serve --http"))
+                statPath = stat.fileName();
+        }
+    }
+    QFile stat(statPath);
+    if (statPath.isEmpty() || !stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name and state.
+    return (f.value(11).toDouble() + f.value(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
 
 double elapsedMs(const QElapsedTimer &t)
 {
@@ -139,6 +171,9 @@ int main(int argc, char **argv)
     // Each round pushes into new accounts, ours and the peer's taking turns
     // to go first; the first account's records are the ones pulled below.
     double pushMs = 1e18, peerPushMs = 1e18;
+    // The server's CPU time over all rounds, which other load on the
+    // machine sways less than the wall time.
+    double pushCpuMs = 0, peerPushCpuMs = 0;
     for (int round = 0; round < rounds; ++round) {
         const QString ourEmail = round == 0 ? email : QStringLiteral("push%1@example.com").arg(round);
         const QString peerEmail = QStringLiteral("peer%1@example.com").arg(round);
@@ -149,10 +184,13 @@ int main(int argc, char **argv)
         }
         double ours = -1, peer = -1;
         for (int turn = 0; turn < 2; ++turn) {
-            if ((turn == 0) == (round % 2 == 0))
+            const double cpu0 = serverCpuMs();
+            const bool oursNow = (turn == 0) == (round % 2 == 0);
+            if (oursNow)
                 ours = ourPush(server, ourEmail);
             else
                 peer = peerPush(peerDir, server.baseUrl(), peerEmail, peerTmp.filePath(QStringLiteral("push.db")));
+            (oursNow ? pushCpuMs : peerPushCpuMs) += serverCpuMs() - cpu0;
         }
         if (ours < 0) {
             std::fprintf(stderr, "push left rows pending\n");
@@ -194,6 +232,9 @@ int main(int argc, char **argv)
 
     std::printf("push %d transactions: %.1f ms (best of %d)\n", recordCount, pushMs, rounds);
     std::printf("peer push (pocketbase JS SDK batches of %d + better-sqlite3): %.1f ms\n", peerBatchSize, peerPushMs);
+    if (serverCpuMs() >= 0)
+        std::printf("server CPU of the pushes (%d rounds): ours %.0f ms, peer %.0f ms, ours / peer %.3f\n", rounds,
+                    pushCpuMs, peerPushCpuMs, pushCpuMs / peerPushCpuMs);
     std::printf("push ratio %.3f\n", pushMs / peerPushMs);
     std::printf("pull into empty database: %.1f ms (best of %d)\n", pullMs, rounds);
     std::printf("download of the pages alone: %.1f ms; pull / download %.2f\n", downloadMs, pullMs / downloadMs);

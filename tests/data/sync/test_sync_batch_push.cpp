@@ -41,7 +41,9 @@ struct RequestLog
 };
 
 // The real backend with faults of its own: a batch stored by the server
-// whose answer never arrives, single writes or the id lookup failing.
+// whose answer never arrives, single writes failing, the id lookup failing
+// or answering that there are no records. Counts the batches, the kinds of
+// their writes and the single writes.
 class LosingBackend : public SyncBackend
 {
 public:
@@ -49,7 +51,10 @@ public:
     bool loseBatchAnswers = false;
     bool refuseSingles = false;
     bool failLookup = false;
+    bool hideRecords = false;
     int batches = 0;
+    int singles = 0;
+    QSet<RecordWrite::Kind> kinds;
 
     bool isLoginValid() const override { return m_inner->isLoginValid(); }
     QString loginUserId() const override { return m_inner->loginUserId(); }
@@ -58,16 +63,20 @@ public:
     {
         if (failLookup && !fields.isEmpty())
             throw ClientResponseError::unreachable(QStringLiteral("connection refused"));
+        if (hideRecords && !fields.isEmpty())
+            co_return RecordPage{.page = page, .perPage = perPage, .totalItems = 0, .totalPages = 0};
         co_return co_await m_inner->listPage(collection, page, perPage, filter, sort, fields);
     }
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override
     {
+        ++singles;
         if (refuseSingles)
             throw ClientResponseError::unreachable(QStringLiteral("connection refused"));
         co_return co_await m_inner->createRecord(collection, body);
     }
     QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) override
     {
+        ++singles;
         if (refuseSingles)
             throw ClientResponseError::unreachable(QStringLiteral("connection refused"));
         co_return co_await m_inner->updateRecord(collection, id, body);
@@ -77,6 +86,8 @@ public:
     QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override
     {
         ++batches;
+        for (const RecordWrite &w : writes)
+            kinds.insert(w.kind);
         co_await m_inner->writeBatch(collection, std::move(writes));
         if (loseBatchAnswers)
             throw ClientResponseError::unreachable(QStringLiteral("connection closed by the server"));
@@ -247,19 +258,30 @@ private Q_SLOTS:
     }
 
     // A batch the server stored but whose answer was lost: sending its rows
-    // again, at once or at the next push, makes no second record.
+    // again, at once or at the next push, makes no second record. New rows
+    // go as creates when the listing of the records was read whole, and as
+    // upserts when it failed; a create that meets a record the listing
+    // missed fails its batch, and the rows on their own link to the records.
     void lostBatchAnswerMakesNoSecondRecord_data()
     {
         QTest::addColumn<bool>("singlesFail");
-        QTest::addColumn<bool>("lookupFails");
-        QTest::addRow("rows sent again one by one at once") << false << false;
-        QTest::addRow("next push, records found by the lookup") << true << false;
-        QTest::addRow("next push, lookup failed") << true << true;
+        QTest::addColumn<int>("nextLookup"); // 0: records found, 1: lookup failed, 2: no records listed
+        QTest::addColumn<int>("nextKind");
+        QTest::addColumn<int>("nextSingles");
+        QTest::addRow("rows sent again one by one at once") << false << 0 << 0 << 0;
+        QTest::addRow("next push, records found by the lookup")
+            << true << 0 << int(RecordWrite::Kind::Update) << 0;
+        QTest::addRow("next push, lookup failed: upserts in one batch")
+            << true << 1 << int(RecordWrite::Kind::Upsert) << 0;
+        QTest::addRow("next push, records missed by the lookup: creates refused, rows alone")
+            << true << 2 << int(RecordWrite::Kind::Create) << 60;
     }
     void lostBatchAnswerMakesNoSecondRecord()
     {
         QFETCH(bool, singlesFail);
-        QFETCH(bool, lookupFails);
+        QFETCH(int, nextLookup);
+        QFETCH(int, nextKind);
+        QFETCH(int, nextSingles);
         const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl());
         a.signIn(email, password);
@@ -272,14 +294,22 @@ private Q_SLOTS:
         losing.refuseSingles = singlesFail;
         TestSupport::wait(engine.syncPending(a.userId, config));
         QCOMPARE(losing.batches, 1);
+        // The listing was read and held nothing: plain creates.
+        QCOMPARE(losing.kinds, QSet<RecordWrite::Kind>{RecordWrite::Kind::Create});
         QCOMPARE(recordsOf(m_server, a.userId).size(), 30);
         if (singlesFail) {
             QCOMPARE(a.count("transactions", "is_synced = 0 AND pb_id IS NULL"), 30);
             losing.loseBatchAnswers = false;
             losing.refuseSingles = false;
-            losing.failLookup = lookupFails;
+            losing.failLookup = nextLookup == 1;
+            losing.hideRecords = nextLookup == 2;
+            losing.kinds.clear();
+            losing.singles = 0;
             TestSupport::wait(engine.syncPending(a.userId, config));
             QCOMPARE(losing.batches, 2);
+            QCOMPARE(losing.kinds, QSet<RecordWrite::Kind>{RecordWrite::Kind(nextKind)});
+            // Each row alone: its create meets the record, which it updates.
+            QCOMPARE(losing.singles, nextSingles);
         }
         QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 30);
         const QList<QJsonObject> records = recordsOf(m_server, a.userId);

@@ -67,15 +67,25 @@ QCoro::Task<> PbSyncBackend::writeBatch(QString collection, QList<RecordWrite> w
 {
     QList<Pb::BatchRequest> requests;
     requests.reserve(writes.size());
-    // Only the ids come back: the pushed values are known already.
-    const Pb::QueryParams idOnly{{QString::fromUtf8("fields"), QString::fromUtf8("id")}};
+    // The answers are not narrowed with "fields": the server then encodes
+    // each record once more to pick the field, which costs it more than the
+    // larger answer costs us.
     for (RecordWrite &w : writes) {
         Pb::BatchRequest r;
-        r.kind = w.updateId.isEmpty() ? Pb::BatchRequest::Kind::Upsert : Pb::BatchRequest::Kind::Update;
+        switch (w.kind) {
+        case RecordWrite::Kind::Upsert:
+            r.kind = Pb::BatchRequest::Kind::Upsert;
+            break;
+        case RecordWrite::Kind::Create:
+            r.kind = Pb::BatchRequest::Kind::Create;
+            break;
+        case RecordWrite::Kind::Update:
+            r.kind = Pb::BatchRequest::Kind::Update;
+            break;
+        }
         r.collection = collection;
         r.id = w.updateId;
         r.body = std::move(w.body);
-        r.query = idOnly;
         requests.append(std::move(r));
     }
     const QList<Pb::BatchResult> results = co_await require(m_client).sendBatch(std::move(requests));

@@ -24,9 +24,13 @@ struct RecordPage
 // One record write of a batch.
 struct RecordWrite
 {
-    /// The record to update, which must exist. Empty: the record of the
-    /// body's "id" is updated when it exists and created under that id
-    /// otherwise.
+    enum class Kind {
+        Upsert, ///< the record of the body's "id" is updated when it exists, created under that id otherwise
+        Create, ///< a record is created under the body's "id"; fails when one exists
+        Update, ///< the record `updateId`, which must exist, is updated
+    };
+    Kind kind = Kind::Upsert;
+    /// The record to update (Update only).
     QString updateId;
     QJsonObject body;
 };

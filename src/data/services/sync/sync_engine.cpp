@@ -59,7 +59,7 @@ struct SyncEngine::PushState
     const EntitySyncConfigBase *config = nullptr;
     QString userId;
     QString deviceId;
-    QHash<qint64, QString> lookup;
+    ExistingIds lookup;
     QList<SqlRow> rows;
     qsizetype next = 0;
 };
@@ -177,19 +177,25 @@ QCoro::Task<QList<QJsonObject>> SyncEngine::listAll(QString collection, QString 
     co_return items;
 }
 
-QCoro::Task<QHash<qint64, QString>> SyncEngine::getExistingLocalIds(QString userId,
-                                                                     const EntitySyncConfigBase &config)
+QCoro::Task<ExistingIds> SyncEngine::getExistingLocalIds(QString userId, const EntitySyncConfigBase &config)
 {
     QPointer self(this);
-    QHash<qint64, QString> map;
+    ExistingIds result;
+    QHash<qint64, QString> &map = result.ids;
     const QString table = config.tableName();
     try {
         const QString device = co_await deviceId();
         if (!self)
-            co_return map;
-        const QList<QJsonObject> records =
-            co_await listAll(config.collectionName(), ownerFilter(userId), QString::fromUtf8("id,local_id"));
+            co_return result;
+        bool complete = false;
+        const QList<QJsonObject> records = co_await listAll(config.collectionName(), ownerFilter(userId),
+                                                            QString::fromUtf8("id,local_id"), &complete);
+        if (!self)
+            co_return result;
+        result.ok = complete;
+        result.listed.reserve(records.size());
         for (const QJsonObject &r : records) {
+            result.listed.insert(SyncValues::text(r, QString::fromUtf8("id")));
             const qint64 local = SyncValues::integer(r, QString::fromUtf8("local_id"));
             if (local < 1)
                 continue;
@@ -202,9 +208,9 @@ QCoro::Task<QHash<qint64, QString>> SyncEngine::getExistingLocalIds(QString user
         }
     } catch (const std::exception &e) {
         qCWarning(lcSync).noquote() << "SyncEngine: Fetch existing IDs for " + table + ": " + errorText(e);
-        map.clear();
+        result = ExistingIds{};
     }
-    co_return map;
+    co_return result;
 }
 
 // --- push -------------------------------------------------------------------
@@ -281,7 +287,7 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
         const QJsonObject body = config.bodyFromRow(row);
         QString target = row.value(u"pb_id").toString();
         if (target.isEmpty())
-            target = state->lookup.value(localId);
+            target = state->lookup.ids.value(localId);
         if (!target.isEmpty()) {
             auto checkTargetHeld = [table, target, localId](DbConnection &c) {
                 return SyncStore::pbIdHeldByOther(c, table, target, localId);
@@ -360,7 +366,7 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
         const qint64 localId = row.value(u"id").toLongLong();
         QString target = row.value(u"pb_id").toString();
         if (target.isEmpty())
-            target = state->lookup.value(localId);
+            target = state->lookup.ids.value(localId);
         targets.append({target, localId});
         bodies.append(std::move(body));
         batched.append(std::move(row));
@@ -383,8 +389,12 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
                 co_return;
             // A row with a record updates it, and fails when the record has
             // gone; a row without one writes the record of this device's id
-            // for it, which an earlier push whose answer was lost may already
-            // have made.
+            // for it. When the listing was read whole and held no record of
+            // that id, it is created, which spares the server looking it up;
+            // otherwise an earlier push whose answer was lost may have made
+            // it, and it is upserted. A create that still finds the record
+            // (made since the listing) fails the batch, and the row on its
+            // own links to it.
             QList<RecordWrite> writes;
             writes.reserve(batched.size());
             pushed.reserve(batched.size());
@@ -394,10 +404,13 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
                 RecordWrite write;
                 write.body = bodies.at(i);
                 if (!target.isEmpty()) {
+                    write.kind = RecordWrite::Kind::Update;
                     write.updateId = target;
                 } else {
                     target = SyncValues::ownRecordId(state->deviceId, state->userId, table, localId);
                     write.body.insert(QString::fromUtf8("id"), target);
+                    const bool absent = state->lookup.ok && !state->lookup.listed.contains(target);
+                    write.kind = absent ? RecordWrite::Kind::Create : RecordWrite::Kind::Upsert;
                 }
                 writes.append(std::move(write));
                 pushed.append({localId, target, batched.at(i)});

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -19,6 +20,17 @@ struct DownloadResult
     QList<SqlRow> maps;    ///< download maps, one per record, in backend order
     bool ok = false;       ///< every page arrived
     bool complete = false; ///< the distinct records read equal the reported total
+};
+
+// The records this device made for a user's rows, as the backend listed them.
+struct ExistingIds
+{
+    QHash<qint64, QString> ids; ///< local id to backend id
+    /// The id of every record listed, also those that link to no row here.
+    QSet<QString> listed;
+    /// Every page arrived and the count agrees: an id missing from `listed`
+    /// had no record when the listing was read. False on any failure.
+    bool ok = false;
 };
 
 // The generic push, download and pull of the synchronised kinds. Every
@@ -41,9 +53,9 @@ public:
     /// only for failures outside the per-row handling.
     virtual QCoro::Task<> syncPending(QString userId, const EntitySyncConfigBase &config);
     /// Local id to backend id of the records this device made for the user's
-    /// rows, over every page; empty on failure.
-    virtual QCoro::Task<QHash<qint64, QString>> getExistingLocalIds(QString userId,
-                                                                     const EntitySyncConfigBase &config);
+    /// rows, over every page, and whether the listing was read whole; empty
+    /// and not ok on failure.
+    virtual QCoro::Task<ExistingIds> getExistingLocalIds(QString userId, const EntitySyncConfigBase &config);
     /// Pushes one entity at once and gives it back with its backend id and
     /// synchronised flag set. Raises only when the database is not open or
     /// the last-resort write fails.
