@@ -81,6 +81,14 @@ std::optional<qint64> thresholdMillionths(double threshold)
     return std::llround(threshold * 1e6);
 }
 
+std::optional<qint64> thresholdPercent(double threshold)
+{
+    const std::optional<qint64> w6 = thresholdMillionths(threshold);
+    if (!w6)
+        return std::nullopt;
+    return *w6 / 10000;
+}
+
 bool reachesThreshold(qint64 spent, qint64 limit, double threshold)
 {
     const std::optional<qint64> w6 = thresholdMillionths(threshold);

@@ -9,6 +9,7 @@
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_service.h"
 #include "domain/entities/date_text.h"
+#include "presentation/dashboard/budget_figures.h"
 #include "presentation/providers/haptics.h"
 #include "presentation/providers/notification_provider.h"
 
@@ -359,7 +360,7 @@ std::optional<BudgetCrossing> TransactionNotifier::evaluateBudget(qint64 spentBe
     const qint64 w6 = std::llround(w * 1e6);
     const __int128 line = __int128(w6) * limit;
     if (__int128(after) * 1000000 >= line && __int128(spentBefore) * 1000000 < line) {
-        const QString percent = QString::number(w6 / 10000);
+        const QString percent = QString::number(BudgetFigures::thresholdPercent(w).value_or(0));
         return BudgetCrossing{
             OverspendingResult{after, limit, w}, QStringLiteral("Anggaran Hampir Habis (%1%!)").arg(percent),
             QStringLiteral("Pengeluaran %1 bulan ini (%2) telah mencapai %3% dari batas anggaran (%4).")
