@@ -215,6 +215,10 @@ Rectangle {
                     anchors.fill: parent
                     active: page.inView && hubCtl.visited.indexOf(page.index) >= 0
                     sourceComponent: page.index === 0 ? aiTab : (page.index === 1 ? scanTab : manualTab)
+                    onLoaded: {
+                        if (item.bottomRadius !== undefined)
+                            item.bottomRadius = Qt.binding(() => hub.inDialog ? 24 : 0)
+                    }
                 }
             }
         }

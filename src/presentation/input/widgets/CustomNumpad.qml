@@ -10,9 +10,25 @@ Rectangle {
     signal numberTapped(string key)
     signal deleteTapped()
     signal saveTapped()
+    // The rounding of the bottom corners (the desktop dialog's 24).
+    property real bottomRadius: 0
 
-    color: Theme.colors.surface
+    color: "transparent"
     implicitHeight: column.implicitHeight + 12 + 16
+
+    // The panel: square at the top, rounded below as its host is.
+    Rectangle {
+        anchors.fill: parent
+        radius: pad.bottomRadius
+        color: Theme.colors.surface
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: Math.min(parent.height, pad.bottomRadius + 1)
+        color: Theme.colors.surface
+    }
 
     CustomNumpadController {
         id: feedback
@@ -26,13 +42,12 @@ Rectangle {
         color: Theme.colors.border
     }
 
+    // On a wide window the keys keep to a keypad's width.
     Column {
         id: column
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        width: Math.min(parent.width - 32, 560)
         anchors.topMargin: 12
         spacing: 4
 

@@ -7,6 +7,8 @@ import Fenvaro
 Item {
     id: tab
     objectName: "manualInputTab"
+    // Set by the hub: the rounding of its bottom corners.
+    property real bottomRadius: 0
 
     ManualInputController {
         id: ctl
@@ -100,6 +102,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: implicitHeight
+        bottomRadius: tab.bottomRadius
         onNumberTapped: (key) => ctl.tapKey(key)
         onDeleteTapped: ctl.deleteKey()
         onSaveTapped: ctl.save()
