@@ -1,5 +1,7 @@
 #include "presentation/dashboard/budget_figures.h"
 
+#include "presentation/providers/budget_check.h"
+
 #include "core/utils/safe_sum.h"
 #include "presentation/dashboard/status_colors.h"
 
@@ -76,9 +78,12 @@ qint64 dailySafeAmount(qint64 limit, qint64 spent, int daysLeft)
 
 std::optional<qint64> thresholdMillionths(double threshold)
 {
-    if (!std::isfinite(threshold) || std::abs(threshold) > 1e9)
-        return std::nullopt;
-    return std::llround(threshold * 1e6);
+    return BudgetCheck::thresholdMillionths(threshold);
+}
+
+std::optional<qint64> thresholdPercent(double threshold)
+{
+    return BudgetCheck::thresholdPercent(threshold);
 }
 
 bool reachesThreshold(qint64 spent, qint64 limit, double threshold)

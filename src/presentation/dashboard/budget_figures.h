@@ -39,6 +39,9 @@ qint64 dailySafeAmount(qint64 limit, qint64 spent, int daysLeft);
 /// The warning threshold in whole millionths, as the budget check reads it
 /// (0.57 is 570000); none for a value that is not finite or absurdly large.
 std::optional<qint64> thresholdMillionths(double threshold);
+/// The whole percentage a warning names for `threshold` (0.29 is 29, 0.8 is
+/// 80), cut from the millionths; none where thresholdMillionths has none.
+std::optional<qint64> thresholdPercent(double threshold);
 /// Whether spent / limit is at least `threshold` (equal counts), compared in millionths.
 bool reachesThreshold(qint64 spent, qint64 limit, double threshold);
 

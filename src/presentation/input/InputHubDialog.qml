@@ -10,7 +10,7 @@ Item {
 
     InputHubPage {
         anchors.fill: parent
-        radius: 24
+        inDialog: true
         clip: true
     }
 }

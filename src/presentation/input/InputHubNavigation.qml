@@ -16,12 +16,14 @@ QtObject {
             hubEntry = Navigator.openDialog(Qt.resolvedUrl("InputHubDialog.qml").toString(), {}, null,
                                             { "insetX": 32, "insetY": 28, "barrierColor": barrier })
         } else {
-            // Dragged down, the sheet closes the hub the way the hub's own
-            // close control does.
+            // The sheet drags itself by the hub's header and closes the hub
+            // through closeInputHub; the entry only slides it in and out.
             hubEntry = Navigator.openSheet(Qt.resolvedUrl("InputHubPhoneSheet.qml").toString(),
                                            { "topOffset": topOffset }, null,
-                                           { "barrierColor": barrier, "draggable": true, "maxWidth": 1e6,
-                                             "onDragDismiss": function (entry) { nav.closeInputHub(entry.content) } })
+                                           { "barrierColor": barrier, "draggable": false, "maxWidth": 1e6,
+                                             "enterDuration": 280, "exitDuration": 280,
+                                             "enterEasing": Easing.OutCubic, "exitEasing": Easing.InQuad,
+                                             "barrierLabel": "Tutup catat transaksi" })
         }
         return hubEntry
     }
@@ -37,6 +39,28 @@ QtObject {
             entry.close(undefined)
         if (entry === hubEntry)
             hubEntry = null
+    }
+
+    // The drag scope of the phone sheet around `item`, or null (the desktop
+    // dialog has none).
+    function sheetScopeOf(item) {
+        for (var p = item; p; p = p.parent) {
+            if (p.isDraggableInputSheetScope === true)
+                return p
+        }
+        return null
+    }
+
+    // Opens the category picker as a bottom sheet; `onSelected(name, glyph)`
+    // runs once when the user picks a category, never on a close or on
+    // "Kelola Kategori".
+    function openCategoryPicker(isExpense, selectedCategory, onSelected) {
+        return Navigator.openSheet(Qt.resolvedUrl("widgets/CategoryPickerSheet.qml").toString(),
+                                   { "isExpense": isExpense, "selectedCategory": selectedCategory },
+                                   function (result) {
+                                       if (result && typeof onSelected === "function")
+                                           onSelected(result.name, result.glyph)
+                                   })
     }
 
     // Opens the confirmation sheet for one proposed transaction on the root

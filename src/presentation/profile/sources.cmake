@@ -1,1 +1,4 @@
-list(APPEND FENVARO_QML_FILES presentation/profile/ProfilePage.qml)
+list(APPEND FENVARO_QML_FILES
+    presentation/profile/ProfilePage.qml
+    presentation/profile/CategoryManagementPage.qml
+)

@@ -7,6 +7,21 @@
 
 namespace BudgetCheck {
 
+std::optional<qint64> thresholdMillionths(double threshold)
+{
+    if (!std::isfinite(threshold) || std::abs(threshold) > 1e9)
+        return std::nullopt;
+    return std::llround(threshold * 1e6);
+}
+
+std::optional<qint64> thresholdPercent(double threshold)
+{
+    const std::optional<qint64> w6 = thresholdMillionths(threshold);
+    if (!w6)
+        return std::nullopt;
+    return *w6 / 10000;
+}
+
 std::optional<BudgetCrossing> evaluate(qint64 spentBefore, qint64 amount, const Budget &budget,
                                        const QString &category)
 {
@@ -23,14 +38,14 @@ std::optional<BudgetCrossing> evaluate(qint64 spentBefore, qint64 amount, const 
                 .arg(category, spentText, limitText)};
     }
     const double w = budget.warningThreshold;
-    if (!std::isfinite(w) || std::abs(w) > 1e9)
+    // In millionths, so the comparisons and the percentage are exact integer
+    // arithmetic (100 x 0.29 is 28.999... in doubles).
+    const std::optional<qint64> w6 = thresholdMillionths(w);
+    if (!w6)
         return std::nullopt;
-    // The threshold in millionths, so the comparisons and the percentage are
-    // exact integer arithmetic (100 x 0.29 is 28.999... in doubles).
-    const qint64 w6 = std::llround(w * 1e6);
-    const __int128 line = __int128(w6) * limit;
+    const __int128 line = __int128(*w6) * limit;
     if (__int128(after) * 1000000 >= line && __int128(spentBefore) * 1000000 < line) {
-        const QString percent = QString::number(w6 / 10000);
+        const QString percent = QString::number(*w6 / 10000);
         return BudgetCrossing{
             OverspendingResult{after, limit, w}, QStringLiteral("Anggaran Hampir Habis (%1%!)").arg(percent),
             QStringLiteral("Pengeluaran %1 bulan ini (%2) telah mencapai %3% dari batas anggaran (%4).")

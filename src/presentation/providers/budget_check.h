@@ -25,6 +25,14 @@ struct BudgetCrossing
 // The rule of the budget check made before a new expense is stored.
 namespace BudgetCheck {
 
+/// A warning threshold in millionths (0.29 is 290000), so comparisons and
+/// percentages are exact integers; none for a value that is not finite or
+/// beyond any sensible ratio.
+std::optional<qint64> thresholdMillionths(double threshold);
+
+/// The whole percentage a threshold names in the warnings (0.29 is 29).
+std::optional<qint64> thresholdPercent(double threshold);
+
 /// Whether an expense of `amount` in `category` takes the month's spending
 /// from `spentBefore` over the budget's limit or its warning threshold; the
 /// limit wins when both are crossed at once. None for a budget below 1.

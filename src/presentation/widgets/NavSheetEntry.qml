@@ -4,6 +4,8 @@ import Fenvaro
 // A modal bottom sheet. Its content draws its own surface and decides its
 // height, up to the full height; a drag down past the threshold, the barrier
 // and Escape dismiss it (options.onDragDismiss replaces the drag's dismissal).
+// options.enterDuration, exitDuration, enterEasing and exitEasing replace the
+// slide's timing; options.barrierLabel names the barrier for accessibility.
 NavEntryBase {
     id: entry
     contentParent: holder
@@ -12,9 +14,13 @@ NavEntryBase {
 
     Rectangle {
         id: barrier
+        objectName: "sheetBarrier"
         anchors.fill: parent
         color: entry.options.barrierColor !== undefined ? entry.options.barrierColor : Qt.rgba(0, 0, 0, 0.54)
         opacity: entry._shown
+        readonly property string label: entry.options.barrierLabel !== undefined ? entry.options.barrierLabel : ""
+        Accessible.role: Accessible.Button
+        Accessible.name: label
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
@@ -105,16 +111,16 @@ NavEntryBase {
         property: "_shown"
         from: 0
         to: 1
-        duration: 250
-        easing.type: Easing.OutCubic
+        duration: entry.options.enterDuration !== undefined ? entry.options.enterDuration : 250
+        easing.type: entry.options.enterEasing !== undefined ? entry.options.enterEasing : Easing.OutCubic
     }
     NumberAnimation {
         id: leave
         target: entry
         property: "_shown"
         to: 0
-        duration: 200
-        easing.type: Easing.InCubic
+        duration: entry.options.exitDuration !== undefined ? entry.options.exitDuration : 200
+        easing.type: entry.options.exitEasing !== undefined ? entry.options.exitEasing : Easing.InCubic
         onFinished: entry.finished()
     }
 

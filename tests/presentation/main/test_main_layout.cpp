@@ -360,7 +360,8 @@ private Q_SLOTS:
         QmlScene::wait(350);
         QQuickItem *sheet = item(*s, "draggableInputSheet");
         QVERIFY(sheet);
-        const QPoint start = sheet->mapToScene(QPointF(sheet->width() / 2, 90)).toPoint();
+        // The hub's header, the only part that drags the sheet.
+        const QPoint start = sheet->mapToScene(QPointF(sheet->width() / 3, 30)).toPoint();
         QTest::mousePress(s->window(), Qt::LeftButton, {}, start);
         for (int dy = 10; dy <= distance; dy += 10)
             QTest::mouseMove(s->window(), start + QPoint(0, dy), 30);

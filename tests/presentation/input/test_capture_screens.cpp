@@ -1,0 +1,721 @@
+// The capture screens in the real QML, offscreen, against real transaction,
+// category and notification holders over a temporary database: the input
+// hub in both hosts, the manual tab's save, the budget toast, the category
+// picker and the edit page. With FENVARO_SHOTS_DIR set it also writes
+// pictures of them in light and dark.
+#include "../providers/holder_fixture.h"
+
+#include "core/clock.h"
+#include "core/platform/keyboard_inset.h"
+#include "core/platform/preferences.h"
+#include "presentation/input/edit_transaction_page.h"
+#include "presentation/input/widgets/draggable_input_sheet.h"
+#include "presentation/input/widgets/manual_input_tab.h"
+#include "presentation/providers/app.h"
+#include "presentation/providers/background_task_provider.h"
+#include "presentation/providers/category_provider.h"
+#include "presentation/providers/haptics.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/providers/transaction_provider.h"
+#include "presentation/providers/user_session.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/theme_attached.h"
+#include "presentation/widgets/widget_support.h"
+#include "qml_test_support.h"
+#include "test_main_support.h"
+
+#include <QDir>
+#include <QQuickItem>
+
+using QmlTestSupport::QmlScene;
+using QmlTestSupport::WarningRecorder;
+
+namespace {
+const QString user = QStringLiteral("u1");
+
+class NoTaskServices : public BackgroundTaskServices
+{
+public:
+    QCoro::Task<Transaction> parseReceiptImage(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<Transaction> parseTextToTransaction(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
+};
+
+const QByteArray sceneQml = R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    Rectangle { anchors.fill: parent; color: Theme.colors.background }
+    readonly property bool hubOpen: InputHubNavigation.hubEntry !== null
+    function openHub(desktop) { InputHubNavigation.openInputHub(desktop, 56) }
+    function openEdit(map) { Navigator.push(Qt.resolvedUrl("qrc:/Fenvaro/presentation/input/EditTransactionPage.qml"), { "transaction": map }) }
+    property var picked: []
+    function openPicker(isExpense, selected) {
+        InputHubNavigation.openCategoryPicker(isExpense, selected, function (name, glyph) { picked = picked.concat([name, glyph]) })
+    }
+    Component { id: later; Rectangle { objectName: "laterSheet"; implicitHeight: 200; color: "white" } }
+    function openLater() { Navigator.openSheet(later, {}, null) }
+}
+)";
+
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    for (QQuickItem *child : from->childItems())
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QQuickItem *item(QmlScene &s, const QString &name)
+{
+    return findItem(s.window()->contentItem(), name);
+}
+
+// A controller: a plain object held by some item of the tree.
+QObject *findObject(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    for (QObject *child : from->children())
+        if (child->objectName() == name)
+            return child;
+    for (QQuickItem *child : from->childItems())
+        if (QObject *found = findObject(child, name))
+            return found;
+    return nullptr;
+}
+
+template<typename T>
+T *object(QmlScene &s, const char *name)
+{
+    return qobject_cast<T *>(findObject(s.window()->contentItem(), QString::fromLatin1(name)));
+}
+
+int depth(QmlScene &s)
+{
+    return s.root()->property("depth").toInt();
+}
+} // namespace
+
+class TestCaptureScreens : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<HolderFixture> m_f;
+    std::unique_ptr<App> m_app;
+    std::unique_ptr<UserSessionManager> m_sessions;
+    QList<Haptics::Impact> m_haptics;
+    QDateTime m_now = QDateTime(QDate(2025, 3, 5), QTime(12, 30), Qt::LocalTime);
+
+    std::unique_ptr<QmlScene> load(int width)
+    {
+        auto s = std::make_unique<QmlScene>(sceneQml, QSize(width, width > 800 ? 800 : 844));
+        if (!s->isValid())
+            qWarning().noquote() << s->errorString();
+        return s;
+    }
+    void openHub(QmlScene &s, bool desktop)
+    {
+        QMetaObject::invokeMethod(s.root(), "openHub", Q_ARG(QVariant, desktop));
+        QmlScene::wait(400);
+    }
+    qint64 insertCategory(const QString &name, bool expense, const QString &icon, quint32 color)
+    {
+        const SqlRow row{{QStringLiteral("user_id"), user},          {QStringLiteral("name"), name},
+                         {QStringLiteral("is_expense"), qint64(expense)}, {QStringLiteral("icon_name"), icon},
+                         {QStringLiteral("color_value"), qint64(color)},  {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("is_deleted"), qint64(0)}};
+        return TestSupport::wait(
+            m_f->db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+    }
+    TransactionNotifier *transactions() { return m_sessions->transactions(); }
+    void tapKeys(QmlScene &s, const QStringList &keys)
+    {
+        for (const QString &k : keys)
+            s.click(item(s, QStringLiteral("numpadKey_") + k));
+    }
+    QList<SqlRow> storedRows() { return m_f->rows(QStringLiteral("SELECT * FROM transactions ORDER BY id")); }
+    static QString toastMessage() { return ToastController::instance()->message(); }
+    static QString toastType() { return ToastController::instance()->type(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QmlTestSupport::registerFonts();
+        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
+        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
+        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        Haptics::setHandlerForTesting([this](Haptics::Impact i) { m_haptics << i; });
+        Clock::setNowForTesting([this] { return m_now; });
+    }
+
+    // A fresh database with the user's categories, signed in.
+    void init()
+    {
+        m_app.reset();
+        m_sessions.reset();
+        m_f = std::make_unique<HolderFixture>();
+        insertCategory(QStringLiteral("Makanan"), true, QStringLiteral("utensils"), 0xFFF97316);
+        insertCategory(QStringLiteral("Transportasi"), true, QStringLiteral("car"), 0xFF3B82F6);
+        insertCategory(QStringLiteral("Lainnya"), true, QStringLiteral("circle"), 0xFF64748B);
+        insertCategory(QStringLiteral("Gaji"), false, QStringLiteral("wallet"), 0xFF10B981);
+        insertCategory(QStringLiteral("Lainnya"), false, QStringLiteral("gift"), 0xFF8B5CF6);
+        m_app = std::make_unique<App>(nullptr);
+        m_sessions = std::make_unique<UserSessionManager>(
+            UserDataServices{m_f->db.get(), m_f->sync.get(), m_f->realtime.get()}, std::make_unique<NoTaskServices>());
+        m_sessions->setUser(user);
+        m_app->setUserSessions(m_sessions.get());
+        WAIT_UNTIL(m_sessions->categories()->state().isData() && transactions()->state().isData());
+        m_haptics.clear();
+        ToastController::instance()->dismiss();
+        KeyboardInset::instance()->setBottom(0);
+        m_now = QDateTime(QDate(2025, 3, 5), QTime(12, 30), Qt::LocalTime);
+    }
+    void cleanup()
+    {
+        m_app->setUserSessions(nullptr);
+        m_app.reset();
+        m_sessions.reset();
+        m_f.reset();
+    }
+
+    // The hub opens on "Manual" with the other tabs unbuilt; a tapped tab is
+    // built once the slide ends, and a page that left the view starts afresh.
+    void hubOpensOnManual_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::addRow("dialog") << true;
+        QTest::addRow("sheet") << false;
+    }
+    void hubOpensOnManual()
+    {
+        QFETCH(bool, desktop);
+        WarningRecorder warnings;
+        auto s = load(desktop ? 1280 : 390);
+        openHub(*s, desktop);
+        QCOMPARE(depth(*s), 1);
+        QQuickItem *hub = item(*s, "inputHubPage");
+        QVERIFY(hub);
+        QCOMPARE(hub->property("radius").toDouble(), desktop ? 24.0 : 0.0);
+        QVERIFY(item(*s, "manualInputTab"));
+        QVERIFY(!item(*s, "aiTextTab"));
+        QVERIFY(!item(*s, "scanReceiptTab"));
+        if (!desktop) {
+            QQuickItem *barrier = item(*s, "sheetBarrier");
+            QVERIFY(barrier);
+            QCOMPARE(barrier->property("label").toString(), QStringLiteral("Tutup catat transaksi"));
+        }
+
+        tapKeys(*s, {"7"});
+        QCOMPARE(object<ManualInputController>(*s, "manualInputController")->amountText(), QStringLiteral("7"));
+        s->click(item(*s, "inputHubTab0"));
+        QmlScene::wait(60); // sliding: the AI page is still an empty box
+        QVERIFY(!item(*s, "aiTextTab"));
+        QTRY_VERIFY(item(*s, "aiTextTab"));
+        QVERIFY(!item(*s, "scanReceiptTab")); // passed through, never settled on
+        QTRY_VERIFY(!item(*s, "manualInputTab")); // out of view: discarded
+        s->click(item(*s, "inputHubTab2"));
+        QTRY_VERIFY(item(*s, "manualInputTab"));
+        QmlScene::wait(400);
+        QCOMPARE(object<ManualInputController>(*s, "manualInputController")->amountText(), QStringLiteral("0"));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // Only the header drags the phone sheet; far enough closes the hub,
+    // else it snaps back.
+    void headerDragsTheSheet_data()
+    {
+        QTest::addColumn<int>("distance");
+        QTest::addColumn<int>("stepMs");
+        QTest::addColumn<bool>("closes");
+        QTest::addRow("100 px slowly") << 100 << 40 << false;
+        QTest::addRow("101 px slowly") << 101 << 40 << true;
+        QTest::addRow("fast fling") << 40 << 2 << true;
+        QTest::addRow("upward fling") << -60 << 2 << false;
+    }
+    void headerDragsTheSheet()
+    {
+        QFETCH(int, distance);
+        QFETCH(int, stepMs);
+        QFETCH(bool, closes);
+        auto s = load(390);
+        openHub(*s, false);
+        QQuickItem *sheet = item(*s, "draggableInputSheet");
+        QVERIFY(sheet);
+        const QPoint start = sheet->mapToScene(QPointF(sheet->width() / 3, 24)).toPoint();
+        QTest::mousePress(s->window(), Qt::LeftButton, {}, start);
+        const int steps = 10;
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(s->window(), start + QPoint(0, distance * i / steps), stepMs);
+        if (distance > 0 && stepMs > 10)
+            QTRY_COMPARE(sheet->mapToScene(QPointF(0, 0)).y(), 56.0 + distance);
+        QTest::mouseRelease(s->window(), Qt::LeftButton, {}, start + QPoint(0, distance), stepMs);
+        QmlScene::wait(500);
+        QCOMPARE(depth(*s), closes ? 0 : 1);
+        QCOMPARE(s->root()->property("hubOpen").toBool(), !closes);
+        if (!closes) {
+            QCOMPARE(sheet->mapToScene(QPointF(0, 0)).y(), 56.0);
+            QCOMPARE(sheet->opacity(), 1.0);
+        }
+    }
+
+    void sheetFadesAndIgnoresDragsWhileSnapping()
+    {
+        auto s = load(390);
+        openHub(*s, false);
+        QQuickItem *sheet = item(*s, "draggableInputSheet");
+        auto *ctl = object<DraggableSheetController>(*s, "draggableSheetController");
+        QVERIFY(ctl);
+        ctl->dragUpdate(56);
+        QVERIFY(qAbs(sheet->opacity() - 0.8) < 1e-6);
+        QCOMPARE(sheet->mapToScene(QPointF(0, 0)).y(), 112.0);
+        QVERIFY(!ctl->dragEnd(0));
+        const double during = ctl->dragOffset();
+        ctl->dragUpdate(200);
+        QVERIFY(ctl->dragOffset() <= during);
+        QTRY_COMPARE(sheet->mapToScene(QPointF(0, 0)).y(), 56.0);
+        QCOMPARE(depth(*s), 1);
+
+        // A drag on the tab page does not move the sheet.
+        QQuickItem *amount = item(*s, "manualAmount");
+        const QPoint start = amount->mapToScene(QPointF(amount->width() / 2, amount->height() / 2)).toPoint();
+        QTest::mousePress(s->window(), Qt::LeftButton, {}, start);
+        for (int dy = 20; dy <= 200; dy += 20)
+            QTest::mouseMove(s->window(), start + QPoint(0, dy), 30);
+        QTest::mouseRelease(s->window(), Qt::LeftButton, {}, start + QPoint(0, 200), 30);
+        QmlScene::wait(400);
+        QCOMPARE(ctl->dragOffset(), 0.0);
+        QCOMPARE(depth(*s), 1);
+
+        // The keyboard shrinks the sheet, never below 220.
+        QQuickItem *surface = item(*s, "draggableInputSheetSurface");
+        QCOMPARE(surface->height(), 788.0);
+        KeyboardInset::instance()->setBottom(300);
+        QTRY_COMPARE(surface->height(), 488.0);
+        KeyboardInset::instance()->setBottom(700);
+        QTRY_COMPARE(surface->height(), 220.0);
+        KeyboardInset::instance()->setBottom(0);
+        QTRY_COMPARE(surface->height(), 788.0);
+    }
+
+    // The whole way: numpad, category, save; the row is in SQLite, the
+    // notice and the toast are shown and the hub is closed.
+    void numpadSaveStoresTheRow_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::addRow("dialog") << true;
+        QTest::addRow("sheet") << false;
+    }
+    void numpadSaveStoresTheRow()
+    {
+        QFETCH(bool, desktop);
+        WarningRecorder warnings;
+        auto s = load(desktop ? 1280 : 390);
+        openHub(*s, desktop);
+        auto *ctl = object<ManualInputController>(*s, "manualInputController");
+        QCOMPARE(ctl->selectedCategory(), QStringLiteral("Makanan")); // 12:30
+        s->click(item(*s, "typeIncome"));
+        QCOMPARE(ctl->selectedCategory(), QStringLiteral("Gaji"));
+        QCOMPARE(item(*s, "manualCategoryLabel")->property("text").toString(), QStringLiteral("Gaji"));
+        QCOMPARE(ctl->chipColor(), QColor::fromRgba(0xFF10B981));
+        QCOMPARE(ctl->chipGlyph(), int(Glyph::wallet));
+        s->click(item(*s, "typeExpense"));
+        QCOMPARE(ctl->selectedCategory(), QStringLiteral("Makanan"));
+
+        s->click(item(*s, "manualCategoryChip"));
+        QmlScene::wait(350);
+        QVERIFY(item(*s, "categoryPickerSheet"));
+        s->click(item(*s, "categoryTile_Transportasi"));
+        QmlScene::wait(350);
+        QVERIFY(!item(*s, "categoryPickerSheet"));
+        QCOMPARE(ctl->selectedCategory(), QStringLiteral("Transportasi"));
+
+        tapKeys(*s, {"5", "0", "000"});
+        s->click(item(*s, "numpadDelete"));
+        tapKeys(*s, {"0"});
+        QCOMPARE(item(*s, "manualAmount")->property("text").toString(), QStringLiteral("Rp 50.000"));
+        m_haptics.clear();
+        s->click(item(*s, "numpadSave"));
+        QTRY_COMPARE(depth(*s), 0);
+        QCOMPARE(m_haptics, QList<Haptics::Impact>{Haptics::Impact::medium});
+        const QList<SqlRow> rows = storedRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(QStringLiteral("amount")).toLongLong(), 50000);
+        QCOMPARE(rows[0].value(QStringLiteral("category")).toString(), QStringLiteral("Transportasi"));
+        QCOMPARE(rows[0].value(QStringLiteral("is_expense")).toLongLong(), 1);
+        QCOMPARE(rows[0].value(QStringLiteral("user_id")).toString(), user);
+        QVERIFY(rows[0].value(QStringLiteral("note")).isNull());
+        const QList<AppNotification> notices = m_sessions->notifications()->notifications();
+        QCOMPARE(notices.value(0).title, QStringLiteral("Pengeluaran Dicatat"));
+        QCOMPARE(notices.value(0).body, QStringLiteral("-Rp 50.000 \u2022 Transportasi"));
+        QCOMPARE(toastMessage(), QStringLiteral("Berhasil Disimpan"));
+        QCOMPARE(toastType(), QStringLiteral("success"));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // The tab closes its own hub: a confirmation sheet the layout opened
+    // above it stays.
+    void saveKeepsASheetAboveTheHub()
+    {
+        auto s = load(1280);
+        openHub(*s, true);
+        tapKeys(*s, {"9"});
+        auto *ctl = object<ManualInputController>(*s, "manualInputController");
+        QMetaObject::invokeMethod(s->root(), "openLater");
+        QmlScene::wait(300);
+        QCOMPARE(depth(*s), 2);
+        TestSupport::wait(ctl->runSave());
+        QmlScene::wait(400);
+        QCOMPARE(depth(*s), 1);
+        QVERIFY(item(*s, "laterSheet"));
+        QVERIFY(!item(*s, "inputHubPage"));
+        QCOMPARE(storedRows().size(), 1);
+    }
+
+    void budgetCrossingShowsItsToast_data()
+    {
+        QTest::addColumn<double>("threshold");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("type");
+        QTest::addRow("warning") << 0.8 << "150000"
+                                 << "Anggaran Makanan sudah mencapai 80%! (Rp 850.000 / Rp 1.000.000)" << "warning";
+        QTest::addRow("0.29") << 0.29 << "150000"
+                              << "Anggaran Makanan sudah mencapai 29%! (Rp 850.000 / Rp 1.000.000)" << "warning";
+        QTest::addRow("over the limit") << 0.8 << "400000"
+                                        << "Anggaran Makanan MELAMPAUI BATAS! (Rp 1.100.000 / Rp 1.000.000)" << "error";
+        QTest::addRow("no crossing") << 0.6 << "150000" << "Berhasil Disimpan" << "success";
+    }
+    void budgetCrossingShowsItsToast()
+    {
+        QFETCH(double, threshold);
+        QFETCH(QString, amount);
+        QFETCH(QString, message);
+        QFETCH(QString, type);
+        // 70 % spent this month before the save.
+        m_f->insertBudget(user, QStringLiteral("Makanan"), 1000000, threshold);
+        if (threshold < 0.5) // 0.29 is crossed from below: nothing spent before
+            m_f->insertTransaction(user, 100000, true, QStringLiteral("Makanan"), "2025-03-02T10:00:00.000");
+        else
+            m_f->insertTransaction(user, 700000, true, QStringLiteral("Makanan"), "2025-03-02T10:00:00.000");
+        TestSupport::wait(transactions()->loadTransactions());
+        auto s = load(390);
+        openHub(*s, false);
+        if (threshold < 0.5)
+            amount = QStringLiteral("750000");
+        for (const QChar ch : amount)
+            tapKeys(*s, {QString(ch)});
+        s->click(item(*s, "numpadSave"));
+        QTRY_COMPARE(depth(*s), 0);
+        QTRY_VERIFY(ToastController::instance()->isVisible());
+        QCOMPARE(toastType(), type);
+        QCOMPARE(toastMessage(), message);
+        QCOMPARE(m_sessions->notifications()->notifications().size(), type == "success" ? 1 : 2);
+        QVERIFY(!m_sessions->notifications()->notifications().isEmpty());
+        QCOMPARE(m_sessions->notifications()->notifications().first().title, QStringLiteral("Pengeluaran Dicatat"));
+    }
+
+    void zeroNeverSaves_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addRow("0") << QStringList{"0"};
+        QTest::addRow("0000") << QStringList{"000"};
+    }
+    void zeroNeverSaves()
+    {
+        QFETCH(QStringList, keys);
+        auto s = load(390);
+        openHub(*s, false);
+        tapKeys(*s, keys);
+        s->click(item(*s, "numpadSave"));
+        QmlScene::wait(300);
+        QCOMPARE(depth(*s), 1);
+        QVERIFY(storedRows().isEmpty());
+        QVERIFY(!ToastController::instance()->isVisible());
+    }
+
+    // A refused save shows why, keeps what was typed and stores nothing.
+    void refusedSaveKeepsTheAmount_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("nobody signed in")
+            << "signedOut" << "Gagal menyimpan: Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi.";
+        QTest::addRow("another save running")
+            << "busy" << "Gagal menyimpan: Sedang menyimpan transaksi lain. Coba lagi dalam beberapa detik.";
+        QTest::addRow("failing database") << "database" << "Gagal menyimpan: ";
+    }
+    void refusedSaveKeepsTheAmount()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, message);
+        if (cause == "signedOut")
+            m_sessions->setUser(std::nullopt);
+        if (cause == "database")
+            TestSupport::wait(m_f->db->execute(QStringLiteral(
+                "CREATE TRIGGER no_insert BEFORE INSERT ON transactions BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        auto s = load(390);
+        openHub(*s, false);
+        tapKeys(*s, {"2", "5", "000"});
+        std::optional<QCoro::Task<std::optional<OverspendingResult>>> other;
+        if (cause == "busy") // another screen's save holds the holder meanwhile
+            other.emplace(transactions()->addTransaction(
+                Transaction{.amount = 1, .isExpense = true, .category = QStringLiteral("Lainnya"), .date = m_now}));
+        s->click(item(*s, "numpadSave"));
+        QTRY_VERIFY(ToastController::instance()->isVisible());
+        QCOMPARE(toastType(), QStringLiteral("error"));
+        if (cause == "busy")
+            TestSupport::wait(std::move(*other));
+        QVERIFY2(toastMessage().startsWith(message), qPrintable(toastMessage()));
+        QVERIFY(!toastMessage().contains(QStringLiteral("Exception: ")));
+        QCOMPARE(depth(*s), 1);
+        auto *ctl = object<ManualInputController>(*s, "manualInputController");
+        QCOMPARE(ctl->amountText(), QStringLiteral("25000"));
+        QVERIFY(!ctl->isSaving());
+        const QList<SqlRow> rows = storedRows();
+        QCOMPARE(rows.size(), cause == "busy" ? 1 : 0); // only the other screen's row
+        for (const SqlRow &r : rows)
+            QCOMPARE(r.value(QStringLiteral("amount")).toLongLong(), 1);
+    }
+
+    // Once the row is stored the save is done, even when the list cannot be
+    // read again afterwards: the hub closes, so no retry stores it twice.
+    void storedRowEndsTheSaveDespiteALaterFailure()
+    {
+        // A row that cannot be read appears with every insert: the reload
+        // after the store fails.
+        TestSupport::wait(m_f->db->execute(QStringLiteral(
+            "CREATE TRIGGER unreadable AFTER INSERT ON transactions WHEN NEW.category <> 'x' BEGIN "
+            "INSERT INTO transactions (user_id, amount, is_expense, category, date, is_synced, is_deleted) "
+            "VALUES (NEW.user_id, 1, 1, 'x', 'bukan tanggal', 1, 0); END")));
+        auto s = load(390);
+        openHub(*s, false);
+        tapKeys(*s, {"4", "000"});
+        s->click(item(*s, "numpadSave"));
+        QTRY_COMPARE(depth(*s), 0);
+        QCOMPARE(toastMessage(), QStringLiteral("Berhasil Disimpan"));
+        QCOMPARE(m_f->rows(QStringLiteral("SELECT id FROM transactions WHERE amount = 4000")).size(), 1);
+    }
+
+    void pickerColumnsFollowTheWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addRow("350") << 350 << 2;
+        QTest::addRow("351") << 351 << 3;
+        QTest::addRow("600") << 600 << 3;
+        QTest::addRow("601") << 601 << 5;
+    }
+    void pickerColumnsFollowTheWindow()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        auto s = load(width);
+        QMetaObject::invokeMethod(s->root(), "openPicker", Q_ARG(QVariant, true), Q_ARG(QVariant, QStringLiteral("Makanan")));
+        QmlScene::wait(350);
+        QQuickItem *grid = item(*s, "categoryPickerGrid");
+        QVERIFY(grid);
+        QCOMPARE(grid->property("columns").toInt(), columns);
+        // Square tiles, the selected one marked.
+        QQuickItem *tile = item(*s, "categoryTile_Makanan");
+        QCOMPARE(tile->width(), tile->height());
+        QVERIFY(findItem(tile, "categoryTileBadge")->isVisible());
+        QVERIFY(!findItem(item(*s, "categoryTile_Transportasi"), "categoryTileBadge")->isVisible());
+        QVERIFY(!item(*s, "categoryTile_Gaji")); // expense list only
+        QVERIFY(item(*s, "categoryPickerSheet")->height() <= s->window()->height() * 0.7 + 0.5);
+    }
+
+    // Each opening ends once: a pick answers once, the close button and
+    // "Kelola Kategori" answer nothing.
+    void pickerOutcomes()
+    {
+        auto s = load(390);
+        auto open = [&] {
+            QMetaObject::invokeMethod(s->root(), "openPicker", Q_ARG(QVariant, false), Q_ARG(QVariant, QString()));
+            QmlScene::wait(350);
+        };
+        open();
+        QQuickItem *gaji = item(*s, "categoryTile_Gaji");
+        s->click(gaji);
+        s->click(gaji->mapToScene(QPointF(gaji->width() / 2, gaji->height() / 2))); // a second tap while closing
+        QmlScene::wait(350);
+        QCOMPARE(s->root()->property("picked").toList(), (QVariantList{QStringLiteral("Gaji"), int(Glyph::wallet)}));
+        QCOMPARE(depth(*s), 0);
+        open();
+        s->click(item(*s, "categoryPickerClose"));
+        QmlScene::wait(350);
+        QCOMPARE(depth(*s), 0);
+        open();
+        s->click(item(*s, "categoryPickerManage"));
+        QmlScene::wait(400);
+        QCOMPARE(depth(*s), 1);
+        QVERIFY(item(*s, "categoryManagementPage"));
+        QCOMPARE(s->root()->property("picked").toList().size(), 2);
+    }
+
+    // Loading or failed: the empty text, then the grid once the list is there;
+    // a name with markup is shown as it is.
+    void pickerWhileLoadingAndPlainNames()
+    {
+        m_sessions->setUser(std::nullopt);
+        WAIT_UNTIL(m_sessions->categories()->state().isData());
+        auto s = load(390);
+        QMetaObject::invokeMethod(s->root(), "openPicker", Q_ARG(QVariant, true), Q_ARG(QVariant, QString()));
+        QmlScene::wait(350);
+        QVERIFY(item(*s, "categoryPickerEmpty")->isVisible());
+        QCOMPARE(item(*s, "categoryPickerEmpty")->property("text").toString(), QStringLiteral("Tidak ada kategori tersedia"));
+        const QString markup = QStringLiteral("<img src=\"http://127.0.0.1:9/x.png\"><b>Kopi</b>");
+        insertCategory(markup, true, QStringLiteral("coffee"), 0xFF795548);
+        m_sessions->setUser(user);
+        QTRY_VERIFY(item(*s, "categoryPickerGrid") && item(*s, "categoryPickerGrid")->isVisible());
+        QVERIFY(!item(*s, "categoryPickerEmpty")->isVisible());
+        QQuickItem *name = findItem(item(*s, "categoryTile_" + markup), "categoryTileName");
+        QVERIFY(name);
+        QCOMPARE(name->property("text").toString(), markup);
+        QCOMPARE(name->property("textFormat").toInt(), int(Qt::PlainText));
+    }
+
+    void edit_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::addRow("desktop") << true;
+        QTest::addRow("phone") << false;
+    }
+    // The edit page: its toggles, the fallback look and the save that keeps
+    // the row's id, backend id and date.
+    void edit()
+    {
+        QFETCH(bool, desktop);
+        WarningRecorder warnings;
+        const qint64 id = m_f->insertTransaction(user, 50000, true, QStringLiteral("Makanan"),
+                                                 QStringLiteral("2025-03-01T02:00:00.000Z"), QStringLiteral("pbrec000000001"));
+        TestSupport::wait(transactions()->loadTransactions());
+        const QString storedDate = m_f->rows(QStringLiteral("SELECT date FROM transactions WHERE id = ?"), {id})[0].value(QStringLiteral("date")).toString();
+        auto s = load(desktop ? 1280 : 390);
+        QVariantMap map = transactions()->model()->get(0);
+        QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, map));
+        QmlScene::wait(400);
+        auto *ctl = object<EditTransactionController>(*s, "editTransactionController");
+        QVERIFY(ctl);
+        QCOMPARE(item(*s, "editAmount")->property("text").toString(), QStringLiteral("Rp 50.000"));
+        tapKeys(*s, {"5"});
+        QCOMPARE(ctl->amountText(), QStringLiteral("500005"));
+
+        s->click(item(*s, "typeIncome"));
+        QCOMPARE(ctl->selectedCategory(), QStringLiteral("Lainnya"));
+        QCOMPARE(ctl->categoryColor(), QColor::fromRgba(0xFF8B5CF6)); // the income "Lainnya"
+        QCOMPARE(ctl->categoryGlyph(), int(Glyph::gift));
+        s->click(item(*s, "typeExpense"));
+        QCOMPARE(ctl->selectedCategory(), QStringLiteral("Lainnya")); // "Makanan" does not come back
+        ctl->pickCategory(QStringLiteral("Hilang"));
+        QCOMPARE(ctl->categoryGlyph(), int(Glyph::circle));
+        QCOMPARE(ctl->categoryColorRole(), QStringLiteral("textSecondary"));
+        QCOMPARE(ctl->circleColorRole(), QStringLiteral("expense"));
+        QCOMPARE(item(*s, "editCategoryName")->property("text").toString(), QStringLiteral("Hilang"));
+
+        // The keyboard hides the keypad; the app bar's save remains.
+        KeyboardInset::instance()->setBottom(280);
+        QTRY_VERIFY(!item(*s, "customNumpad")->isVisible());
+        KeyboardInset::instance()->setBottom(0);
+        QTRY_VERIFY(item(*s, "customNumpad")->isVisible());
+
+        item(*s, "editNoteField")->setProperty("text", QStringLiteral("  makan siang  "));
+        s->click(item(*s, "editSaveButton"));
+        QTRY_COMPARE(depth(*s), 0);
+        QCOMPARE(toastMessage(), QStringLiteral("Transaksi berhasil diperbarui"));
+        const QList<SqlRow> rows = storedRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(QStringLiteral("id")).toLongLong(), id);
+        QCOMPARE(rows[0].value(QStringLiteral("amount")).toLongLong(), 500005);
+        QCOMPARE(rows[0].value(QStringLiteral("category")).toString(), QStringLiteral("Hilang"));
+        QCOMPARE(rows[0].value(QStringLiteral("is_expense")).toLongLong(), 1);
+        QCOMPARE(rows[0].value(QStringLiteral("note")).toString(), QStringLiteral("makan siang"));
+        QCOMPARE(rows[0].value(QStringLiteral("pb_id")).toString(), QStringLiteral("pbrec000000001"));
+        QCOMPARE(rows[0].value(QStringLiteral("date")).toString(), storedDate);
+        QCOMPARE(rows[0].value(QStringLiteral("user_id")).toString(), user);
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    void editRefusals()
+    {
+        const qint64 id = m_f->insertTransaction(user, 7, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-01T09:00:00.000"));
+        TestSupport::wait(transactions()->loadTransactions());
+        auto s = load(390);
+        QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, transactions()->model()->get(0)));
+        QmlScene::wait(400);
+        auto *ctl = object<EditTransactionController>(*s, "editTransactionController");
+        s->click(item(*s, "numpadDelete"));
+        QCOMPARE(ctl->amountText(), QStringLiteral("0"));
+        s->click(item(*s, "numpadSave"));
+        QTRY_COMPARE(toastMessage(), QStringLiteral("Nominal harus lebih dari 0"));
+        QCOMPARE(toastType(), QStringLiteral("error"));
+        QCOMPARE(depth(*s), 1);
+
+        // A note of spaces is no note; a failing database keeps the page.
+        tapKeys(*s, {"9"});
+        ctl->setNote(QStringLiteral("   "));
+        TestSupport::wait(m_f->db->execute(QStringLiteral(
+            "CREATE TRIGGER no_update BEFORE UPDATE ON transactions BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        TestSupport::wait(ctl->runSave());
+        QVERIFY2(toastMessage().startsWith(QStringLiteral("Gagal menyimpan: ")), qPrintable(toastMessage()));
+        QCOMPARE(depth(*s), 1);
+        QCOMPARE(ctl->amountText(), QStringLiteral("9"));
+        QCOMPARE(m_f->rows(QStringLiteral("SELECT amount FROM transactions WHERE id = ?"), {id})[0].value(QStringLiteral("amount")).toLongLong(), 7);
+        TestSupport::wait(m_f->db->execute(QStringLiteral("DROP TRIGGER no_update")));
+        TestSupport::wait(ctl->runSave());
+        QTRY_COMPARE(depth(*s), 0);
+        QVERIFY(m_f->rows(QStringLiteral("SELECT note FROM transactions WHERE id = ?"), {id})[0].value(QStringLiteral("note")).isNull());
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("width");
+        for (const char *mode : {"light", "dark"}) {
+            QTest::addRow("%s desktop", mode) << mode << 1280;
+            QTest::addRow("%s phone", mode) << mode << 390;
+        }
+    }
+    void screenshots()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        const QString outDir = qEnvironmentVariable("FENVARO_SHOTS_DIR");
+        if (outDir.isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ThemeNotifier::instance()->setThemeMode(mode);
+        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
+            src->animation()->setCurrentTime(src->animation()->duration());
+        QDir().mkpath(outDir);
+        const QString form = width > 800 ? "desktop" : "phone";
+        auto shot = [&](QmlScene &s, const QString &what) {
+            QVERIFY(s.window()->grabWindow().save(QStringLiteral("%1/capture-%2-%3-%4.png").arg(outDir, what, form, mode)));
+        };
+        {
+            auto s = load(width);
+            openHub(*s, width > 800);
+            tapKeys(*s, {"5", "0", "000"});
+            shot(*s, "hub");
+            s->click(item(*s, "manualCategoryChip"));
+            QmlScene::wait(400);
+            shot(*s, "picker");
+        }
+        m_f->insertTransaction(user, 50000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-01T09:00:00.000"));
+        TestSupport::wait(transactions()->loadTransactions());
+        auto s = load(width);
+        QVariantMap map = transactions()->model()->get(0);
+        QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, map));
+        QmlScene::wait(400);
+        shot(*s, "edit");
+    }
+};
+
+QTEST_MAIN(TestCaptureScreens)
+#include "test_capture_screens.moc"
