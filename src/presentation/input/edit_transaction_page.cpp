@@ -8,10 +8,11 @@
 #include "core/logging.h"
 #include "core/utils/currency_formatter.h"
 #include "domain/entities/category.h"
-#include "presentation/providers/app.h"
+#include "presentation/app/app.h"
 #include "presentation/providers/transaction_provider.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/widget_support.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/toast_controller.h"
 
 #include <QPointer>
 
@@ -119,7 +120,7 @@ void EditTransactionController::refreshCategory()
     const QString typeRole = m_isExpense ? QStringLiteral("expense") : QStringLiteral("income");
     const std::optional<Category> c = CategoryLookup::find(m_category, m_isExpense);
     if (c && c->id) {
-        m_glyph = int(c->iconCodePoint());
+        m_glyph = int(CategoryIcons::codePoint(c->iconName));
         m_color = c->color();
         m_colorRole.clear();
         m_circle = c->color();
@@ -127,7 +128,7 @@ void EditTransactionController::refreshCategory()
     } else {
         // The stand-in of a name the list lacks: the circle in the secondary
         // text colour on the type's colour.
-        m_glyph = c ? int(c->iconCodePoint()) : int(Glyph::circle);
+        m_glyph = c ? int(CategoryIcons::codePoint(c->iconName)) : int(Glyph::circle);
         m_color = QColor();
         m_colorRole = QStringLiteral("textSecondary");
         m_circle = c ? c->color() : QColor();

@@ -4,11 +4,12 @@
 #include "core/clock.h"
 #include "presentation/input/input_hub_page.h"
 #include "presentation/input/widgets/budget_warning_toast.h"
+#include "presentation/providers/budget_check.h"
 #include "presentation/input/widgets/category_picker_sheet.h"
 #include "presentation/input/widgets/custom_numpad.h"
 #include "presentation/input/widgets/draggable_input_sheet.h"
 #include "presentation/input/widgets/manual_input_tab.h"
-#include "presentation/providers/haptics.h"
+#include "core/platform/haptics.h"
 #include "test_main_support.h"
 
 #include <QSignalSpy>
@@ -176,7 +177,7 @@ private Q_SLOTS:
         b.amount = 1000000;
         b.warningThreshold = threshold;
         const std::optional<BudgetCrossing> crossing =
-            TransactionNotifier::evaluateBudget(0, qint64(threshold * 1000000) + 1, b, b.category);
+            BudgetCheck::evaluate(0, qint64(threshold * 1000000) + 1, b, b.category);
         QVERIFY(crossing);
         const QString toast = BudgetWarningToast::of(b.category, crossing->result).message;
         const QString percent = crossing->title.section(QLatin1Char('('), 1).section(QLatin1Char('%'), 0, 0);

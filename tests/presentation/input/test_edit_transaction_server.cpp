@@ -3,10 +3,10 @@
 #include "sync_test_device.h"
 
 #include "presentation/input/edit_transaction_page.h"
-#include "presentation/providers/app.h"
+#include "presentation/app/app.h"
 #include "presentation/providers/background_task_provider.h"
 #include "presentation/providers/transaction_provider.h"
-#include "presentation/providers/user_session.h"
+#include "presentation/app/user_session.h"
 #include "qml_test_support.h"
 #include "test_main_support.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presentation/providers/transaction_provider.h"
-#include "presentation/widgets/widget_support.h"
+#include "presentation/widgets/toast_controller.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "category_picker_sheet.h"
 
-#include "presentation/providers/app.h"
+#include "presentation/app/app.h"
 #include "presentation/providers/list_model.h"
 
 CategoryPickerController::CategoryPickerController(QObject *parent) : QObject(parent)

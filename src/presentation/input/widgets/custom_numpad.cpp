@@ -1,6 +1,6 @@
 #include "custom_numpad.h"
 
-#include "presentation/providers/haptics.h"
+#include "core/platform/haptics.h"
 
 namespace AmountEntry {
 

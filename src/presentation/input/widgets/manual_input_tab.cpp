@@ -9,12 +9,13 @@
 #include "core/logging.h"
 #include "core/utils/currency_formatter.h"
 #include "domain/entities/category.h"
-#include "presentation/providers/app.h"
+#include "presentation/app/app.h"
 #include "presentation/providers/category_provider.h"
 #include "presentation/providers/notification_provider.h"
 #include "presentation/providers/transaction_provider.h"
 #include "presentation/widgets/icons.h"
-#include "presentation/widgets/widget_support.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/toast_controller.h"
 
 #include <QPointer>
 
@@ -105,7 +106,7 @@ void ManualInputController::refreshChip()
     m_chipColor = QColor();
     m_chipRole = m_isExpense ? QStringLiteral("expense") : QStringLiteral("income");
     if (const std::optional<Category> c = CategoryLookup::find(m_category, m_isExpense)) {
-        m_chipGlyph = int(c->iconCodePoint());
+        m_chipGlyph = int(CategoryIcons::codePoint(c->iconName));
         if (c->id) {
             m_chipColor = c->color();
             m_chipRole.clear();
