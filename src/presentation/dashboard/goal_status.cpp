@@ -1,23 +1,10 @@
 #include "presentation/dashboard/goal_status.h"
 
-#include <QLocale>
+#include "presentation/dashboard/local_day.h"
 
 #include <algorithm>
 
 namespace GoalStatus {
-
-namespace {
-// Goals written here hold local time; goals merged from the backend hold UTC
-// and are converted, so both name the day the user sees.
-QDate localDate(const QDateTime &dt)
-{
-    if (!dt.isValid())
-        return {};
-    if (dt.timeSpec() == Qt::LocalTime)
-        return dt.date();
-    return dt.toLocalTime().date();
-}
-} // namespace
 
 const QList<GoalIcon> &goalIcons()
 {
@@ -76,7 +63,7 @@ QColor accentColor(const Goal &goal)
 
 QDate deadlineDate(const Goal &goal)
 {
-    return localDate(goal.deadline);
+    return LocalDay::of(goal.deadline);
 }
 
 qint64 daysLeft(const Goal &goal, const QDate &today)
@@ -86,8 +73,7 @@ qint64 daysLeft(const Goal &goal, const QDate &today)
 
 QString deadlineText(const Goal &goal)
 {
-    static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return english.toString(deadlineDate(goal), QStringLiteral("dd MMM yyyy"));
+    return LocalDay::text(goal.deadline);
 }
 
 StatusLine statusLine(const Goal &goal, const QDate &today)
