@@ -614,6 +614,12 @@ private Q_SLOTS:
         QDir().mkpath(outDir);
         QVERIFY(s->window()->grabWindow().save(
             QStringLiteral("%1/dashboard-%2-%3-%4.png").arg(outDir, kind, mode, QString::number(width))));
+        // The rest of the page, scrolled to its end.
+        QQuickItem *scroll = item(*s, "dashboardScroll");
+        scroll->setProperty("contentY", qMax(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        QmlScene::wait(100);
+        QVERIFY(s->window()->grabWindow().save(
+            QStringLiteral("%1/dashboard-%2-%3-%4-end.png").arg(outDir, kind, mode, QString::number(width))));
         ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
         settleTheme();
     }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Fenvaro
 
 // The balance card: income-coloured for a balance of 0 or more, else
@@ -19,38 +18,43 @@ Item {
     Component.onCompleted: fadeIn.start()
     NumberAnimation { id: fadeIn; target: balance; property: "opacity"; from: 0; to: 1; duration: 220 }
 
-    Item {
-        id: fillBox
+    // A diagonal fade from the full card colour at the top left to 88 % at
+    // the bottom right: the page shows through by up to 12 %.
+    Rectangle {
         anchors.fill: parent
-        visible: false
-        LinearGradient {
-            anchors.fill: parent
-            start: Qt.point(0, 0)
-            end: Qt.point(width, height)
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: balance.cardColor }
-                GradientStop { position: 1.0; color: Theme.alpha(balance.cardColor, 0.88) }
-            }
-        }
-        Rectangle {
-            width: 180
-            height: 180
-            radius: 90
-            x: parent.width - 110
-            y: -80
-            color: Qt.rgba(1, 1, 1, 0.08)
+        radius: 24
+        color: balance.cardColor
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 24
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.0; color: Theme.alpha(Theme.colors.background, 0) }
+            GradientStop { position: 1.0; color: Theme.alpha(Theme.colors.background, 0.06) }
         }
     }
     Rectangle {
-        id: cardShape
         anchors.fill: parent
         radius: 24
-        visible: false
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Theme.alpha(Theme.colors.background, 0) }
+            GradientStop { position: 1.0; color: Theme.alpha(Theme.colors.background, 0.06) }
+        }
     }
-    OpacityMask {
+    // The decorative disc, cut off by the top and right edges; its radius
+    // keeps it inside the rounded corner, so a plain clip is enough.
+    Item {
         anchors.fill: parent
-        source: fillBox
-        maskSource: cardShape
+        clip: true
+        Rectangle {
+            width: 148
+            height: 148
+            radius: 74
+            x: parent.width - 60 - 74
+            y: 60 - 74
+            color: Qt.rgba(1, 1, 1, 0.08)
+        }
     }
     Rectangle {
         anchors.fill: parent

@@ -125,8 +125,7 @@ Rectangle {
                     }
                     AppText {
                         objectName: "budgetLimit"
-                        Layout.maximumWidth: summary.width * 0.6
-                        text: figures.limitText
+                                                text: figures.limitText
                         size: 12
                         role: "textSecondary"
                         elide: Text.ElideRight
@@ -239,8 +238,7 @@ Rectangle {
                             elide: Text.ElideRight
                         }
                         AppText {
-                            Layout.maximumWidth: budgetRow.width * 0.6
-                            text: budgetRow.modelData.limitText
+                                                        text: budgetRow.modelData.limitText
                             size: 12
                             role: "textSecondary"
                             elide: Text.ElideRight

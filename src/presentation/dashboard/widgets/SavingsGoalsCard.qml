@@ -152,8 +152,7 @@ Rectangle {
                             elide: Text.ElideRight
                         }
                         AppText {
-                            Layout.maximumWidth: goalRow.width * 0.6
-                            text: goalRow.modelData.targetText
+                                                        text: goalRow.modelData.targetText
                             size: 12
                             role: "textSecondary"
                             roleOpacity: 0.7
