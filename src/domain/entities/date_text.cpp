@@ -2,6 +2,7 @@
 
 #include "domain/entities/sql_row.h"
 
+#include <QLocale>
 #include <QTimeZone>
 
 namespace DateText {
@@ -216,6 +217,12 @@ QDate localDay(const QDateTime &dateTime)
     if (dateTime.timeSpec() == Qt::LocalTime)
         return dateTime.date();
     return dateTime.toLocalTime().date();
+}
+
+QString localDayText(const QDateTime &dateTime)
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(localDay(dateTime), QStringLiteral("dd MMM yyyy"));
 }
 
 } // namespace DateText

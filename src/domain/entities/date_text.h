@@ -27,5 +27,8 @@ QDateTime tryParse(QStringView text);
 // The calendar day a stored date names in the local zone, the day the user
 // sees. Invalid for an invalid value.
 QDate localDay(const QDateTime &dateTime);
+// That day as the screens show it: "dd MMM yyyy" with English month
+// abbreviations ("05 Mar 2025").
+QString localDayText(const QDateTime &dateTime);
 
 } // namespace DateText

@@ -75,8 +75,7 @@ qint64 daysLeft(const Goal &goal, const QDate &today)
 
 QString deadlineText(const Goal &goal)
 {
-    static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return english.toString(deadlineDate(goal), QStringLiteral("dd MMM yyyy"));
+    return DateText::localDayText(goal.deadline);
 }
 
 StatusLine statusLine(const Goal &goal, const QDate &today)

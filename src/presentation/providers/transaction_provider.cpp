@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/day_change.h"
 #include "core/errors.h"
 #include "core/logging.h"
 #include "data/services/local_db_service/local_db_service.h"
@@ -53,16 +54,13 @@ TransactionNotifier::TransactionNotifier(LocalDbService *db, SyncService *sync, 
         figures();
         Q_EMIT figuresChanged();
     });
-    m_midnightTimer.setSingleShot(true);
-    connect(&m_midnightTimer, &QTimer::timeout, this, &TransactionNotifier::refreshForNewDay);
+    connect(DayChange::instance(), &DayChange::dayChanged, this, &TransactionNotifier::refreshForNewDay);
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setInterval(retryDelayMs);
     connect(&m_retryTimer, &QTimer::timeout, this, [this] {
         if (m_userId)
             Async::detach(retryPush(m_sync, *m_userId));
     });
-    scheduleMidnight();
-
     Async::detach(loadTransactions(), lcApp(), QStringLiteral("TransactionNotifier: load:"));
 
     if (m_userId && m_realtime) {
@@ -90,7 +88,7 @@ void TransactionNotifier::dispose()
         return;
     m_disposed = true;
     m_retryTimer.stop();
-    m_midnightTimer.stop();
+    disconnect(DayChange::instance(), nullptr, this, nullptr);
     if (m_realtime) {
         m_realtime->onTransactionsChanged = nullptr;
         Async::detach(m_realtime->unsubscribe(), lcRealtime(),
@@ -189,16 +187,6 @@ void TransactionNotifier::scheduleFigures()
 void TransactionNotifier::refreshForNewDay()
 {
     scheduleFigures();
-    scheduleMidnight();
-}
-
-void TransactionNotifier::scheduleMidnight()
-{
-    const QDateTime now = Clock::now();
-    const QDateTime next(now.date().addDays(1), QTime(0, 0));
-    const qint64 ms = now.msecsTo(next);
-    // A little after midnight, so the new day is surely "today".
-    m_midnightTimer.start(int(qBound<qint64>(1000, ms + 200, 24LL * 3600 * 1000 + 1000)));
 }
 
 QCoro::Task<> TransactionNotifier::loadTransactions()

@@ -80,7 +80,7 @@ public:
     QCoro::Task<> deleteTransaction(qint64 id);
     /// Ends the realtime subscription and clears the reload callback.
     void dispose();
-    /// Recomputes the figures for a new local day (run a little after midnight).
+    /// Recomputes the figures for a new local day (the process's day-change notice runs it).
     void refreshForNewDay();
 
     const ListState<Transaction> &state() const { return m_state; }
@@ -118,7 +118,6 @@ private:
     QCoro::Task<> endFailedWrite(QString line, std::exception_ptr failure);
     QCoro::Task<std::optional<BudgetCrossing>> checkBudget(const Transaction &transaction);
     void scheduleFigures();
-    void scheduleMidnight();
 
     TransactionRepository m_repository;
     BudgetRepository m_budgets;
@@ -136,6 +135,5 @@ private:
     bool m_figuresDirty = true;
     QDate m_figuresDay; ///< the local day the figures were computed for
     QTimer m_figuresTimer;
-    QTimer m_midnightTimer;
     QTimer m_retryTimer;
 };

@@ -217,7 +217,9 @@ private Q_SLOTS:
         QCOMPARE(c->currentIndex(), 3);
         QCOMPARE(history->property("probe").toInt(), 42);
         // The dashboard's "Lihat Semua" selects the history tab.
-        QMetaObject::invokeMethod(item(*s, "main_tab_dashboard"), "viewAll");
+        c->goToTab(0);
+        QmlScene::wait(50);
+        s->click(item(*s, "viewAllLink"));
         QCOMPARE(c->currentIndex(), 2);
         // The user card opens the profile tab.
         s->click(item(*s, "sideBarUserCard"));

@@ -1,6 +1,7 @@
 #include "holder_fixture.h"
 
 #include "core/clock.h"
+#include "core/day_change.h"
 #include "core/platform/haptics.h"
 #include "domain/entities/date_text.h"
 #include "presentation/providers/transaction_provider.h"
@@ -359,6 +360,7 @@ private Q_SLOTS:
     {
         HolderFixture f;
         Clock::setNowForTesting([] { return local(2026, 3, 31, 23, 59); });
+        DayChange::instance()->check();
         f.insertTransaction(user, 100, true, QStringLiteral("Makanan"), QStringLiteral("2026-03-31T08:00:00.000"));
         f.insertTransaction(user, 300, false, QStringLiteral("Gaji"), QStringLiteral("2026-03-10T08:00:00.000"));
         auto h = makeHolder(f);
@@ -368,7 +370,8 @@ private Q_SLOTS:
         QCOMPARE(h->monthlyModel()->rowCount(), 2);
         Clock::setNowForTesting([] { return local(2026, 4, 1, 0, 0, 1); });
         QSignalSpy spy(h.get(), &TransactionNotifier::figuresChanged);
-        h->refreshForNewDay();
+        // The process's day-change notice reads the moved clock.
+        DayChange::instance()->check();
         QVERIFY(spy.wait(1000));
         QCOMPARE(h->figures().monthly.size(), 0);
         QCOMPARE(h->monthlyModel()->rowCount(), 0);

@@ -1,0 +1,1 @@
+list(APPEND FENVARO_QML_FILES presentation/budget/BudgetPage.qml)

@@ -1,0 +1,131 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Fenvaro
+
+// "Transaksi Terakhir": the five newest rows, sized by the layout.
+Column {
+    id: recent
+    required property DashboardController controller
+    signal viewAll()
+    objectName: "recentTransactions"
+    readonly property bool two: recent.controller.twoColumns
+    spacing: 12
+    opacity: 0
+    Component.onCompleted: fadeIn.start()
+    SequentialAnimation {
+        id: fadeIn
+        PauseAnimation { duration: 80 }
+        NumberAnimation { target: recent; property: "opacity"; from: 0; to: 1; duration: 220 }
+    }
+
+    RowLayout {
+        width: recent.width
+        AppText {
+            Layout.fillWidth: true
+            text: "Transaksi Terakhir"
+            size: 18
+            weight: Font.Bold
+            elide: Text.ElideRight
+        }
+        AppButton {
+            objectName: "viewAllLink"
+            kind: "text"
+            text: "Lihat Semua"
+            fontSize: 14
+            implicitHeight: 36
+            implicitWidth: 110
+            onClicked: recent.viewAll()
+        }
+    }
+    BusyDots {
+        objectName: "recentBusy"
+        visible: recent.controller.recentLoading
+        size: 40
+        color: Theme.colors.primary
+    }
+    AppText {
+        objectName: "recentEmpty"
+        visible: !recent.controller.recentLoading && recent.controller.recent.length === 0
+        text: "Belum ada transaksi"
+        role: "textSecondary"
+    }
+    Repeater {
+        model: recent.controller.recentLoading ? [] : recent.controller.recent
+        delegate: Rectangle {
+            id: row
+            objectName: "recentRow"
+            required property var modelData
+            readonly property real pad: recent.two ? 12 : 16
+            width: recent.width
+            implicitHeight: rowLayout.implicitHeight + 2 * pad
+            height: implicitHeight
+            radius: 16
+            color: Theme.colors.surface
+            border.color: Theme.colors.border
+            border.width: 1
+
+            RowLayout {
+                id: rowLayout
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.margins: row.pad
+                spacing: recent.two ? 12 : 16
+                Rectangle {
+                    readonly property real iconSize: recent.two ? 20 : 24
+                    readonly property real tilePad: recent.two ? 10 : 12
+                    Layout.preferredWidth: iconSize + 2 * tilePad
+                    Layout.preferredHeight: iconSize + 2 * tilePad
+                    radius: 12
+                    color: Theme.colors.border
+                    AppIcon {
+                        anchors.centerIn: parent
+                        codePoint: row.modelData.isExpense ? Icons.arrowUpRight : Icons.arrowDownToLine
+                        size: parent.iconSize
+                        color: Theme.colors.textSecondary
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    AppText {
+                        objectName: "recentRowTitle"
+                        Layout.fillWidth: true
+                        text: row.modelData.title
+                        size: recent.two ? 14 : 16
+                        weight: Font.DemiBold
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    AppText {
+                        objectName: "recentRowDate"
+                        Layout.fillWidth: true
+                        text: row.modelData.dateText
+                        size: recent.two ? 11 : 13
+                        role: "textSecondary"
+                    }
+                }
+                AppText {
+                    id: amount
+                    objectName: "recentRowAmount"
+                    TextMetrics {
+                        id: amountMetrics
+                        font: amount.font
+                        text: amount.text
+                    }
+                    Layout.preferredWidth: Math.min(Math.ceil(amountMetrics.advanceWidth) + 1, row.width * 0.45)
+                    Layout.preferredHeight: recent.two ? 24 : 22
+                    text: row.modelData.amountText
+                    size: recent.two ? 18 : 16
+                    weight: Font.Bold
+                    role: row.modelData.isExpense ? "expense" : "income"
+                    horizontalAlignment: Text.AlignRight
+                    verticalAlignment: Text.AlignVCenter
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 9
+                }
+            }
+        }
+    }
+}

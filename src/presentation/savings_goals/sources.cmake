@@ -1,0 +1,1 @@
+list(APPEND FENVARO_QML_FILES presentation/savings_goals/SavingsGoalsPage.qml)

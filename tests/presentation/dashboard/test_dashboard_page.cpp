@@ -1,0 +1,638 @@
+// The home tab in the real QML, offscreen, over real transaction, budget,
+// goal and category holders on a temporary database, with the clock pinned
+// in Asia/Jakarta (UTC+7). Rows are stored in all three date forms: local,
+// UTC with "Z", and the backend's text with a blank. Nothing is written by
+// the page. With FENVARO_SHOTS_DIR set it also saves pictures.
+#include "core/clock.h"
+#include "core/day_change.h"
+#include "core/platform/preferences.h"
+#include "presentation/dashboard/dashboard_controller.h"
+#include "presentation/app/app.h"
+#include "presentation/providers/background_task_provider.h"
+#include "presentation/providers/budget_provider.h"
+#include "presentation/providers/category_provider.h"
+#include "presentation/providers/goal_provider.h"
+#include "presentation/providers/holder_fixture.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/providers/transaction_provider.h"
+#include "presentation/app/user_session.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/theme_attached.h"
+#include "qml_test_support.h"
+#include "test_main_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QThread>
+
+#include <limits>
+
+using QmlTestSupport::QmlScene;
+using QmlTestSupport::WarningRecorder;
+
+namespace {
+constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+const QString kUser = QStringLiteral("u1");
+// Saturday 22 March 2025, 10:00 in Jakarta: D is 10.
+const QDateTime kNow(QDate(2025, 3, 22), QTime(10, 0), Qt::LocalTime);
+
+const QByteArray kScene = R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    DashboardPage { objectName: "dashboard"; anchors.fill: parent }
+}
+)";
+
+class NoTaskServices : public BackgroundTaskServices
+{
+public:
+    QCoro::Task<Transaction> parseReceiptImage(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<Transaction> parseTextToTransaction(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
+};
+
+// The holders of one signed-in user over a temporary database.
+struct Dashboard
+{
+    HolderFixture f;
+    App app{nullptr};
+    std::unique_ptr<UserSessionManager> sessions;
+
+    ~Dashboard() { app.setUserSessions(nullptr); }
+
+    void insertGoal(const QString &name, qint64 target, qint64 current, const QString &deadline,
+                    const QString &icon = QStringLiteral("target"), qint64 color = 0xFF3366CC)
+    {
+        const SqlRow row{{QStringLiteral("user_id"), kUser},          {QStringLiteral("name"), name},
+                         {QStringLiteral("target_amount"), target},   {QStringLiteral("current_amount"), current},
+                         {QStringLiteral("deadline"), deadline},      {QStringLiteral("icon_name"), icon},
+                         {QStringLiteral("color_value"), color},      {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("is_deleted"), qint64(0)}};
+        TestSupport::wait(f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("goals"), row).lastInsertId; }));
+    }
+    void insertCategory(const QString &name, const QString &icon, qint64 color)
+    {
+        const SqlRow row{{QStringLiteral("user_id"), kUser},    {QStringLiteral("name"), name},
+                         {QStringLiteral("is_expense"), qint64(1)}, {QStringLiteral("icon_name"), icon},
+                         {QStringLiteral("color_value"), color}, {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("is_deleted"), qint64(0)}};
+        TestSupport::wait(f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+    }
+    void dropTable(const QString &table)
+    {
+        TestSupport::wait(f.db->execute(QStringLiteral("DROP TABLE ") + table));
+    }
+
+    // Signs the user in; `settle` waits for every holder's first load.
+    void start(bool settle = true)
+    {
+        sessions = std::make_unique<UserSessionManager>(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
+                                                        std::make_unique<NoTaskServices>());
+        sessions->setUser(kUser);
+        app.setUserSessions(sessions.get());
+        if (!settle)
+            return;
+        QVERIFY(QTest::qWaitFor([&] {
+            return !sessions->transactions()->isLoading() && !sessions->budgets()->isLoading()
+                   && !sessions->goals()->isLoading() && !sessions->categories()->isLoading();
+        }, 5000));
+        QmlScene::wait(20); // the holder's figures
+    }
+
+    // The filled dashboard of most tests: seven transactions, three budgets, three goals.
+    void fill()
+    {
+        // Newest first: 22nd local, 21st UTC, 20th in the backend's form, ...
+        f.insertTransaction(kUser, 50000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-22T08:00:00.000"));
+        // 21 Mar 20:00 UTC is 22 Mar 03:00 in Jakarta.
+        f.insertTransaction(kUser, 25000, true, QStringLiteral("Transportasi"), QStringLiteral("2025-03-21T20:00:00.000Z"));
+        f.insertTransaction(kUser, 5000000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-20 02:00:00.000Z"));
+        f.insertTransaction(kUser, 15000, true, QString(), QStringLiteral("2025-03-19T12:00:00.000"));
+        f.insertTransaction(kUser, 30000, true, QStringLiteral("Belanja"), QStringLiteral("2025-03-18T12:00:00.000"));
+        // 28 Feb 22:00 UTC is 05:00 on 1 March in Jakarta: this month.
+        f.insertTransaction(kUser, 20000, true, QStringLiteral("Makanan"), QStringLiteral("2025-02-28T22:00:00.000Z"));
+        f.insertTransaction(kUser, 99000, true, QStringLiteral("Makanan"), QStringLiteral("2025-02-10T12:00:00.000"));
+        f.insertBudget(kUser, QStringLiteral("Makanan"), 100000, 0.7);       // 70000 of 100000: pulses
+        f.insertBudget(kUser, QStringLiteral("Transportasi"), 200000, 0.8);  // 25000: 12 %
+        f.insertBudget(kUser, QStringLiteral("Hiburan"), 50000, 0.8);
+        insertCategory(QStringLiteral("Makanan"), QStringLiteral("utensils"), 0xFFEF4444);
+        // Due next week, reached, overdue (the card shows overdue, then next week).
+        insertGoal(QStringLiteral("Laptop"), 9000000, 3000000, QStringLiteral("2025-03-29T00:00:00.000"),
+                   QStringLiteral("laptop"));
+        insertGoal(QStringLiteral("Dana Darurat"), 1000000, 1500000, QStringLiteral("2025-12-31T00:00:00.000"),
+                   QStringLiteral("piggyBank"), 0xFF10B981);
+        insertGoal(QStringLiteral("Liburan"), 2000000, 100000, QStringLiteral("2025-03-20T17:00:00.000Z"),
+                   QStringLiteral("plane"));
+    }
+};
+
+QQuickItem *findItem(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    if (from->objectName() == name)
+        return from;
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *child : children)
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+void collect(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
+{
+    if (!from)
+        return;
+    if (from->objectName() == name)
+        out.append(from);
+    const QList<QQuickItem *> children = from->childItems();
+    for (QQuickItem *child : children)
+        collect(child, name, out);
+}
+
+QQuickItem *item(QmlScene &s, const QString &name)
+{
+    return findItem(s.window()->contentItem(), name);
+}
+
+// Shown items of a name, in item-tree order.
+QList<QQuickItem *> shownItems(QmlScene &s, const QString &name)
+{
+    QList<QQuickItem *> all, shown;
+    collect(s.window()->contentItem(), name, all);
+    for (QQuickItem *i : all)
+        if (i->isVisible())
+            shown.append(i);
+    return shown;
+}
+
+QString text(QmlScene &s, const QString &name)
+{
+    QQuickItem *i = item(s, name);
+    return i ? i->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+}
+
+QStringList texts(const QList<QQuickItem *> &rows, const QString &name)
+{
+    QStringList out;
+    for (QQuickItem *r : rows) {
+        QQuickItem *i = findItem(r, name);
+        out.append(i ? i->property("text").toString() : QStringLiteral("<missing>"));
+    }
+    return out;
+}
+
+bool shown(QmlScene &s, const QString &name)
+{
+    QQuickItem *i = item(s, name);
+    return i && i->isVisible();
+}
+
+std::unique_ptr<QmlScene> load(QSize size = QSize(390, 844))
+{
+    auto s = std::make_unique<QmlScene>(kScene, size);
+    if (!s->isValid())
+        qWarning().noquote() << s->errorString();
+    QmlScene::wait(350); // entrance fades
+    return s;
+}
+
+void settleTheme()
+{
+    for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
+        src->animation()->setCurrentTime(src->animation()->duration());
+}
+} // namespace
+
+class TestDashboardPage : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QmlTestSupport::registerFonts();
+        auto *prefs = new Preferences(m_dir.filePath(QStringLiteral("prefs.ini")), this);
+        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
+        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
+        settleTheme();
+    }
+
+    void init()
+    {
+        Clock::setNowForTesting([] { return kNow; });
+        DayChange::instance()->check();
+    }
+
+    void cleanupTestCase()
+    {
+        Clock::setNowForTesting({});
+        DayChange::instance()->check();
+    }
+
+    // Seven transactions, three budgets and three goals as the Parts describe them.
+    void filledDashboard()
+    {
+        Dashboard d;
+        d.fill();
+        d.start();
+        WarningRecorder warnings;
+        auto s = load(QSize(390, 2000));
+        QVERIFY(s->isValid());
+
+        // The balance counts all seven: 5000000 - 239000.
+        QCOMPARE(text(*s, "balanceAmount"), QStringLiteral("Rp 4.761.000"));
+        QCOMPARE(text(*s, "balanceIncome"), QStringLiteral("Rp 5.000.000"));
+        QCOMPARE(text(*s, "balanceExpense"), QStringLiteral("Rp 239.000"));
+        QCOMPARE(text(*s, "balanceBadge"), QStringLiteral("Surplus"));
+
+        // Five of seven, newest first, dates as the local calendar reads them.
+        const QList<QQuickItem *> rows = shownItems(*s, "recentRow");
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(texts(rows, "recentRowTitle"), (QStringList{"Makanan", "Transportasi", "Gaji", "Transaksi", "Belanja"}));
+        QCOMPARE(texts(rows, "recentRowDate"),
+                 (QStringList{"22 Mar 2025", "22 Mar 2025", "20 Mar 2025", "19 Mar 2025", "18 Mar 2025"}));
+        QCOMPARE(texts(rows, "recentRowAmount"),
+                 (QStringList{"-Rp 50.000", "-Rp 25.000", "+Rp 5.000.000", "-Rp 15.000", "-Rp 30.000"}));
+        QVERIFY(!shown(*s, "recentBusy"));
+        QVERIFY(!shown(*s, "recentEmpty"));
+
+        // S over the budgeted names this month (the UTC row of 1 March included): 70000 + 25000 of 350000.
+        QCOMPARE(text(*s, "budgetTotalPercent"), QStringLiteral("27%"));
+        QCOMPARE(text(*s, "budgetSpent"), QStringLiteral("Rp 95.000"));
+        QCOMPARE(text(*s, "budgetLimit"), QStringLiteral("dari limit Rp 350.000"));
+        QCOMPARE(text(*s, "budgetDaysLeft"), QStringLiteral("Sisa 10 hari"));
+        QCOMPARE(text(*s, "budgetDailySafe"), QStringLiteral("Rp 25.500 / hari"));
+        const QList<QQuickItem *> budgetRows = shownItems(*s, "budgetRow");
+        QCOMPARE(texts(budgetRows, "budgetRowName"), (QStringList{"Makanan", "Transportasi"}));
+        QCOMPARE(texts(budgetRows, "budgetRowPercent"), (QStringList{"70%", "12%"}));
+        QCOMPARE(text(*s, "budgetMoreButton"), QStringLiteral("Lihat 1 Anggaran Lainnya"));
+        // The category's own icon and colour; a budget without a category gets the circle in primary.
+        QQuickItem *icon = findItem(budgetRows.at(0), "budgetRowIcon");
+        QCOMPARE(icon->property("color").value<QColor>(), QColor::fromRgba(0xFFEF4444));
+        QCOMPARE(icon->property("text").toString(), Icons::categoryGlyph(QStringLiteral("utensils")));
+        QQuickItem *circle = findItem(budgetRows.at(1), "budgetRowIcon");
+        QCOMPARE(circle->property("text").toString(), Icons::categoryGlyph(QStringLiteral("circle")));
+        QCOMPARE(circle->property("color").value<QColor>(), ThemeRuntime::instance()->main()->colors().primary);
+        // Makanan at 0.7 of its 0.7 threshold pulses; Transportasi is still.
+        QVERIFY(findItem(budgetRows.at(0), "budgetRowBar")->property("animating").toBool());
+        QVERIFY(!findItem(budgetRows.at(1), "budgetRowBar")->property("animating").toBool());
+
+        // Overdue first (the UTC deadline is 21 March locally), then next week.
+        const QList<QQuickItem *> goalRows = shownItems(*s, "goalRow");
+        QCOMPARE(texts(goalRows, "goalRowName"), (QStringList{"Liburan", "Laptop"}));
+        QCOMPARE(texts(goalRows, "goalRowStatus"),
+                 (QStringList{"Tenggat terlampaui (21 Mar 2025)", "Tenggat: 29 Mar 2025 (7 hari lagi)"}));
+        QCOMPARE(texts(goalRows, "goalRowPercent"), (QStringList{"5%", "33%"}));
+        QCOMPARE(text(*s, "goalsMoreButton"), QStringLiteral("Lihat 1 Target Lainnya"));
+        QVERIFY(!findItem(goalRows.at(0), "goalRowBar")->property("animating").toBool());
+
+        // Hidden, the tab runs no animation.
+        QQuickItem *page = item(*s, "dashboard");
+        page->setVisible(false);
+        QVERIFY(!findItem(budgetRows.at(0), "budgetRowBar")->property("animating").toBool());
+        page->setVisible(true);
+        QVERIFY(findItem(budgetRows.at(0), "budgetRowBar")->property("animating").toBool());
+
+        // The page wrote nothing.
+        QCOMPARE(d.f.rows(QStringLiteral("SELECT id FROM transactions WHERE is_synced = 0")).size(), 0);
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // Holders without rows: the empty states, a balance of 0 as a surplus.
+    void emptyHolders()
+    {
+        Dashboard d;
+        d.start();
+        WarningRecorder warnings;
+        auto s = load();
+        QCOMPARE(text(*s, "balanceAmount"), QStringLiteral("Rp 0"));
+        QCOMPARE(text(*s, "balanceBadge"), QStringLiteral("Surplus"));
+        QVERIFY(shown(*s, "recentEmpty"));
+        QCOMPARE(text(*s, "recentEmpty"), QStringLiteral("Belum ada transaksi"));
+        QVERIFY(shown(*s, "budgetEmpty"));
+        QVERIFY(!shown(*s, "budgetSummary"));
+        QVERIFY(!shown(*s, "budgetMoreButton"));
+        QVERIFY(shown(*s, "goalsEmpty"));
+        QVERIFY(!shown(*s, "goalsMoreButton"));
+        QVERIFY(shownItems(*s, "recentRow").isEmpty());
+        // The card colour of a surplus is income's.
+        QQuickItem *card = item(*s, "balanceCard");
+        QCOMPARE(card->property("cardColor").value<QColor>(), ThemeRuntime::instance()->main()->colors().income);
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // While the database is busy every holder is loading: the busy dots, zeros.
+    void loadingHolders()
+    {
+        Dashboard d;
+        d.fill();
+        auto job = [](DbConnection &) {
+            QThread::msleep(1200);
+            return 0;
+        };
+        QCoro::Task<int> blocker = d.f.db->run(std::move(job));
+        d.start(false);
+        auto s = load();
+        QVERIFY(d.sessions->transactions()->isLoading());
+        QVERIFY(shown(*s, "recentBusy"));
+        QVERIFY(!shown(*s, "recentEmpty"));
+        QVERIFY(shown(*s, "budgetBusy"));
+        QVERIFY(shown(*s, "goalsBusy"));
+        QCOMPARE(text(*s, "balanceAmount"), QStringLiteral("Rp 0"));
+        TestSupport::wait(std::move(blocker));
+        QTRY_COMPARE(shownItems(*s, "recentRow").size(), 5);
+        QVERIFY(!shown(*s, "recentBusy"));
+        QTRY_VERIFY(shown(*s, "budgetSummary"));
+        QVERIFY(!shown(*s, "goalsBusy"));
+    }
+
+    // Failed loads: the cards' error texts; the recent list as empty and a zero balance.
+    void failedLoads()
+    {
+        Dashboard d;
+        d.fill();
+        d.dropTable(QStringLiteral("transactions"));
+        d.dropTable(QStringLiteral("budgets"));
+        d.dropTable(QStringLiteral("goals"));
+        d.start();
+        QVERIFY(d.sessions->budgets()->hasError());
+        WarningRecorder warnings;
+        auto s = load();
+        QVERIFY(shown(*s, "recentEmpty"));
+        QVERIFY(!shown(*s, "recentBusy"));
+        QCOMPARE(text(*s, "balanceAmount"), QStringLiteral("Rp 0"));
+        QCOMPARE(text(*s, "balanceBadge"), QStringLiteral("Surplus"));
+        QVERIFY(shown(*s, "budgetError"));
+        QCOMPARE(text(*s, "budgetError"), QStringLiteral("Gagal memuat anggaran: ") + d.sessions->budgets()->errorText());
+        QVERIFY(!d.sessions->budgets()->errorText().isEmpty());
+        QVERIFY(shown(*s, "goalsError"));
+        QCOMPARE(text(*s, "goalsError"),
+                 QStringLiteral("Gagal memuat target menabung: ") + d.sessions->goals()->errorText());
+        QVERIFY(!shown(*s, "budgetSummary"));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // Amounts at the 64-bit limit, zero and negative limits and targets,
+    // names that look like markup, a logo that cannot load.
+    void badInput()
+    {
+        Dashboard d;
+        d.f.insertTransaction(kUser, kMax, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-20T08:00:00.000"));
+        d.f.insertTransaction(kUser, 5, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-20T07:00:00.000"));
+        d.f.insertTransaction(kUser, kMax, true, QStringLiteral("<b>Kopi</b>"), QStringLiteral("2025-03-19T08:00:00.000"));
+        d.f.insertTransaction(kUser, kMax, true, QStringLiteral("<b>Kopi</b>"), QStringLiteral("2025-03-18T08:00:00.000"));
+        d.f.insertBudget(kUser, QStringLiteral("<b>Kopi</b>"), kMax, 0.8);
+        d.f.insertBudget(kUser, QStringLiteral("Nol"), 0, 0.8);
+        d.f.insertBudget(kUser, QStringLiteral("Minus"), -100, 0.8);
+        d.insertGoal(QStringLiteral("<i>Nol</i>"), 0, 0, QStringLiteral("2025-03-30T00:00:00.000"), QStringLiteral("nope"));
+        d.insertGoal(QStringLiteral("Minus"), -500, 0, QStringLiteral("2025-03-31T00:00:00.000"));
+        d.insertGoal(QStringLiteral("Motor"), 1000, 1500, QStringLiteral("2025-03-25T00:00:00.000"));
+        d.start();
+        WarningRecorder warnings;
+        auto s = std::make_unique<QmlScene>(QByteArray(kScene).replace(
+                                                "anchors.fill: parent }",
+                                                "anchors.fill: parent; logoSource: \"qrc:/Fenvaro/none.png\" }"),
+                                            QSize(390, 2200));
+        QVERIFY2(s->isValid(), qPrintable(s->errorString()));
+        QmlScene::wait(350);
+
+        // Sums stop at the limit: income max, expense max, balance 0.
+        QCOMPARE(text(*s, "balanceIncome"), QStringLiteral("Rp 9.223.372.036.854.775.807"));
+        QCOMPARE(text(*s, "balanceExpense"), QStringLiteral("Rp 9.223.372.036.854.775.807"));
+        QCOMPARE(text(*s, "balanceAmount"), QStringLiteral("Rp 0"));
+        const QList<QQuickItem *> rows = shownItems(*s, "recentRow");
+        QCOMPARE(texts(rows, "recentRowAmount").first(), QStringLiteral("+Rp 9.223.372.036.854.775.807"));
+        QQuickItem *title = findItem(rows.at(2), "recentRowTitle");
+        QCOMPARE(title->property("text").toString(), QStringLiteral("<b>Kopi</b>"));
+        QCOMPARE(title->property("textFormat").toInt(), int(Qt::PlainText));
+
+        // S and L stop at the limit; the zero and negative limits give 0 %.
+        QCOMPARE(text(*s, "budgetSpent"), QStringLiteral("Rp 9.223.372.036.854.775.807"));
+        QCOMPARE(text(*s, "budgetLimit"), QStringLiteral("dari limit Rp 9.223.372.036.854.775.707"));
+        QCOMPARE(text(*s, "budgetDailySafe"), QStringLiteral("Rp 0 / hari"));
+        const QList<QQuickItem *> budgetRows = shownItems(*s, "budgetRow");
+        QCOMPARE(texts(budgetRows, "budgetRowPercent"), (QStringList{"100%", "0%"}));
+        QCOMPARE(findItem(budgetRows.at(0), "budgetRowName")->property("textFormat").toInt(), int(Qt::PlainText));
+
+        // One and a half times the target: 100 %, a full bar with the sweep. A
+        // target of 0 is reached at 0 %, its bar empty.
+        const QList<QQuickItem *> goalRows = shownItems(*s, "goalRow");
+        QCOMPARE(texts(goalRows, "goalRowName"), (QStringList{"Motor", "<i>Nol</i>"}));
+        QCOMPARE(texts(goalRows, "goalRowStatus"),
+                 (QStringList{QStringLiteral("Target Tercapai! 🎉"), QStringLiteral("Target Tercapai! 🎉")}));
+        QCOMPARE(texts(goalRows, "goalRowPercent"), (QStringList{"100%", "0%"}));
+        QCOMPARE(findItem(goalRows.at(1), "goalRowName")->property("textFormat").toInt(), int(Qt::PlainText));
+        QVERIFY(findItem(goalRows.at(0), "goalRowBar")->property("animating").toBool());
+        QCOMPARE(findItem(goalRows.at(0), "goalRowBar")->property("value").toDouble(), 1.0);
+        QCOMPARE(text(*s, "goalsMoreButton"), QStringLiteral("Lihat 1 Target Lainnya"));
+
+        // The wallet glyph stands in for the logo.
+        QTRY_VERIFY(shown(*s, "dashboardLogoFallback"));
+        QVERIFY(!shown(*s, "dashboardLogo"));
+        QCOMPARE(text(*s, "dashboardTitle"), QStringLiteral("Fenvaro"));
+        for (const QString &w : warnings.warnings())
+            QVERIFY2(w.contains(QStringLiteral("none.png")), qPrintable(w));
+    }
+
+    // A negative balance: the expense-coloured card, "Defisit", a leading minus.
+    void deficit()
+    {
+        Dashboard d;
+        d.f.insertTransaction(kUser, 1000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-20T08:00:00.000"));
+        d.f.insertTransaction(kUser, 1500, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-21T08:00:00.000"));
+        d.start();
+        auto s = load();
+        QCOMPARE(text(*s, "balanceAmount"), QStringLiteral("-Rp 500"));
+        QCOMPARE(text(*s, "balanceBadge"), QStringLiteral("Defisit"));
+        QCOMPARE(item(*s, "balanceCard")->property("cardColor").value<QColor>(),
+                 ThemeRuntime::instance()->main()->colors().expense);
+    }
+
+    void layoutByWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("two");
+        QTest::addRow("390") << 390 << false;
+        QTest::addRow("720 is one column") << 720 << false;
+        QTest::addRow("721 is two columns") << 721 << true;
+        QTest::addRow("1280") << 1280 << true;
+    }
+    void layoutByWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, two);
+        Dashboard d;
+        d.fill();
+        d.start();
+        WarningRecorder warnings;
+        auto s = load(QSize(width, 800));
+        QCOMPARE(shown(*s, "dashboardTwoColumns"), two);
+        QCOMPARE(shown(*s, "dashboardOneColumn"), !two);
+        QCOMPARE(text(*s, "dashboardTitle"), two ? QStringLiteral("Dashboard Keuangan") : QStringLiteral("Fenvaro"));
+        QCOMPARE(shown(*s, "dashboardLogo"), !two);
+        // The rows' sizes follow the layout.
+        QQuickItem *row = shownItems(*s, "recentRow").value(0);
+        QVERIFY(row);
+        QCOMPARE(findItem(row, "recentRowTitle")->property("size").toDouble(), two ? 14.0 : 16.0);
+        QCOMPARE(findItem(row, "recentRowDate")->property("size").toDouble(), two ? 11.0 : 13.0);
+        QCOMPARE(findItem(row, "recentRowAmount")->property("size").toDouble(), two ? 18.0 : 16.0);
+        // At most 1200 wide, centred.
+        QQuickItem *body = item(*s, "dashboardBody");
+        QVERIFY(body->width() <= 1200);
+        QCOMPARE(body->x() * 2 + body->width(), double(width));
+        // Two columns share the width 6 : 5.
+        if (two) {
+            QQuickItem *recent = item(*s, "recentTransactions");
+            QVERIFY(qAbs(recent->width() - (body->width() - 32) * 5 / 11) < 1);
+        }
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // Crossing the breakpoint lays the cards out anew and fades them in again.
+    void layoutSwitchRunsTheFadesAgain()
+    {
+        Dashboard d;
+        d.fill();
+        d.start();
+        auto s = load(QSize(720, 800));
+        QPointer<QQuickItem> first = item(*s, "balanceCard");
+        QCOMPARE(first->opacity(), 1.0);
+        s->window()->resize(721, 800);
+        QTRY_VERIFY(first.isNull() || !first->isVisible());
+        QQuickItem *second = item(*s, "balanceCard");
+        QVERIFY(second && second != first);
+        QVERIFY(second->opacity() < 1.0);
+        QTRY_COMPARE(second->opacity(), 1.0);
+        QTRY_COMPARE(item(*s, "recentTransactions")->opacity(), 1.0);
+    }
+
+    // "Lihat Semua" asks for the history tab; the cards' links push their pages.
+    void links()
+    {
+        Dashboard d;
+        d.fill();
+        d.start();
+        auto s = load(QSize(1280, 2000));
+        QSignalSpy viewAll(item(*s, "dashboard"), SIGNAL(viewAll()));
+        s->click(item(*s, "viewAllLink"));
+        QCOMPARE(viewAll.size(), 1);
+
+        const QList<std::pair<QString, QString>> links{
+            {"budgetManageButton", "budgetPage"},  {"budgetMoreButton", "budgetPage"},
+            {"goalsManageButton", "savingsGoalsPage"}, {"goalsMoreButton", "savingsGoalsPage"}};
+        for (const auto &[button, page] : links) {
+            s->click(item(*s, button));
+            QTRY_VERIFY2(shown(*s, page), qPrintable(button));
+            QCOMPARE(s->root()->property("depth").toInt(), 1);
+            QmlScene::wait(350); // the page's slide
+            s->click(item(*s, "pageBackButton"));
+            QTRY_COMPARE(s->root()->property("depth").toInt(), 0);
+            QmlScene::wait(350);
+        }
+    }
+
+    // The empty cards' buttons open the same pages.
+    void emptyCardsLinkToTheirPages()
+    {
+        Dashboard d;
+        d.start();
+        auto s = load(QSize(1280, 1400));
+        for (const auto &[button, page] : QList<std::pair<QString, QString>>{{"budgetCreateButton", "budgetPage"},
+                                                                            {"goalsCreateButton", "savingsGoalsPage"}}) {
+            s->click(item(*s, button));
+            QTRY_VERIFY2(shown(*s, page), qPrintable(button));
+            QmlScene::wait(350); // the page's slide
+            s->click(item(*s, "pageBackButton"));
+            QTRY_COMPARE(s->root()->property("depth").toInt(), 0);
+            QmlScene::wait(350);
+        }
+    }
+
+    // With the clock running into 1 April: the month's figures, D and a
+    // goal's status line follow the day-change notice, nothing else.
+    void crossingMidnight()
+    {
+        Dashboard d;
+        f_midnightRows(d);
+        const QDateTime base(QDate(2025, 3, 31), QTime(23, 59, 59), Qt::LocalTime);
+        Clock::setNowForTesting([base] { return base; });
+        DayChange::instance()->check();
+        d.start();
+        auto s = load(QSize(390, 2000));
+        QCOMPARE(text(*s, "budgetDaysLeft"), QStringLiteral("Sisa 1 hari"));
+        QCOMPARE(text(*s, "budgetTotalPercent"), QStringLiteral("40%"));
+        QCOMPARE(texts(shownItems(*s, "goalRow"), "goalRowStatus").value(0),
+                 QStringLiteral("Tenggat: 01 Apr 2025 (1 hari lagi)"));
+
+        QElapsedTimer running;
+        running.start();
+        Clock::setNowForTesting([base, running] { return base.addMSecs(running.elapsed()); });
+        DayChange::instance()->check(); // the timer, set again for the moved clock
+        QTRY_COMPARE_WITH_TIMEOUT(text(*s, "budgetDaysLeft"), QStringLiteral("Sisa 30 hari"), 5000);
+        QTRY_COMPARE(text(*s, "budgetTotalPercent"), QStringLiteral("0%"));
+        QCOMPARE(texts(shownItems(*s, "goalRow"), "goalRowStatus").value(0), QStringLiteral("Tenggat HARI INI!"));
+        QCOMPARE(d.sessions->transactions()->figures().monthly.size(), 0);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("width");
+        for (const char *kind : {"empty", "surplus", "deficit"})
+            for (const char *mode : {"light", "dark"})
+                for (int width : {1280, 390})
+                    QTest::addRow("%s %s %d", kind, mode, width) << kind << mode << width;
+    }
+    void screenshots()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        const QString outDir = qEnvironmentVariable("FENVARO_SHOTS_DIR");
+        if (outDir.isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        Dashboard d;
+        if (kind != QLatin1String("empty"))
+            d.fill();
+        if (kind == QLatin1String("deficit"))
+            d.f.insertTransaction(kUser, 6000000, true, QStringLiteral("Tagihan"), QStringLiteral("2025-03-01T09:00:00.000"));
+        d.start();
+        ThemeNotifier::instance()->setThemeMode(mode);
+        settleTheme();
+        auto s = load(QSize(width, width > 800 ? 800 : 844));
+        QmlScene::wait(300);
+        QDir().mkpath(outDir);
+        QVERIFY(s->window()->grabWindow().save(
+            QStringLiteral("%1/dashboard-%2-%3-%4.png").arg(outDir, kind, mode, QString::number(width))));
+        // The rest of the page, scrolled to its end.
+        QQuickItem *scroll = item(*s, "dashboardScroll");
+        scroll->setProperty("contentY", qMax(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        QmlScene::wait(100);
+        QVERIFY(s->window()->grabWindow().save(
+            QStringLiteral("%1/dashboard-%2-%3-%4-end.png").arg(outDir, kind, mode, QString::number(width))));
+        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
+        settleTheme();
+    }
+
+private:
+    // One March expense under a budget (40 %) and a goal due on 1 April.
+    static void f_midnightRows(Dashboard &d)
+    {
+        d.f.insertTransaction(kUser, 40000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-31T12:00:00.000"));
+        d.f.insertBudget(kUser, QStringLiteral("Makanan"), 100000, 0.8);
+        d.insertGoal(QStringLiteral("Sepeda"), 1000000, 0, QStringLiteral("2025-04-01T09:00:00.000"));
+    }
+};
+
+QTEST_MAIN(TestDashboardPage)
+#include "test_dashboard_page.moc"
