@@ -17,6 +17,7 @@ APT_PACKAGES=(
     qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev sqlite3 libbenchmark-dev libgl1-mesa-dev
     nodejs npm
     dbus-daemon gnome-keyring
+    clang-format qml6-module-qtqml
     xvfb xdotool
 )
 
