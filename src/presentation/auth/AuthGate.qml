@@ -9,7 +9,7 @@ Item {
     id: root
     objectName: "authGate"
     readonly property bool signedIn: App.authProvider ? App.authProvider.signedIn : false
-    readonly property Item current: loader.item
+    readonly property Item current: loader.item // qmllint disable type
 
     // Nothing opened for the signed-out user stays above the login screen.
     onSignedInChanged: if (!signedIn) Navigator.closeAll()

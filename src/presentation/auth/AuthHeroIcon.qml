@@ -11,8 +11,7 @@ Rectangle {
     height: 96
     radius: 48
     color: Theme.alpha(accent, 0.12)
-    scale: 0
-    NumberAnimation on scale { to: 1; duration: 500; easing.type: Easing.OutBack; running: true }
+    NumberAnimation on scale { from: 0; to: 1; duration: 500; easing.type: Easing.OutBack; running: true }
     AppIcon {
         anchors.centerIn: parent
         codePoint: root.codePoint

@@ -36,6 +36,10 @@ Item {
         }
     }
 
+    // The two states are built by the Loader inside the shell, whose context
+    // the linter cannot follow: their use of `ctl` and `page` is checked by
+    // the screen tests instead.
+    // qmllint disable unqualified
     Component {
         id: formState
         Column {
@@ -151,4 +155,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

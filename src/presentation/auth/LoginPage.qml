@@ -51,8 +51,7 @@ Item {
                     width: 96
                     height: 96
                     anchors.horizontalCenter: parent.horizontalCenter
-                    scale: 0
-                    NumberAnimation on scale { to: 1; duration: 500; easing.type: Easing.OutBack; running: true }
+                    NumberAnimation on scale { from: 0; to: 1; duration: 500; easing.type: Easing.OutBack; running: true }
                     Image {
                         id: logo
                         anchors.fill: parent

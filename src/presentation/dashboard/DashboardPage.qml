@@ -50,7 +50,8 @@ Rectangle {
                     objectName: "dashboardLogo"
                     anchors.fill: parent
                     source: page.logoSource
-                    sourceSize: Qt.size(64, 64)
+                    sourceSize.width: 64
+                    sourceSize.height: 64
                     fillMode: Image.PreserveAspectFit
                     visible: status !== Image.Error
                 }

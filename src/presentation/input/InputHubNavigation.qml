@@ -13,12 +13,12 @@ QtObject {
     function openInputHub(desktop, topOffset) {
         var barrier = Qt.rgba(0, 0, 0, 0.45)
         if (desktop) {
-            hubEntry = Navigator.openDialog(Qt.resolvedUrl("InputHubDialog.qml").toString(), {}, null,
+            hubEntry = Navigator.openDialog(Qt.resolvedUrl("InputHubDialog.qml"), {}, null,
                                             { "insetX": 32, "insetY": 28, "barrierColor": barrier })
         } else {
             // The sheet drags itself by the hub's header and closes the hub
             // through closeInputHub; the entry only slides it in and out.
-            hubEntry = Navigator.openSheet(Qt.resolvedUrl("InputHubPhoneSheet.qml").toString(),
+            hubEntry = Navigator.openSheet(Qt.resolvedUrl("InputHubPhoneSheet.qml"),
                                            { "topOffset": topOffset }, null,
                                            { "barrierColor": barrier, "draggable": false, "maxWidth": 1e6,
                                              "enterDuration": 280, "exitDuration": 280,
@@ -55,7 +55,7 @@ QtObject {
     // runs once when the user picks a category, never on a close or on
     // "Kelola Kategori".
     function openCategoryPicker(isExpense, selectedCategory, onSelected) {
-        return Navigator.openSheet(Qt.resolvedUrl("widgets/CategoryPickerSheet.qml").toString(),
+        return Navigator.openSheet(Qt.resolvedUrl("widgets/CategoryPickerSheet.qml"),
                                    { "isExpense": isExpense, "selectedCategory": selectedCategory },
                                    function (result) {
                                        if (result && typeof onSelected === "function")
@@ -68,7 +68,7 @@ QtObject {
     // false when the sheet was cancelled or dismissed. The queue is the
     // caller's business.
     function showTransactionConfirmation(transaction, onResult) {
-        var entry = Navigator.openSheet(Qt.resolvedUrl("widgets/TransactionConfirmationSheet.qml").toString(),
+        var entry = Navigator.openSheet(Qt.resolvedUrl("widgets/TransactionConfirmationSheet.qml"),
                                         { "transaction": transaction },
                                         function (result) {
                                             if (typeof onResult === "function")

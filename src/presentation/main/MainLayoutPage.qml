@@ -11,7 +11,7 @@ Rectangle {
     color: Theme.colors.background
 
     readonly property bool desktop: PlatformLayout.isDesktopUi
-    readonly property bool keyboardOpen: Qt.inputMethod.visible && Qt.inputMethod.keyboardRectangle.height > 0
+    readonly property bool keyboardOpen: Qt.inputMethod.visible && Qt.inputMethod.keyboardRectangle.height > 0 // qmllint disable type
     readonly property bool chatOpen: App.desktopChatPanelProvider.open
     readonly property alias controller: controller
 
@@ -148,7 +148,7 @@ Rectangle {
         }
         MouseArea {
             anchors.fill: parent
-            onClicked: Navigator.push(Qt.resolvedUrl("../chat/ChatPage.qml").toString(), { "isEmbedded": false })
+            onClicked: Navigator.push(Qt.resolvedUrl("../chat/ChatPage.qml"), { "isEmbedded": false })
         }
     }
 

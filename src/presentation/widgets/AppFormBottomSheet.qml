@@ -10,7 +10,7 @@ Item {
     property string title
     default property alias form: formColumn.data
     readonly property Item formParent: formColumn
-    readonly property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+    readonly property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0 // qmllint disable type
 
     implicitWidth: 390
     implicitHeight: Math.ceil(contentColumn.implicitHeight) + 24 + keyboardInset

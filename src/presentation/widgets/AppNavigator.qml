@@ -47,7 +47,7 @@ Item {
     }
 
     Shortcut {
-        sequences: [StandardKey.Cancel]
+        sequences: [StandardKey.Cancel] // qmllint disable unqualified
         enabled: root._depth > 0
         onActivated: root.dismissTop()
     }

@@ -95,7 +95,7 @@ Item {
                 function onAfterAnimating() { menuLayer.followBox() }
             }
             readonly property bool upward: WidgetRules.dropdownOpensUpward(menuLayer.height, boxPos.y, root.height, root.items.length)
-            property real expand: 0
+            property real expand
 
             // A press anywhere else closes the menu and still goes on to
             // whatever lies beneath (the press is declined, not consumed).

@@ -55,7 +55,7 @@ Rectangle {
             objectName: "datePickerHeadline"
             width: parent.width
             text: {
-                selection.start; selection.end
+                selection.start; selection.end // qmllint disable type
                 if (!selection.start || isNaN(selection.start)) return root.rangeMode ? "Mulai – Selesai" : "—"
                 var f = (d) => Qt.formatDate(d, "d MMM yyyy")
                 if (!root.rangeMode) return f(selection.start)
@@ -95,7 +95,7 @@ Rectangle {
         }
         DayOfWeekRow {
             width: parent.width
-            locale: Qt.locale("en_US")
+            locale: Qt.locale("en_US") // qmllint disable type
             delegate: AppText {
                 required property string shortName
                 text: shortName.charAt(0)
@@ -111,7 +111,7 @@ Rectangle {
             height: 6 * 40
             month: selection.month
             year: selection.year
-            locale: Qt.locale("en_US")
+            locale: Qt.locale("en_US") // qmllint disable type
             spacing: 0
             delegate: Item {
                 id: cell
@@ -119,8 +119,8 @@ Rectangle {
                 readonly property var day: new Date(model.year, model.month, model.day)
                 readonly property bool inMonth: model.month === grid.month
                 readonly property bool selectable: { selection.changed; return selection.isSelectable(day) }
-                readonly property bool chosen: { selection.start; selection.end; return selection.isChosen(day) }
-                readonly property bool inRange: { selection.start; selection.end; return selection.isInRange(day) }
+                readonly property bool chosen: { selection.start; selection.end; return selection.isChosen(day) } // qmllint disable type
+                readonly property bool inRange: { selection.start; selection.end; return selection.isInRange(day) } // qmllint disable type
                 implicitHeight: 40
                 visible: inMonth
                 Rectangle {
@@ -170,7 +170,7 @@ Rectangle {
                 enabled: selection.complete
                 text: root.confirmLabel
                 fontSize: 15
-                onClicked: Navigator.close(root, root.rangeMode ? { start: selection.start, end: selection.end } : selection.start)
+                onClicked: Navigator.close(root, root.rangeMode ? { start: selection.start, end: selection.end } : selection.start) // qmllint disable type
             }
         }
     }

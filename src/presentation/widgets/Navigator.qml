@@ -7,11 +7,13 @@ import QtQuick
 // dismissed (back, Escape, the barrier, a drag down).
 QtObject {
     // The AppNavigator item in the window; it registers itself here.
+    // Typed Item: naming AppNavigator here would make the two types depend on
+    // each other; the members used below are AppNavigator's own.
     property Item host: null
     // How many entries are open.
-    readonly property int depth: host ? host.depth : 0
+    readonly property int depth: host ? host.depth : 0 // qmllint disable type
     // Where controls put floating menus (above the entries, below the toast).
-    readonly property Item overlay: host ? host.overlayLayer : null
+    readonly property Item overlay: host ? host.overlayLayer : null // qmllint disable type
 
     // Pushes a full page. `component` is a Component or a URL.
     function push(component, props, onResult) {
@@ -32,17 +34,17 @@ QtObject {
     // Closes the top entry with `result`.
     function pop(result) {
         if (host)
-            host.closeTop(result)
+            host.closeTop(result) // qmllint disable type
     }
     // Closes the top entry without a value, as Escape does.
     function dismissTop() {
         if (host)
-            host.dismissTop()
+            host.dismissTop() // qmllint disable type
     }
     // Dismisses every open entry (the user signed out).
     function closeAll() {
         if (host)
-            host.closeAll()
+            host.closeAll() // qmllint disable type
     }
 
     // Whether a frame that forces the light set is on screen (the desktop

@@ -44,7 +44,7 @@ Rectangle {
         if (!ctl.finish())
             return
         Navigator.dismiss(sheet)
-        Navigator.push(Qt.resolvedUrl("../../profile/CategoryManagementPage.qml").toString(), {})
+        Navigator.push(Qt.resolvedUrl("../../profile/CategoryManagementPage.qml"), {})
     }
 
     Column {

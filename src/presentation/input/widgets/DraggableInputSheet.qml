@@ -12,7 +12,7 @@ Item {
     property real topOffset: 56
     default property alias child: scope.data
     readonly property alias controller: ctl
-    property Item _entry: null
+    property NavEntryBase _entry: null
     readonly property bool closing: _entry !== null && _entry.closing
     readonly property real sheetHeight: ctl.sheetHeight(Window.height, topOffset, KeyboardInset.bottom, closing)
 

@@ -6,7 +6,7 @@ import Fenvaro
 Item {
     readonly property bool isDraggableInputSheetScope: true
     // The sheet's DraggableSheetController.
-    property QtObject controller: null
+    property DraggableSheetController controller: null
 
     function dragUpdate(dy) {
         if (controller)

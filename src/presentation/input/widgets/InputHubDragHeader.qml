@@ -6,7 +6,7 @@ import Fenvaro
 Item {
     id: header
     // The sheet's scope, or null.
-    property Item scope: null
+    property DraggableInputSheetScope scope: null
     property real _last: 0
 
     DragHandler {
