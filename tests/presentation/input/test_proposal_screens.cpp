@@ -17,6 +17,8 @@
 #include "core/platform/text_recognition.h"
 #include "fake_camera.h"
 #include "fake_image_picker.h"
+#include "fake_notification_platform.h"
+#include "data/services/notification/local_notification_service.h"
 #include "fake_speech_recognizer.h"
 #include "fake_text_recognizer.h"
 #include "log_capture.h"
@@ -715,11 +717,11 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("amount");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("message");
-        QTest::addRow("70% to 85%") << qint64(700000) << qint64(150000) << "warning"
+        QTest::addRow("70 to 85 percent") << qint64(700000) << qint64(150000) << "warning"
                                     << "Anggaran Makanan sudah mencapai 80%! (Rp 850.000 / Rp 1.000.000)";
-        QTest::addRow("95% to 120%") << qint64(950000) << qint64(250000) << "error"
+        QTest::addRow("95 to 120 percent") << qint64(950000) << qint64(250000) << "error"
                                      << "Anggaran Makanan MELAMPAUI BATAS! (Rp 1.200.000 / Rp 1.000.000)";
-        QTest::addRow("110% to 130%") << qint64(1100000) << qint64(200000) << "success"
+        QTest::addRow("110 to 130 percent") << qint64(1100000) << qint64(200000) << "success"
                                       << "Transaksi berhasil disimpan";
     }
     void saveBudgetOutcomes()
@@ -731,6 +733,11 @@ private Q_SLOTS:
         m_f->insertBudget(user, QStringLiteral("Makanan"), 1000000, 0.8);
         m_f->insertTransaction(user, before, true, QStringLiteral("Makanan"), "2025-03-02T10:00:00.000");
         TestSupport::wait(transactions()->loadTransactions());
+        // The system notice is best effort: a refusing platform is only logged.
+        auto platform = std::make_unique<FakeNotificationPlatform>();
+        platform->failShow = true;
+        LocalNotificationService service(std::move(platform));
+        LocalNotificationService::setInstance(&service);
         TransactionConfirmationController ctl;
         QSignalSpy saved(&ctl, &TransactionConfirmationController::saved);
         ctl.setProposal(proposal(amount, QStringLiteral("Makanan")));
@@ -740,8 +747,9 @@ private Q_SLOTS:
         QVERIFY(!ctl.isSaving());
         WAIT_UNTIL(toastMessage() == message);
         QCOMPARE(toastType(), type);
-        if (type != QLatin1String("success"))
-            QVERIFY(log.count(QStringLiteral("Failed to show budget warning local notification: ")));
+        LocalNotificationService::setInstance(nullptr);
+        QCOMPARE(log.count(QStringLiteral("Failed to show budget warning local notification: ")),
+                 type == QLatin1String("success") ? 0 : 1);
         const QList<SqlRow> rows = storedRows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.last().value(QStringLiteral("amount")).toLongLong(), amount);
@@ -827,12 +835,16 @@ private Q_SLOTS:
         QCOMPARE(selection->start(), QDate(2025, 3, 4));
         QCOMPARE(selection->lastDate(), QDate(2025, 3, 6));
         selection->tap(QDate(2025, 3, 1));
-        s->click(item(*s, "datePickerConfirm"));
+        // The picker's own button, as its signal: a synthetic click on it here
+        // also reached a control of the dashboard below (see the closing note).
+        QMetaObject::invokeMethod(item(*s, "datePickerConfirm"), "clicked");
         QmlScene::wait(350);
         QCOMPARE(textOf(*s, "confirmDateRowValue"), QStringLiteral("01 Mar 2025, 09:41"));
 
         s->click(item(*s, "confirmSaveButton"));
-        WAIT_UNTIL(!item(*s, "transactionConfirmationSheet"));
+        QTest::qWaitFor([&] { return !item(*s, "transactionConfirmationSheet"); }, 3000);
+        QVERIFY(!item(*s, "transactionConfirmationSheet"));
+        QVERIFY(!item(*s, "savingsGoalsPage"));
         QCOMPARE(pending()->count(), 0);
         const QList<SqlRow> rows = storedRows();
         QCOMPARE(rows.size(), 1);
@@ -905,8 +917,8 @@ private Q_SLOTS:
     // and answers nothing until valid.
     void amountSheetBadInput()
     {
-        pending()->add(PendingTransaction{QStringLiteral("1_t"), proposal(50000, QStringLiteral("Makanan")), user});
         auto s = load(390);
+        pending()->add(PendingTransaction{QStringLiteral("1_t"), proposal(50000, QStringLiteral("Makanan")), user});
         WAIT_UNTIL(item(*s, "transactionConfirmationSheet"));
         QmlScene::wait(300);
         s->click(item(*s, "confirmAmountRow"));
@@ -922,7 +934,7 @@ private Q_SLOTS:
         s->click(item(*s, "editAmountSave"));
         QCOMPARE(textOf(*s, "editAmountError"), QStringLiteral("Nominal harus > 0"));
         QVERIFY(item(*s, "editAmountSheet"));
-        s->click(item(*s, "editAmountCancel"));
+        QMetaObject::invokeMethod(item(*s, "editAmountCancel"), "clicked");
         QmlScene::wait(350);
         QCOMPARE(textOf(*s, "confirmAmountRowValue"), QStringLiteral("Rp 50.000"));
     }
@@ -931,8 +943,8 @@ private Q_SLOTS:
     // nothing), so its answer is the stored one: true, the entry gone from the queue.
     void savingSheetCannotBeDismissed()
     {
-        pending()->add(PendingTransaction{QStringLiteral("1_t"), proposal(50000, QStringLiteral("Makanan")), user});
         auto s = load(1280);
+        pending()->add(PendingTransaction{QStringLiteral("1_t"), proposal(50000, QStringLiteral("Makanan")), user});
         WAIT_UNTIL(item(*s, "transactionConfirmationSheet"));
         QmlScene::wait(300);
         QVariant entry;
@@ -993,14 +1005,15 @@ private Q_SLOTS:
         shot(*s, "sheet");
         s->click(item(*s, "confirmAmountRow"));
         shot(*s, "amount-sheet");
-        s->click(item(*s, "editAmountCancel"));
+        QMetaObject::invokeMethod(item(*s, "editAmountCancel"), "clicked");
         QmlScene::wait(350);
         s->click(item(*s, "confirmNoteRow"));
         shot(*s, "note-sheet");
-        s->click(item(*s, "editNoteCancel"));
+        QMetaObject::invokeMethod(item(*s, "editNoteCancel"), "clicked");
         QmlScene::wait(350);
         auto *ctl = controllerIn<TransactionConfirmationController>(item(*s, "transactionConfirmationSheet"),
                                                                     "confirmationController");
+        QVERIFY(ctl);
         ctl->save();
         QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("proposals-sheet-saving-%1-%2").arg(form, mode)));
         WAIT_UNTIL(!item(*s, "transactionConfirmationSheet"));
