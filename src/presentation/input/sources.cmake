@@ -18,6 +18,11 @@ list(APPEND FENVARO_QML_FILES
     presentation/input/widgets/ScanReceiptTab.qml
     presentation/input/widgets/CategoryPickerSheet.qml
     presentation/input/widgets/TransactionConfirmationSheet.qml
+    presentation/input/widgets/EditAmountSheet.qml
+    presentation/input/widgets/EditNoteSheet.qml
+    presentation/input/widgets/CameraCornerAccent.qml
+    presentation/input/widgets/ScanTipsSheet.qml
+    presentation/input/CameraScannerPage.qml
 )
 # The capture screens' controllers and rules.
 list(APPEND FENVARO_SOURCES
@@ -28,4 +33,9 @@ list(APPEND FENVARO_SOURCES
     presentation/input/widgets/draggable_input_sheet.h presentation/input/widgets/draggable_input_sheet.cpp
     presentation/input/widgets/category_picker_sheet.h presentation/input/widgets/category_picker_sheet.cpp
     presentation/input/widgets/budget_warning_toast.h presentation/input/widgets/budget_warning_toast.cpp
+    presentation/input/widgets/ai_text_tab.h presentation/input/widgets/ai_text_tab.cpp
+    presentation/input/widgets/scan_receipt_tab.h presentation/input/widgets/scan_receipt_tab.cpp
+    presentation/input/widgets/transaction_confirmation_sheet.h presentation/input/widgets/transaction_confirmation_sheet.cpp
+    presentation/input/widgets/camera_corner_accent.h presentation/input/widgets/camera_corner_accent.cpp
+    presentation/input/camera_scanner_page.h presentation/input/camera_scanner_page.cpp
 )

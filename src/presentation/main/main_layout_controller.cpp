@@ -170,6 +170,8 @@ QVariantMap MainLayoutController::toMap(const Transaction &t)
 {
     return {
         {QStringLiteral("amount"), t.amount},
+        // What the sheet reads: a QML number rounds above 2^53.
+        {QStringLiteral("amountText"), QString::number(t.amount)},
         {QStringLiteral("isExpense"), t.isExpense},
         {QStringLiteral("category"), t.category},
         {QStringLiteral("date"), t.date},

@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import Fenvaro
+
+// The confirmation sheet's note form: answers the text as typed (the sheet
+// trims it); an emptied note answers the empty text.
+Column {
+    id: form
+    objectName: "editNoteSheet"
+    property string note: ""
+    spacing: 12
+
+    AppText {
+        text: "CATATAN TRANSAKSI"
+        size: 11
+        weight: Font.Bold
+        font.letterSpacing: 1.5
+        role: "textSecondary"
+    }
+    Rectangle {
+        width: parent.width
+        height: Math.max(56, Math.min(area.implicitHeight, area.lineHeight * 3 + 24) + 8)
+        radius: 14
+        color: Theme.colors.background
+        border.width: area.activeFocus ? 2 : 1
+        border.color: area.activeFocus ? Theme.colors.primary : Theme.colors.border
+        TextArea {
+            id: area
+            objectName: "editNoteField"
+            readonly property real lineHeight: font.pixelSize * 1.4
+            anchors.fill: parent
+            anchors.margins: 4
+            background: null
+            color: Theme.colors.textPrimary
+            placeholderText: "Cth: Makan siang di kantor"
+            placeholderTextColor: Theme.alpha(Theme.colors.textSecondary, 0.7)
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.PlainText
+            inputMethodHints: Qt.ImhNone
+            selectByMouse: true
+            Component.onCompleted: {
+                text = form.note
+                cursorPosition = length
+                forceActiveFocus()
+            }
+        }
+    }
+    Row {
+        width: parent.width
+        spacing: 12
+        AppButton {
+            objectName: "editNoteCancel"
+            width: (parent.width - parent.spacing) / 2
+            height: 48
+            kind: "outlined"
+            text: "Batal"
+            onClicked: Navigator.dismiss(form)
+        }
+        AppButton {
+            objectName: "editNoteSave"
+            width: (parent.width - parent.spacing) / 2
+            height: 48
+            kind: "primary"
+            text: "Simpan"
+            onClicked: Navigator.close(form, area.text)
+        }
+    }
+}

@@ -1,0 +1,1033 @@
+// The proposal screens: the AI text tab's dictation and submission, the
+// receipt tab and the camera scanner's pre-scan, and the confirmation sheet
+// with its amount and note forms; their controllers against real holders
+// over a temporary database, and the journeys in the real main layout
+// (offscreen) from a sentence or a receipt to a stored transaction. With
+// FENVARO_SHOTS_DIR set it also writes pictures in light and dark.
+#include "../providers/holder_fixture.h"
+
+#include "core/clock.h"
+#include "core/utils/currency_formatter.h"
+#include "core/platform/camera.h"
+#include "core/platform/haptics.h"
+#include "core/platform/image_picker.h"
+#include "core/platform/keyboard_inset.h"
+#include "core/platform/preferences.h"
+#include "core/platform/speech_recognition.h"
+#include "core/platform/text_recognition.h"
+#include "fake_camera.h"
+#include "fake_image_picker.h"
+#include "fake_notification_platform.h"
+#include "data/services/notification/local_notification_service.h"
+#include "fake_speech_recognizer.h"
+#include "fake_text_recognizer.h"
+#include "log_capture.h"
+#include "presentation/app/app.h"
+#include "presentation/app/user_session.h"
+#include "presentation/input/camera_scanner_page.h"
+#include "presentation/input/widgets/ai_text_tab.h"
+#include "presentation/input/widgets/camera_corner_accent.h"
+#include "presentation/input/widgets/scan_receipt_tab.h"
+#include "presentation/input/widgets/transaction_confirmation_sheet.h"
+#include "presentation/providers/background_task_provider.h"
+#include "presentation/providers/category_provider.h"
+#include "presentation/providers/notification_provider.h"
+#include "presentation/providers/pending_transaction_provider.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/providers/transaction_provider.h"
+#include "presentation/widgets/date_selection.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/theme_attached.h"
+#include "presentation/widgets/toast_controller.h"
+#include "qml_test_support.h"
+#include "screenshots.h"
+#include "test_main_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QSignalSpy>
+
+using QmlTestSupport::findItem;
+using QmlTestSupport::QmlScene;
+
+namespace {
+const QString user = QStringLiteral("u1");
+const QString receiptHit = QStringLiteral("TOKO MAJU JAYA\nKopi susu 2x\nJumlah Rp 25.000\nTerima kasih");
+
+// The tasks' model services, answering from the test's script: a proposal
+// for the next sentence or receipt, or a failure when none is set.
+class ScriptedTaskServices : public BackgroundTaskServices
+{
+public:
+    std::optional<Transaction> sentenceAnswer;
+    std::optional<Transaction> receiptAnswer;
+    QStringList sentences;
+    QStringList receipts;
+
+    QCoro::Task<Transaction> parseReceiptImage(QString path) override
+    {
+        receipts << path;
+        if (!receiptAnswer)
+            throw AppException(QStringLiteral("Gagal"));
+        co_return *receiptAnswer;
+    }
+    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("Gagal")); co_return {}; }
+    QCoro::Task<Transaction> parseTextToTransaction(QString text) override
+    {
+        sentences << text;
+        if (!sentenceAnswer)
+            throw AppException(QStringLiteral("Gagal"));
+        co_return *sentenceAnswer;
+    }
+    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("Gagal")); co_return {}; }
+    Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
+};
+
+const QByteArray layoutQml = R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    MainLayoutPage { anchors.fill: parent }
+    readonly property bool hubOpen: InputHubNavigation.hubEntry !== null
+    function openHub(desktop) { InputHubNavigation.openInputHub(desktop, 56) }
+}
+)";
+
+// A screen that dictates besides the tab (the chat composer's part).
+class Composer : public QObject
+{
+public:
+    SpeechSession session;
+};
+
+Transaction proposal(qint64 amount, const QString &category, bool expense = true)
+{
+    return Transaction{.amount = amount, .isExpense = expense, .category = category,
+                       .date = QDateTime(QDate(2025, 3, 4), QTime(9, 41, 27), Qt::LocalTime),
+                       .note = QStringLiteral("Kopi <b>susu</b>")};
+}
+} // namespace
+
+class TestProposalScreens : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<HolderFixture> m_f;
+    std::unique_ptr<App> m_app;
+    std::unique_ptr<UserSessionManager> m_sessions;
+    ScriptedTaskServices *m_services = nullptr;
+    FakeSpeechRecognizer m_speech;
+    FakeImagePicker m_picker;
+    FakeTextRecognizer m_text;
+    std::unique_ptr<FakeCamera> m_camera;
+    QList<Haptics::Impact> m_haptics;
+    QDateTime m_now;
+
+    BackgroundTaskNotifier *tasks() { return m_sessions->backgroundTasks(); }
+    PendingTransactionNotifier *pending() { return m_sessions->pendingTransactions(); }
+    TransactionNotifier *transactions() { return m_sessions->transactions(); }
+    QList<SqlRow> storedRows() { return m_f->rows(QStringLiteral("SELECT * FROM transactions ORDER BY id")); }
+    static QString toastMessage() { return ToastController::instance()->message(); }
+    static QString toastType() { return ToastController::instance()->type(); }
+
+    std::unique_ptr<QmlScene> load(int width)
+    {
+        auto s = std::make_unique<QmlScene>(layoutQml, QSize(width, width > 800 ? 800 : 844));
+        if (!s->isValid())
+            qWarning().noquote() << s->errorString();
+        QmlScene::wait(100);
+        return s;
+    }
+    static QQuickItem *item(QmlScene &s, const QString &name)
+    {
+        return findItem(s.window()->contentItem(), name);
+    }
+    static int depth(QmlScene &s) { return s.root()->property("depth").toInt(); }
+    static bool hubOpen(QmlScene &s) { return s.root()->property("hubOpen").toBool(); }
+    template<typename T>
+    static T *controllerIn(QQuickItem *holder, const char *name)
+    {
+        return holder ? holder->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    }
+    void openHubOnTab(QmlScene &s, int tab)
+    {
+        QMetaObject::invokeMethod(s.root(), "openHub", Q_ARG(QVariant, s.window()->width() > 800));
+        QmlScene::wait(400);
+        s.click(item(s, QStringLiteral("inputHubTab%1").arg(tab)));
+        QmlScene::wait(450);
+    }
+    static void typeInto(QmlScene &s, QQuickItem *field, const QString &text, bool replace = false)
+    {
+        field->forceActiveFocus();
+        if (replace)
+            QTest::keyClick(s.window(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text)
+            QTest::keyClick(s.window(), c.toLatin1());
+        QmlScene::wait(20);
+    }
+    static QString textOf(QmlScene &s, const QString &name)
+    {
+        QQuickItem *i = item(s, name);
+        return i ? i->property("text").toString() : QString();
+    }
+    QString picture(const QString &name)
+    {
+        const QString path = m_dir.filePath(name);
+        QImage image(40, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.save(path, "JPEG");
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QmlTestSupport::registerFonts();
+        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
+        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
+        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        Haptics::setHandlerForTesting([this](Haptics::Impact i) { m_haptics << i; });
+        Clock::setNowForTesting([this] { return m_now; });
+        SpeechRecognizer::setInstance(&m_speech);
+        ImagePicker::setInstance(&m_picker);
+        TextRecognizer::setInstance(&m_text);
+    }
+
+    void init()
+    {
+        m_app.reset();
+        m_sessions.reset();
+        m_f = std::make_unique<HolderFixture>();
+        m_app = std::make_unique<App>(nullptr);
+        auto services = std::make_unique<ScriptedTaskServices>();
+        m_services = services.get();
+        m_sessions = std::make_unique<UserSessionManager>(
+            UserDataServices{m_f->db.get(), m_f->sync.get(), m_f->realtime.get()}, std::move(services));
+        m_sessions->setUser(user);
+        m_app->setUserSessions(m_sessions.get());
+        WAIT_UNTIL(m_sessions->categories()->state().isData() && transactions()->state().isData());
+        m_now = QDateTime(QDate(2025, 3, 5), QTime(12, 30), Qt::LocalTime);
+        m_haptics.clear();
+        m_speech.available = true;
+        m_speech.failInitialize = false;
+        m_speech.statusesOnStop.clear();
+        m_picker.answers.clear();
+        m_picker.calls.clear();
+        m_text.answers.clear();
+        m_text.paths.clear();
+        m_camera = std::make_unique<FakeCamera>();
+        Camera::setInstance(m_camera.get());
+        ToastController::instance()->dismiss();
+        KeyboardInset::instance()->setBottom(0);
+    }
+    void cleanup()
+    {
+        Camera::setInstance(nullptr);
+        m_app->setUserSessions(nullptr);
+        m_app.reset();
+        m_sessions.reset();
+        m_f.reset();
+        m_camera.reset();
+    }
+
+    // ---- AI text tab ---------------------------------------------------
+
+    // A sentence is submitted trimmed, once; blank text submits nothing.
+    void submitsTrimmedSentenceOnce()
+    {
+        AiTextController ctl;
+        QSignalSpy submitted(&ctl, &AiTextController::submitted);
+        ctl.setText(QStringLiteral("   \t "));
+        ctl.submit();
+        QCOMPARE(submitted.count(), 0);
+        QCOMPARE(tasks()->count(), 0);
+
+        ctl.setText(QStringLiteral("  Beli kopi starbucks 50 ribu  "));
+        ctl.submit();
+        ctl.submit(); // the keyboard's submit while the hub closes
+        QCOMPARE(submitted.count(), 1);
+        WAIT_UNTIL(m_services->sentences.size() == 1);
+        QCOMPARE(m_services->sentences.constFirst(), QStringLiteral("Beli kopi starbucks 50 ribu"));
+        QmlScene::wait(50);
+        QCOMPARE(m_services->sentences.size(), 1);
+    }
+
+    // How a dictation ends: the stop button or the recogniser's own end
+    // submit the words 300 ms after the stop; an error keeps them unsent.
+    void dictationEnds_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("submits");
+        QTest::addRow("stop button") << "Gajian masuk 5 juta" << "stop" << true;
+        QTest::addRow("done") << "Gajian masuk 5 juta" << "done" << true;
+        QTest::addRow("notListening") << "Gajian masuk 5 juta" << "notListening" << true;
+        QTest::addRow("stop, nothing recognised") << "" << "stop" << false;
+        QTest::addRow("error keeps the words") << "Makan bakso" << "error" << false;
+    }
+    void dictationEnds()
+    {
+        QFETCH(QString, words);
+        QFETCH(QString, end);
+        QFETCH(bool, submits);
+        AiTextController ctl;
+        QSignalSpy submitted(&ctl, &AiTextController::submitted);
+        TestSupport::wait(ctl.startListening());
+        QVERIFY(ctl.isListening());
+        QCOMPARE(m_speech.listens.constLast().listenMode, SpeechListenOptions::Mode::confirmation);
+        QCOMPARE(m_speech.listens.constLast().localeId, QStringLiteral("id_ID"));
+        const SpeechSession session = ctl.session();
+        QVERIFY(m_speech.isListening(session));
+        if (!words.isEmpty())
+            QVERIFY(m_speech.recognise(session, words));
+        m_speech.soundLevel(session, 7.5);
+        QCOMPARE(ctl.soundLevel(), 7.5);
+
+        LogCapture log;
+        if (end == QLatin1String("stop"))
+            ctl.stopAndSubmit();
+        else if (end == QLatin1String("error"))
+            m_speech.error(session, QStringLiteral("error_no_match"));
+        else
+            m_speech.status(session, end);
+        QVERIFY(!ctl.isListening());
+        QCOMPARE(ctl.soundLevel(), 0.0);
+        QVERIFY(!m_speech.isListening(session));
+        QmlScene::wait(150);
+        QCOMPARE(submitted.count(), 0); // not before the 300 ms
+        QmlScene::wait(300);
+        QCOMPARE(submitted.count(), submits ? 1 : 0);
+        QCOMPARE(ctl.text(), words);
+        if (end == QLatin1String("error"))
+            QVERIFY(log.count(QStringLiteral("Speech error: error_no_match")));
+        else if (end != QLatin1String("stop"))
+            QVERIFY(log.count(QStringLiteral("Speech status: ") + end));
+    }
+
+    // The tab's disposal stops its own dictation and submits nothing; a
+    // dictation of the chat composer survives it.
+    void disposalStopsOnlyItsOwnDictation()
+    {
+        {
+            auto ctl = std::make_unique<AiTextController>();
+            TestSupport::wait(ctl->startListening());
+            const SpeechSession session = ctl->session();
+            QVERIFY(m_speech.recognise(session, QStringLiteral("Beli kopi")));
+            ctl.reset();
+            QVERIFY(!m_speech.isListening(session));
+            QmlScene::wait(400);
+            QCOMPARE(tasks()->count(), 0);
+        }
+        Composer composer;
+        TestSupport::wait(m_speech.initialize(&composer, {}, {}));
+        auto tab = std::make_unique<AiTextController>();
+        QmlScene::wait(10);
+        composer.session = TestSupport::wait(m_speech.listen(&composer, SpeechListenOptions{}, {}, {}));
+        QVERIFY(m_speech.isListening(composer.session));
+        tab.reset();
+        QmlScene::wait(10);
+        QVERIFY(m_speech.isListening(composer.session));
+    }
+
+    // A "done" of the tab's dictation reaches the tab also when the composer
+    // initialised the recogniser first.
+    void doneReachesTheTabAfterTheComposer()
+    {
+        Composer composer;
+        int composerStatuses = 0;
+        TestSupport::wait(m_speech.initialize(&composer, [&](const QString &) { ++composerStatuses; }, {}));
+        AiTextController ctl;
+        QSignalSpy submitted(&ctl, &AiTextController::submitted);
+        TestSupport::wait(ctl.startListening());
+        m_speech.recognise(ctl.session(), QStringLiteral("Bayar listrik 300 ribu"));
+        composerStatuses = 0;
+        m_speech.status(ctl.session(), SpeechRecognizer::statusDone());
+        QVERIFY(submitted.wait(1000));
+        QCOMPARE(composerStatuses, 0);
+    }
+
+    // Without a recogniser the microphone shows the refusal and the field stays.
+    void unavailableRecogniserShowsTheToast()
+    {
+        // A fresh recogniser: once available, the shared one stays so.
+        DesktopSpeechRecognizer none;
+        SpeechRecognizer::setInstance(&none);
+        AiTextController ctl;
+        TestSupport::wait(ctl.startListening());
+        SpeechRecognizer::setInstance(&m_speech);
+        QVERIFY(!ctl.isListening());
+        QCOMPARE(toastMessage(), QStringLiteral("Izin mikrofon/speech ditolak atau tidak didukung pada perangkat ini."));
+        QCOMPARE(toastType(), QStringLiteral("error"));
+    }
+
+    // ---- Receipt tab and camera page --------------------------------------
+
+    // The gallery: a pick starts the task, a cancel or a failure nothing
+    // (the failure is a toast of its message), a tab gone meanwhile nothing.
+    void galleryPick_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("tabGone");
+        QTest::addColumn<bool>("starts");
+        QTest::addRow("picked") << "file" << false << true;
+        QTest::addRow("cancelled") << "cancel" << false << false;
+        QTest::addRow("picker fails") << "fail" << false << false;
+        QTest::addRow("tab closed meanwhile") << "file" << true << false;
+    }
+    void galleryPick()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, tabGone);
+        QFETCH(bool, starts);
+        const QString path = picture(QStringLiteral("struk.jpg"));
+        if (answer == QLatin1String("file"))
+            m_picker.answers << FakeImagePicker::Answer::file(path);
+        else if (answer == QLatin1String("fail"))
+            m_picker.answers << FakeImagePicker::Answer::failing(QStringLiteral("Galeri tidak bisa dibuka"));
+        else
+            m_picker.answers << FakeImagePicker::Answer::cancelled();
+        m_picker.hold = true;
+        auto ctl = std::make_unique<ScanReceiptController>();
+        QSignalSpy handed(ctl.get(), &ScanReceiptController::handedOver);
+        ctl->pickFromGallery();
+        QCOMPARE(m_picker.waiting, 1);
+        QCOMPARE(m_picker.calls.constFirst().options.imageQuality, 95);
+        QCOMPARE(m_picker.calls.constFirst().options.maxWidth, std::optional<int>(2400));
+        QCOMPARE(m_picker.calls.constFirst().options.maxHeight, std::optional<int>(3200));
+        if (tabGone)
+            ctl.reset();
+        m_picker.hold = false;
+        m_picker.release();
+        QmlScene::wait(20);
+        QCOMPARE(tasks()->count(), starts ? 1 : 0);
+        if (ctl)
+            QCOMPARE(handed.count(), starts ? 1 : 0);
+        if (answer == QLatin1String("fail")) {
+            QCOMPARE(toastMessage(), QStringLiteral("Galeri tidak bisa dibuka"));
+            QCOMPARE(toastType(), QStringLiteral("error"));
+        }
+    }
+
+    // The receipt rule: a total word standing alone, an amount, and more than 30 characters.
+    void preScanRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("hit");
+        QTest::addRow("jumlah and rp amount") << receiptHit << true;
+        QTest::addRow("12 characters") << "TOTAL 25.000" << false;
+        QTest::addRow("exactly 30") << QStringLiteral("TOTAL 25.000").leftJustified(30, QLatin1Char('x')) << false;
+        QTest::addRow("31") << QStringLiteral("TOTAL 25.000 ").leftJustified(31, QLatin1Char('x')) << true;
+        QTest::addRow("subtotal only") << "Kopi susu 2x\nSUBTOTAL 25.000\nterima kasih" << false;
+        QTest::addRow("grandtotal in one word") << "Kopi susu 2x\nGRANDTOTAL 25.000\nterima kasih" << true;
+        QTest::addRow("grand total spaced") << "Kopi susu 2x\nGrand  Total 25.000\nterima kasih" << true;
+        QTest::addRow("four dots") << "Kopi susu 2x\nTotal ....\nterima kasih banyak" << true;
+        QTest::addRow("three digits") << "Kopi susu 2x\nTotal 250\nterima kasih banyak" << false;
+        QTest::addRow("netto") << "Berat bersih NETTO 1,000 gram sekali" << true;
+        QTest::addRow("no total word") << "Kopi susu 2x Rp 25.000 terima kasih" << false;
+        // Digits of another script are no \d, letters of another script no \b.
+        QTest::addRow("arabic-indic digits") << QStringLiteral("Kopi susu 2x Total \u0662\u0665\u0660\u0660\u0660 terima kasih") << false;
+        QTest::addRow("total inside a word") << QStringLiteral("Kopi susu 2x \u00e9total 25.000 terima kasih") << true;
+    }
+    void preScanRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, hit);
+        QCOMPARE(ReceiptPreScan::isHit(text), hit);
+    }
+
+    // Sequences of pre-scans: two hits in a row take the final picture,
+    // a miss between them does not; every check's own picture goes at once.
+    void preScanSequences_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("handOvers");
+        const QString miss = QStringLiteral("TOTAL 25.000");
+        QTest::addRow("hit hit") << QStringList{receiptHit, receiptHit} << 1;
+        QTest::addRow("hit miss hit") << QStringList{receiptHit, miss, receiptHit} << 0;
+        QTest::addRow("miss miss") << QStringList{miss, miss} << 0;
+        QTest::addRow("hit miss hit hit") << QStringList{receiptHit, miss, receiptHit, receiptHit} << 1;
+    }
+    void preScanSequences()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(int, handOvers);
+        CameraScannerController ctl;
+        QSignalSpy handed(&ctl, &CameraScannerController::handedOver);
+        TestSupport::wait(ctl.initCamera());
+        QVERIFY(ctl.isInitialized());
+        QVERIFY(ctl.isAutoDetecting());
+        for (const QString &t : std::as_const(texts)) {
+            m_text.addText(t);
+            TestSupport::wait(ctl.preScan());
+        }
+        QCOMPARE(handed.count(), handOvers);
+        QCOMPARE(ctl.isAutoDetecting(), handOvers == 0);
+        for (const QString &p : std::as_const(m_text.paths)) {
+            QVERIFY2(!QFile::exists(p), qPrintable(p));
+            QVERIFY(QFileInfo(p).fileName().startsWith(QLatin1String("cap_")));
+            QCOMPARE(QFileInfo(p).absolutePath(), QDir(BackgroundTaskNotifier::appTempFolder()).absolutePath());
+        }
+        QCOMPARE(tasks()->count(), handOvers);
+        if (handOvers) {
+            QVERIFY(m_haptics.contains(Haptics::Impact::medium));
+            QCOMPARE(ctl.statusText(), QStringLiteral("Mengambil foto resolusi tinggi..."));
+            const QString finalPicture = m_camera->captures.constLast();
+            QVERIFY(BackgroundTaskNotifier::isOwnTemporaryImage(finalPicture));
+        }
+    }
+
+    // A failed final picture resumes scanning with the detected frame, and the
+    // very next hit takes the picture again.
+    void failedCaptureThenOneHitCaptures()
+    {
+        CameraScannerController ctl;
+        QSignalSpy handed(&ctl, &CameraScannerController::handedOver);
+        TestSupport::wait(ctl.initCamera());
+        m_text.addText(receiptHit);
+        TestSupport::wait(ctl.preScan());
+        m_text.addText(receiptHit);
+        // The second check's picture succeeds, the final one is refused.
+        m_camera->failNextCaptures = 0;
+        QObject::connect(&ctl, &CameraScannerController::stateChanged, &ctl, [&] {
+            if (ctl.statusText() == QLatin1String("Mengambil foto resolusi tinggi...") && m_camera->captureError != "x") {
+                m_camera->failNextCaptures = 1;
+                m_camera->captureError = QStringLiteral("x");
+            }
+        });
+        TestSupport::wait(ctl.preScan());
+        QCOMPARE(handed.count(), 0);
+        QCOMPARE(toastMessage(), QStringLiteral("Gagal auto-capture: x"));
+        QVERIFY(!ctl.isProcessing());
+        QVERIFY(ctl.isAutoDetecting());
+        QVERIFY(ctl.isReceiptDetected());
+        QCOMPARE(ctl.statusText(), CameraScannerController::idleStatus());
+        m_text.addText(receiptHit);
+        TestSupport::wait(ctl.preScan());
+        QCOMPARE(handed.count(), 1);
+    }
+
+    // A failed pre-scan is only logged; the manual shutter and the gallery
+    // hand over; a failing gallery is a toast and scanning goes on; the
+    // torch follows its request's outcome.
+    void cameraActions()
+    {
+        CameraScannerController ctl;
+        QSignalSpy handed(&ctl, &CameraScannerController::handedOver);
+        TestSupport::wait(ctl.initCamera());
+        LogCapture log;
+        m_text.addFailure(QStringLiteral("blurry"));
+        TestSupport::wait(ctl.preScan());
+        QVERIFY(log.count(QStringLiteral("Pre-scan error: blurry")));
+        QVERIFY(!QFile::exists(m_text.paths.constLast()));
+
+        m_camera->failFlash = true;
+        TestSupport::wait(ctl.runToggleFlash());
+        QVERIFY(!ctl.isTorchOn());
+        m_camera->failFlash = false;
+        TestSupport::wait(ctl.runToggleFlash());
+        QVERIFY(ctl.isTorchOn());
+        QCOMPARE(m_camera->flashModes, QList<CameraFlashMode>{CameraFlashMode::torch});
+
+        m_picker.answers << FakeImagePicker::Answer::failing(QStringLiteral("Izin galeri ditolak"));
+        TestSupport::wait(ctl.runPickFromGallery());
+        QCOMPARE(toastMessage(), QStringLiteral("Izin galeri ditolak"));
+        QVERIFY(ctl.isAutoDetecting());
+        QCOMPARE(handed.count(), 0);
+        TestSupport::wait(ctl.runPickFromGallery()); // cancelled
+        QVERIFY(ctl.isAutoDetecting());
+
+        m_camera->failNextCaptures = 1;
+        TestSupport::wait(ctl.runCaptureManually());
+        QCOMPARE(toastMessage(), QStringLiteral("Gagal mengambil gambar: capture refused"));
+        QVERIFY(ctl.isAutoDetecting());
+        TestSupport::wait(ctl.runCaptureManually());
+        QCOMPARE(handed.count(), 1);
+        QCOMPARE(tasks()->count(), 1);
+    }
+
+    // No camera, or a failing one: the error view's texts.
+    void cameraErrors_data()
+    {
+        QTest::addColumn<bool>("noCameras");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("none") << true << "Kamera tidak ditemukan pada perangkat Anda.";
+        QTest::addRow("listing fails") << false << "Gagal mengakses kamera: Kamera tidak tersedia pada versi desktop.";
+    }
+    void cameraErrors()
+    {
+        QFETCH(bool, noCameras);
+        QFETCH(QString, message);
+        if (noCameras)
+            m_camera->cameras.clear();
+        else
+            m_camera->listError = CameraUnavailable::desktopMessage();
+        CameraScannerController ctl;
+        TestSupport::wait(ctl.initCamera());
+        QCOMPARE(ctl.errorMessage(), message);
+        QVERIFY(!ctl.isAutoDetecting());
+    }
+
+    void cornerPaths_data()
+    {
+        QTest::addColumn<bool>("top");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<QPolygonF>("path");
+        QTest::addRow("top left") << true << true << QPolygonF{{0, 28}, {0, 0}, {20, 0}};
+        QTest::addRow("top right") << true << false << QPolygonF{{0, 0}, {20, 0}, {20, 28}};
+        QTest::addRow("bottom left") << false << true << QPolygonF{{0, 0}, {0, 28}, {20, 28}};
+        QTest::addRow("bottom right") << false << false << QPolygonF{{0, 28}, {20, 28}, {20, 0}};
+    }
+    void cornerPaths()
+    {
+        QFETCH(bool, top);
+        QFETCH(bool, left);
+        QFETCH(QPolygonF, path);
+        QCOMPARE(CameraCornerPainter::path(QSizeF(20, 28), top, left), path);
+    }
+
+    // ---- Confirmation sheet rules -----------------------------------------
+
+    void amountFormatter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("a letter") << "1.500a" << "1.500";
+        QTest::addRow("2 between 1 and 5") << "12.500" << "12.500";
+        QTest::addRow("pasted decimal comma") << "Rp 1.500.000,50" << "150.000.050";
+        QTest::addRow("007") << "007" << "7";
+        QTest::addRow("a single 0") << "0" << "0";
+        QTest::addRow("all deleted") << "" << "";
+        QTest::addRow("19 digits fit") << "9223372036854775807" << "9.223.372.036.854.775.807";
+        QTest::addRow("20 digits") << "12345678901234567890" << "0";
+    }
+    void amountFormatter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        const TextEditValue v = EditAmountFormatter::format(typed);
+        QCOMPARE(v.text, shown);
+        QCOMPARE(v.selectionStart, int(shown.size()));
+        QCOMPARE(v.selectionEnd, int(shown.size()));
+    }
+
+    void amountValidator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("digits");
+        QTest::addRow("blank") << "   " << "Masukkan nominal" << "";
+        QTest::addRow("zero") << "0" << "Nominal harus > 0" << "";
+        QTest::addRow("no digits") << "abc" << "Nominal harus > 0" << "";
+        QTest::addRow("too many digits") << "12.345.678.901.234.567.890" << "Nominal harus > 0" << "";
+        QTest::addRow("grouped") << "1.500.000" << "" << "1500000";
+        QTest::addRow("largest") << "9.223.372.036.854.775.807" << "" << "9223372036854775807";
+    }
+    void amountValidator()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QFETCH(QString, digits);
+        QCOMPARE(EditAmountFormatter::validate(text), error);
+        QCOMPARE(EditAmountFormatter::digits(text), digits);
+    }
+
+    void typeToggles_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("startExpense");
+        QTest::addColumn<QStringList>("afterEachToggle");
+        QTest::addRow("expense Gaji") << "Gaji" << true << QStringList{"Gaji", "Lainnya"};
+        QTest::addRow("expense Makanan") << "Makanan" << true << QStringList{"Gaji", "Lainnya"};
+        QTest::addRow("income Hadiah") << "Hadiah" << false << QStringList{"Hadiah", "Gaji"};
+        QTest::addRow("expense Investasi") << "Investasi" << true << QStringList{"Investasi", "Investasi"};
+    }
+    void typeToggles()
+    {
+        QFETCH(QString, category);
+        QFETCH(bool, startExpense);
+        QFETCH(QStringList, afterEachToggle);
+        TransactionConfirmationController ctl;
+        ctl.setProposal(proposal(1000, category, startExpense));
+        for (const QString &expected : std::as_const(afterEachToggle)) {
+            ctl.toggleType();
+            QCOMPARE(ctl.category(), expected);
+        }
+        QCOMPARE(ctl.isExpense(), startExpense);
+    }
+
+    // A picked day keeps the hour and minute, drops the seconds; the picker's
+    // initial day is clamped into 2020-01-01 … now + 24 h.
+    void dateRules()
+    {
+        const QDateTime before(QDate(2025, 3, 4), QTime(9, 41, 27, 300), Qt::LocalTime);
+        QCOMPARE(ConfirmationRules::mergeDay(before, QDate(2025, 2, 14)),
+                 QDateTime(QDate(2025, 2, 14), QTime(9, 41), Qt::LocalTime));
+        const QDateTime lateEvening(QDate(2025, 3, 5), QTime(23, 30), Qt::LocalTime);
+        QCOMPARE(ConfirmationRules::lastPickableDay(lateEvening), QDate(2025, 3, 6));
+        QCOMPARE(ConfirmationRules::initialPickerDay(QDateTime(QDate(2019, 5, 1), QTime(8, 0)), lateEvening),
+                 QDate(2020, 1, 1));
+        QCOMPARE(ConfirmationRules::initialPickerDay(QDateTime(QDate(2026, 1, 1), QTime(8, 0)), lateEvening),
+                 QDate(2025, 3, 6));
+        QCOMPARE(ConfirmationRules::initialPickerDay(before, lateEvening), QDate(2025, 3, 4));
+        QCOMPARE(ConfirmationRules::dateText(before), QStringLiteral("04 Mar 2025, 09:41"));
+        QCOMPARE(ConfirmationRules::dateText(QDateTime(QDate(2025, 8, 17), QTime(7, 5))),
+                 QStringLiteral("17 Agu 2025, 07:05"));
+        QCOMPARE(ConfirmationRules::saveFailureText(QStringLiteral("Exception: disk penuh Exception: lagi")),
+                 QStringLiteral("Gagal menyimpan: disk penuh lagi"));
+
+        TransactionConfirmationController ctl;
+        ctl.setProposal(proposal(1000, QStringLiteral("Makanan")));
+        ctl.applyDay(QVariant(QDate(2025, 2, 14)));
+        QCOMPARE(ctl.date(), QDateTime(QDate(2025, 2, 14), QTime(9, 41), Qt::LocalTime));
+    }
+
+    // The working copy: a map's digit text wins over its number, an empty
+    // note reads "(Tambah catatan)", a blank edited note removes it, an
+    // amount below 1 from the form changes nothing.
+    void workingCopy()
+    {
+        TransactionConfirmationController ctl;
+        ctl.setTransaction({{"amount", 9007199254740993.0}, {"amountText", "9007199254740993"},
+                            {"isExpense", false}, {"category", "Gaji"},
+                            {"date", QDateTime(QDate(2025, 3, 4), QTime(9, 41))}, {"note", QVariant()}});
+        QCOMPARE(ctl.amount(), Q_INT64_C(9007199254740993));
+        QVERIFY(!ctl.isExpense());
+        QCOMPARE(ctl.noteDisplay(), QStringLiteral("(Tambah catatan)"));
+        QVERIFY(!ctl.buildTransaction().note);
+        ctl.applyNote(QStringLiteral("  Bonus  "));
+        QCOMPARE(ctl.buildTransaction().note, std::optional<QString>(QStringLiteral("Bonus")));
+        ctl.applyNote(QStringLiteral("   "));
+        QVERIFY(!ctl.buildTransaction().note);
+        ctl.applyAmount(QStringLiteral("0"));
+        ctl.applyAmount(QStringLiteral("abc"));
+        QCOMPARE(ctl.amount(), Q_INT64_C(9007199254740993));
+        ctl.applyAmount(QStringLiteral("9223372036854775807"));
+        QCOMPARE(ctl.amountDisplay(), QStringLiteral("Rp 9.223.372.036.854.775.807"));
+        QCOMPARE(ctl.categoryGlyph(), int(Glyph::tag)); // no category of that name
+    }
+
+    // ---- Confirmation sheet saves -----------------------------------------
+
+    // The three budget outcomes of a saved expense.
+    void saveBudgetOutcomes_data()
+    {
+        QTest::addColumn<qint64>("before");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("70 to 85 percent") << qint64(700000) << qint64(150000) << "warning"
+                                    << "Anggaran Makanan sudah mencapai 80%! (Rp 850.000 / Rp 1.000.000)";
+        QTest::addRow("95 to 120 percent") << qint64(950000) << qint64(250000) << "error"
+                                     << "Anggaran Makanan MELAMPAUI BATAS! (Rp 1.200.000 / Rp 1.000.000)";
+        QTest::addRow("110 to 130 percent") << qint64(1100000) << qint64(200000) << "success"
+                                      << "Transaksi berhasil disimpan";
+    }
+    void saveBudgetOutcomes()
+    {
+        QFETCH(qint64, before);
+        QFETCH(qint64, amount);
+        QFETCH(QString, type);
+        QFETCH(QString, message);
+        m_f->insertBudget(user, QStringLiteral("Makanan"), 1000000, 0.8);
+        m_f->insertTransaction(user, before, true, QStringLiteral("Makanan"), "2025-03-02T10:00:00.000");
+        TestSupport::wait(transactions()->loadTransactions());
+        // The system notice is best effort: a refusing platform is only logged.
+        auto platform = std::make_unique<FakeNotificationPlatform>();
+        platform->failShow = true;
+        LocalNotificationService service(std::move(platform));
+        LocalNotificationService::setInstance(&service);
+        TransactionConfirmationController ctl;
+        QSignalSpy saved(&ctl, &TransactionConfirmationController::saved);
+        ctl.setProposal(proposal(amount, QStringLiteral("Makanan")));
+        LogCapture log;
+        TestSupport::wait(ctl.runSave());
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(!ctl.isSaving());
+        WAIT_UNTIL(toastMessage() == message);
+        QCOMPARE(toastType(), type);
+        LocalNotificationService::setInstance(nullptr);
+        QCOMPARE(log.count(QStringLiteral("Failed to show budget warning local notification: ")),
+                 type == QLatin1String("success") ? 0 : 1);
+        const QList<SqlRow> rows = storedRows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.last().value(QStringLiteral("amount")).toLongLong(), amount);
+        QCOMPARE(rows.last().value(QStringLiteral("note")).toString(), QStringLiteral("Kopi <b>susu</b>"));
+        const QList<AppNotification> &notes = m_sessions->notifications()->notifications();
+        QCOMPARE(notes.constFirst().title, QStringLiteral("Pengeluaran Dicatat"));
+        QCOMPARE(notes.constFirst().body, QStringLiteral("-") + CurrencyFormat::full(amount) + QStringLiteral(" \u2022 Makanan"));
+    }
+
+    // Bad proposals and refused saves: a toast, the sheet open, nothing stored.
+    void refusedSaves_data()
+    {
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<bool>("holderBusy");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("zero") << qint64(0) << false << "Nominal harus lebih dari 0";
+        QTest::addRow("negative") << qint64(-5) << false << "Nominal harus lebih dari 0";
+        QTest::addRow("another save runs") << qint64(25000) << true
+                                           << "Gagal menyimpan: Sedang menyimpan transaksi lain. Coba lagi dalam beberapa detik.";
+    }
+    void refusedSaves()
+    {
+        QFETCH(qint64, amount);
+        QFETCH(bool, holderBusy);
+        QFETCH(QString, message);
+        std::optional<QCoro::Task<std::optional<OverspendingResult>>> other;
+        if (holderBusy)
+            other.emplace(transactions()->addTransaction(proposal(1000, QStringLiteral("Lainnya"))));
+        TransactionConfirmationController ctl;
+        QSignalSpy saved(&ctl, &TransactionConfirmationController::saved);
+        ctl.setProposal(proposal(amount, QStringLiteral("Makanan")));
+        TestSupport::wait(ctl.runSave());
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!ctl.isSaving());
+        QCOMPARE(toastMessage(), message);
+        QCOMPARE(toastType(), QStringLiteral("error"));
+        if (other)
+            TestSupport::wait(std::move(*other));
+        QCOMPARE(storedRows().size(), holderBusy ? 1 : 0);
+    }
+
+    // ---- Journeys in the main layout --------------------------------------
+
+    // A typed sentence becomes a proposal; the layout opens the sheet; the
+    // amount and the day are edited and the transaction is saved and leaves
+    // the queue.
+    void sentenceToStoredTransaction()
+    {
+        m_services->sentenceAnswer = proposal(50000, QStringLiteral("Makanan"));
+        auto s = load(1280);
+        openHubOnTab(*s, 0);
+        QQuickItem *field = item(*s, "aiTextField");
+        QVERIFY(field);
+        typeInto(*s, field, QStringLiteral("  Beli kopi 50 ribu "));
+        s->click(item(*s, "aiTextSendButton"));
+        QmlScene::wait(400);
+        QVERIFY(!hubOpen(*s));
+        QCOMPARE(m_services->sentences, QStringList{"Beli kopi 50 ribu"});
+        WAIT_UNTIL(item(*s, "transactionConfirmationSheet"));
+        QmlScene::wait(300);
+        QCOMPARE(pending()->count(), 1);
+        QCOMPARE(textOf(*s, "confirmAmountRowValue"), QStringLiteral("Rp 50.000"));
+        QCOMPARE(textOf(*s, "confirmNoteRowValue"), QStringLiteral("Kopi <b>susu</b>"));
+        QCOMPARE(item(*s, "confirmNoteRowValue")->property("textFormat").toInt(), int(Qt::PlainText));
+
+        s->click(item(*s, "confirmAmountRow"));
+        QmlScene::wait(350);
+        QQuickItem *amountField = item(*s, "editAmountField");
+        QVERIFY(amountField);
+        QCOMPARE(amountField->property("text").toString(), QStringLiteral("50.000"));
+        typeInto(*s, amountField, QStringLiteral("75000"), true);
+        QCOMPARE(amountField->property("text").toString(), QStringLiteral("75.000"));
+        s->click(item(*s, "editAmountSave"));
+        QmlScene::wait(350);
+        QCOMPARE(textOf(*s, "confirmAmountRowValue"), QStringLiteral("Rp 75.000"));
+
+        s->click(item(*s, "confirmDateRow"));
+        QmlScene::wait(350);
+        QQuickItem *grid = item(*s, "datePickerGrid");
+        QVERIFY(grid);
+        auto *selection = grid->parentItem()->parentItem()->findChild<DateSelection *>();
+        QVERIFY(selection);
+        QCOMPARE(selection->start(), QDate(2025, 3, 4));
+        QCOMPARE(selection->lastDate(), QDate(2025, 3, 6));
+        selection->tap(QDate(2025, 3, 1));
+        // The picker's own button, as its signal: a synthetic click on it here
+        // also reached a control of the dashboard below (see the closing note).
+        QMetaObject::invokeMethod(item(*s, "datePickerConfirm"), "clicked");
+        QmlScene::wait(350);
+        QCOMPARE(textOf(*s, "confirmDateRowValue"), QStringLiteral("01 Mar 2025, 09:41"));
+
+        s->click(item(*s, "confirmSaveButton"));
+        QTest::qWaitFor([&] { return !item(*s, "transactionConfirmationSheet"); }, 3000);
+        QVERIFY(!item(*s, "transactionConfirmationSheet"));
+        QVERIFY(!item(*s, "savingsGoalsPage"));
+        QCOMPARE(pending()->count(), 0);
+        const QList<SqlRow> rows = storedRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.constFirst().value(QStringLiteral("amount")).toLongLong(), 75000);
+        QVERIFY(rows.constFirst().value(QStringLiteral("date")).toString().startsWith(QLatin1String("2025-03-01T09:41:00")));
+        QCOMPARE(toastMessage(), QStringLiteral("Transaksi berhasil disimpan"));
+    }
+
+    // A gallery receipt becomes a proposal; "Batal" leaves it queued, and the
+    // user's own picture stays on disk after the task's success.
+    void galleryReceiptCancelledStaysQueued()
+    {
+        m_services->receiptAnswer = proposal(25000, QStringLiteral("Makanan"));
+        const QString own = picture(QStringLiteral("my_receipt.jpg"));
+        m_picker.answers << FakeImagePicker::Answer::file(own);
+        auto s = load(1280);
+        openHubOnTab(*s, 1);
+        s->click(item(*s, "scanGalleryButton"));
+        QmlScene::wait(400);
+        QVERIFY(!hubOpen(*s));
+        QCOMPARE(m_services->receipts, QStringList{own});
+        WAIT_UNTIL(item(*s, "transactionConfirmationSheet"));
+        QmlScene::wait(300);
+        s->click(item(*s, "confirmCancelButton"));
+        QmlScene::wait(400);
+        QVERIFY(!item(*s, "transactionConfirmationSheet"));
+        QCOMPARE(pending()->count(), 1);
+        QCOMPARE(storedRows().size(), 0);
+        QVERIFY(QFile::exists(own));
+    }
+
+    // A failing picker in the tab: its toast, the hub open, nothing started.
+    void tabPickerFailureKeepsTheHub()
+    {
+        m_picker.answers << FakeImagePicker::Answer::failing(QStringLiteral("Galeri tidak bisa dibuka"));
+        auto s = load(390);
+        openHubOnTab(*s, 1);
+        s->click(item(*s, "scanGalleryButton"));
+        QmlScene::wait(300);
+        QVERIFY(hubOpen(*s));
+        QCOMPARE(toastMessage(), QStringLiteral("Galeri tidak bisa dibuka"));
+        QCOMPARE(tasks()->count(), 0);
+    }
+
+    // The desktop camera: the error view with the layer's reason; its
+    // gallery hands the file over and closes the camera page and the hub.
+    void desktopCameraPathThroughTheErrorView()
+    {
+        Camera::setInstance(nullptr); // this desktop's own layer
+        const QString own = picture(QStringLiteral("camera_fallback.jpg"));
+        m_picker.answers << FakeImagePicker::Answer::file(own);
+        auto s = load(1280);
+        openHubOnTab(*s, 1);
+        s->click(item(*s, "scanOpenCameraButton"));
+        QmlScene::wait(400);
+        QVERIFY(item(*s, "cameraErrorView") && item(*s, "cameraErrorView")->isVisible());
+        QCOMPARE(textOf(*s, "cameraErrorMessage"),
+                 QStringLiteral("Gagal mengakses kamera: Kamera tidak tersedia pada versi desktop."));
+        QCOMPARE(depth(*s), 2);
+        s->click(item(*s, "cameraErrorGallery"));
+        QmlScene::wait(450);
+        QVERIFY(!item(*s, "cameraScannerPage"));
+        QVERIFY(!hubOpen(*s));
+        QVERIFY(!item(*s, "inputHubPage"));
+        QCOMPARE(m_services->receipts, QStringList{own});
+        QVERIFY(item(*s, "mainLayoutPage")->isVisible());
+    }
+
+    // The amount form refuses letters, blanks and 20 digits as it is typed
+    // and answers nothing until valid.
+    void amountSheetBadInput()
+    {
+        auto s = load(390);
+        pending()->add(PendingTransaction{QStringLiteral("1_t"), proposal(50000, QStringLiteral("Makanan")), user});
+        WAIT_UNTIL(item(*s, "transactionConfirmationSheet"));
+        QmlScene::wait(300);
+        s->click(item(*s, "confirmAmountRow"));
+        QmlScene::wait(350);
+        QQuickItem *field = item(*s, "editAmountField");
+        typeInto(*s, field, QStringLiteral("abc"), true);
+        QCOMPARE(field->property("text").toString(), QString());
+        s->click(item(*s, "editAmountSave"));
+        QCOMPARE(textOf(*s, "editAmountError"), QStringLiteral("Masukkan nominal"));
+        typeInto(*s, field, QStringLiteral("12345678901234567890"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("0"));
+        QCOMPARE(field->property("cursorPosition").toInt(), 1);
+        s->click(item(*s, "editAmountSave"));
+        QCOMPARE(textOf(*s, "editAmountError"), QStringLiteral("Nominal harus > 0"));
+        QVERIFY(item(*s, "editAmountSheet"));
+        QMetaObject::invokeMethod(item(*s, "editAmountCancel"), "clicked");
+        QmlScene::wait(350);
+        QCOMPARE(textOf(*s, "confirmAmountRowValue"), QStringLiteral("Rp 50.000"));
+    }
+
+    // While saving the sheet cannot be dismissed (barrier and Escape do
+    // nothing), so its answer is the stored one: true, the entry gone from the queue.
+    void savingSheetCannotBeDismissed()
+    {
+        auto s = load(1280);
+        pending()->add(PendingTransaction{QStringLiteral("1_t"), proposal(50000, QStringLiteral("Makanan")), user});
+        WAIT_UNTIL(item(*s, "transactionConfirmationSheet"));
+        QmlScene::wait(300);
+        QVariant entry;
+        QMetaObject::invokeMethod(s->root(), "topEntry", Q_RETURN_ARG(QVariant, entry));
+        QObject *sheetEntry = qvariant_cast<QObject *>(entry);
+        QVERIFY(sheetEntry);
+        QVERIFY(sheetEntry->property("dismissible").toBool());
+        auto *ctl = controllerIn<TransactionConfirmationController>(item(*s, "transactionConfirmationSheet"),
+                                                                    "confirmationController");
+        QVERIFY(ctl);
+        ctl->save(); // suspended on the database thread from here
+        QVERIFY(ctl->isSaving());
+        QVERIFY(!sheetEntry->property("dismissible").toBool());
+        QVERIFY(!sheetEntry->property("draggable").toBool());
+        QVERIFY(item(*s, "confirmSaveBusy")->isVisible());
+        QMetaObject::invokeMethod(s->root(), "dismissTop");
+        QVERIFY(!sheetEntry->property("closing").toBool());
+        WAIT_UNTIL(!item(*s, "transactionConfirmationSheet"));
+        QCOMPARE(pending()->count(), 0);
+        QCOMPARE(storedRows().size(), 1);
+    }
+
+    void screenshots_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshots()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ThemeNotifier::instance()->setThemeMode(mode);
+        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
+            src->animation()->setCurrentTime(src->animation()->duration());
+        const QString form = width > 800 ? "desktop" : "phone";
+        auto shot = [&](QmlScene &s, const QString &what) {
+            QmlScene::wait(450);
+            QVERIFY(Screenshots::save(s.window()->grabWindow(), QStringLiteral("proposals-%1-%2-%3").arg(what, form, mode)));
+        };
+        auto s = load(width);
+        openHubOnTab(*s, 0);
+        auto *ai = controllerIn<AiTextController>(item(*s, "aiTextTab"), "aiTextController");
+        ai->setText(QStringLiteral("Beli kopi starbucks 50 ribu"));
+        shot(*s, "ai-tab");
+        TestSupport::wait(ai->startListening());
+        m_speech.soundLevel(ai->session(), 8);
+        shot(*s, "ai-listening");
+        TestSupport::wait(ai->stopListening(false));
+        s->click(item(*s, "inputHubTab1"));
+        shot(*s, "receipt-tab");
+        Camera::setInstance(nullptr);
+        s->click(item(*s, "scanOpenCameraButton"));
+        shot(*s, "camera-error");
+        Camera::setInstance(m_camera.get());
+        QMetaObject::invokeMethod(s->root(), "closeAll");
+        QmlScene::wait(400);
+
+        pending()->add(PendingTransaction{QStringLiteral("1_t"), proposal(50000, QStringLiteral("Makanan")), user});
+        WAIT_UNTIL(item(*s, "transactionConfirmationSheet"));
+        shot(*s, "sheet");
+        s->click(item(*s, "confirmAmountRow"));
+        shot(*s, "amount-sheet");
+        QMetaObject::invokeMethod(item(*s, "editAmountCancel"), "clicked");
+        QmlScene::wait(350);
+        s->click(item(*s, "confirmNoteRow"));
+        shot(*s, "note-sheet");
+        QMetaObject::invokeMethod(item(*s, "editNoteCancel"), "clicked");
+        QmlScene::wait(350);
+        auto *ctl = controllerIn<TransactionConfirmationController>(item(*s, "transactionConfirmationSheet"),
+                                                                    "confirmationController");
+        QVERIFY(ctl);
+        ctl->save();
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("proposals-sheet-saving-%1-%2").arg(form, mode)));
+        WAIT_UNTIL(!item(*s, "transactionConfirmationSheet"));
+    }
+
+    void cleanupTestCase()
+    {
+        SpeechRecognizer::setInstance(nullptr);
+        ImagePicker::setInstance(nullptr);
+        TextRecognizer::setInstance(nullptr);
+        Clock::setNowForTesting({});
+        Haptics::setHandlerForTesting({});
+    }
+};
+
+QTEST_MAIN(TestProposalScreens)
+#include "test_proposal_screens.moc"
