@@ -178,9 +178,9 @@ private Q_SLOTS:
     {
         QCOMPARE(GoalRules::deadlineText(QDateTime(QDate(2025, 3, 5), QTime(18, 0), Qt::LocalTime)),
                  QStringLiteral("05 Maret 2025"));
-        // Read as stored: a deadline held in UTC shows its UTC day.
+        // A deadline held in UTC shows its local day, as the goal's status line does.
         QCOMPARE(GoalRules::deadlineText(QDateTime(QDate(2025, 8, 31), QTime(23, 0), Qt::UTC)),
-                 QStringLiteral("31 Agustus 2025"));
+                 QStringLiteral("01 September 2025"));
     }
 };
 
