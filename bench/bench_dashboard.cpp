@@ -1,12 +1,14 @@
 // The dashboard's figures after one added transaction, over 100,000
 // transactions, 50 budgets and 20 goals: the holder's figures (the month's
 // list and the totals, computed at once instead of after its debounce), the
-// budget figures, the goals card's order and rows, and the five newest rows.
+// budget figures, the budget page's rows of all 50 budgets, the goals card's
+// order and rows, and the five newest rows.
 // Compared with one plain pass over the same rows in the same run (sums and
 // the month test, nothing kept). Prints the details and, as its last line,
 // "ratio <dashboard/plain>".
 
 #include "core/clock.h"
+#include "presentation/budget/budget_page.h"
 #include "presentation/dashboard/budget_figures.h"
 #include "presentation/dashboard/dashboard_controller.h"
 #include "presentation/dashboard/widgets/savings_goals_card_controller.h"
@@ -31,6 +33,7 @@ struct Data
     QList<Transaction> list; ///< newest first, as the holder keeps it
     QList<Budget> budgets;
     QList<Goal> goals;
+    QList<Category> categories; ///< the expense categories, for the rows' icons
 };
 
 Data makeData(const QDateTime &now)
@@ -51,6 +54,14 @@ Data makeData(const QDateTime &now)
                                   .amount = qint64(rng.bounded(1000, 5000000)), .isExpense = i % 5 != 0,
                                   .category = categories.at(int(rng.bounded(categories.size()))), .date = date});
     }
+    for (int i = 0; i < categories.size(); ++i) {
+        Category c;
+        c.id = i + 1;
+        c.name = categories.at(i);
+        c.iconName = QStringLiteral("utensils");
+        c.isExpense = true;
+        d.categories.append(c);
+    }
     for (int i = 0; i < budgetCount; ++i)
         d.budgets.append(Budget{.id = i + 1, .category = categories.at(i), .amount = 10000000, .warningThreshold = 0.8});
     for (int i = 0; i < goalCount; ++i) {
@@ -70,9 +81,12 @@ qint64 dashboardPass(const QList<Transaction> &list, const Data &d, const QDateT
 {
     const TransactionFigures figures = TransactionFigures::compute(list, now);
     const BudgetFigures::Summary budgets = BudgetFigures::compute(d.budgets, figures.monthly, now.date());
+    QVariantList budgetRows;
+    for (qsizetype i = 0; i < d.budgets.size(); ++i)
+        budgetRows.append(BudgetPageController::row(d.budgets.at(i), budgets.rows.at(i), d.categories));
     const QVariantList goalRows = SavingsGoalsCardController::cardRows(d.goals, now.date());
     const QVariantList recent = DashboardController::recentRows(list);
-    return figures.totalBalance + budgets.total.spent + goalRows.size() + recent.size();
+    return figures.totalBalance + budgets.total.spent + budgetRows.size() + goalRows.size() + recent.size();
 }
 
 // One plain pass: the sums and this month's expense sum, nothing kept.

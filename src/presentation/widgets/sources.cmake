@@ -37,4 +37,5 @@ list(APPEND FENVARO_QML_FILES
     presentation/widgets/BackgroundTaskStatusCard.qml
     presentation/widgets/VoiceWaveformVisualizer.qml
     presentation/widgets/DatePickerView.qml
+    presentation/widgets/AmountTextField.qml
 )

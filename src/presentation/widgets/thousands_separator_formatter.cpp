@@ -68,3 +68,11 @@ TextEditValue ThousandsSeparatorInputFormatter::formatEditUpdate(const TextEditV
     }
     return TextEditValue::caret(text, at);
 }
+
+QVariantMap AmountInputFormatter::formatEdit(const QString &oldText, int oldStart, int oldEnd, const QString &newText,
+                                             int newStart, int newEnd)
+{
+    const TextEditValue out = ThousandsSeparatorInputFormatter::formatEditUpdate(
+        TextEditValue{oldText, oldStart, oldEnd}, TextEditValue{newText, newStart, newEnd});
+    return {{QStringLiteral("text"), out.text}, {QStringLiteral("cursor"), out.selectionEnd}};
+}

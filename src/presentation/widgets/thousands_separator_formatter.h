@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QVariantMap>
+#include <QtQmlIntegration>
 
 // A text field's value as an input formatter sees it: the text and its
 // selection (a caret when both ends are equal).
@@ -32,4 +35,17 @@ public:
 
     /// `amount` grouped in threes by "." ("1.500.000", "-2.500"), as the fields show it.
     static QString group(qint64 amount);
+};
+
+// The formatter as the amount fields of QML reach it (AmountTextField).
+class AmountInputFormatter : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    /// formatEditUpdate on plain values: the text to show and its caret ({ text, cursor }).
+    Q_INVOKABLE static QVariantMap formatEdit(const QString &oldText, int oldStart, int oldEnd,
+                                              const QString &newText, int newStart, int newEnd);
 };

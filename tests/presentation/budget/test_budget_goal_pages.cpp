@@ -1,0 +1,797 @@
+// The budget page, the goals page and their sheets in the real QML,
+// offscreen, over real transaction, budget, goal and category holders on a
+// temporary database, with the clock pinned in Asia/Jakarta (UTC+7). Only
+// the haptics are a fake. With FENVARO_SHOTS_DIR set it also saves pictures.
+#include "core/clock.h"
+#include "core/day_change.h"
+#include "core/platform/haptics.h"
+#include "core/platform/preferences.h"
+#include "no_task_services.h"
+#include "presentation/app/app.h"
+#include "presentation/app/user_session.h"
+#include "presentation/budget/budget_page.h"
+#include "presentation/providers/budget_provider.h"
+#include "presentation/providers/category_provider.h"
+#include "presentation/providers/goal_provider.h"
+#include "presentation/providers/holder_fixture.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/providers/transaction_provider.h"
+#include "presentation/savings_goals/savings_goals_page.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/theme_attached.h"
+#include "presentation/widgets/toast_controller.h"
+#include "qml_test_support.h"
+#include "screenshots.h"
+#include "test_main_support.h"
+
+#include <QQuickItem>
+
+using QmlTestSupport::QmlScene;
+using QmlTestSupport::WarningRecorder;
+
+namespace {
+const QString kUser = QStringLiteral("u1");
+// Saturday 22 March 2025, 10:00 in Jakarta: 10 days left in the month.
+const QDateTime kNow(QDate(2025, 3, 22), QTime(10, 0), Qt::LocalTime);
+
+const QByteArray kScene = R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    Component { id: budgets; BudgetPage {} }
+    Component { id: goals; SavingsGoalsPage {} }
+    function openBudgets() { Navigator.push(budgets, {}) }
+    function openGoals() { Navigator.push(goals, {}) }
+}
+)";
+
+// The holders of one signed-in user over a temporary database.
+struct Pages
+{
+    HolderFixture f;
+    App app{nullptr};
+    std::unique_ptr<UserSessionManager> sessions;
+
+    ~Pages() { app.setUserSessions(nullptr); }
+
+    qint64 insertGoal(const QString &name, qint64 target, qint64 current, const QString &deadline,
+                      const QString &icon = QStringLiteral("target"), qint64 color = 0xFF3B82F6)
+    {
+        const SqlRow row{{QStringLiteral("user_id"), kUser},          {QStringLiteral("name"), name},
+                         {QStringLiteral("target_amount"), target},   {QStringLiteral("current_amount"), current},
+                         {QStringLiteral("deadline"), deadline},      {QStringLiteral("icon_name"), icon},
+                         {QStringLiteral("color_value"), color},      {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("is_deleted"), qint64(0)}};
+        return TestSupport::wait(
+            f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("goals"), row).lastInsertId; }));
+    }
+    void insertCategory(const QString &name, const QString &icon, qint64 color)
+    {
+        const SqlRow row{{QStringLiteral("user_id"), kUser},        {QStringLiteral("name"), name},
+                         {QStringLiteral("is_expense"), qint64(1)}, {QStringLiteral("icon_name"), icon},
+                         {QStringLiteral("color_value"), color},    {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("is_deleted"), qint64(0)}};
+        TestSupport::wait(
+            f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+    }
+
+    void start()
+    {
+        sessions = std::make_unique<UserSessionManager>(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
+                                                        std::make_unique<NoTaskServices>());
+        sessions->setUser(kUser);
+        app.setUserSessions(sessions.get());
+        QVERIFY(QTest::qWaitFor([&] {
+            return !sessions->transactions()->isLoading() && !sessions->budgets()->isLoading()
+                   && !sessions->goals()->isLoading() && !sessions->categories()->isLoading();
+        }, 5000));
+        QmlScene::wait(20);
+    }
+    BudgetNotifier *budgets() { return sessions->budgets(); }
+    GoalNotifier *goals() { return sessions->goals(); }
+    TransactionNotifier *transactions() { return sessions->transactions(); }
+
+    // One budget in each status, and a budget whose category is gone.
+    void fillBudgets()
+    {
+        f.insertTransaction(kUser, 60000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-10T12:00:00.000"));
+        f.insertTransaction(kUser, 80000, true, QStringLiteral("Transportasi"), QStringLiteral("2025-03-11T12:00:00.000"));
+        f.insertTransaction(kUser, 150000, true, QStringLiteral("Hiburan"), QStringLiteral("2025-03-12T12:00:00.000"));
+        f.insertTransaction(kUser, 57000, true, QStringLiteral("Belanja"), QStringLiteral("2025-03-13T12:00:00.000"));
+        f.insertTransaction(kUser, 5000, true, QStringLiteral("Pendidikan"), QStringLiteral("2025-03-14T12:00:00.000"));
+        f.insertBudget(kUser, QStringLiteral("Makanan"), 100000, 0.5);      // 0.6 of a 0.5 line: near
+        f.insertBudget(kUser, QStringLiteral("Transportasi"), 100000, 0.8); // exactly the line: near
+        f.insertBudget(kUser, QStringLiteral("Hiburan"), 100000, 0.8);      // 150 %: over
+        f.insertBudget(kUser, QStringLiteral("Belanja"), 100000, 0.57);     // 57 of a 0.57 line: near
+        f.insertBudget(kUser, QStringLiteral("Pendidikan"), 100000, 0.8);   // 5 %: safe, no such category
+        insertCategory(QStringLiteral("Makanan"), QStringLiteral("utensils"), 0xFFEF4444);
+        insertCategory(QStringLiteral("Hiburan"), QStringLiteral("gamepad2"), 0xFF3B82F6);
+        insertCategory(QStringLiteral("Transportasi"), QStringLiteral("bus"), 0xFF10B981);
+        insertCategory(QStringLiteral("Belanja"), QStringLiteral("shoppingBag"), 0xFFF59E0B);
+    }
+    // Three goals, one reached, and an income to save from.
+    void fillGoals()
+    {
+        f.insertTransaction(kUser, 10000000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-01T09:00:00.000"));
+        insertGoal(QStringLiteral("Laptop"), 9000000, 3000000, QStringLiteral("2025-03-29T00:00:00.000"),
+                   QStringLiteral("laptop"));
+        insertGoal(QStringLiteral("Dana Darurat"), 1000000, 1500000, QStringLiteral("2025-12-31T00:00:00.000"),
+                   QStringLiteral("piggyBank"), 0xFF10B981);
+        insertGoal(QStringLiteral("Liburan"), 2000000, 0, QStringLiteral("2025-03-21T00:00:00.000"),
+                   QStringLiteral("plane"), 0xFF8B4A62);
+    }
+};
+
+QQuickItem *item(QmlScene &s, const QString &name)
+{
+    return QmlTestSupport::findItem(s.window()->contentItem(), name);
+}
+
+void collect(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
+{
+    if (!from)
+        return;
+    if (from->objectName() == name && from->isVisible())
+        out.append(from);
+    for (QQuickItem *child : from->childItems())
+        collect(child, name, out);
+}
+
+QList<QQuickItem *> shownItems(QmlScene &s, const QString &name)
+{
+    QList<QQuickItem *> out;
+    collect(s.window()->contentItem(), name, out);
+    return out;
+}
+
+QString text(QQuickItem *from, const QString &name)
+{
+    QQuickItem *i = QmlTestSupport::findItem(from, name);
+    return i ? i->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+}
+
+QStringList texts(const QList<QQuickItem *> &rows, const QString &name)
+{
+    QStringList out;
+    for (QQuickItem *r : rows)
+        out.append(text(r, name));
+    return out;
+}
+
+template<typename T>
+T *controllerOf(QQuickItem *holder)
+{
+    return holder ? qobject_cast<T *>(holder->property("controller").value<QObject *>()) : nullptr;
+}
+
+int depth(QmlScene &s)
+{
+    return s.root()->property("depth").toInt();
+}
+
+QString toastMessage()
+{
+    return ToastController::instance()->isVisible() ? ToastController::instance()->message() : QString();
+}
+
+void settleTheme()
+{
+    for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
+        src->animation()->setCurrentTime(src->animation()->duration());
+}
+
+std::unique_ptr<QmlScene> open(const char *which, QSize size = QSize(390, 844))
+{
+    auto s = std::make_unique<QmlScene>(kScene, size);
+    if (!s->isValid()) {
+        qWarning().noquote() << s->errorString();
+        return s;
+    }
+    QMetaObject::invokeMethod(s->root(), which);
+    QmlScene::wait(450); // the push and the entrance fades
+    return s;
+}
+
+// Types into the focused field, one key at a time.
+void type(QmlScene &s, const QString &keys)
+{
+    for (QChar c : keys) {
+        QTest::keyClick(s.window(), c.toLatin1());
+        QmlScene::wait(1);
+    }
+}
+
+#define WAIT_UNTIL(pred) QVERIFY(QTest::qWaitFor([&] { return bool(pred); }, 5000))
+} // namespace
+
+class TestBudgetGoalPages : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QList<Haptics::Impact> m_haptics;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QmlTestSupport::registerFonts();
+        auto *prefs = new Preferences(m_dir.filePath(QStringLiteral("prefs.ini")), this);
+        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
+        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
+        settleTheme();
+    }
+    void init()
+    {
+        Clock::setNowForTesting([] { return kNow; });
+        DayChange::instance()->check();
+        ToastController::instance()->dismiss();
+        m_haptics.clear();
+        Haptics::setHandlerForTesting([this](Haptics::Impact i) { m_haptics.append(i); });
+    }
+    void cleanupTestCase()
+    {
+        Clock::setNowForTesting({});
+        Haptics::setHandlerForTesting({});
+    }
+
+    // Every status on the page, its outline and icon, and the summary.
+    void budgetPageRows()
+    {
+        Pages p;
+        p.fillBudgets();
+        p.start();
+        WarningRecorder warnings;
+        auto s = open("openBudgets", QSize(390, 2000));
+        QVERIFY(s->isValid());
+        QVERIFY(!item(*s, "budgetPageBusy")->isVisible());
+        QVERIFY(!item(*s, "budgetPageEmpty")->isVisible());
+        const QList<QQuickItem *> rows = shownItems(*s, "budgetPageRow");
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(texts(rows, "budgetPageRowName"),
+                 (QStringList{"Makanan", "Transportasi", "Hiburan", "Belanja", "Pendidikan"}));
+        QCOMPARE(texts(rows, "budgetPageRowStatus"),
+                 (QStringList{"Mendekati Limit", "Mendekati Limit", "Melebihi Limit!", "Mendekati Limit", "Aman"}));
+        QCOMPARE(texts(rows, "budgetPageRowSpent"),
+                 (QStringList{"Terpakai: Rp 60.000 (60%)", "Terpakai: Rp 80.000 (80%)", "Terpakai: Rp 150.000 (150%)",
+                              "Terpakai: Rp 57.000 (57%)", "Terpakai: Rp 5.000 (5%)"}));
+        QCOMPARE(text(rows.at(0), "budgetPageRowLimit"), QStringLiteral("Limit: Rp 100.000"));
+        // At the line: a bold status and a 1.5-pixel amber outline; safe: 1 pixel of border.
+        QCOMPARE(rows.at(1)->property("border").value<QObject *>()->property("width").toDouble(), 1.5);
+        QCOMPARE(rows.at(4)->property("border").value<QObject *>()->property("width").toDouble(), 1.0);
+        QCOMPARE(QmlTestSupport::findItem(rows.at(1), "budgetPageRowStatus")->property("font").value<QFont>().weight(),
+                 QFont::Bold);
+        QCOMPARE(QmlTestSupport::findItem(rows.at(4), "budgetPageRowStatus")->property("font").value<QFont>().weight(),
+                 QFont::Normal);
+        const QColor amber = QColor::fromRgba(0xFFF59E0B);
+        QCOMPARE(QmlTestSupport::findItem(rows.at(1), "budgetPageRowStatus")->property("color").value<QColor>(), amber);
+        const auto colors = ThemeRuntime::instance()->main()->colors();
+        QCOMPARE(QmlTestSupport::findItem(rows.at(2), "budgetPageRowStatus")->property("color").value<QColor>(),
+                 colors.expense);
+        // The icons in the status colour; a category that is gone shows the placeholder.
+        QQuickItem *icon = QmlTestSupport::findItem(rows.at(0), "budgetPageRowIcon");
+        QCOMPARE(icon->property("text").toString(), Icons::categoryGlyph(QStringLiteral("utensils")));
+        QCOMPARE(icon->property("color").value<QColor>(), amber);
+        QCOMPARE(text(rows.at(4), "budgetPageRowIcon"), Icons::glyph(int(Glyph::tag)));
+        // S = 352000 of 500000, 70 %; (500000 - 352000) / 10 days.
+        QCOMPARE(text(s->window()->contentItem(), "budgetPageSpent"), QStringLiteral("Terpakai: Rp 352.000 (70%)"));
+        QCOMPARE(text(s->window()->contentItem(), "budgetPageLimit"), QStringLiteral("Limit: Rp 500.000"));
+        QCOMPARE(text(s->window()->contentItem(), "budgetPageDailySafe"), QStringLiteral("Rp 14.800"));
+        QCOMPARE(text(s->window()->contentItem(), "budgetPageDaysLeft"), QStringLiteral("10 hari lagi"));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    void budgetPageEmptyLoadingAndError()
+    {
+        Pages p;
+        p.start();
+        auto s = open("openBudgets");
+        QVERIFY(item(*s, "budgetPageEmpty")->isVisible());
+        QCOMPARE(text(s->window()->contentItem(), "budgetPageDailySafe"), QStringLiteral("Rp 0"));
+        QCOMPARE(text(s->window()->contentItem(), "budgetPageSpent"), QStringLiteral("Terpakai: Rp 0 (0%)"));
+        QCOMPARE(text(s->window()->contentItem(), "budgetPageLimit"), QStringLiteral("Limit: Rp 0"));
+        QCOMPARE(text(s->window()->contentItem(), "budgetPageDaysLeft"), QStringLiteral("10 hari lagi"));
+        QVERIFY(shownItems(*s, "budgetPageRow").isEmpty());
+        // A failed load: the message in place of the body; the button stays.
+        TestSupport::wait(p.f.db->execute(QStringLiteral("DROP TABLE budgets")));
+        TestSupport::wait(p.budgets()->loadBudgets());
+        QmlScene::wait(20);
+        QVERIFY(item(*s, "budgetPageError")->isVisible());
+        QVERIFY(text(s->window()->contentItem(), "budgetPageError").startsWith(QStringLiteral("Gagal memuat anggaran: ")));
+        QVERIFY(!item(*s, "budgetPageScroll")->isVisible());
+        QVERIFY(item(*s, "budgetAddButton")->isVisible());
+    }
+
+    // The form checks only on save, in order: the category first (its toast
+    // only), then the amount.
+    void budgetFormValidation_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("error");
+        QTest::addRow("no category, no amount") << "" << "" << "Pilih kategori terlebih dahulu" << "";
+        QTest::addRow("no category, bad amount") << "" << "abc" << "Pilih kategori terlebih dahulu" << "";
+        QTest::addRow("blank") << "Makanan" << "  " << "" << "Masukkan nominal anggaran";
+        QTest::addRow("zero") << "Makanan" << "0" << "" << "Nominal harus berupa angka valid > 0";
+        QTest::addRow("letters") << "Makanan" << "abc" << "" << "Nominal harus berupa angka valid > 0";
+        QTest::addRow("a pasted text") << "Makanan" << "Rp 25.000" << "" << "Nominal harus berupa angka valid > 0";
+        QTest::addRow("valid") << "Makanan" << "25.000" << "" << "";
+    }
+    void budgetFormValidation()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, amount);
+        QFETCH(QString, toast);
+        QFETCH(QString, error);
+        BudgetFormController form;
+        if (!category.isEmpty())
+            form.pickCategory(category, int(Glyph::utensils));
+        const QVariantMap result = form.validate(amount);
+        QCOMPARE(toastMessage(), toast);
+        QCOMPARE(form.amountError(), error);
+        QCOMPARE(result.isEmpty(), !(toast.isEmpty() && error.isEmpty()));
+        if (!result.isEmpty()) {
+            QCOMPARE(result.value("amount").toString(), QStringLiteral("25000"));
+            QCOMPARE(result.value("threshold").toDouble(), 0.8);
+            QCOMPARE(result.value("period").toString(), QStringLiteral("monthly"));
+        }
+    }
+
+    // Add through the sheet: typed digits are grouped, the sheet closes
+    // before the holder stores, then the toast.
+    void addBudgetThroughTheSheet()
+    {
+        Pages p;
+        p.insertCategory(QStringLiteral("Makanan"), QStringLiteral("utensils"), 0xFFEF4444);
+        p.start();
+        auto s = open("openBudgets");
+        s->click(item(*s, "budgetAddButton"));
+        QmlScene::wait(700);
+        QQuickItem *form = item(*s, "budgetForm");
+        QVERIFY(form);
+        auto *ctl = controllerOf<BudgetFormController>(form);
+        QVERIFY(ctl);
+        QCOMPARE(ctl->thresholdText(), QStringLiteral("80%"));
+        QCOMPARE(text(form, "budgetCategoryName"), QStringLiteral("Pilih Kategori"));
+        // The save without a category: only the toast.
+        s->click(item(*s, "budgetSaveButton"));
+        QCOMPARE(toastMessage(), QStringLiteral("Pilih kategori terlebih dahulu"));
+        QVERIFY(!item(*s, "budgetAmountInputError")->isVisible());
+        ctl->pickCategory(QStringLiteral("Makanan"), int(Glyph::utensils));
+        QQuickItem *input = item(*s, "budgetAmountInput");
+        input->forceActiveFocus();
+        QStringList seen;
+        for (QChar c : QStringLiteral("1500")) {
+            type(*s, QString(c));
+            seen << input->property("text").toString();
+        }
+        QCOMPARE(seen, (QStringList{"1", "15", "150", "1.500"}));
+        // Letters, blanks and a comma are dropped as they come.
+        type(*s, QStringLiteral("a ,0"));
+        QCOMPARE(input->property("text").toString(), QStringLiteral("15.000"));
+        QCOMPARE(input->property("cursorPosition").toInt(), 6);
+        ctl->moveThreshold(0.93);
+        QCOMPARE(ctl->thresholdText(), QStringLiteral("95%"));
+        s->click(item(*s, "budgetSaveButton"));
+        WAIT_UNTIL(depth(*s) == 1); // the sheet closed
+        WAIT_UNTIL(toastMessage() == QStringLiteral("Anggaran berhasil ditambahkan"));
+        const QList<Budget> stored = p.budgets()->state().items;
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].category, QStringLiteral("Makanan"));
+        QCOMPARE(stored[0].amount, qint64(15000));
+        QCOMPARE(stored[0].warningThreshold, 0.95);
+        WAIT_UNTIL(shownItems(*s, "budgetPageRow").size() == 1);
+    }
+
+    // An edit opens on the holder's values, looks the icon up after the first
+    // frame, and writes the holder's current entry with the four fields.
+    void editBudget()
+    {
+        Pages p;
+        p.insertCategory(QStringLiteral("Makanan"), QStringLiteral("utensils"), 0xFFEF4444);
+        const qint64 id = p.f.insertBudget(kUser, QStringLiteral("Makanan"), 1500000, 0.57);
+        p.start();
+        auto s = open("openBudgets");
+        auto *page = controllerOf<BudgetPageController>(item(*s, "budgetPage"));
+        QVERIFY(QMetaObject::invokeMethod(item(*s, "budgetPage"), "showAddEditBudgetDialog", Q_ARG(QVariant, id)));
+        QQuickItem *form = item(*s, "budgetForm");
+        QVERIFY(form);
+        auto *ctl = controllerOf<BudgetFormController>(form);
+        QCOMPARE(item(*s, "budgetAmountInput")->property("text").toString(), QStringLiteral("1.500.000"));
+        QCOMPARE(ctl->thresholdText(), QStringLiteral("57%"));
+        QCOMPARE(text(form, "budgetSaveButton"), QStringLiteral("Simpan"));
+        QCOMPARE(ctl->categoryGlyph(), 0); // looked up after the first frame
+        QmlScene::wait(50);
+        QCOMPARE(ctl->categoryGlyph(), int(CategoryIcons::codePoint(QStringLiteral("utensils"))));
+
+        // A row id that is gone: nothing is written, the error toast names why.
+        TestSupport::wait(page->runSave(id + 99, QStringLiteral("Makanan"), 1, 0.8, QStringLiteral("monthly")));
+        QCOMPARE(toastMessage(), QStringLiteral("Gagal menyimpan: Anggaran tidak ditemukan"));
+
+        QVariantMap result = ctl->validate(QStringLiteral("2.000.000"));
+        result.insert(QStringLiteral("period"), QStringLiteral("weekly"));
+        TestSupport::wait(page->runSave(id, result.value("category").toString(), 2000000,
+                                        result.value("threshold").toDouble(), QStringLiteral("weekly")));
+        QCOMPARE(toastMessage(), QStringLiteral("Anggaran berhasil diperbarui"));
+        const QList<SqlRow> rows = p.f.rows(QStringLiteral(
+            "SELECT amount, period, warning_threshold, is_deleted FROM budgets"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(u"amount").toLongLong(), qint64(2000000));
+        QCOMPARE(rows[0].value(u"period").toString(), QStringLiteral("weekly"));
+        QCOMPARE(rows[0].value(u"warning_threshold").toDouble(), 0.57);
+    }
+
+    // Delete through the menu and the dialog; a dismissal deletes nothing.
+    void deleteBudget()
+    {
+        Pages p;
+        p.f.insertBudget(kUser, QStringLiteral("Makanan"), 100000, 0.8);
+        p.start();
+        auto s = open("openBudgets");
+        QQuickItem *menu = item(*s, "budgetPageRowMenu");
+        s->click(menu);
+        QmlScene::wait(50);
+        QVERIFY(item(*s, "rowActionMenu"));
+        QVERIFY(item(*s, "rowAction_edit"));
+        s->click(item(*s, "rowAction_delete"));
+        QmlScene::wait(300);
+        QCOMPARE(text(s->window()->contentItem(), "confirmTitle"), QStringLiteral("Hapus Anggaran?"));
+        QCOMPARE(text(s->window()->contentItem(), "confirmMessage"),
+                 QStringLiteral("Apakah Anda yakin ingin menghapus anggaran kategori \"Makanan\"?"));
+        QMetaObject::invokeMethod(s->root(), "dismissTop");
+        QmlScene::wait(300);
+        QCOMPARE(p.budgets()->state().items.size(), 1);
+        QCOMPARE(toastMessage(), QString());
+
+        s->click(menu);
+        QmlScene::wait(50);
+        s->click(item(*s, "rowAction_delete"));
+        QmlScene::wait(300);
+        s->click(item(*s, "confirmAccept"));
+        WAIT_UNTIL(toastMessage() == QStringLiteral("Anggaran dihapus"));
+        QVERIFY(p.budgets()->state().items.isEmpty());
+        WAIT_UNTIL(item(*s, "budgetPageEmpty")->isVisible());
+    }
+
+    // The page closed while its save runs: the budget is stored, no toast, no crash.
+    void pageClosedDuringSave()
+    {
+        Pages p;
+        p.start();
+        auto s = open("openBudgets");
+        QQuickItem *pageItem = item(*s, "budgetPage");
+        auto *page = controllerOf<BudgetPageController>(pageItem);
+        page->saveBudget(0, QStringLiteral("Makanan"), QStringLiteral("50000"), 0.8, QStringLiteral("monthly"));
+        QMetaObject::invokeMethod(pageItem, "back");
+        QmlScene::wait(500);
+        QCOMPARE(depth(*s), 0);
+        WAIT_UNTIL(p.budgets()->state().items.size() == 1);
+        QmlScene::wait(100);
+        QCOMPARE(toastMessage(), QString());
+    }
+
+    void goalsPageRows()
+    {
+        Pages p;
+        p.fillGoals();
+        p.start();
+        WarningRecorder warnings;
+        auto s = open("openGoals", QSize(390, 2000));
+        QVERIFY(s->isValid());
+        const QList<QQuickItem *> rows = shownItems(*s, "goalsPageRow");
+        // The holder's order, no sorting.
+        QCOMPARE(texts(rows, "goalsPageRowName"), (QStringList{"Laptop", "Dana Darurat", "Liburan"}));
+        QCOMPARE(texts(rows, "goalsPageRowStatus"),
+                 (QStringList{"Tenggat: 29 Mar 2025 (7 hari lagi)", QStringLiteral("Target Tercapai! \U0001F389"),
+                              "Tenggat terlampaui (21 Mar 2025)"}));
+        QCOMPARE(texts(rows, "goalsPageRowSaved"),
+                 (QStringList{"Rp 3.000.000 (33%)", "Rp 1.500.000 (100%)", "Rp 0 (0%)"}));
+        QCOMPARE(text(rows.at(0), "goalsPageRowTarget"), QStringLiteral("Target: Rp 9.000.000"));
+        // "Tabung Sekarang" only below the target.
+        QList<bool> saveShown;
+        for (QQuickItem *r : rows)
+            saveShown << QmlTestSupport::findItem(r, "goalsPageSaveButton")->isVisible();
+        QCOMPARE(saveShown, (QList<bool>{true, false, true}));
+        QVERIFY(QmlTestSupport::findItem(rows.at(1), "goalsPageRowBar")->property("animating").toBool());
+        // 4500000 of 12000000 is 37.5 %: 37.
+        QCOMPARE(text(s->window()->contentItem(), "goalsTotalSaved"), QStringLiteral("Rp 4.500.000"));
+        QCOMPARE(text(s->window()->contentItem(), "goalsCollected"), QStringLiteral("Terkumpul (37%)"));
+        QCOMPARE(text(s->window()->contentItem(), "goalsTotalTarget"), QStringLiteral("Target: Rp 12.000.000"));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    void goalsPageEmpty()
+    {
+        Pages p;
+        p.start();
+        auto s = open("openGoals");
+        QVERIFY(item(*s, "goalsPageEmpty")->isVisible());
+        QCOMPARE(text(s->window()->contentItem(), "goalsTotalSaved"), QStringLiteral("Rp 0"));
+        QCOMPARE(text(s->window()->contentItem(), "goalsCollected"), QStringLiteral("Terkumpul (0%)"));
+        QCOMPARE(text(s->window()->contentItem(), "goalsTotalTarget"), QStringLiteral("Target: Rp 0"));
+        QVERIFY(item(*s, "goalsAddButton")->isVisible());
+    }
+
+    // Create through the sheet: both messages at once, then a trimmed name,
+    // the default deadline 30 days on at this time of day, the first colour.
+    void createGoalThroughTheSheet()
+    {
+        Pages p;
+        p.start();
+        auto s = open("openGoals");
+        s->click(item(*s, "goalsAddButton"));
+        QmlScene::wait(700);
+        QQuickItem *form = item(*s, "goalForm");
+        QVERIFY(form);
+        auto *ctl = controllerOf<GoalFormController>(form);
+        QCOMPARE(ctl->deadlineText(), QStringLiteral("21 April 2025"));
+        QCOMPARE(depth(*s), 2);
+        s->click(item(*s, "goalSaveButton"));
+        QCOMPARE(ctl->nameError(), QStringLiteral("Masukkan nama target menabung"));
+        QCOMPARE(ctl->amountError(), QStringLiteral("Masukkan nominal target"));
+        QVERIFY(item(*s, "goalNameInputError")->isVisible());
+        QVERIFY(item(*s, "goalAmountInputError")->isVisible());
+        QCOMPARE(depth(*s), 2);
+        item(*s, "goalNameInput")->setProperty("text", QStringLiteral("  Laptop Baru  "));
+        item(*s, "goalAmountInput")->forceActiveFocus();
+        type(*s, QStringLiteral("5000000"));
+        QCOMPARE(item(*s, "goalAmountInput")->property("text").toString(), QStringLiteral("5.000.000"));
+        s->click(item(*s, "goalIcon_laptop"));
+        s->click(item(*s, "goalSaveButton"));
+        WAIT_UNTIL(depth(*s) == 1);
+        WAIT_UNTIL(toastMessage() == QStringLiteral("Target menabung berhasil dibuat!"));
+        const QList<Goal> goals = p.goals()->state().items;
+        QCOMPARE(goals.size(), 1);
+        QCOMPARE(goals[0].name, QStringLiteral("Laptop Baru"));
+        QCOMPARE(goals[0].targetAmount, qint64(5000000));
+        QCOMPARE(goals[0].iconName, QStringLiteral("laptop"));
+        QCOMPARE(goals[0].colorValue, qint64(0xFF6D5E0F));
+        QCOMPARE(goals[0].deadline, kNow.addSecs(2592000));
+    }
+
+    // The picker's days: yesterday to now + 3650 days, opening on the
+    // deadline, on today for an overdue goal, on the last day beyond it.
+    void goalDatePicker_data()
+    {
+        QTest::addColumn<QDateTime>("deadline");
+        QTest::addColumn<QDateTime>("opensOn");
+        QTest::addRow("ahead") << kNow.addDays(40) << kNow.addDays(40);
+        QTest::addRow("overdue") << kNow.addDays(-3) << kNow;
+        QTest::addRow("beyond the last day") << kNow.addDays(5000) << kNow.addSecs(315360000);
+    }
+    void goalDatePicker()
+    {
+        QFETCH(QDateTime, deadline);
+        QFETCH(QDateTime, opensOn);
+        GoalFormController form;
+        form.setGoal(Goal{.id = 1, .name = QStringLiteral("x"), .targetAmount = 5, .deadline = deadline});
+        const QVariantMap args = form.pickerArgs();
+        QCOMPARE(args.value("firstDate").toDateTime(), kNow.addSecs(-86400));
+        QCOMPARE(args.value("lastDate").toDateTime(), kNow.addSecs(315360000));
+        QCOMPARE(args.value("initialDate").toDateTime(), opensOn);
+        form.pickDate(QDateTime(QDate(2025, 6, 2), QTime(0, 0), Qt::LocalTime));
+        QCOMPARE(form.deadline(), QDateTime(QDate(2025, 6, 2), QTime(0, 0), Qt::LocalTime));
+        QCOMPARE(form.deadlineText(), QStringLiteral("02 Juni 2025"));
+    }
+
+    // An edit writes the goal as stored now: a saving that arrived while
+    // the sheet was open stays; only the five form fields change.
+    void editGoalKeepsARealtimeChange()
+    {
+        Pages p;
+        const qint64 id = p.insertGoal(QStringLiteral("Laptop"), 5000000, 1000000,
+                                       QStringLiteral("2025-05-01T00:00:00.000"), QStringLiteral("laptop"), 0xFF37693D);
+        p.start();
+        auto s = open("openGoals");
+        QVERIFY(QMetaObject::invokeMethod(item(*s, "savingsGoalsPage"), "showAddEditGoalDialog", Q_ARG(QVariant, id)));
+        QmlScene::wait(300);
+        QQuickItem *form = item(*s, "goalForm");
+        auto *ctl = controllerOf<GoalFormController>(form);
+        QCOMPARE(item(*s, "goalAmountInput")->property("text").toString(), QStringLiteral("5.000.000"));
+        QCOMPARE(item(*s, "goalNameInput")->property("text").toString(), QStringLiteral("Laptop"));
+        QCOMPARE(ctl->deadlineText(), QStringLiteral("01 Mei 2025"));
+        QCOMPARE(ctl->iconName(), QStringLiteral("laptop"));
+        QCOMPARE(ctl->colorValue(), qint64(0xFF37693D));
+        QCOMPARE(text(form, "goalSaveButton"), QStringLiteral("Simpan"));
+        // Meanwhile another device saved into it and the holder reloaded.
+        TestSupport::wait(p.f.db->execute(QStringLiteral(
+            "UPDATE goals SET current_amount = 2500000, pb_id = 'remote1' WHERE id = %1").arg(id)));
+        TestSupport::wait(p.goals()->loadGoals());
+        item(*s, "goalNameInput")->setProperty("text", QStringLiteral("Laptop Kerja"));
+        s->click(item(*s, "goalSaveButton"));
+        WAIT_UNTIL(toastMessage() == QStringLiteral("Target menabung berhasil diperbarui"));
+        const QList<SqlRow> rows = p.f.rows(QStringLiteral(
+            "SELECT name, target_amount, current_amount, pb_id, icon_name FROM goals"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(u"name").toString(), QStringLiteral("Laptop Kerja"));
+        QCOMPARE(rows[0].value(u"target_amount").toLongLong(), qint64(5000000));
+        QCOMPARE(rows[0].value(u"current_amount").toLongLong(), qint64(2500000));
+        QCOMPARE(rows[0].value(u"pb_id").toString(), QStringLiteral("remote1"));
+        QCOMPARE(rows[0].value(u"icon_name").toString(), QStringLiteral("laptop"));
+    }
+
+    void deleteGoal()
+    {
+        Pages p;
+        p.insertGoal(QStringLiteral("Laptop"), 5000000, 0, QStringLiteral("2025-05-01T00:00:00.000"));
+        p.start();
+        auto s = open("openGoals");
+        s->click(item(*s, "goalsPageRowMenu"));
+        QmlScene::wait(50);
+        s->click(item(*s, "rowAction_delete"));
+        QmlScene::wait(300);
+        QCOMPARE(text(s->window()->contentItem(), "confirmTitle"), QStringLiteral("Hapus Target?"));
+        QCOMPARE(text(s->window()->contentItem(), "confirmMessage"),
+                 QStringLiteral("Apakah Anda yakin ingin menghapus target menabung \"Laptop\"?"));
+        QMetaObject::invokeMethod(s->root(), "closeTop", Q_ARG(QVariant, false)); // "Batal"
+        QmlScene::wait(300);
+        QCOMPARE(p.goals()->state().items.size(), 1);
+        s->click(item(*s, "goalsPageRowMenu"));
+        QmlScene::wait(50);
+        s->click(item(*s, "rowAction_delete"));
+        QmlScene::wait(300);
+        s->click(item(*s, "confirmAccept"));
+        WAIT_UNTIL(toastMessage() == QStringLiteral("Target menabung dihapus"));
+        QVERIFY(p.goals()->state().items.isEmpty());
+    }
+
+    // Income 1,000,000; saving 300,000 then 200,000 leaves 500,000 of cash
+    // (each saving counted once, as its expense), and the sheet accepts
+    // exactly that much.
+    void cashBalanceCountsEachSavingOnce()
+    {
+        Pages p;
+        p.f.insertTransaction(kUser, 1000000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-01T09:00:00.000"));
+        const qint64 id = p.insertGoal(QStringLiteral("Laptop"), 9000000, 0, QStringLiteral("2025-05-01T00:00:00.000"));
+        p.start();
+        auto s = open("openGoals");
+        auto *page = controllerOf<SavingsGoalsPageController>(item(*s, "savingsGoalsPage"));
+        QCOMPARE(page->cashBalance(), qint64(1000000));
+        TestSupport::wait(page->runAllocate(id, 300000));
+        QCOMPARE(toastMessage(), QStringLiteral("Berhasil menabung Rp 300.000 untuk Laptop! \U0001F389"));
+        TestSupport::wait(page->runAllocate(id, 200000));
+        WAIT_UNTIL(page->cashBalance() == 500000);
+        QCOMPARE(p.goals()->state().items[0].currentAmount, qint64(500000));
+        QCOMPARE(m_haptics.count(Haptics::Impact::medium), 2);
+        const QList<SqlRow> expenses = p.f.rows(QStringLiteral(
+            "SELECT amount, category, note FROM transactions WHERE is_expense = 1 ORDER BY id"));
+        QCOMPARE(expenses.size(), 2);
+        QCOMPARE(expenses[1].value(u"category").toString(), QStringLiteral("Investasi"));
+        QCOMPARE(expenses[1].value(u"note").toString(), QStringLiteral("Menabung target: Laptop"));
+
+        s->click(item(*s, "goalsPageSaveButton"));
+        QmlScene::wait(700);
+        QQuickItem *form = item(*s, "allocateForm");
+        QVERIFY(form);
+        auto *sheet = controllerOf<AllocateSavingsController>(form);
+        QCOMPARE(text(form, "allocateCash"), QStringLiteral("Rp 500.000"));
+        QCOMPARE(text(form, "allocateRemaining"), QStringLiteral("Rp 8.500.000"));
+        QVERIFY(item(*s, "allocateAmountInput")->hasActiveFocus());
+        QCOMPARE(sheet->validate(QStringLiteral("500.001")), QString());
+        QCOMPARE(sheet->amountError(), QStringLiteral("Nominal melebihi saldo kas (Rp 500.000)"));
+        type(*s, QStringLiteral("500000"));
+        s->click(item(*s, "allocateConfirmButton"));
+        WAIT_UNTIL(depth(*s) == 1);
+        WAIT_UNTIL(page->cashBalance() == 0);
+        QCOMPARE(p.goals()->state().items[0].currentAmount, qint64(1000000));
+    }
+
+    // A saving refused while the transaction holder saves changes nothing:
+    // the goal, the expenses and the balance stay, and the page says why.
+    void refusedSavingChangesNothing()
+    {
+        Pages p;
+        p.f.insertTransaction(kUser, 1000000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-01T09:00:00.000"));
+        const qint64 id = p.insertGoal(QStringLiteral("Laptop"), 9000000, 100000, QStringLiteral("2025-05-01T00:00:00.000"));
+        p.start();
+        auto s = open("openGoals");
+        auto *page = controllerOf<SavingsGoalsPageController>(item(*s, "savingsGoalsPage"));
+        QCoro::Task<std::optional<OverspendingResult>> other = p.transactions()->addTransaction(
+            Transaction{.amount = 1000, .isExpense = true, .category = QStringLiteral("Makanan"), .date = kNow});
+        QVERIFY(p.transactions()->isSaving());
+        TestSupport::wait(page->runAllocate(id, 50000));
+        QCOMPARE(toastMessage(), QStringLiteral("Gagal menabung: ") + TransactionNotifier::lockMessage);
+        TestSupport::wait(std::move(other));
+        WAIT_UNTIL(!p.transactions()->isSaving());
+        QmlScene::wait(50);
+        QCOMPARE(p.goals()->state().items[0].currentAmount, qint64(100000));
+        QCOMPARE(p.f.rows(QStringLiteral("SELECT current_amount FROM goals"))[0].value(u"current_amount").toLongLong(), qint64(100000));
+        QCOMPARE(p.f.rows(QStringLiteral("SELECT id FROM transactions WHERE category = 'Investasi'")).size(), 0);
+        QCOMPARE(page->cashBalance(), qint64(999000));
+        QVERIFY(m_haptics.isEmpty());
+        // A goal deleted meanwhile: nothing written, a short reason.
+        TestSupport::wait(page->runAllocate(id + 50, 1000));
+        QCOMPARE(toastMessage(), QStringLiteral("Gagal menabung: Target tidak ditemukan"));
+    }
+
+    // The reached view for a goal that needs nothing more (a target of 0 or
+    // below included); the form view's negative cash in the expense colour.
+    void allocationViews_data()
+    {
+        QTest::addColumn<qint64>("target");
+        QTest::addColumn<qint64>("saved");
+        QTest::addColumn<bool>("reached");
+        QTest::addRow("saved equals target") << qint64(1000) << qint64(1000) << true;
+        QTest::addRow("target 0") << qint64(0) << qint64(0) << true;
+        QTest::addRow("negative target") << qint64(-5) << qint64(0) << true;
+        QTest::addRow("needs 600") << qint64(1000) << qint64(400) << false;
+    }
+    void allocationViews()
+    {
+        QFETCH(qint64, target);
+        QFETCH(qint64, saved);
+        QFETCH(bool, reached);
+        AllocateSavingsController sheet;
+        sheet.setGoal(Goal{.id = 1, .name = QStringLiteral("Laptop"), .targetAmount = target, .currentAmount = saved});
+        sheet.setCashBalance(-2500);
+        QCOMPARE(sheet.reached(), reached);
+        if (reached) {
+            QCOMPARE(sheet.title(), QStringLiteral("Target Tercapai! \U0001F389"));
+            QCOMPARE(sheet.reachedText(), QStringLiteral("Goal \"Laptop\" sudah tercapai!\nTidak bisa menambahkan tabungan lagi."));
+        } else {
+            QCOMPARE(sheet.title(), QStringLiteral("Tabung untuk Laptop"));
+            QCOMPARE(sheet.remainingText(), QStringLiteral("Rp 600"));
+            QVERIFY(sheet.cashNegative());
+            QCOMPARE(sheet.validate(QStringLiteral("1")), QString());
+            QVERIFY(sheet.amountError().startsWith(QStringLiteral("Nominal melebihi saldo kas (")));
+        }
+    }
+
+    void screenshots_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshots()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ThemeNotifier::instance()->setThemeMode(mode);
+        settleTheme();
+        const QSize size(width, width > 800 ? 800 : 844);
+        const QString suffix = QStringLiteral("-%1-%2").arg(mode).arg(width);
+        auto shot = [&](QmlScene &s, const QString &name) {
+            QmlScene::wait(400);
+            QVERIFY(Screenshots::save(s.window()->grabWindow(), name + suffix));
+        };
+        {
+            Pages p;
+            p.start();
+            auto s = open("openBudgets", size);
+            shot(*s, QStringLiteral("budget-page-empty"));
+            auto g = open("openGoals", size);
+            shot(*g, QStringLiteral("goals-page-empty"));
+        }
+        {
+            Pages p;
+            p.fillBudgets();
+            p.fillGoals();
+            const qint64 small = p.insertGoal(QStringLiteral("Sepatu"), 1000000, 400000,
+                                              QStringLiteral("2025-03-22T00:00:00.000"), QStringLiteral("star"), 0xFF6F528A);
+            p.start();
+            auto s = open("openBudgets", size);
+            shot(*s, QStringLiteral("budget-page-filled"));
+            QMetaObject::invokeMethod(item(*s, "budgetPage"), "showAddEditBudgetDialog",
+                                      Q_ARG(QVariant, p.budgets()->state().items[0].id.value()));
+            shot(*s, QStringLiteral("budget-form"));
+            auto g = open("openGoals", size);
+            shot(*g, QStringLiteral("goals-page-filled"));
+            QQuickItem *goalsPage = item(*g, "savingsGoalsPage");
+            QMetaObject::invokeMethod(goalsPage, "showAddEditGoalDialog", Q_ARG(QVariant, small));
+            shot(*g, QStringLiteral("goal-form"));
+            QMetaObject::invokeMethod(g->root(), "dismissTop");
+            QmlScene::wait(300);
+            QMetaObject::invokeMethod(goalsPage, "showAllocateSavingsDialog", Q_ARG(QVariant, small));
+            shot(*g, QStringLiteral("allocate-form"));
+            QMetaObject::invokeMethod(g->root(), "dismissTop");
+            QmlScene::wait(300);
+            QMetaObject::invokeMethod(goalsPage, "showAllocateSavingsDialog",
+                                      Q_ARG(QVariant, p.goals()->state().items[1].id.value()));
+            shot(*g, QStringLiteral("allocate-reached"));
+        }
+        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
+        settleTheme();
+    }
+};
+
+QTEST_MAIN(TestBudgetGoalPages)
+#include "test_budget_goal_pages.moc"
