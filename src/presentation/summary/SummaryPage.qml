@@ -86,7 +86,7 @@ Rectangle {
             }
             SummaryEntrance {
                 width: parent.width; delay: 300
-                SwipableCategoryChartsCard { width: parent.width; layer.enabled: true }
+                SwipableCategoryChartsCard { width: parent.width }
             }
         }
     }
@@ -116,7 +116,7 @@ Rectangle {
                 }
                 SummaryEntrance {
                     width: parent.width; delay: 300
-                    SwipableCategoryChartsCard { width: parent.width; layer.enabled: true }
+                    SwipableCategoryChartsCard { width: parent.width }
                 }
             }
         }

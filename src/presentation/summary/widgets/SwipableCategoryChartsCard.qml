@@ -61,9 +61,12 @@ Column {
         title: "Kategori Teratas"
     }
 
+    // The charts repaint on a layer of their own.
     Rectangle {
+        objectName: "categoryChartsLayer"
         width: parent.width
         height: inner.implicitHeight + 40
+        layer.enabled: true
         color: Theme.colors.surface
         border.color: Theme.colors.border
         radius: Theme.cardRadius
