@@ -61,12 +61,10 @@ Column {
         title: "Kategori Teratas"
     }
 
-    // The charts repaint on a layer of their own.
+    // The ring is a painted item: it repaints into a texture of its own.
     Rectangle {
-        objectName: "categoryChartsLayer"
         width: parent.width
         height: inner.implicitHeight + 40
-        layer.enabled: true
         color: Theme.colors.surface
         border.color: Theme.colors.border
         radius: Theme.cardRadius
