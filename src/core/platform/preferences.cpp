@@ -99,14 +99,25 @@ void Preferences::setBoolean(const QString &key, bool value)
     write(key, value ? QStringLiteral("b:1") : QStringLiteral("b:0"));
 }
 
+void Preferences::reopenAfterError()
+{
+    // QSettings keeps its first error for good: after a failed write the
+    // store starts again from the file as it stands, so a later write can
+    // succeed once the file is writable again.
+    if (m_settings->status() != QSettings::NoError)
+        m_settings = std::make_unique<QSettings>(m_settings->fileName(), QSettings::IniFormat);
+}
+
 void Preferences::remove(const QString &key)
 {
+    reopenAfterError();
     m_settings->remove(key);
     flush();
 }
 
 void Preferences::write(const QString &key, const QVariant &value)
 {
+    reopenAfterError();
     m_settings->setValue(key, value);
     flush();
 }

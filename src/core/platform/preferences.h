@@ -41,6 +41,7 @@ public:
 private:
     void write(const QString &key, const QVariant &value);
     void flush();
+    void reopenAfterError();
 
     std::unique_ptr<QSettings> m_settings;
 };

@@ -19,6 +19,9 @@
 #include "presentation/providers/desktop_chat_panel_provider.h"
 #include "presentation/providers/sync_cycles.h"
 
+// --- summary ---
+#include "presentation/dashboard/widgets/ai_insights_card.h"
+
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
 
@@ -275,4 +278,19 @@ void App::startListReloads()
         Async::detach(b->loadBudgets(), lcSync(), QStringLiteral("Reload budgets:"));
     if (GoalNotifier *g = goalProvider())
         Async::detach(g->loadGoals(), lcSync(), QStringLiteral("Reload goals:"));
+}
+
+// --- summary ---
+
+AiInsightNotifier *App::aiInsightProvider() const
+{
+    return m_aiInsight;
+}
+
+void App::setAiInsightProvider(AiInsightNotifier *notifier)
+{
+    if (m_aiInsight == notifier)
+        return;
+    m_aiInsight = notifier;
+    Q_EMIT aiInsightProviderChanged();
 }

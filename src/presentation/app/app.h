@@ -18,6 +18,7 @@ class PendingTransactionNotifier;
 class TransactionNotifier;
 class UserSessionManager;
 class AppLifecycle;
+class AiInsightNotifier;
 class ConnectionNotifier;
 class DesktopChatPanelNotifier;
 class PocketbaseService;
@@ -80,6 +81,10 @@ class App : public QObject
     Q_PROPERTY(SyncCycles *syncCycles READ syncCycles NOTIFY syncCyclesChanged)
     Q_PROPERTY(AppLifecycle *appLifecycle READ appLifecycle NOTIFY appLifecycleChanged)
 
+    // --- summary ---
+    Q_MOC_INCLUDE("presentation/dashboard/widgets/ai_insights_card.h")
+    Q_PROPERTY(AiInsightNotifier *aiInsightProvider READ aiInsightProvider NOTIFY aiInsightProviderChanged)
+
 public:
     // No default argument: Qt 6.4 builds a default-constructible QML
     // singleton itself instead of calling create().
@@ -136,6 +141,12 @@ public:
     /// Installs another notice (tests; not owned).
     void setAppLifecycle(AppLifecycle *lifecycle);
 
+    // --- summary ---
+    /// The AI insight holder, made once by start-up for the whole process.
+    AiInsightNotifier *aiInsightProvider() const;
+    /// Installs the insight holder (not owned).
+    void setAiInsightProvider(AiInsightNotifier *notifier);
+
 Q_SIGNALS:
     // --- authentication (start-up and sign-in) ---
     void authProviderChanged();
@@ -153,6 +164,9 @@ Q_SIGNALS:
     void connectionProviderChanged();
     void syncCyclesChanged();
     void appLifecycleChanged();
+
+    // --- summary ---
+    void aiInsightProviderChanged();
 
 private:
     // --- authentication (start-up and sign-in) ---
@@ -174,4 +188,7 @@ private:
     QPointer<QObject> m_syncCycles;
     QPointer<QObject> m_lifecycle;
     QNetworkAccessManager *m_probeNetwork = nullptr;
+
+    // --- summary ---
+    QPointer<AiInsightNotifier> m_aiInsight;
 };

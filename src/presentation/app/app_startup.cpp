@@ -19,6 +19,7 @@
 #include "data/services/sync/sync_service.h"
 #include "presentation/app/app.h"
 #include "presentation/app/user_session.h"
+#include "presentation/dashboard/widgets/ai_insights_card.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"
 
@@ -35,6 +36,9 @@ AppServices::~AppServices()
         app->setServices(nullptr, nullptr, nullptr);
     }
     sessions.reset();
+    if (App *app = App::instance(); app && app->aiInsightProvider() == insight.get())
+        app->setAiInsightProvider(nullptr);
+    insight.reset();
     ai.reset();
     aiNetwork.reset();
     if (App *app = App::instance(); app && app->authProvider() == auth.get())
@@ -113,6 +117,14 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
     aiOptions.env = [](const QString &key, const QString &fallback) { return EnvConfig::get(key, fallback); };
     services->ai = std::make_unique<GeminiServiceProvider>(services->auth->aiKeys(), services->aiNetwork.get(),
                                                            std::move(aiOptions));
+
+    // One insight holder for the process; it follows the signed-in id only.
+    services->insight = std::make_unique<AiInsightNotifier>(services->auth->userId(), services->preferences.get(),
+                                                            services->ai.get());
+    QObject::connect(services->auth.get(), &AuthNotifier::userIdChanged, services->insight.get(),
+                     &AiInsightNotifier::setUserId);
+    if (app)
+        app->setAiInsightProvider(services->insight.get());
 
     services->sessions = std::make_unique<UserSessionManager>(
             UserDataServices{services->database.get(), services->sync.get(), services->realtime.get()},

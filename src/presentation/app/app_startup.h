@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class AiInsightNotifier;
 class App;
 class AuthNotifier;
 class GeminiServiceProvider;
@@ -34,6 +35,7 @@ struct AppServices
     std::unique_ptr<AuthNotifier> auth;
     std::unique_ptr<QNetworkAccessManager> aiNetwork;
     std::unique_ptr<GeminiServiceProvider> ai;
+    std::unique_ptr<AiInsightNotifier> insight;
     std::unique_ptr<UserSessionManager> sessions;
 
     AppServices();
@@ -43,8 +45,9 @@ struct AppServices
 // Start-up before the root view, strictly in order: fonts, ".env", the
 // preferences and the backend client with its saved login, the local
 // database, local notifications; then the sync services, the
-// authentication holder, the model services and the owner of the user's
-// data holders, installed on `app`.
+// authentication holder, the model services, the AI insight holder (which
+// lives for the process and follows the signed-in user) and the owner of
+// the user's data holders, installed on `app`.
 namespace AppStartup {
 struct Options
 {

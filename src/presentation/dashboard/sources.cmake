@@ -6,6 +6,7 @@ list(APPEND FENVARO_QML_FILES
     presentation/dashboard/widgets/SavingsGoalsCard.qml
     presentation/dashboard/widgets/DashboardCardHeader.qml
     presentation/dashboard/widgets/CardProgressBar.qml
+    presentation/dashboard/widgets/AiInsightsCard.qml
 )
 list(APPEND FENVARO_SOURCES
     presentation/dashboard/status_colors.h presentation/dashboard/status_colors.cpp
@@ -17,4 +18,5 @@ list(APPEND FENVARO_SOURCES
     presentation/dashboard/widgets/budget_progress_card_controller.cpp
     presentation/dashboard/widgets/savings_goals_card_controller.h
     presentation/dashboard/widgets/savings_goals_card_controller.cpp
+    presentation/dashboard/widgets/ai_insights_card.h presentation/dashboard/widgets/ai_insights_card.cpp
 )

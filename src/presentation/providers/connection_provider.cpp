@@ -8,6 +8,7 @@
 #include "presentation/providers/sync_cycles.h"
 
 #include <QNetworkAccessManager>
+#include <QTimer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
@@ -57,23 +58,24 @@ QCoro::Task<> ConnectionNotifier::checkConnection()
         co_return;
     QNetworkRequest request(healthUrl());
     QNetworkReply *reply = network->get(request);
-    bool finished = reply->isFinished();
-    if (!finished) {
-        // The reply must stay alive until this wait resumes, so it is only
-        // released afterwards.
-        const auto answered = co_await qCoro(reply, &QNetworkReply::finished, m_options.timeout);
-        finished = answered.has_value();
+    // The time-out aborts the request, which then ends like any other. (A
+    // wait with its own time-out can be resumed by the time-out while the
+    // reply's queued "finished" is still on its way into the ended wait.)
+    bool timedOut = false;
+    if (!reply->isFinished()) {
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&deadline, &QTimer::timeout, reply, [reply, &timedOut] {
+            timedOut = true;
+            reply->abort();
+        });
+        deadline.start(m_options.timeout);
+        co_await qCoro(reply, &QNetworkReply::finished);
     }
     bool reachable = false;
-    if (finished) {
-        if (reply->error() == QNetworkReply::NoError)
-            reachable = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-        reply->deleteLater();
-    } else {
-        // The time-out only ends the wait: the request goes on and cleans
-        // itself up when it ends.
-        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    }
+    if (!timedOut && reply->error() == QNetworkReply::NoError)
+        reachable = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    reply->deleteLater();
     if (!self)
         co_return;
     if (m_backend)

@@ -1,0 +1,147 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Fenvaro
+
+// "Tren Pengeluaran (7 Hari)": the seven days' total and daily average above
+// a 180-pixel line chart. The chart's own labels: values at the left in the
+// room the controller reserves, one weekday under each day; pressing or
+// hovering near a point shows that day's sum.
+Column {
+    id: root
+    objectName: "expenseTrendChart"
+    required property SummaryController controller
+    spacing: 16
+
+    SummaryCardHeader {
+        width: parent.width
+        glyph: Icons.trendingUp
+        title: "Tren Pengeluaran (7 Hari)"
+    }
+
+    Rectangle {
+        width: parent.width
+        height: chartColumn.implicitHeight + 40
+        color: Theme.colors.surface
+        border.color: Theme.colors.border
+        radius: Theme.cardRadius
+
+        Column {
+            id: chartColumn
+            anchors.fill: parent
+            anchors.margins: 20
+            spacing: 20
+
+            RowLayout {
+                width: parent.width
+                ColumnLayout {
+                    spacing: 4
+                    AppText { text: "Total Pengeluaran (7 hari)"; size: 12; role: "textSecondary" }
+                    AppText { objectName: "trendTotal"; text: root.controller.trendTotalText; size: 18; weight: Font.Bold }
+                }
+                Item { Layout.fillWidth: true }
+                ColumnLayout {
+                    spacing: 4
+                    AppText {
+                        Layout.alignment: Qt.AlignRight
+                        text: "Rata-rata Harian"; size: 12; role: "textSecondary"
+                    }
+                    AppText {
+                        objectName: "trendAverage"
+                        Layout.alignment: Qt.AlignRight
+                        text: root.controller.trendAverageText
+                        size: 18
+                        weight: Font.Bold
+                        role: "primary"
+                    }
+                }
+            }
+
+            Item {
+                id: chartArea
+                objectName: "trendChartArea"
+                width: parent.width
+                height: 180
+                readonly property int bottomRoom: 28
+
+                TrendChartItem {
+                    id: plot
+                    objectName: "trendPlot"
+                    x: root.controller.trendLabelRoom + 6
+                    width: chartArea.width - x
+                    height: chartArea.height - chartArea.bottomRoom
+                    values: root.controller.trendPoints
+                    rangeTop: root.controller.trendTop
+                    grid: root.controller.trendGrid
+                    lineColor: Theme.colors.primary
+                    gridColor: Theme.alpha(Theme.colors.border, 0.8)
+                    property int hovered: -1
+
+                    HoverHandler {
+                        id: hover
+                        onPointChanged: plot.hovered = hovered ? plot.pointNear(point.position.x, point.position.y) : -1
+                        onHoveredChanged: if (!hovered) plot.hovered = -1
+                    }
+                    TapHandler {
+                        onPressedChanged: if (pressed) plot.hovered = plot.pointNear(point.position.x, point.position.y)
+                    }
+                }
+
+                // Left labels: right-aligned, 6 pixels from the chart.
+                Repeater {
+                    model: root.controller.trendAxisLabels
+                    delegate: AppText {
+                        required property var modelData
+                        objectName: "trendAxisLabel"
+                        width: root.controller.trendLabelRoom
+                        horizontalAlignment: Text.AlignRight
+                        y: plot.y + plot.yFor(modelData.value) - height / 2
+                        text: modelData.text
+                        size: 11
+                        role: "textSecondary"
+                    }
+                }
+                // One weekday under each day, 8 pixels below the axis.
+                Repeater {
+                    model: root.controller.trendWeekdays
+                    delegate: AppText {
+                        required property int index
+                        required property string modelData
+                        objectName: "trendWeekday"
+                        x: plot.x + plot.xFor(index) - width / 2
+                        y: plot.height + 8 - plot.inset
+                        text: modelData
+                        size: 11
+                        role: "textSecondary"
+                    }
+                }
+
+                Rectangle {
+                    id: tip
+                    objectName: "trendTooltip"
+                    visible: plot.hovered >= 0
+                    readonly property real pointX: plot.hovered >= 0 ? plot.x + plot.xFor(plot.hovered) : 0
+                    readonly property real pointY: plot.hovered >= 0
+                                                   ? plot.yFor(root.controller.trendPoints[plot.hovered]) : 0
+                    width: Math.min(120, tipText.implicitWidth + 16)
+                    height: tipText.implicitHeight + 10
+                    radius: 8
+                    color: Theme.colors.border
+                    x: Math.max(0, Math.min(chartArea.width - width, pointX - width / 2))
+                    y: Math.max(0, Math.min(chartArea.height - height, pointY - height - 10))
+                    AppText {
+                        id: tipText
+                        objectName: "trendTooltipText"
+                        anchors.centerIn: parent
+                        width: Math.min(implicitWidth, 104)
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        text: plot.hovered >= 0 ? root.controller.trendPointTexts[plot.hovered] : ""
+                        size: 12
+                        weight: Font.Bold
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,464 @@
+// The summary tab in the real QML, offscreen, over real transaction and
+// category holders on a temporary database and a real insight holder with
+// the model services as local fake servers; the clock is pinned in
+// Asia/Jakarta. With FENVARO_SHOTS_DIR set it also saves pictures.
+#include "ai_test_fixture.h"
+#include "core/clock.h"
+#include "core/day_change.h"
+#include "core/platform/preferences.h"
+#include "data/services/ai/ai_keys.h"
+#include "data/services/ai/gemini_service_provider.h"
+#include "presentation/app/app.h"
+#include "presentation/app/user_session.h"
+#include "presentation/dashboard/widgets/ai_insights_card.h"
+#include "presentation/providers/category_provider.h"
+#include "presentation/providers/holder_fixture.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/providers/transaction_provider.h"
+#include "presentation/summary/widgets/category_charts_controller.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/theme_attached.h"
+#include "no_task_services.h"
+#include "qml_test_support.h"
+#include "screenshots.h"
+#include "test_main_support.h"
+
+#include <QQuickItem>
+
+using QmlTestSupport::QmlScene;
+using QmlTestSupport::WarningRecorder;
+using QmlTestSupport::findItem;
+
+namespace {
+const QString kUser = QStringLiteral("u1");
+const QDateTime kNow(QDate(2025, 3, 22), QTime(10, 0), Qt::LocalTime);
+
+const QByteArray kScene = R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    SummaryPage { objectName: "summary"; anchors.fill: parent }
+}
+)";
+
+void collect(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
+{
+    if (!from)
+        return;
+    if (from->objectName() == name && from->isVisible())
+        out.append(from);
+    for (QQuickItem *child : from->childItems())
+        collect(child, name, out);
+}
+
+void settleTheme()
+{
+    for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
+        src->animation()->setCurrentTime(src->animation()->duration());
+}
+} // namespace
+
+class TestSummaryPage : public QObject, public AiTestFixture
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    struct World
+    {
+        HolderFixture f;
+        App app{nullptr};
+        std::unique_ptr<UserSessionManager> sessions;
+        ~World() { app.setUserSessions(nullptr); }
+        void insertCategory(const QString &name, bool expense, const QString &icon, qint64 color)
+        {
+            const SqlRow row{{QStringLiteral("user_id"), kUser},    {QStringLiteral("name"), name},
+                             {QStringLiteral("is_expense"), qint64(expense ? 1 : 0)}, {QStringLiteral("icon_name"), icon},
+                             {QStringLiteral("color_value"), color}, {QStringLiteral("is_synced"), qint64(1)},
+                             {QStringLiteral("is_deleted"), qint64(0)}};
+            TestSupport::wait(f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+        }
+        void fill()
+        {
+            f.insertTransaction(kUser, 5000000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-01T09:00:00.000"));
+            f.insertTransaction(kUser, 500000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-22T08:00:00.000"));
+            // 21 Mar 20:00 UTC is 22 Mar 03:00 in Jakarta.
+            f.insertTransaction(kUser, 300000, true, QStringLiteral("Transportasi"), QStringLiteral("2025-03-21T20:00:00.000Z"));
+            f.insertTransaction(kUser, 200000, true, QString(), QStringLiteral("2025-03-18T12:00:00.000"));
+            f.insertTransaction(kUser, 90000, true, QStringLiteral("Makanan"), QStringLiteral("2025-02-10T12:00:00.000"));
+            insertCategory(QStringLiteral("Makanan"), true, QStringLiteral("utensils"), 0xFFEF4444);
+            insertCategory(QStringLiteral("Gaji"), false, QStringLiteral("wallet"), 0xFF10B981);
+        }
+        void start()
+        {
+            sessions = std::make_unique<UserSessionManager>(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
+                                                            std::make_unique<NoTaskServices>());
+            sessions->setUser(kUser);
+            app.setUserSessions(sessions.get());
+            QVERIFY(QTest::qWaitFor([&] {
+                return !sessions->transactions()->isLoading() && !sessions->categories()->isLoading();
+            }, 5000));
+            QmlScene::wait(20);
+        }
+    };
+
+    std::unique_ptr<AiKeys> m_keys;
+    std::unique_ptr<GeminiServiceProvider> m_ai;
+    std::unique_ptr<Preferences> m_prefs;
+    std::unique_ptr<AiInsightNotifier> m_insight;
+
+    void installInsight(World &w, const QString &prefsFile = QString())
+    {
+        m_prefs = std::make_unique<Preferences>(prefsFile.isEmpty() ? m_dir.filePath(QStringLiteral("p-%1.ini").arg(QTest::currentTestFunction())) : prefsFile);
+        m_insight = std::make_unique<AiInsightNotifier>(kUser, m_prefs.get(), m_ai.get());
+        w.app.setAiInsightProvider(m_insight.get());
+    }
+
+    static QQuickItem *item(QmlScene &s, const QString &name) { return findItem(s.window()->contentItem(), name); }
+    static QList<QQuickItem *> shownItems(QmlScene &s, const QString &name)
+    {
+        QList<QQuickItem *> out;
+        collect(s.window()->contentItem(), name, out);
+        return out;
+    }
+    static QString text(QmlScene &s, const QString &name)
+    {
+        QQuickItem *i = item(s, name);
+        return i ? i->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+    }
+    static QStringList texts(QmlScene &s, const QString &name)
+    {
+        QStringList out;
+        for (QQuickItem *i : shownItems(s, name))
+            out.append(i->property("text").toString());
+        return out;
+    }
+    static std::unique_ptr<QmlScene> load(QSize size = QSize(390, 844))
+    {
+        auto s = std::make_unique<QmlScene>(kScene, size);
+        if (!s->isValid())
+            qWarning().noquote() << s->errorString();
+        QmlScene::wait(700); // the staggered entrance
+        return s;
+    }
+    static QPointF centreOf(QQuickItem *i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)); }
+    static CategoryChartsController *charts(QmlScene &s)
+    {
+        QQuickItem *card = item(s, QStringLiteral("categoryChartsCard"));
+        return card ? card->findChild<CategoryChartsController *>() : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QmlTestSupport::registerFonts();
+        auto *prefs = new Preferences(m_dir.filePath(QStringLiteral("theme.ini")), this);
+        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
+        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
+        settleTheme();
+    }
+    void init()
+    {
+        Clock::setNowForTesting([] { return kNow; });
+        DayChange::instance()->check();
+        startServers();
+        m_keys = std::make_unique<AiKeys>();
+        m_keys->setKeys(kGeminiKey, kMimoKey, QString());
+        m_ai = std::make_unique<GeminiServiceProvider>(m_keys.get(), &m_nam, serverOptions(QStringLiteral("/v1")));
+    }
+    void cleanup()
+    {
+        m_insight.reset();
+        m_ai.reset();
+        m_keys.reset();
+        m_prefs.reset();
+        stopServers();
+    }
+    void cleanupTestCase()
+    {
+        Clock::setNowForTesting({});
+        DayChange::instance()->check();
+    }
+
+    // The month's figures on the four cards, as the phone shows them.
+    void filledPage()
+    {
+        World w;
+        w.fill();
+        w.start();
+        installInsight(w);
+        WarningRecorder warnings;
+        auto s = load(QSize(390, 3000));
+        QVERIFY(s->isValid());
+        QCOMPARE(text(*s, "screenTitle"), QStringLiteral("Ringkasan & Wawasan"));
+        QCOMPARE(text(*s, "cashflowIncome"), QStringLiteral("Rp 5.000.000"));
+        QCOMPARE(text(*s, "cashflowExpense"), QStringLiteral("Rp 1.000.000"));
+        QCOMPARE(text(*s, "cashflowNet"), QStringLiteral("+Rp 4.000.000"));
+        QCOMPARE(item(*s, "cashflowNet")->property("color").value<QColor>(),
+                 ThemeRuntime::instance()->main()->colors().income);
+        QCOMPARE(text(*s, "trendTotal"), QStringLiteral("Rp 1.000.000"));
+        QCOMPARE(text(*s, "trendAverage"), QStringLiteral("Rp 142.857"));
+        QCOMPARE(texts(*s, "trendWeekday"), (QStringList{"Min", "Sen", "Sel", "Rab", "Kam", "Jum", "Sab"}));
+        QCOMPARE(texts(*s, "trendAxisLabel"), (QStringList{"", "267rb", "533rb", "800rb", "1jt"}));
+        // Three expense categories: "" is "Lainnya"; the largest in the centre.
+        QCOMPARE(texts(*s, "categoryRowName"), (QStringList{"Makanan", "Transportasi", "Lainnya"}));
+        QCOMPARE(texts(*s, "categoryRowShare"), (QStringList{"50%", "30%", "20%"}));
+        QCOMPARE(texts(*s, "categoryChipName"), (QStringList{"Makanan", "Transportasi", "Lainnya"}));
+        QCOMPARE(text(*s, "pieCentreName"), QStringLiteral("Makanan"));
+        QCOMPARE(text(*s, "pieCentreShare"), QStringLiteral("50.0%"));
+        QCOMPARE(texts(*s, "categoryBarLabel"), (QStringList{"Rp 500rb", "Rp 300rb", "Rp 200rb"}));
+        QCOMPARE(text(*s, "categoryPageBadge"), QStringLiteral("1/2"));
+        QCOMPARE(text(*s, "categoryPageTitle"), QStringLiteral("Proporsi Persentase"));
+        // The placeholder in italics, the control enabled.
+        QCOMPARE(text(*s, "aiInsightText"), AiInsightNotifier::placeholderText);
+        QVERIFY(item(*s, "aiInsightText")->property("font").value<QFont>().italic());
+        QVERIFY(item(*s, "aiInsightRefresh")->property("enabledControl").toBool());
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    void emptyPage()
+    {
+        World w;
+        w.start();
+        installInsight(w);
+        auto s = load(QSize(390, 3000));
+        QCOMPARE(text(*s, "cashflowIncome"), QStringLiteral("Rp 0"));
+        QCOMPARE(text(*s, "cashflowNet"), QStringLiteral("+Rp 0"));
+        QCOMPARE(text(*s, "trendTotal"), QStringLiteral("Rp 0"));
+        QCOMPARE(texts(*s, "trendAxisLabel"), (QStringList{"", "33rb", "67rb", "100rb", "125rb"}));
+        // The empty state twice: the page area and under the type switch; no title, badge or dots.
+        // (The bar page's own empty state waits off the view, beside the pie page.)
+        QStringList inView;
+        for (QQuickItem *i : shownItems(*s, "categoryEmptyText")) {
+            const double x = i->mapToScene(QPointF(0, 0)).x();
+            if (x >= 0 && x < s->window()->width())
+                inView.append(i->property("text").toString());
+        }
+        QCOMPARE(inView, (QStringList{"Belum ada pengeluaran bulan ini", "Belum ada pengeluaran bulan ini"}));
+        QVERIFY(shownItems(*s, "categoryPageBadge").isEmpty());
+        QVERIFY(shownItems(*s, "categoryPageDot").isEmpty());
+    }
+
+    // Deficit: no "+", the expense colour and the alert glyph.
+    void deficitNet()
+    {
+        World w;
+        w.f.insertTransaction(kUser, 1000000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-01T09:00:00.000"));
+        w.f.insertTransaction(kUser, 1250000, true, QStringLiteral("Sewa"), QStringLiteral("2025-03-02T09:00:00.000"));
+        w.start();
+        installInsight(w);
+        auto s = load();
+        QCOMPARE(text(*s, "cashflowNet"), QStringLiteral("-Rp 250.000"));
+        QCOMPARE(item(*s, "cashflowNet")->property("color").value<QColor>(),
+                 ThemeRuntime::instance()->main()->colors().expense);
+        QCOMPARE(text(*s, "cashflowNetIcon"), Icons::glyph(int(Glyph::alertCircle)));
+    }
+
+    void columns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("two");
+        QTest::addColumn<int>("bottomRoom");
+        QTest::addRow("720 one column") << 720 << false << 96;
+        QTest::addRow("721 two columns") << 721 << true << 96;
+        QTest::addRow("desktop") << 1280 << true << 16;
+    }
+    void columns()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, two);
+        QFETCH(int, bottomRoom);
+        World w;
+        w.start();
+        installInsight(w);
+        auto s = load(QSize(width, 800));
+        QCOMPARE(item(*s, "summaryTwoColumns") != nullptr, two);
+        QCOMPARE(item(*s, "summaryOneColumn") != nullptr, !two);
+        QQuickItem *scroll = item(*s, "summaryScroll");
+        QQuickItem *body = item(*s, "summaryBody");
+        QCOMPARE(scroll->property("contentHeight").toDouble(), body->y() + body->height() + bottomRoom);
+        QVERIFY(body->width() <= 1200);
+        // Crossing the breakpoint lays the cards out anew and runs their entrance again.
+        s->window()->resize(two ? 700 : 900, 800);
+        QmlScene::wait(50);
+        QCOMPARE(item(*s, "summaryTwoColumns") != nullptr, !two);
+        QQuickItem *card = item(*s, "aiInsightsCard");
+        QVERIFY(card->parentItem()->parentItem()->opacity() < 1);
+        QmlScene::wait(700);
+        QCOMPARE(card->parentItem()->parentItem()->opacity(), 1.0);
+    }
+
+    // A chip selects; a touch outside the sections keeps the choice; the type switch clears it.
+    void selection()
+    {
+        World w;
+        w.fill();
+        w.start();
+        installInsight(w);
+        auto s = load(QSize(390, 3000));
+        const QList<QQuickItem *> chips = shownItems(*s, "categoryChip");
+        QCOMPARE(chips.size(), 3);
+        s->click(chips.at(1));
+        QCOMPARE(charts(*s)->selectedKey(), QStringLiteral("Transportasi"));
+        QCOMPARE(text(*s, "pieCentreName"), QStringLiteral("Transportasi"));
+        // The pie's hole: outside every section.
+        QQuickItem *pie = item(*s, "categoryPie");
+        QTest::mouseClick(s->window(), Qt::LeftButton, {}, centreOf(pie).toPoint());
+        QmlScene::wait(50);
+        QCOMPARE(charts(*s)->selectedKey(), QStringLiteral("Transportasi"));
+        // A section: the top of the ring belongs to the first entry.
+        const QPointF top = pie->mapToScene(QPointF(pie->width() / 2 + 3, pie->height() / 2 - 72));
+        QTest::mouseClick(s->window(), Qt::LeftButton, {}, top.toPoint());
+        QmlScene::wait(50);
+        QCOMPARE(charts(*s)->selectedKey(), QStringLiteral("Makanan"));
+        s->click(item(*s, "categoryTypeIncome"));
+        QCOMPARE(charts(*s)->selectedKey(), QString());
+        QVERIFY(!charts(*s)->showExpense());
+        QCOMPARE(text(*s, "pieCentreName"), QStringLiteral("Gaji"));
+        QCOMPARE(charts(*s)->currentPage(), 0);
+    }
+
+    // Hovering near a point shows its day's sum; the bar tooltip its total.
+    void hoverTooltips()
+    {
+        World w;
+        w.fill();
+        w.start();
+        installInsight(w);
+        auto s = load(QSize(390, 3000));
+        QQuickItem *plot = item(*s, "trendPlot");
+        QVERIFY(!item(*s, "trendTooltip")->isVisible());
+        double x = 0, y = 0;
+        QMetaObject::invokeMethod(plot, "xFor", Q_RETURN_ARG(double, x), Q_ARG(int, 6));
+        QMetaObject::invokeMethod(plot, "yFor", Q_RETURN_ARG(double, y), Q_ARG(double, 800000.0));
+        QTest::mouseMove(s->window(), plot->mapToScene(QPointF(x - 4, y + 4)).toPoint());
+        QmlScene::wait(50);
+        QVERIFY(item(*s, "trendTooltip")->isVisible());
+        QCOMPARE(text(*s, "trendTooltipText"), QStringLiteral("Rp 800.000"));
+        // Farther than 10 pixels: gone.
+        QTest::mouseMove(s->window(), plot->mapToScene(QPointF(x - 30, y + 30)).toPoint());
+        QmlScene::wait(50);
+        QVERIFY(!item(*s, "trendTooltip")->isVisible());
+    }
+
+    // A dot moves to its page; a swipe settles on the other one.
+    void pagesAndDots()
+    {
+        World w;
+        w.fill();
+        w.start();
+        installInsight(w);
+        auto s = load(QSize(390, 3000));
+        QList<QQuickItem *> dots = shownItems(*s, "categoryPageDot");
+        QCOMPARE(dots.size(), 2);
+        QCOMPARE(dots.at(0)->width(), 16.0);
+        s->click(dots.at(1));
+        QmlScene::wait(450);
+        QCOMPARE(charts(*s)->currentPage(), 1);
+        QCOMPARE(text(*s, "categoryPageBadge"), QStringLiteral("2/2"));
+        QCOMPARE(text(*s, "categoryPageTitle"), QStringLiteral("Perbandingan Nominal"));
+        QVERIFY(shownItems(*s, "categoryChip").isEmpty());
+        QTRY_COMPARE(dots.at(1)->width(), 16.0);
+        // Hover over a bar: its total.
+        QList<QQuickItem *> bars = shownItems(*s, "categoryBarFill");
+        QCOMPARE(bars.size(), 3);
+        QTest::mouseMove(s->window(), centreOf(bars.at(0)).toPoint());
+        QmlScene::wait(50);
+        QCOMPARE(text(*s, "categoryBarTooltipText"), QStringLiteral("Rp 500.000"));
+        // Swipe right, back to the pie.
+        QQuickItem *pages = item(*s, "categoryPages");
+        const QPointF from = centreOf(pages);
+        QTest::mousePress(s->window(), Qt::LeftButton, {}, from.toPoint());
+        for (int i = 1; i <= 10; ++i) {
+            QTest::mouseMove(s->window(), (from + QPointF(25 * i, 0)).toPoint(), 16);
+        }
+        QTest::mouseRelease(s->window(), Qt::LeftButton, {}, (from + QPointF(250, 0)).toPoint(), 16);
+        QVERIFY(QTest::qWaitFor([&] { return charts(*s)->currentPage() == 0; }, 3000));
+        QVERIFY(!shownItems(*s, "categoryChip").isEmpty());
+    }
+
+    // The insight card's states: loading disables the control; an answer shows upright.
+    void insightCard()
+    {
+        World w;
+        w.fill();
+        w.start();
+        installInsight(w);
+        FakeHttpResponse slow = FakeHttpResponse::json(mimoAnswer(QStringLiteral("Ketuk ikon refresh di kanan atas.")));
+        slow.delayMs = 400;
+        m_mimo->enqueue(slow);
+        auto s = load(QSize(390, 3000));
+        s->click(item(*s, "aiInsightRefresh"));
+        QmlScene::wait(30);
+        QVERIFY(item(*s, "aiInsightBusy")->isVisible());
+        QVERIFY(!item(*s, "aiInsightRefresh")->property("enabledControl").toBool());
+        s->click(item(*s, "aiInsightRefresh")); // disabled: nothing
+        QVERIFY(QTest::qWaitFor([&] { return !m_insight->isGenerating(); }, 5000));
+        QmlScene::wait(30);
+        QCOMPARE(m_mimo->requests().size(), 1);
+        QCOMPARE(text(*s, "aiInsightText"), QStringLiteral("Ketuk ikon refresh di kanan atas."));
+        QVERIFY(!item(*s, "aiInsightText")->property("font").value<QFont>().italic());
+        QVERIFY(!item(*s, "aiInsightBusy")->isVisible());
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("width");
+        for (const char *kind : {"data", "empty", "bars", "loading", "error"})
+            for (const char *mode : {"light", "dark"})
+                for (int width : {390, 1280})
+                    QTest::addRow("%s %s %d", kind, mode, width) << QString::fromLatin1(kind) << QString::fromLatin1(mode) << width;
+    }
+    void screenshots()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        World w;
+        if (kind != QLatin1String("empty"))
+            w.fill();
+        w.start();
+        if (kind == QLatin1String("error")) {
+            const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+            QFile f(blocker);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            installInsight(w, blocker + QStringLiteral("/p.ini"));
+            m_mimo->setHandler([](const FakeHttpRequest &) { return FakeHttpResponse{500, "x", "text/plain"}; });
+            m_gemini->setHandler([](const FakeHttpRequest &) { return FakeHttpResponse{500, "{}"}; });
+            TestSupport::wait(m_insight->refreshFromUser());
+        } else {
+            installInsight(w);
+        }
+        if (kind == QLatin1String("loading")) {
+            FakeHttpResponse never;
+            never.neverAnswer = true;
+            m_mimo->setHandler([never](const FakeHttpRequest &) { return never; });
+            m_insight->refresh();
+        }
+        ThemeNotifier::instance()->setThemeMode(mode);
+        settleTheme();
+        auto s = load(QSize(width, width > 800 ? 800 : 844));
+        if (kind == QLatin1String("bars")) {
+            s->click(shownItems(*s, "categoryPageDot").at(1));
+            QmlScene::wait(400);
+        }
+        QQuickItem *scroll = item(*s, "summaryScroll");
+        const QString name = QStringLiteral("summary-%1-%2-%3").arg(kind, mode, QString::number(width));
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), name));
+        scroll->setProperty("contentY", qMax(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        QmlScene::wait(100);
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), name + QStringLiteral("-end")));
+        m_insight->disposeGeneration();
+        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
+        settleTheme();
+    }
+};
+
+QTEST_MAIN(TestSummaryPage)
+#include "test_summary_page.moc"
