@@ -6,10 +6,31 @@ import Fenvaro
 // Tab 2: every transaction of the user, newest first, narrowed by a search,
 // a type and a category. The tab is built once and kept, so its filters stay
 // while other tabs are shown. The filtering is the controller's.
-PlaceholderScreen {
+Rectangle {
     id: page
-    title: "Riwayat Transaksi"
     readonly property alias controller: ctl
+
+    color: Theme.colors.background
+
+    Item {
+        id: titleBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 64
+        AppText {
+            objectName: "screenTitle"
+            anchors.left: parent.left
+            anchors.leftMargin: 20
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Riwayat Transaksi"
+            elide: Text.ElideRight
+            size: 22
+            weight: Font.Bold
+        }
+    }
 
     HistoryController {
         id: ctl
@@ -21,7 +42,7 @@ PlaceholderScreen {
     ColumnLayout {
         id: body
         objectName: "historyBody"
-        anchors.top: page.titleBar.bottom
+        anchors.top: titleBar.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(1000, page.width)
@@ -239,9 +260,9 @@ PlaceholderScreen {
                     model: ctl.model
                     boundsBehavior: Flickable.StopAtBounds
                     reuseItems: false
-                    header: Item { width: 1; height: 4 }
                     // Room below the last card for the phone layout's floating buttons.
-                    footer: Item { width: 1; height: 80 }
+                    topMargin: 4
+                    bottomMargin: 80
                     delegate: TransactionItemCard {
                         width: ListView.view.width - 32
                         x: 16

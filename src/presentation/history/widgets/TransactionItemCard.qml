@@ -30,8 +30,7 @@ SwipeDelegate {
 
     padding: 0
     implicitHeight: row.implicitHeight + 32
-    // Only from the end towards the start.
-    swipe.left: null
+    // Only from the end towards the start: no swipe.left.
     swipe.transition: Transition { NumberAnimation { properties: "position"; duration: 220; easing.type: Easing.OutCubic } }
 
     background: Rectangle {
@@ -41,19 +40,21 @@ SwipeDelegate {
         border.width: 1
     }
 
-    swipe.right: Rectangle {
-        objectName: "transactionDeleteBand"
-        width: card.width
-        height: card.height
-        radius: 16
-        color: Theme.colors.expense
-        AppIcon {
-            anchors.right: parent.right
-            anchors.rightMargin: 24
-            anchors.verticalCenter: parent.verticalCenter
-            codePoint: Icons.trash2
-            size: 24
-            color: "white"
+    swipe.right: Component {
+        Rectangle {
+            objectName: "transactionDeleteBand"
+            width: card.width
+            height: card.height
+            radius: 16
+            color: Theme.colors.expense
+            AppIcon {
+                anchors.right: parent.right
+                anchors.rightMargin: 24
+                anchors.verticalCenter: parent.verticalCenter
+                codePoint: Icons.trash2
+                size: 24
+                color: "white"
+            }
         }
     }
 
