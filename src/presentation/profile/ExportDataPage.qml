@@ -118,7 +118,7 @@ Rectangle {
                         objectName: "exportFormat" + modelData.title
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        Layout.preferredHeight: 120
+                        Layout.preferredHeight: 140
                         radius: 16
                         color: chosen ? Qt.tint(Theme.colors.surface, Theme.alpha(Theme.colors.primary, 0.12)) : Theme.colors.surface
                         border.width: chosen ? 1.5 : 1

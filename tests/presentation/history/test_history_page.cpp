@@ -328,7 +328,10 @@ private Q_SLOTS:
         auto s = load(width);
         QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("history-all-%1-%2").arg(form, mode)));
         s->click(item(*s, "historyTypeChip1"));
+        QmlScene::wait(300);
         s->click(item(*s, "historyPill_Makanan"));
+        QmlScene::wait(300);
+        QCOMPARE(controller(*s)->categoryFilter(), QStringLiteral("Makanan"));
         s->click(item(*s, "historySearchField"));
         typeText(*s, "nasi");
         QmlScene::wait(300);

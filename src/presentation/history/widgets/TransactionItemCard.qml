@@ -29,6 +29,7 @@ SwipeDelegate {
     property bool _asking: false
 
     padding: 0
+    clip: true
     implicitHeight: row.implicitHeight + 32
     // Only from the end towards the start: no swipe.left.
     swipe.transition: Transition { NumberAnimation { properties: "position"; duration: 220; easing.type: Easing.OutCubic } }
