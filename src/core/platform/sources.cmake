@@ -14,4 +14,5 @@ list(APPEND FENVARO_SOURCES
     core/platform/google_sign_out.h core/platform/google_sign_out.cpp
     core/platform/app_lifecycle.h core/platform/app_lifecycle.cpp
     core/platform/haptics.h core/platform/haptics.cpp
+    core/platform/share_sheet.h core/platform/share_sheet.cpp
 )

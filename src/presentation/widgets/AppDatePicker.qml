@@ -3,7 +3,7 @@ import QtQuick
 
 // AppDatePicker.show({ firstDate, lastDate, initialDate, accent, onAccent,
 // title, confirmLabel }, onResult): onResult(Date) or undefined on cancel.
-// AppDatePicker.showRange({ firstDate, lastDate, initialStart, initialEnd, ... },
+// AppDatePicker.showRange({ firstDate, lastDate, initialStart, initialEnd, lightScheme, ... },
 // onResult): onResult({ start, end }) or undefined on cancel.
 QtObject {
     // Made on first use: a singleton naming the module's own types at load

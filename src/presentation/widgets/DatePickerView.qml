@@ -17,6 +17,9 @@ Rectangle {
     property string title: rangeMode ? "Pilih Rentang Tanggal" : "Pilih Tanggal"
     property string confirmLabel: "Pilih"
     property string cancelLabel: "Batal"
+    // The light set of the palette in both modes (the export's range picker).
+    property bool lightScheme: false
+    Theme.forceLight: lightScheme
 
     width: Math.max(300, Math.min(380, parent ? parent.width : 380))
     height: column.implicitHeight + 40

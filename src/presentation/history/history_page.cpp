@@ -1,0 +1,283 @@
+#include "presentation/history/history_page.h"
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/async.h"
+#include "domain/entities/date_text.h"
+#include "presentation/app/app.h"
+#include "presentation/history/widgets/transaction_item_card.h"
+#include "presentation/providers/category_provider.h"
+#include "presentation/providers/entity_models.h"
+#include "presentation/providers/transaction_provider.h"
+#include "presentation/widgets/icons.h"
+#include "presentation/widgets/toast_controller.h"
+
+namespace {
+QVariant opt(const std::optional<QString> &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+} // namespace
+
+QVariant HistoryListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Transaction &t = m_rows.at(index.row());
+    switch (role) {
+    case LocalId: return t.id ? QVariant(*t.id) : QVariant();
+    case UserId: return opt(t.userId);
+    case Amount: return t.amount;
+    case IsExpense: return t.isExpense;
+    case CategoryName: return t.category;
+    case Date: return t.date;
+    case Note: return opt(t.note);
+    case PbId: return opt(t.pbId);
+    case IsSynced: return t.isSynced;
+    case Title: return TransactionCard::title(t);
+    case DateText: return DateText::localDayText(t.date);
+    case NoteText: return t.note && !t.note->isEmpty() ? TransactionCard::truncateNote(*t.note) : QString();
+    case AmountText: return TransactionCard::amountText(t);
+    case GlyphRole: return TransactionCard::look(t, m_categories).glyph;
+    case GlyphColor: {
+        const QColor c = TransactionCard::look(t, m_categories).color;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case ColorRole: return TransactionCard::look(t, m_categories).colorRole;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> HistoryListModel::roleNames() const
+{
+    return {{LocalId, "localId"},       {UserId, "userId"},         {Amount, "amount"},
+            {IsExpense, "isExpense"},   {CategoryName, "category"}, {Date, "date"},
+            {Note, "note"},             {PbId, "pbId"},             {IsSynced, "isSynced"},
+            {Title, "title"},           {DateText, "dateText"},     {NoteText, "noteText"},
+            {AmountText, "amountText"}, {GlyphRole, "glyph"},       {GlyphColor, "glyphColor"},
+            {ColorRole, "colorRole"}};
+}
+
+void HistoryListModel::resetTo(QList<Transaction> rows)
+{
+    const qsizetype before = m_rows.size();
+    if (before == 0 && rows.isEmpty())
+        return;
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    if (before != m_rows.size())
+        Q_EMIT countChanged();
+}
+
+void HistoryListModel::diffTo(QList<Transaction> next)
+{
+    const qsizetype before = m_rows.size();
+    if (before == 0 && next.isEmpty())
+        return;
+    QList<qint64> oldKeys, newKeys;
+    oldKeys.reserve(m_rows.size());
+    newKeys.reserve(next.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        oldKeys.append(rowKey(m_rows.at(i).id, i));
+    for (int i = 0; i < next.size(); ++i)
+        newKeys.append(rowKey(next.at(i).id, i));
+    const ListDiff::Plan plan = ListDiff::compute(
+        oldKeys, newKeys, [&](int i, int j) { return sameTransaction(m_rows.at(i), next.at(j)); });
+    if (plan.reset) {
+        beginResetModel();
+        m_rows = std::move(next);
+        endResetModel();
+    } else {
+        for (const auto &[first, last] : plan.removals) {
+            beginRemoveRows({}, first, last);
+            m_rows.remove(first, last - first + 1);
+            endRemoveRows();
+        }
+        for (const auto &[first, last] : plan.insertions) {
+            beginInsertRows({}, first, last);
+            for (int j = first; j <= last; ++j)
+                m_rows.insert(j, next.at(j));
+            endInsertRows();
+        }
+        m_rows = std::move(next);
+        for (const auto &[first, last] : plan.changes)
+            Q_EMIT dataChanged(index(first), index(last));
+    }
+    if (before != m_rows.size())
+        Q_EMIT countChanged();
+}
+
+void HistoryListModel::setCategories(QList<Category> categories)
+{
+    m_categories = std::move(categories);
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {GlyphRole, GlyphColor, ColorRole});
+}
+
+HistoryController::HistoryController(QObject *parent) : QObject(parent)
+{
+    connect(&m_model, &ListModelBase::countChanged, this, &HistoryController::countChanged);
+    if (App *app = App::instance()) {
+        connect(app, &App::transactionProviderChanged, this, &HistoryController::follow);
+        connect(app, &App::userHoldersChanged, this, &HistoryController::follow);
+    }
+    follow();
+}
+
+void HistoryController::follow()
+{
+    App *app = App::instance();
+    TransactionNotifier *holder = app ? app->transactionProvider() : nullptr;
+    CategoryNotifier *categories = app ? app->categoryProvider() : nullptr;
+    if (holder != m_holder) {
+        if (m_holder)
+            disconnect(m_holder, nullptr, this, nullptr);
+        m_holder = holder;
+        if (holder)
+            connect(holder, &TransactionNotifier::stateChanged, this, &HistoryController::sourceChanged);
+        sourceChanged();
+    }
+    if (categories != m_categoryHolder) {
+        if (m_categoryHolder)
+            disconnect(m_categoryHolder, nullptr, this, nullptr);
+        m_categoryHolder = categories;
+        if (categories)
+            connect(categories, &CategoryNotifier::stateChanged, this, &HistoryController::categoriesChanged);
+        categoriesChanged();
+    }
+}
+
+void HistoryController::sourceChanged()
+{
+    m_source = m_holder ? m_holder->state().valueOrEmpty() : QList<Transaction>();
+    m_texts = HistoryFilter::searchables(m_source);
+    QList<Transaction> rows;
+    const QList<int> kept = HistoryFilter::filter(m_source, m_texts, m_criteria);
+    rows.reserve(kept.size());
+    for (int i : kept)
+        rows.append(m_source.at(i));
+    m_model.diffTo(std::move(rows));
+    Q_EMIT holderStateChanged();
+}
+
+void HistoryController::categoriesChanged()
+{
+    // Loading or failed: no pills and the cards' type looks.
+    m_categories = m_categoryHolder ? m_categoryHolder->state().valueOrEmpty() : QList<Category>();
+    m_model.setCategories(m_categories);
+    refreshPills();
+}
+
+void HistoryController::refilter()
+{
+    const QList<int> kept = HistoryFilter::filter(m_source, m_texts, m_criteria);
+    QList<Transaction> rows;
+    rows.reserve(kept.size());
+    for (int i : kept)
+        rows.append(m_source.at(i));
+    m_model.resetTo(std::move(rows));
+    Q_EMIT filtersChanged();
+}
+
+void HistoryController::refreshPills()
+{
+    QVariantList pills;
+    for (const Category &c : HistoryFilter::pills(m_categories, m_criteria.type)) {
+        pills.append(QVariantMap{{QStringLiteral("name"), c.name},
+                                 {QStringLiteral("glyph"), int(CategoryIcons::codePoint(c.iconName))},
+                                 {QStringLiteral("color"), c.color()}});
+    }
+    m_pills = pills;
+    Q_EMIT pillsChanged();
+}
+
+void HistoryController::setSearchQuery(const QString &query)
+{
+    if (query == m_criteria.query)
+        return;
+    m_criteria.query = query;
+    refilter();
+}
+
+void HistoryController::selectType(int type)
+{
+    if (type < HistoryFilter::allTypes || type > HistoryFilter::incomesOnly)
+        return;
+    const bool typeChanged = type != m_criteria.type;
+    m_criteria.type = type;
+    m_criteria.category.reset();
+    refilter();
+    if (typeChanged)
+        refreshPills();
+}
+
+void HistoryController::clearCategory()
+{
+    if (!m_criteria.category)
+        return;
+    m_criteria.category.reset();
+    refilter();
+}
+
+void HistoryController::tapCategory(const QString &name)
+{
+    if (m_criteria.category == name)
+        m_criteria.category.reset();
+    else
+        m_criteria.category = name;
+    refilter();
+}
+
+void HistoryController::resetFilters()
+{
+    const bool typeChanged = m_criteria.type != HistoryFilter::allTypes;
+    m_criteria = {};
+    refilter();
+    if (typeChanged)
+        refreshPills();
+}
+
+QString HistoryController::countText() const
+{
+    return QStringLiteral("%1 transaksi ditemukan").arg(count());
+}
+
+bool HistoryController::loading() const
+{
+    return !m_holder || m_holder->isLoading();
+}
+
+bool HistoryController::hasError() const
+{
+    return m_holder && m_holder->hasError();
+}
+
+QString HistoryController::errorText() const
+{
+    return m_holder ? m_holder->errorText() : QString();
+}
+
+void HistoryController::deleteTransaction(qint64 id)
+{
+    App *app = App::instance();
+    Async::detach(runDelete(app ? app->transactionProvider() : nullptr, id), lcUi(),
+                  QStringLiteral("HistoryPage: "));
+}
+
+QCoro::Task<> HistoryController::runDelete(QPointer<TransactionNotifier> holder, qint64 id)
+{
+    // Nothing of the page is touched: the toasts stand for the holder's answer.
+    std::optional<QString> failure;
+    try {
+        if (!holder)
+            throw UserException(QStringLiteral("Sesi tidak aktif. Silakan login ulang."));
+        co_await holder->deleteTransaction(id);
+    } catch (const std::exception &e) {
+        failure = Errors::displayText(e);
+    }
+    if (failure)
+        ToastController::instance()->error(QStringLiteral("Gagal menghapus: ") + *failure);
+    else
+        ToastController::instance()->success(QStringLiteral("Transaksi dihapus"));
+}

@@ -1,0 +1,161 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Fenvaro
+
+// One history row: the category's glyph and colour, the title, the day, the
+// shortened note and the signed amount (the history's model gives them). A
+// tap asks to edit; a swipe from the end towards the start over the expense
+// band asks to delete, and only a confirmed answer lets the card go.
+SwipeDelegate {
+    id: card
+    required property int index
+    required property var localId
+    required property string title
+    required property string dateText
+    required property string noteText
+    required property string amountText
+    required property bool isExpense
+    required property int glyph
+    required property var glyphColor
+    required property string colorRole
+    signal editRequested(int row)
+    signal deleteConfirmed(var id)
+
+    objectName: "transactionItemCard_" + localId
+    readonly property color accent: glyphColor !== undefined && glyphColor !== null ? glyphColor : Theme.colors[colorRole]
+    readonly property bool asking: _asking
+    property bool _asking: false
+
+    padding: 0
+    clip: true
+    implicitHeight: row.implicitHeight + 32
+    // Only from the end towards the start: no swipe.left.
+    swipe.transition: Transition { NumberAnimation { properties: "position"; duration: 220; easing.type: Easing.OutCubic } }
+
+    background: Rectangle {
+        radius: 16
+        color: Theme.colors.surface
+        border.color: Theme.colors.border
+        border.width: 1
+    }
+
+    swipe.right: Component {
+        Rectangle {
+            objectName: "transactionDeleteBand"
+            width: card.width
+            height: card.height
+            radius: 16
+            color: Theme.colors.expense
+            AppIcon {
+                anchors.right: parent.right
+                anchors.rightMargin: 24
+                anchors.verticalCenter: parent.verticalCenter
+                codePoint: Icons.trash2
+                size: 24
+                color: "white"
+            }
+        }
+    }
+
+    contentItem: Item {
+        implicitHeight: row.implicitHeight
+        RowLayout {
+            id: row
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 14
+            Rectangle {
+                Layout.preferredWidth: 44
+                Layout.preferredHeight: 44
+                radius: 12
+                color: Theme.alpha(card.accent, 0.10)
+                AppIcon {
+                    objectName: "transactionCardGlyph"
+                    anchors.centerIn: parent
+                    codePoint: card.glyph
+                    size: 20
+                    color: card.accent
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                AppText {
+                    objectName: "transactionCardTitle"
+                    Layout.fillWidth: true
+                    text: card.title
+                    size: 15
+                    weight: Font.DemiBold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                AppText {
+                    objectName: "transactionCardDate"
+                    Layout.fillWidth: true
+                    text: card.dateText
+                    size: 12
+                    role: "textSecondary"
+                }
+                AppText {
+                    objectName: "transactionCardNote"
+                    Layout.fillWidth: true
+                    visible: card.noteText.length > 0
+                    text: card.noteText
+                    size: 12
+                    role: "textSecondary"
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+            }
+            AppText {
+                id: amount
+                objectName: "transactionCardAmount"
+                TextMetrics {
+                    id: amountMetrics
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                    text: amount.text
+                }
+                // At most 35 % of the window; a longer text shrinks instead of wrapping.
+                Layout.preferredWidth: Math.min(Math.ceil(amountMetrics.advanceWidth) + 1,
+                                                (card.Window.width > 0 ? card.Window.width : card.width) * 0.35)
+                Layout.preferredHeight: 22
+                horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+                text: card.amountText
+                size: 16
+                weight: Font.Bold
+                role: card.isExpense ? "expense" : "income"
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+            }
+        }
+    }
+
+    onClicked: card.editRequested(card.index)
+    swipe.onCompleted: card.askDelete()
+
+    function askDelete() {
+        if (_asking)
+            return
+        _asking = true
+        AppConfirmDialog.show({
+            "title": "Hapus Transaksi?",
+            "message": "Apakah Anda yakin ingin menghapus transaksi ini? Tindakan ini tidak dapat dibatalkan.",
+            "confirmLabel": "Hapus",
+            "icon": Icons.trash2
+        }, function (result) {
+            card._asking = false
+            if (result === true)
+                card.deleteConfirmed(card.localId)
+            else
+                card.swipe.close()
+        })
+    }
+}

@@ -1,0 +1,224 @@
+#include "presentation/profile/export_data_page.h"
+
+#include "core/async.h"
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/platform/share_sheet.h"
+#include "core/utils/currency_formatter.h"
+#include "core/utils/safe_sum.h"
+#include "presentation/app/app.h"
+#include "presentation/providers/category_provider.h"
+#include "presentation/providers/transaction_provider.h"
+#include "presentation/widgets/toast_controller.h"
+
+ExportDataController::ExportDataController(QObject *parent)
+    : QObject(parent), m_folder(ExportFiles::defaultFolder())
+{
+    if (App *app = App::instance()) {
+        connect(app, &App::transactionProviderChanged, this, &ExportDataController::follow);
+        connect(app, &App::userHoldersChanged, this, &ExportDataController::follow);
+    }
+    follow();
+}
+
+void ExportDataController::follow()
+{
+    App *app = App::instance();
+    TransactionNotifier *holder = app ? app->transactionProvider() : nullptr;
+    CategoryNotifier *categories = app ? app->categoryProvider() : nullptr;
+    if (holder != m_holder) {
+        if (m_holder)
+            disconnect(m_holder, nullptr, this, nullptr);
+        m_holder = holder;
+        if (holder) {
+            connect(holder, &TransactionNotifier::stateChanged, this, [this] {
+                refreshOptions();
+                refilter();
+            });
+        }
+    }
+    if (categories != m_categoryHolder) {
+        if (m_categoryHolder)
+            disconnect(m_categoryHolder, nullptr, this, nullptr);
+        m_categoryHolder = categories;
+        if (categories)
+            connect(categories, &CategoryNotifier::stateChanged, this, [this] {
+                refreshOptions();
+                refilter();
+            });
+    }
+    refreshOptions();
+    refilter();
+}
+
+void ExportDataController::refreshOptions()
+{
+    const QList<Category> categories =
+        m_categoryHolder ? m_categoryHolder->state().valueOrEmpty() : QList<Category>();
+    const QList<Transaction> list = m_holder ? m_holder->state().valueOrEmpty() : QList<Transaction>();
+    const QStringList next = ExportFiles::categoryOptions(categories, list);
+    if (next == m_options)
+        return;
+    // A name seen for the first time starts ticked; the user's unticks stay.
+    const QSet<QString> known(m_options.cbegin(), m_options.cend());
+    for (const QString &name : next)
+        if (!known.contains(name))
+            m_filter.categories.insert(name);
+    m_options = next;
+    Q_EMIT optionsChanged();
+    Q_EMIT choicesChanged();
+}
+
+void ExportDataController::refilter()
+{
+    const QList<Transaction> list = m_holder ? m_holder->state().valueOrEmpty() : QList<Transaction>();
+    m_filtered = ExportFiles::filter(list, m_filter, Clock::now());
+    m_income = 0;
+    m_expense = 0;
+    for (const Transaction &t : m_filtered) {
+        qint64 &sum = t.isExpense ? m_expense : m_income;
+        sum = SafeSum::add(sum, t.amount);
+    }
+    Q_EMIT summaryChanged();
+}
+
+void ExportDataController::setFormat(const QString &format)
+{
+    if (format == m_format || (format != QLatin1String("CSV") && format != QLatin1String("JSON")))
+        return;
+    m_format = format;
+    Q_EMIT choicesChanged();
+}
+
+void ExportDataController::setPeriod(const QString &period)
+{
+    if (period == m_filter.period)
+        return;
+    m_filter.period = period;
+    Q_EMIT choicesChanged();
+    refilter();
+}
+
+void ExportDataController::setType(const QString &type)
+{
+    if (type == m_filter.type)
+        return;
+    m_filter.type = type;
+    Q_EMIT choicesChanged();
+    refilter();
+}
+
+void ExportDataController::setCustomRange(const QDateTime &start, const QDateTime &end)
+{
+    if (!start.isValid() || !end.isValid())
+        return;
+    QDate first = start.toLocalTime().date();
+    QDate last = end.toLocalTime().date();
+    if (last < first)
+        std::swap(first, last);
+    m_filter.customStart = first;
+    m_filter.customEnd = last;
+    Q_EMIT choicesChanged();
+    refilter();
+}
+
+QString ExportDataController::customRangeText() const
+{
+    if (!hasCustomRange())
+        return QStringLiteral("Pilih rentang tanggal kustom");
+    const QString pattern = QStringLiteral("dd/MM/yyyy");
+    return m_filter.customStart->toString(pattern) + QStringLiteral(" - ") + m_filter.customEnd->toString(pattern);
+}
+
+QStringList ExportDataController::selectedCategories() const
+{
+    QStringList names;
+    for (const QString &name : m_options)
+        if (m_filter.categories.contains(name))
+            names.append(name);
+    return names;
+}
+
+void ExportDataController::toggleCategory(const QString &name)
+{
+    if (m_filter.categories.contains(name))
+        m_filter.categories.remove(name);
+    else
+        m_filter.categories.insert(name);
+    Q_EMIT choicesChanged();
+    refilter();
+}
+
+QDateTime ExportDataController::firstPickableDate() const
+{
+    return QDate(2020, 1, 1).startOfDay();
+}
+
+QDateTime ExportDataController::lastPickableDate() const
+{
+    return Clock::now().addDays(365);
+}
+
+QString ExportDataController::incomeText() const
+{
+    return CurrencyFormat::full(m_income);
+}
+
+QString ExportDataController::expenseText() const
+{
+    return CurrencyFormat::full(m_expense);
+}
+
+void ExportDataController::setFolder(const QString &folder)
+{
+    if (folder == m_folder)
+        return;
+    m_folder = folder;
+    Q_EMIT folderChanged();
+}
+
+void ExportDataController::setExporting(bool exporting)
+{
+    if (exporting == m_exporting)
+        return;
+    m_exporting = exporting;
+    Q_EMIT exportingChanged();
+}
+
+void ExportDataController::exportAndShare()
+{
+    Async::detach(runExport(), lcUi(), QStringLiteral("ExportDataPage: "));
+}
+
+QCoro::Task<> ExportDataController::runExport()
+{
+    if (m_exporting)
+        co_return;
+    refilter(); // "now" is the moment of the tap
+    if (m_filtered.isEmpty()) {
+        ToastController::instance()->info(QStringLiteral("Tidak ada transaksi yang cocok dengan filter"));
+        co_return;
+    }
+    QPointer self(this);
+    setExporting(true);
+    const QString format = m_format;
+    std::optional<QString> failure;
+    try {
+        const QByteArray content =
+            format == QLatin1String("JSON") ? ExportFiles::json(m_filtered) : ExportFiles::csv(m_filtered);
+        const QString path =
+            ExportFiles::write(m_folder, ExportFiles::fileName(format, Clock::now().toLocalTime().date()), content);
+        const QString subject = QStringLiteral("Ekspor Data Fenvaro (") + format + QLatin1Char(')');
+        const QString text = QStringLiteral("Data keuangan dari aplikasi Fenvaro terfilter.");
+        QCoro::Task<> share = ShareSheet::instance()->shareFile(path, subject, text);
+        co_await std::move(share);
+    } catch (const std::exception &e) {
+        failure = Errors::displayText(e);
+    }
+    if (!self)
+        co_return;
+    setExporting(false);
+    if (failure)
+        ToastController::instance()->error(QStringLiteral("Gagal mengekspor: ") + *failure);
+}

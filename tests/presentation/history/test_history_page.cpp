@@ -1,0 +1,357 @@
+// The history tab in the real QML, offscreen, against real transaction and
+// category holders over a temporary database: the search and the reset, the
+// empty view, a card's tap and its swipe delete (confirmed, cancelled,
+// behind a running save, failing), and 100,000 rows. With FENVARO_SHOTS_DIR
+// set it also writes pictures of it in light and dark.
+#include "../providers/holder_fixture.h"
+
+#include "core/clock.h"
+#include "core/platform/preferences.h"
+#include "no_task_services.h"
+#include "presentation/app/app.h"
+#include "presentation/app/user_session.h"
+#include "presentation/history/history_page.h"
+#include "presentation/providers/category_provider.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/providers/transaction_provider.h"
+#include "presentation/widgets/theme_attached.h"
+#include "presentation/widgets/toast_controller.h"
+#include "qml_test_support.h"
+#include "screenshots.h"
+#include "test_main_support.h"
+
+#include <QQuickItem>
+
+using QmlTestSupport::QmlScene;
+using QmlTestSupport::WarningRecorder;
+using QmlTestSupport::findItem;
+
+namespace {
+const QString user = QStringLiteral("u1");
+
+const QByteArray sceneQml = R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    Rectangle { anchors.fill: parent; color: Theme.colors.background }
+    HistoryPage { objectName: "historyPage"; anchors.fill: parent }
+}
+)";
+} // namespace
+
+class TestHistoryPage : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<HolderFixture> m_f;
+    std::unique_ptr<App> m_app;
+    std::unique_ptr<UserSessionManager> m_sessions;
+    QDateTime m_now = QDateTime(QDate(2025, 3, 5), QTime(12, 30), Qt::LocalTime);
+
+    std::unique_ptr<QmlScene> load(int width = 390)
+    {
+        auto s = std::make_unique<QmlScene>(sceneQml, QSize(width, width > 800 ? 800 : 844));
+        if (!s->isValid())
+            qWarning().noquote() << s->errorString();
+        QmlScene::wait(50);
+        return s;
+    }
+    static QQuickItem *item(QmlScene &s, const QString &name) { return findItem(s.window()->contentItem(), name); }
+    static HistoryController *controller(QmlScene &s)
+    {
+        return qobject_cast<HistoryController *>(s.find(QStringLiteral("historyController")));
+    }
+    qint64 insertCategory(const QString &name, bool expense, const QString &icon, quint32 color)
+    {
+        const SqlRow row{{QStringLiteral("user_id"), user},          {QStringLiteral("name"), name},
+                         {QStringLiteral("is_expense"), qint64(expense)}, {QStringLiteral("icon_name"), icon},
+                         {QStringLiteral("color_value"), qint64(color)},  {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("is_deleted"), qint64(0)}};
+        return TestSupport::wait(
+            m_f->db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+    }
+    qint64 insertNoted(qint64 amount, bool expense, const QString &category, const QString &date, const QString &note)
+    {
+        const qint64 id = m_f->insertTransaction(user, amount, expense, category, date);
+        TestSupport::wait(m_f->db->execute(QStringLiteral("UPDATE transactions SET note = ? WHERE id = ?"), {note, id}));
+        return id;
+    }
+    TransactionNotifier *transactions() { return m_sessions->transactions(); }
+    void reload() { TestSupport::wait(transactions()->loadTransactions()); }
+    static QString toastMessage() { return ToastController::instance()->message(); }
+    // Drags the card from near its right end towards the start and lets go.
+    void swipeLeft(QmlScene &s, QQuickItem *card)
+    {
+        const QPointF start = card->mapToScene(QPointF(card->width() - 20, card->height() / 2));
+        QTest::mousePress(s.window(), Qt::LeftButton, {}, start.toPoint());
+        for (int i = 1; i <= 12; ++i)
+            QTest::mouseMove(s.window(), (start - QPointF(card->width() * 0.8 * i / 12, 0)).toPoint(), 16);
+        QTest::mouseRelease(s.window(), Qt::LeftButton, {}, (start - QPointF(card->width() * 0.8, 0)).toPoint(), 16);
+        QmlScene::wait(400);
+    }
+    static void typeText(QmlScene &s, const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(s.window(), c.toLatin1());
+    }
+    qint64 storedCount(qint64 id)
+    {
+        return m_f->rows(QStringLiteral("SELECT id FROM transactions WHERE id = ? AND is_deleted = 0"), {id}).size();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QmlTestSupport::registerFonts();
+        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
+        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
+        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        Clock::setNowForTesting([this] { return m_now; });
+    }
+    void init()
+    {
+        m_f = std::make_unique<HolderFixture>();
+        insertCategory(QStringLiteral("Makanan"), true, QStringLiteral("utensils"), 0xFFF97316);
+        insertCategory(QStringLiteral("Transportasi"), true, QStringLiteral("car"), 0xFF3B82F6);
+        insertCategory(QStringLiteral("Lainnya"), true, QStringLiteral("circle"), 0xFF64748B);
+        insertCategory(QStringLiteral("Gaji"), false, QStringLiteral("wallet"), 0xFF10B981);
+        insertCategory(QStringLiteral("Lainnya"), false, QStringLiteral("gift"), 0xFF8B5CF6);
+        insertNoted(50000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-04T12:00:00.000"),
+                    QStringLiteral("Nasi goreng spesial pedas manis"));
+        insertNoted(20000, true, QStringLiteral("Transportasi"), QStringLiteral("2025-03-03T08:00:00.000"),
+                    QStringLiteral("ojek ke kantor"));
+        insertNoted(7500000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-01T09:00:00.000Z"),
+                    QStringLiteral("gaji maret"));
+        insertNoted(15000, true, QStringLiteral("Tagihan"), QStringLiteral("2025-02-28T20:00:00.000"),
+                    QStringLiteral("kopi susu"));
+        m_app = std::make_unique<App>(nullptr);
+        m_sessions = std::make_unique<UserSessionManager>(
+            UserDataServices{m_f->db.get(), m_f->sync.get(), m_f->realtime.get()}, std::make_unique<NoTaskServices>());
+        m_sessions->setUser(user);
+        m_app->setUserSessions(m_sessions.get());
+        WAIT_UNTIL(m_sessions->categories()->state().isData() && transactions()->state().isData());
+        ToastController::instance()->dismiss();
+    }
+    void cleanup()
+    {
+        m_app->setUserSessions(nullptr);
+        m_app.reset();
+        m_sessions.reset();
+        m_f.reset();
+    }
+
+    // Typing narrows the list and the count; the clear button and "Reset
+    // filter" empty the field; the card shows its look and shortened note.
+    void typingNarrowsAndResetEmpties()
+    {
+        WarningRecorder warnings;
+        auto s = load();
+        QQuickItem *list = item(*s, "historyList");
+        QVERIFY(list);
+        QCOMPARE(list->property("count").toInt(), 4);
+        QVERIFY(!item(*s, "historyCountLine")->isVisible());
+        QQuickItem *card = item(*s, "transactionItemCard_1");
+        QVERIFY(card);
+        QCOMPARE(findItem(card, "transactionCardNote")->property("text").toString(), QStringLiteral("Nasi goreng spesial..."));
+        QCOMPARE(findItem(card, "transactionCardAmount")->property("text").toString(), QStringLiteral("-Rp 50.000"));
+        QCOMPARE(findItem(card, "transactionCardDate")->property("text").toString(), QStringLiteral("04 Mar 2025"));
+        QCOMPARE(findItem(item(*s, "transactionItemCard_3"), "transactionCardDate")->property("text").toString(),
+                 QStringLiteral("01 Mar 2025"));
+
+        QQuickItem *field = item(*s, "historySearchField");
+        s->click(field);
+        typeText(*s, "KOPI");
+        QTRY_COMPARE(list->property("count").toInt(), 1);
+        QVERIFY(item(*s, "historyCountLine")->isVisible());
+        QCOMPARE(item(*s, "historyCountText")->property("text").toString(), QStringLiteral("1 transaksi ditemukan"));
+        QVERIFY(item(*s, "transactionItemCard_4"));
+
+        s->click(item(*s, "historySearchClear"));
+        QCOMPARE(field->property("text").toString(), QString());
+        QCOMPARE(list->property("count").toInt(), 4);
+
+        s->click(item(*s, "historyTypeChip1"));
+        typeText(*s, "an");
+        QTRY_COMPARE(list->property("count").toInt(), 3); // "Makanan", "kantor", "Tagihan"
+        QVERIFY(!item(*s, "historyPill_Gaji"));
+        s->click(item(*s, "historyResetFilter"));
+        QCOMPARE(field->property("text").toString(), QString());
+        QCOMPARE(controller(*s)->typeFilter(), 0);
+        QCOMPARE(list->property("count").toInt(), 4);
+        QVERIFY(!item(*s, "historyCountLine")->isVisible());
+        QVERIFY(item(*s, "historyPill_Gaji"));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // The empty view: "Hapus semua filter" only while a filter is active.
+    void emptyView()
+    {
+        auto s = load();
+        s->click(item(*s, "historySearchField"));
+        typeText(*s, "tidak ada");
+        QTRY_VERIFY(item(*s, "historyEmpty")->isVisible());
+        QVERIFY(item(*s, "historyClearAll")->isVisible());
+        s->click(item(*s, "historyClearAll"));
+        QCOMPARE(item(*s, "historySearchField")->property("text").toString(), QString());
+        QVERIFY(!item(*s, "historyEmpty")->isVisible());
+
+        TestSupport::wait(m_f->db->execute(QStringLiteral("DELETE FROM transactions")));
+        reload();
+        QTRY_VERIFY(item(*s, "historyEmpty")->isVisible());
+        QVERIFY(!item(*s, "historyClearAll")->isVisible());
+        QVERIFY(!item(*s, "historyCountLine")->isVisible());
+    }
+
+    // A tap opens the edit page with the row.
+    void tapOpensTheEditPage()
+    {
+        auto s = load();
+        s->click(item(*s, "transactionItemCard_2"));
+        QTRY_VERIFY(item(*s, "editTransactionPage"));
+        const QVariantMap map = item(*s, "editTransactionPage")->property("transaction").toMap();
+        QCOMPARE(map.value("localId").toLongLong(), 2);
+        QCOMPARE(map.value("category").toString(), QStringLiteral("Transportasi"));
+    }
+
+    // Swipe, then confirm or cancel the dialog.
+    void swipeDelete_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addRow("confirmed") << true;
+        QTest::addRow("cancelled") << false;
+    }
+    void swipeDelete()
+    {
+        QFETCH(bool, confirm);
+        auto s = load();
+        QQuickItem *card = item(*s, "transactionItemCard_2");
+        swipeLeft(*s, card);
+        QTRY_VERIFY(item(*s, "confirmAccept"));
+        QCOMPARE(item(*s, "confirmTitle")->property("text").toString(), QStringLiteral("Hapus Transaksi?"));
+        s->click(item(*s, confirm ? "confirmAccept" : "confirmCancel"));
+        if (confirm) {
+            QTRY_VERIFY(!item(*s, "transactionItemCard_2"));
+            QTRY_COMPARE(toastMessage(), QStringLiteral("Transaksi dihapus"));
+            QTRY_COMPARE(storedCount(2), 0);
+            QCOMPARE(item(*s, "historyList")->property("count").toInt(), 3);
+        } else {
+            QTRY_COMPARE(card->property("swipe").value<QObject *>()->property("position").toDouble(), 0.0);
+            QCOMPARE(storedCount(2), 1);
+            QCOMPARE(item(*s, "historyList")->property("count").toInt(), 4);
+            QVERIFY(!ToastController::instance()->isVisible());
+        }
+    }
+
+    // A delete confirmed while a save runs waits for it, then deletes.
+    void deleteDuringASaveWaits()
+    {
+        auto s = load();
+        Transaction t{.amount = 1000, .isExpense = true, .category = QStringLiteral("Makanan"), .date = m_now};
+        auto adding = transactions()->addTransaction(t);
+        QVERIFY(transactions()->isSaving());
+        swipeLeft(*s, item(*s, "transactionItemCard_1"));
+        QTRY_VERIFY(item(*s, "confirmAccept"));
+        s->click(item(*s, "confirmAccept"));
+        TestSupport::wait(std::move(adding));
+        QTRY_COMPARE(toastMessage(), QStringLiteral("Transaksi dihapus"));
+        QTRY_COMPARE(storedCount(1), 0);
+        QTRY_COMPARE(item(*s, "historyList")->property("count").toInt(), 4); // one added, one gone
+        QVERIFY(!item(*s, "transactionItemCard_1"));
+    }
+
+    // A failing delete shows the error and the row comes back.
+    void failingDeleteBringsTheRowBack()
+    {
+        auto s = load();
+        for (const char *when : {"BEFORE DELETE", "BEFORE UPDATE"}) {
+            const QString sql = QStringLiteral("CREATE TRIGGER refuse_%1 %2 ON transactions BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+            TestSupport::wait(m_f->db->execute(sql.arg(QString::fromLatin1(when).split(' ').last().toLower(), QString::fromLatin1(when))));
+        }
+        swipeLeft(*s, item(*s, "transactionItemCard_2"));
+        QTRY_VERIFY(item(*s, "confirmAccept"));
+        s->click(item(*s, "confirmAccept"));
+        QTRY_VERIFY(toastMessage().startsWith(QStringLiteral("Gagal menghapus: ")));
+        QVERIFY(toastMessage().contains(QStringLiteral("disk gone")));
+        QTRY_VERIFY(item(*s, "transactionItemCard_2"));
+        QCOMPARE(storedCount(2), 1);
+        QCOMPARE(item(*s, "historyList")->property("count").toInt(), 4);
+    }
+
+    // 100,000 rows: the list makes only the cards it shows; a keystroke
+    // narrows them.
+    void hundredThousandRowsMakeFewCards()
+    {
+        auto bulk = [](DbConnection &c) {
+            for (int i = 0; i < 100000; ++i) {
+                const SqlRow row{{QStringLiteral("user_id"), user},
+                                 {QStringLiteral("amount"), qint64(1000 + i)},
+                                 {QStringLiteral("is_expense"), qint64(i % 3 ? 1 : 0)},
+                                 {QStringLiteral("category"), i % 2 ? QStringLiteral("Makanan") : QStringLiteral("Gaji")},
+                                 {QStringLiteral("date"), QStringLiteral("2024-01-01T10:00:00.000")},
+                                 {QStringLiteral("note"), QStringLiteral("catatan %1").arg(i)},
+                                 {QStringLiteral("is_synced"), qint64(1)},
+                                 {QStringLiteral("is_deleted"), qint64(0)}};
+                c.insert(QStringLiteral("transactions"), row);
+            }
+            return 0;
+        };
+        TestSupport::wait(m_f->db->transaction(std::move(bulk)), std::chrono::seconds(120));
+        reload();
+        auto s = load();
+        QQuickItem *list = item(*s, "historyList");
+        QCOMPARE(list->property("count").toInt(), 100004);
+        auto cards = [&] {
+            int n = 0;
+            const QQuickItem *content = list->property("contentItem").value<QQuickItem *>();
+            for (QQuickItem *child : content->childItems())
+                n += child->objectName().startsWith(QStringLiteral("transactionItemCard_"));
+            return n;
+        };
+        QVERIFY2(cards() > 0 && cards() < 40, qPrintable(QString::number(cards())));
+        controller(*s)->setSearchQuery(QStringLiteral("catatan 9999"));
+        QCOMPARE(list->property("count").toInt(), 11); // 9999 and 99990..99999
+        QVERIFY(cards() <= 11);
+    }
+
+    void screenshots_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshots()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ThemeNotifier::instance()->setThemeMode(mode);
+        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
+            src->animation()->setCurrentTime(src->animation()->duration());
+        const QString form = width > 800 ? "desktop" : "phone";
+        auto s = load(width);
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("history-all-%1-%2").arg(form, mode)));
+        s->click(item(*s, "historyTypeChip1"));
+        QmlScene::wait(300);
+        s->click(item(*s, "historyPill_Makanan"));
+        QmlScene::wait(300);
+        QCOMPARE(controller(*s)->categoryFilter(), QStringLiteral("Makanan"));
+        s->click(item(*s, "historySearchField"));
+        typeText(*s, "nasi");
+        QmlScene::wait(300);
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("history-filtered-%1-%2").arg(form, mode)));
+        typeText(*s, "xyz");
+        QmlScene::wait(300);
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("history-empty-%1-%2").arg(form, mode)));
+        s->click(item(*s, "historyClearAll"));
+        QmlScene::wait(300);
+        QQuickItem *card = item(*s, "transactionItemCard_2");
+        const QPointF start = card->mapToScene(QPointF(card->width() - 20, card->height() / 2));
+        QTest::mousePress(s->window(), Qt::LeftButton, {}, start.toPoint());
+        for (int i = 1; i <= 6; ++i)
+            QTest::mouseMove(s->window(), (start - QPointF(20.0 * i, 0)).toPoint(), 16);
+        QmlScene::wait(200);
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("history-swiping-%1-%2").arg(form, mode)));
+        QTest::mouseRelease(s->window(), Qt::LeftButton, {}, (start - QPointF(120, 0)).toPoint());
+        QmlScene::wait(300);
+    }
+};
+
+QTEST_MAIN(TestHistoryPage)
+#include "test_history_page.moc"

@@ -1,0 +1,288 @@
+// The export page in the real QML, offscreen, against real holders over a
+// temporary database and the fake share layer: the chips, the summary, the
+// written file, a same-day second export, a folder that cannot be made,
+// nothing selected, and a page closed during an export. With
+// FENVARO_SHOTS_DIR set it also writes pictures of it in light and dark.
+#include "../providers/holder_fixture.h"
+
+#include "core/clock.h"
+#include "core/platform/preferences.h"
+#include "fake_share_sheet.h"
+#include "no_task_services.h"
+#include "presentation/app/app.h"
+#include "presentation/app/user_session.h"
+#include "presentation/profile/export_data_page.h"
+#include "presentation/providers/category_provider.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/providers/transaction_provider.h"
+#include "presentation/widgets/theme_attached.h"
+#include "presentation/widgets/toast_controller.h"
+#include "qml_test_support.h"
+#include "screenshots.h"
+#include "test_main_support.h"
+
+#include <QQuickItem>
+
+#include <sys/stat.h>
+
+using QmlTestSupport::QmlScene;
+using QmlTestSupport::WarningRecorder;
+using QmlTestSupport::findItem;
+
+namespace {
+const QString user = QStringLiteral("u1");
+
+const QByteArray sceneQml = R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    Rectangle { anchors.fill: parent; color: Theme.colors.background }
+    function openExport() { Navigator.push(Qt.resolvedUrl("qrc:/Fenvaro/presentation/profile/ExportDataPage.qml"), {}) }
+}
+)";
+} // namespace
+
+class TestExportPage : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    std::unique_ptr<HolderFixture> m_f;
+    std::unique_ptr<App> m_app;
+    std::unique_ptr<UserSessionManager> m_sessions;
+    FakeShareSheet m_share;
+    QDateTime m_now = QDateTime(QDate(2025, 3, 5), QTime(12, 30), Qt::LocalTime);
+
+    std::unique_ptr<QmlScene> open(int width = 390)
+    {
+        auto s = std::make_unique<QmlScene>(sceneQml, QSize(width, width > 800 ? 800 : 844));
+        if (!s->isValid())
+            qWarning().noquote() << s->errorString();
+        QMetaObject::invokeMethod(s->root(), "openExport");
+        QmlScene::wait(400);
+        if (auto *c = controller(*s))
+            c->setFolder(m_dir.filePath(QStringLiteral("exports")));
+        return s;
+    }
+    static QQuickItem *item(QmlScene &s, const QString &name) { return findItem(s.window()->contentItem(), name); }
+    static ExportDataController *controller(QmlScene &s)
+    {
+        return qobject_cast<ExportDataController *>(s.find(QStringLiteral("exportDataController")));
+    }
+    qint64 insertCategory(const QString &name, bool expense)
+    {
+        const SqlRow row{{QStringLiteral("user_id"), user},          {QStringLiteral("name"), name},
+                         {QStringLiteral("is_expense"), qint64(expense)}, {QStringLiteral("icon_name"), QStringLiteral("circle")},
+                         {QStringLiteral("color_value"), qint64(0xFF64748B)},  {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("is_deleted"), qint64(0)}};
+        return TestSupport::wait(
+            m_f->db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+    }
+    static QString toastMessage() { return ToastController::instance()->message(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QmlTestSupport::registerFonts();
+        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
+        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
+        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        Clock::setNowForTesting([this] { return m_now; });
+        ShareSheet::setInstance(&m_share);
+    }
+    void cleanupTestCase() { ShareSheet::setInstance(nullptr); }
+    void init()
+    {
+        m_f = std::make_unique<HolderFixture>();
+        insertCategory(QStringLiteral("Makanan"), true);
+        insertCategory(QStringLiteral("Tagihan"), true);
+        insertCategory(QStringLiteral("Gaji"), false);
+        m_f->insertTransaction(user, 50000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-04T12:00:00.000"));
+        m_f->insertTransaction(user, 120000, true, QStringLiteral("Tagihan"), QStringLiteral("2025-03-03T08:00:00.000"));
+        m_f->insertTransaction(user, 7500000, false, QStringLiteral("Gaji"), QStringLiteral("2025-02-28T20:00:00.000Z"));
+        m_app = std::make_unique<App>(nullptr);
+        m_sessions = std::make_unique<UserSessionManager>(
+            UserDataServices{m_f->db.get(), m_f->sync.get(), m_f->realtime.get()}, std::make_unique<NoTaskServices>());
+        m_sessions->setUser(user);
+        m_app->setUserSessions(m_sessions.get());
+        WAIT_UNTIL(m_sessions->categories()->state().isData() && m_sessions->transactions()->state().isData());
+        ToastController::instance()->dismiss();
+        m_share.calls.clear();
+        m_share.failWith.clear();
+        m_share.hold = false;
+        QDir(m_dir.filePath(QStringLiteral("exports"))).removeRecursively();
+    }
+    void cleanup()
+    {
+        m_app->setUserSessions(nullptr);
+        m_app.reset();
+        m_sessions.reset();
+        m_f.reset();
+    }
+
+    // Every category is a chip, all ticked; the summary follows the choices;
+    // the file holds the rows, is private, and a second export replaces it.
+    void exportWritesAndShares()
+    {
+        WarningRecorder warnings;
+        auto s = open();
+        ExportDataController *c = controller(*s);
+        QVERIFY(c);
+        QCOMPARE(c->categoryOptions(), (QStringList{"Makanan", "Tagihan", "Gaji"}));
+        QCOMPARE(item(*s, "exportSummaryCount")->property("text").toString(), QStringLiteral("3 transaksi"));
+        QCOMPARE(item(*s, "exportSummaryExpense")->property("text").toString(), QStringLiteral("Rp 170.000"));
+        s->click(item(*s, "exportCategoryChip_Gaji"));
+        QCOMPARE(item(*s, "exportSummaryCount")->property("text").toString(), QStringLiteral("2 transaksi"));
+        QCOMPARE(item(*s, "exportSummaryIncome")->property("text").toString(), QStringLiteral("Rp 0"));
+
+        s->click(item(*s, "exportButton"));
+        QTRY_COMPARE(m_share.calls.size(), 1);
+        QTRY_VERIFY(!c->isExporting());
+        const FakeShareSheet::Call call = m_share.calls.first();
+        QCOMPARE(QFileInfo(call.path).fileName(), QStringLiteral("fenvaro_ekspor_20250305.csv"));
+        QCOMPARE(call.subject, QStringLiteral("Ekspor Data Fenvaro (CSV)"));
+        QCOMPARE(call.text, QStringLiteral("Data keuangan dari aplikasi Fenvaro terfilter."));
+        QCOMPARE(call.content, QByteArray("Tanggal,Tipe,Kategori,Nominal,Catatan\n"
+                                          "2025-03-04 12:00,Pengeluaran,Makanan,50000,\n"
+                                          "2025-03-03 08:00,Pengeluaran,Tagihan,120000,\n"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(call.path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
+
+        s->click(item(*s, "exportCategoryChip_Tagihan"));
+        s->click(item(*s, "exportButton"));
+        QTRY_COMPARE(m_share.calls.size(), 2);
+        QCOMPARE(m_share.calls.at(1).path, call.path);
+        QFile f(call.path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("Tanggal,Tipe,Kategori,Nominal,Catatan\n2025-03-04 12:00,Pengeluaran,Makanan,50000,\n"));
+        QCOMPARE(QDir(QFileInfo(call.path).path()).entryList(QDir::Files).size(), 1);
+        QVERIFY(!ToastController::instance()->isVisible());
+
+        s->click(item(*s, "exportFormatJSON"));
+        s->click(item(*s, "exportButton"));
+        QTRY_COMPARE(m_share.calls.size(), 3);
+        QVERIFY(m_share.calls.at(2).path.endsWith(QStringLiteral("fenvaro_ekspor_20250305.json")));
+        QVERIFY(m_share.calls.at(2).content.startsWith("[\n  {\n    \"id\": 1,"));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // Nothing selected: the info toast and no file.
+    void nothingSelectedWritesNothing()
+    {
+        auto s = open();
+        for (const QString &name : controller(*s)->categoryOptions())
+            s->click(item(*s, "exportCategoryChip_" + name));
+        QCOMPARE(controller(*s)->count(), 0);
+        s->click(item(*s, "exportButton"));
+        QTRY_COMPARE(toastMessage(), QStringLiteral("Tidak ada transaksi yang cocok dengan filter"));
+        QCOMPARE(ToastController::instance()->type(), QStringLiteral("info"));
+        QVERIFY(m_share.calls.isEmpty());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("exports"))));
+    }
+
+    // A folder that cannot be made, or a failing share: the error toast, and
+    // the button works again.
+    void failuresShowTheErrorAndFreeTheButton_data()
+    {
+        QTest::addColumn<bool>("blockFolder");
+        QTest::addRow("folder cannot be made") << true;
+        QTest::addRow("share fails") << false;
+    }
+    void failuresShowTheErrorAndFreeTheButton()
+    {
+        QFETCH(bool, blockFolder);
+        auto s = open();
+        ExportDataController *c = controller(*s);
+        if (blockFolder) {
+            QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            c->setFolder(blocker.fileName() + QStringLiteral("/exports"));
+        } else {
+            m_share.failWith = QStringLiteral("share refused");
+        }
+        s->click(item(*s, "exportButton"));
+        QTRY_VERIFY(toastMessage().startsWith(QStringLiteral("Gagal mengekspor: ")));
+        QVERIFY(!c->isExporting());
+        QCOMPARE(item(*s, "exportButtonText")->property("text").toString(), QStringLiteral("Ekspor & Bagikan"));
+        if (!blockFolder)
+            QCOMPARE(toastMessage(), QStringLiteral("Gagal mengekspor: share refused"));
+        m_share.failWith.clear();
+        c->setFolder(m_dir.filePath(QStringLiteral("exports")));
+        const int before = int(m_share.calls.size());
+        s->click(item(*s, "exportButton"));
+        QTRY_COMPARE(m_share.calls.size(), before + 1);
+    }
+
+    // The page closed while the share is open: no toast when it ends.
+    void pageClosedDuringAnExportShowsNothing()
+    {
+        auto s = open();
+        m_share.hold = true;
+        m_share.failWith = QStringLiteral("late");
+        s->click(item(*s, "exportButton"));
+        QTRY_COMPARE(m_share.calls.size(), 1);
+        QCOMPARE(item(*s, "exportButtonText")->property("text").toString(), QStringLiteral("Memproses Ekspor..."));
+        s->click(item(*s, "exportBackButton"));
+        QTRY_VERIFY(!s->find(QStringLiteral("exportDataController")));
+        m_share.release();
+        QmlScene::wait(100);
+        QVERIFY(!ToastController::instance()->isVisible());
+    }
+
+    // The custom range: the picker opens light with its bounds; a chosen
+    // range shows as text and filters by local days.
+    void customRange()
+    {
+        ThemeNotifier::instance()->setThemeMode(QStringLiteral("dark"));
+        auto s = open();
+        ExportDataController *c = controller(*s);
+        c->setPeriod(QStringLiteral("CUSTOM"));
+        QCOMPARE(item(*s, "exportCustomRangeText")->property("text").toString(), QStringLiteral("Pilih rentang tanggal kustom"));
+        c->setCustomRange(QDate(2025, 3, 3).startOfDay(), QDate(2025, 3, 3).startOfDay());
+        QCOMPARE(item(*s, "exportCustomRangeText")->property("text").toString(), QStringLiteral("03/03/2025 - 03/03/2025"));
+        QCOMPARE(c->count(), 1);
+        QmlScene::wait(200); // the box is laid out
+        s->click(item(*s, "exportCustomRange"));
+        QmlScene::wait(400);
+        std::function<QQuickItem *(QQuickItem *)> findPicker = [&](QQuickItem *from) -> QQuickItem * {
+            if (from->property("rangeMode").isValid() && from->property("lightScheme").isValid())
+                return from;
+            for (QQuickItem *child : from->childItems())
+                if (QQuickItem *found = findPicker(child))
+                    return found;
+            return nullptr;
+        };
+        QQuickItem *picker = findPicker(s->window()->contentItem());
+        QVERIFY(picker);
+        QVERIFY(picker->property("lightScheme").toBool());
+        QCOMPARE(picker->property("firstDate").toDateTime().date(), QDate(2020, 1, 1));
+        QCOMPARE(picker->property("lastDate").toDateTime().date(), QDate(2026, 3, 5));
+        QCOMPARE(picker->property("initialDate").toDateTime().date(), QDate(2025, 3, 3));
+        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
+    }
+
+    void screenshots_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshots()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ThemeNotifier::instance()->setThemeMode(mode);
+        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
+            src->animation()->setCurrentTime(src->animation()->duration());
+        const QString form = width > 800 ? "desktop" : "phone";
+        auto s = open(width);
+        controller(*s)->setPeriod(QStringLiteral("CUSTOM"));
+        controller(*s)->setCustomRange(QDate(2025, 3, 1).startOfDay(), QDate(2025, 3, 5).startOfDay());
+        QmlScene::wait(300);
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("export-%1-%2").arg(form, mode)));
+        s->click(item(*s, "exportCustomRange"));
+        QmlScene::wait(500);
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("export-picker-%1-%2").arg(form, mode)));
+    }
+};
+
+QTEST_MAIN(TestExportPage)
+#include "test_export_page.moc"
