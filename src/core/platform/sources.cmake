@@ -14,4 +14,6 @@ list(APPEND FENVARO_SOURCES
     core/platform/google_sign_out.h core/platform/google_sign_out.cpp
     core/platform/app_lifecycle.h core/platform/app_lifecycle.cpp
     core/platform/haptics.h core/platform/haptics.cpp
+    core/platform/link_opener.h core/platform/link_opener.cpp
+    core/platform/package_info.h core/platform/package_info.cpp
 )
