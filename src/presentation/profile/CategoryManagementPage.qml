@@ -191,7 +191,7 @@ Rectangle {
                     spacing: 12
                     clip: true
                     model: tabPage.categories
-                    delegate: Rectangle {
+                    delegate: Item {
                         id: card
                         required property var localId
                         required property string name
@@ -201,10 +201,13 @@ Rectangle {
                         objectName: "categoryRow"
                         width: list.width
                         height: 64
-                        radius: 16
-                        color: Theme.colors.surface
-                        border.width: 1
-                        border.color: Theme.colors.border
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 16
+                            color: Theme.colors.surface
+                            border.width: 1
+                            border.color: Theme.colors.border
+                        }
                         Rectangle {
                             id: circle
                             x: 14
