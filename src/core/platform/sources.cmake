@@ -15,4 +15,6 @@ list(APPEND FENVARO_SOURCES
     core/platform/app_lifecycle.h core/platform/app_lifecycle.cpp
     core/platform/haptics.h core/platform/haptics.cpp
     core/platform/share_sheet.h core/platform/share_sheet.cpp
+    core/platform/link_opener.h core/platform/link_opener.cpp
+    core/platform/package_info.h core/platform/package_info.cpp
 )

@@ -181,6 +181,16 @@ QCoro::Task<> TransactionRepository::updateTransaction(Transaction transaction) 
     co_await m_db->run(std::move(job));
 }
 
+QCoro::Task<> TransactionRepository::deleteAllTransactions(QString userId) const
+{
+    auto job = [userId](DbConnection &db) {
+        db.execute(QStringLiteral("UPDATE transactions SET is_deleted = 1, is_synced = 0 "
+                                  "WHERE user_id = ? AND is_deleted = 0"),
+                   {userId});
+    };
+    co_await m_db->transaction(std::move(job));
+}
+
 QCoro::Task<> TransactionRepository::deleteTransaction(qint64 id) const
 {
     auto job = [id](DbConnection &db) { RecordRows::deleteById(db, QStringLiteral("transactions"), id); };

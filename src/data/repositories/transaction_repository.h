@@ -25,6 +25,9 @@ public:
     QCoro::Task<> updateTransaction(Transaction transaction) const;
     // Marks the row deleted; the sync deletes its record, then the row.
     QCoro::Task<> deleteTransaction(qint64 id) const;
+    /// Marks every live row of `userId` deleted and unsynchronised, in one
+    /// SQLite transaction (all or none).
+    QCoro::Task<> deleteAllTransactions(QString userId) const;
     // The user's live expenses in `category` over the local calendar month
     // of `day`, every stored date form read as its local day.
     QCoro::Task<qint64> monthExpenseSum(QString userId, QString category, QDate day) const;

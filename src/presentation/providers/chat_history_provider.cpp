@@ -108,8 +108,22 @@ QCoro::Task<ChatMessage> ChatHistoryNotifier::addMessage(QString text, bool isUs
     co_return message;
 }
 
-QCoro::Task<> ChatHistoryNotifier::clearHistory()
+QCoro::Task<std::optional<QString>> ChatHistoryNotifier::clearHistory()
 {
+    QPointer self(this);
+    if (hasUser()) {
+        // The rows go first: when they cannot, the list and the pictures stay
+        // as they are, and the caller says so.
+        try {
+            co_await m_db->execute(deleteSql, QVariantList() << *m_userId);
+        } catch (const std::exception &e) {
+            const QString text = Errors::displayText(e);
+            qCWarning(lcApp).noquote() << "Failed to clear chat history from SQLite: " + text;
+            co_return text;
+        }
+        if (!self)
+            co_return std::nullopt;
+    }
     const QString folder = QDir::cleanPath(QFileInfo(chatReceiptsFolder()).absoluteFilePath()) + QLatin1Char('/');
     for (const ChatMessage &m : std::as_const(m_messages)) {
         if (!m.imagePath || m.imagePath->isEmpty())
@@ -121,11 +135,5 @@ QCoro::Task<> ChatHistoryNotifier::clearHistory()
             QFile::remove(path);
     }
     setMessages({});
-    if (!hasUser())
-        co_return;
-    try {
-        co_await m_db->execute(deleteSql, QVariantList() << *m_userId);
-    } catch (const std::exception &e) {
-        qCWarning(lcApp).noquote() << "Failed to clear chat history from SQLite: " + Errors::displayText(e);
-    }
+    co_return std::nullopt;
 }

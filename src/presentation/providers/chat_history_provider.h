@@ -26,8 +26,10 @@ public:
     /// Appends and stores a message stamped now; gives it with its id once
     /// stored. Without a user it is neither shown nor stored.
     QCoro::Task<ChatMessage> addMessage(QString text, bool isUser, std::optional<QString> imagePath = std::nullopt);
-    /// Empties the list, deletes the chat's own receipt copies and the user's rows.
-    QCoro::Task<> clearHistory();
+    /// Deletes the user's rows, then the chat's own receipt copies, then
+    /// empties the list. Answers the failure's text (none when cleared); on a
+    /// failure nothing has changed. Never raises.
+    QCoro::Task<std::optional<QString>> clearHistory();
     /// The folder of the chat's receipt copies ("chat_receipts" under documents).
     static QString chatReceiptsFolder();
 

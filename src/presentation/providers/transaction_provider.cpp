@@ -386,13 +386,9 @@ QCoro::Task<> TransactionNotifier::updateTransaction(Transaction transaction)
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<> TransactionNotifier::deleteTransaction(qint64 id)
+QCoro::Task<bool> TransactionNotifier::waitForSave()
 {
-    if (!m_userId)
-        co_return;
     QPointer self(this);
-    // A delete asked during a save runs once the save has ended, rather
-    // than being dropped while the screen reports it done.
     while (m_isSaving) {
         qCInfo(lcApp).noquote() << "TransactionNotifier: deleteTransaction menunggu — operasi sebelumnya masih berjalan";
         // Woken by the end of the save or by the end of the holder: a
@@ -404,8 +400,48 @@ QCoro::Task<> TransactionNotifier::deleteTransaction(qint64 id)
         connect(this, &QObject::destroyed, &wake, [&wake] { wake.start(0); });
         co_await qCoro(&wake, &QTimer::timeout);
         if (!self)
-            co_return;
+            co_return false;
     }
+    co_return true;
+}
+
+QCoro::Task<> TransactionNotifier::resetAllTransactions()
+{
+    if (!m_userId)
+        co_return;
+    QPointer self(this);
+    const bool ready = co_await waitForSave();
+    if (!ready || !self)
+        co_return;
+    setSaving(true);
+    const QString uid = *m_userId;
+    try {
+        co_await m_repository.deleteAllTransactions(uid);
+    } catch (const std::exception &e) {
+        qCWarning(lcApp).noquote() << "TransactionNotifier: resetAllTransactions gagal: " + Errors::displayText(e);
+        if (self)
+            setSaving(false);
+        throw;
+    }
+    if (!self)
+        co_return;
+    setState(ListState<Transaction>::data({}));
+    setSaving(false);
+    // The marked rows go to the server under the sync lock; each stays
+    // marked until its record is confirmed gone.
+    Async::detach(syncPending());
+}
+
+QCoro::Task<> TransactionNotifier::deleteTransaction(qint64 id)
+{
+    if (!m_userId)
+        co_return;
+    QPointer self(this);
+    // A delete asked during a save runs once the save has ended, rather
+    // than being dropped while the screen reports it done.
+    const bool ready = co_await waitForSave();
+    if (!ready || !self)
+        co_return;
     setSaving(true);
     {
         QList<Transaction> optimistic = m_state.valueOrEmpty();

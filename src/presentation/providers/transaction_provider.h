@@ -78,6 +78,12 @@ public:
     /// Deletes a transaction; waits for a running save first (and gives up
     /// when the holder goes meanwhile). Raises storage failures.
     QCoro::Task<> deleteTransaction(qint64 id);
+    /// Deletes every live transaction of the user at once: waits for a
+    /// running save, marks all their rows deleted and unsynchronised in one
+    /// SQLite transaction, publishes the empty list once and starts one push,
+    /// which deletes the backend records. Covers the stored rows, whatever
+    /// the list shows. Raises storage failures; nothing is deleted then.
+    QCoro::Task<> resetAllTransactions();
     /// Ends the realtime subscription and clears the reload callback.
     void dispose();
     /// Recomputes the figures for a new local day (the process's day-change notice runs it).
@@ -112,6 +118,8 @@ private:
     void setReloaded(QList<Transaction> list);
     void setSaving(bool saving);
     QCoro::Task<> syncPending();
+    // Waits until no save runs; false when the holder went meanwhile.
+    QCoro::Task<bool> waitForSave();
     QCoro::Task<> reloadAfterFailure(QString firstError);
     // The tail of every failed write: logged as `line`, the list as SQLite
     // holds it (or the failure, when that read fails too), the save over.

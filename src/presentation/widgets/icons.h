@@ -43,8 +43,10 @@ inline constexpr char32_t deleteKey = 0xF26E;
 inline constexpr char32_t dog = 0xF281;
 inline constexpr char32_t dumbbell = 0xF28D;
 inline constexpr char32_t edit2 = 0xF291;
+inline constexpr char32_t externalLink = 0xF29B;
 inline constexpr char32_t eye = 0xF29C;
 inline constexpr char32_t eyeOff = 0xF29D;
+inline constexpr char32_t fileDown = 0xF2B8;
 inline constexpr char32_t fingerprint = 0xF2E2;
 inline constexpr char32_t focus = 0xF2F5;
 inline constexpr char32_t folderOpen = 0xF30A;
@@ -64,10 +66,13 @@ inline constexpr char32_t laptop = 0xF382;
 inline constexpr char32_t layoutGrid = 0xF38A;
 inline constexpr char32_t layoutList = 0xF38B;
 inline constexpr char32_t lock = 0xF3AE;
+inline constexpr char32_t logOut = 0xF3B0;
 inline constexpr char32_t mail = 0xF3B4;
 inline constexpr char32_t maximize2 = 0xF3C4;
 inline constexpr char32_t mic = 0xF3D2;
+inline constexpr char32_t moon = 0xF3EB;
 inline constexpr char32_t moreVertical = 0xF3EE;
+inline constexpr char32_t palette = 0xF41F;
 inline constexpr char32_t panelRightClose = 0xF42A;
 inline constexpr char32_t panelRightOpen = 0xF42C;
 inline constexpr char32_t paperclip = 0xF431;
@@ -84,7 +89,9 @@ inline constexpr char32_t scissors = 0xF4A8;
 inline constexpr char32_t search = 0xF4AD;
 inline constexpr char32_t send = 0xF4B2;
 inline constexpr char32_t share2 = 0xF4BD;
+inline constexpr char32_t shieldCheck = 0xF4C1;
 inline constexpr char32_t shoppingBag = 0xF4C7;
+inline constexpr char32_t smartphone = 0xF4DD;
 inline constexpr char32_t sparkles = 0xF4E8;
 inline constexpr char32_t square = 0xF4F2;
 inline constexpr char32_t star = 0xF500;
@@ -163,8 +170,10 @@ class Icons : public QObject
     Q_PROPERTY(int dog READ dog CONSTANT)
     Q_PROPERTY(int dumbbell READ dumbbell CONSTANT)
     Q_PROPERTY(int edit2 READ edit2 CONSTANT)
+    Q_PROPERTY(int externalLink READ externalLink CONSTANT)
     Q_PROPERTY(int eye READ eye CONSTANT)
     Q_PROPERTY(int eyeOff READ eyeOff CONSTANT)
+    Q_PROPERTY(int fileDown READ fileDown CONSTANT)
     Q_PROPERTY(int fingerprint READ fingerprint CONSTANT)
     Q_PROPERTY(int focus READ focus CONSTANT)
     Q_PROPERTY(int folderOpen READ folderOpen CONSTANT)
@@ -184,10 +193,13 @@ class Icons : public QObject
     Q_PROPERTY(int layoutGrid READ layoutGrid CONSTANT)
     Q_PROPERTY(int layoutList READ layoutList CONSTANT)
     Q_PROPERTY(int lock READ lock CONSTANT)
+    Q_PROPERTY(int logOut READ logOut CONSTANT)
     Q_PROPERTY(int mail READ mail CONSTANT)
     Q_PROPERTY(int maximize2 READ maximize2 CONSTANT)
     Q_PROPERTY(int mic READ mic CONSTANT)
+    Q_PROPERTY(int moon READ moon CONSTANT)
     Q_PROPERTY(int moreVertical READ moreVertical CONSTANT)
+    Q_PROPERTY(int palette READ palette CONSTANT)
     Q_PROPERTY(int panelRightClose READ panelRightClose CONSTANT)
     Q_PROPERTY(int panelRightOpen READ panelRightOpen CONSTANT)
     Q_PROPERTY(int paperclip READ paperclip CONSTANT)
@@ -204,7 +216,9 @@ class Icons : public QObject
     Q_PROPERTY(int search READ search CONSTANT)
     Q_PROPERTY(int send READ send CONSTANT)
     Q_PROPERTY(int share2 READ share2 CONSTANT)
+    Q_PROPERTY(int shieldCheck READ shieldCheck CONSTANT)
     Q_PROPERTY(int shoppingBag READ shoppingBag CONSTANT)
+    Q_PROPERTY(int smartphone READ smartphone CONSTANT)
     Q_PROPERTY(int sparkles READ sparkles CONSTANT)
     Q_PROPERTY(int square READ square CONSTANT)
     Q_PROPERTY(int star READ star CONSTANT)
@@ -268,8 +282,10 @@ public:
     static int dog() { return int(Glyph::dog); }
     static int dumbbell() { return int(Glyph::dumbbell); }
     static int edit2() { return int(Glyph::edit2); }
+    static int externalLink() { return int(Glyph::externalLink); }
     static int eye() { return int(Glyph::eye); }
     static int eyeOff() { return int(Glyph::eyeOff); }
+    static int fileDown() { return int(Glyph::fileDown); }
     static int fingerprint() { return int(Glyph::fingerprint); }
     static int focus() { return int(Glyph::focus); }
     static int folderOpen() { return int(Glyph::folderOpen); }
@@ -289,10 +305,13 @@ public:
     static int layoutGrid() { return int(Glyph::layoutGrid); }
     static int layoutList() { return int(Glyph::layoutList); }
     static int lock() { return int(Glyph::lock); }
+    static int logOut() { return int(Glyph::logOut); }
     static int mail() { return int(Glyph::mail); }
     static int maximize2() { return int(Glyph::maximize2); }
     static int mic() { return int(Glyph::mic); }
+    static int moon() { return int(Glyph::moon); }
     static int moreVertical() { return int(Glyph::moreVertical); }
+    static int palette() { return int(Glyph::palette); }
     static int panelRightClose() { return int(Glyph::panelRightClose); }
     static int panelRightOpen() { return int(Glyph::panelRightOpen); }
     static int paperclip() { return int(Glyph::paperclip); }
@@ -309,7 +328,9 @@ public:
     static int search() { return int(Glyph::search); }
     static int send() { return int(Glyph::send); }
     static int share2() { return int(Glyph::share2); }
+    static int shieldCheck() { return int(Glyph::shieldCheck); }
     static int shoppingBag() { return int(Glyph::shoppingBag); }
+    static int smartphone() { return int(Glyph::smartphone); }
     static int sparkles() { return int(Glyph::sparkles); }
     static int square() { return int(Glyph::square); }
     static int star() { return int(Glyph::star); }

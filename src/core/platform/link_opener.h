@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QUrl>
+
+// How a link is opened: with the platform's default handling (a "mailto"
+// link goes to the mail application) or in an external application (the
+// browser).
+enum class LinkMode { platformDefault, externalApplication };
+
+// Opens links outside the application.
+class LinkOpener
+{
+public:
+    virtual ~LinkOpener() = default;
+    /// Whether something on this system can open `url`.
+    virtual bool canOpen(const QUrl &url) = 0;
+    /// Opens `url`; false when the platform refused it.
+    virtual bool open(const QUrl &url, LinkMode mode) = 0;
+
+    /// The process layer (the desktop one unless replaced).
+    static LinkOpener *instance();
+    /// Replaces the process layer (tests; not owned, nullptr restores).
+    static void setInstance(LinkOpener *opener);
+};
+
+// This desktop: QDesktopServices, for the two kinds of link the application
+// hands out (https and mailto); anything else cannot be opened.
+class DesktopLinkOpener : public LinkOpener
+{
+public:
+    bool canOpen(const QUrl &url) override;
+    bool open(const QUrl &url, LinkMode mode) override;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/platform/link_opener.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQmlIntegration>
+
+// The links of the help and about pages, built from the maker's settings
+// with QUrl (never pasted together) and opened through the link opener.
+// Only https and mailto links open; anything else counts as cannot open.
+namespace ProfileLinks {
+/// The "mailto" link of `address` with the help subject.
+QUrl supportEmail(const QString &address);
+/// `site` as a link, with `path` ("/terms") appended to its path.
+QUrl site(const QString &site, const QString &path = QString());
+/// Whether the application hands this link to the opener at all.
+bool isAllowed(const QUrl &url);
+/// Asks the opener whether it can, then opens; false on any failure.
+bool launch(const QUrl &url, LinkMode mode);
+} // namespace ProfileLinks
+
+// The help page: its questions and the two ways to reach the maker.
+class HelpSupportController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList faq READ faq CONSTANT)
+    Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
+public:
+    explicit HelpSupportController(QObject *parent = nullptr);
+
+    QVariantList faq() const;
+    QString supportEmail() const;
+
+    /// "Kirim Email"; a failure shows the address in the error toast.
+    Q_INVOKABLE void launchEmail();
+    /// "Website Resmi".
+    Q_INVOKABLE void launchWebsite();
+};

@@ -1,0 +1,158 @@
+#include "presentation/profile/profile_page.h"
+
+#include "core/async.h"
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/platform/private_folder.h"
+#include "presentation/app/app.h"
+#include "presentation/providers/auth_provider.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/widgets/toast_controller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace {
+const QString avatarFailPrefix = QStringLiteral("Gagal memperbarui foto profil: ");
+const QString reminderRefused = QStringLiteral("Izin notifikasi ditolak. Aktifkan di pengaturan HP.");
+} // namespace
+
+ProfileController::ProfileController(QObject *parent) : QObject(parent) {}
+
+void ProfileController::setUploading(bool uploading)
+{
+    if (m_uploading == uploading)
+        return;
+    m_uploading = uploading;
+    Q_EMIT uploadingChanged();
+}
+
+QString ProfileController::avatarFolder()
+{
+    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                             .filePath(QStringLiteral("avatar"));
+    QString error;
+    const QString folder = PrivateFolder::ensureOwn(path, &error);
+    if (folder.isEmpty())
+        throw AppException(QStringLiteral("folder sementara tidak tersedia: ") + error);
+    return folder;
+}
+
+QString ProfileController::prepareAvatar(const QString &source, const QString &folder)
+{
+    QImageReader reader(source);
+    // The picture as the camera held it; the orientation tag itself is not kept.
+    reader.setAutoTransform(true);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw AppException(QStringLiteral("berkas bukan gambar yang dapat dibaca (") + reader.errorString()
+                           + QLatin1Char(')'));
+    if (image.width() > avatarMaxSize || image.height() > avatarMaxSize)
+        image = image.scaled(avatarMaxSize, avatarMaxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Drawn anew onto white: a JPEG has no transparency, and the new image
+    // carries none of the original's text keys (the JPEG writer would keep
+    // them as comments, a location among them).
+    QImage clean(image.size(), QImage::Format_RGB32);
+    clean.fill(Qt::white);
+    {
+        QPainter painter(&clean);
+        painter.drawImage(0, 0, image);
+    }
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("avatar_XXXXXX.jpg")));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw AppException(QStringLiteral("berkas sementara tidak dapat dibuat: ") + file.errorString());
+    QImageWriter writer(&file, "jpeg");
+    writer.setQuality(avatarQuality);
+    if (!writer.write(clean)) {
+        const QString error = writer.errorString();
+        file.close();
+        file.remove();
+        throw AppException(QStringLiteral("foto tidak dapat disimpan: ") + error);
+    }
+    file.close();
+    return file.fileName();
+}
+
+void ProfileController::changeAvatar(bool fromCamera)
+{
+    if (m_uploading)
+        return;
+    Async::detach(pickAndUploadAvatar(fromCamera ? ImageSource::camera : ImageSource::gallery), lcUi(),
+                  QStringLiteral("ProfileController: avatar:"));
+}
+
+QCoro::Task<> ProfileController::pickAndUploadAvatar(ImageSource source)
+{
+    QPointer self(this);
+    QString prepared;
+    try {
+        ImagePickOptions options;
+        options.maxWidth = avatarMaxSize;
+        options.maxHeight = avatarMaxSize;
+        options.imageQuality = avatarQuality;
+        ImagePicker *picker = ImagePicker::instance();
+        const std::optional<QString> picked = co_await picker->pickImage(source, options);
+        if (!self)
+            co_return;
+        if (!picked) {
+            setUploading(false);
+            co_return;
+        }
+        // A picker that answers the user's own file leaves it as it is: the
+        // upload is a scaled copy of ours, without the original's metadata.
+        prepared = prepareAvatar(*picked, avatarFolder());
+        AuthNotifier *auth = App::instance() ? App::instance()->authProvider() : nullptr;
+        if (!auth)
+            throw AppException(QStringLiteral("tidak ada sesi masuk"));
+        setUploading(true);
+        co_await auth->updateAvatar(prepared);
+        QFile::remove(prepared);
+        prepared.clear();
+        if (!self)
+            co_return;
+        ToastController::instance()->success(QStringLiteral("Foto profil berhasil diperbarui"));
+    } catch (const std::exception &e) {
+        if (!prepared.isEmpty())
+            QFile::remove(prepared);
+        const QString text = Errors::displayText(e);
+        qCWarning(lcUi).noquote() << "Error picking/uploading avatar: " + text;
+        if (self)
+            ToastController::instance()->error(avatarFailPrefix + text);
+    }
+    if (self)
+        setUploading(false);
+}
+
+void ProfileController::setDailyReminder(bool enabled)
+{
+    Async::detach(runDailyReminder(enabled), lcUi(), QStringLiteral("ProfileController: reminder:"));
+}
+
+QCoro::Task<> ProfileController::runDailyReminder(bool enabled)
+{
+    QPointer self(this);
+    bool ok = false;
+    try {
+        NotificationSettingsNotifier *settings = NotificationSettingsNotifier::instance();
+        ok = co_await settings->toggleDailyReminder(enabled);
+    } catch (const std::exception &e) {
+        qCWarning(lcUi).noquote() << "ProfileController: reminder: " + Errors::displayText(e);
+    }
+    if (self && enabled && !ok)
+        ToastController::instance()->error(reminderRefused);
+}
+
+void ProfileController::logout()
+{
+    AuthNotifier *auth = App::instance() ? App::instance()->authProvider() : nullptr;
+    if (auth)
+        Async::detach(auth->logout(), lcAuth(), QStringLiteral("ProfileController: logout:"));
+}

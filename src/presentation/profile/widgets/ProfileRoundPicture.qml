@@ -1,0 +1,32 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Fenvaro
+
+// Part of the profile tab; `host` is the tab page (its controller, user and actions).
+Item {
+    id: root
+    property Item host
+    property string url
+    readonly property bool ready: image.status === Image.Ready
+    readonly property bool failed: image.status === Image.Error
+    Image {
+        id: image
+        anchors.fill: parent
+        visible: false
+        source: root.url
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+    }
+    Rectangle {
+        id: mask
+        anchors.fill: parent
+        radius: width / 2
+        visible: false
+    }
+    OpacityMask {
+        anchors.fill: parent
+        visible: root.ready
+        source: image
+        maskSource: mask
+    }
+}

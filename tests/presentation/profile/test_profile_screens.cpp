@@ -1,0 +1,578 @@
+// The profile tab and its pages in the real QML, offscreen, over real
+// holders on a temporary database, with fakes for the image picker, the
+// biometric layer and a preferences file that cannot be written. With
+// FENVARO_SHOTS_DIR set it also saves pictures of every page and sheet.
+#include "core/platform/biometric_auth.h"
+#include "core/platform/preferences.h"
+#include "data/services/notification/local_notification_service.h"
+#include "presentation/app/app.h"
+#include "presentation/app/user_session.h"
+#include "presentation/profile/privacy_security_page.h"
+#include "presentation/profile/profile_page.h"
+#include "presentation/providers/background_task_provider.h"
+#include "presentation/providers/category_provider.h"
+#include "presentation/providers/chat_history_provider.h"
+#include "presentation/providers/holder_fixture.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/providers/transaction_provider.h"
+#include "presentation/widgets/theme_attached.h"
+#include "presentation/widgets/toast_controller.h"
+#include "fake_image_picker.h"
+#include "no_task_services.h"
+#include "qml_test_support.h"
+#include "screenshots.h"
+#include "test_main_support.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtTest>
+
+using QmlTestSupport::QmlScene;
+using QmlTestSupport::findItem;
+
+namespace {
+const QString kUser = QStringLiteral("u1");
+
+const QByteArray kScene = R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    ProfilePage { objectName: "profile"; anchors.fill: parent }
+    function openPage(file) { Navigator.push(Qt.resolvedUrl("qrc:/Fenvaro/presentation/profile/" + file), {}) }
+}
+)";
+
+// A biometric layer that answers as told.
+class FakeBiometrics : public BiometricAuth
+{
+public:
+    bool canCheck = true;
+    bool supported = true;
+    enum class Prompt { pass, decline, fail } prompt = Prompt::pass;
+    int prompts = 0;
+    QCoro::Task<bool> canCheckBiometrics() override { co_return canCheck; }
+    QCoro::Task<bool> isDeviceSupported() override { co_return supported; }
+    QCoro::Task<bool> authenticate(QString, BiometricPromptOptions) override
+    {
+        ++prompts;
+        if (prompt == Prompt::fail)
+            throw BiometricUnavailable(QStringLiteral("sensor tidak ada"));
+        co_return prompt == Prompt::pass;
+    }
+};
+
+void settleTheme()
+{
+    for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
+        src->animation()->setCurrentTime(src->animation()->duration());
+}
+
+void collect(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
+{
+    if (!from)
+        return;
+    if (from->objectName() == name)
+        out.append(from);
+    for (QQuickItem *child : from->childItems())
+        collect(child, name, out);
+}
+
+QString toast()
+{
+    return ToastController::instance()->isVisible() ? ToastController::instance()->message() : QString();
+}
+
+// One signed-in user's holders over a temporary database.
+struct Profile
+{
+    HolderFixture f;
+    App app{nullptr};
+    std::unique_ptr<UserSessionManager> sessions;
+    std::unique_ptr<QmlScene> scene;
+
+    ~Profile()
+    {
+        scene.reset();
+        app.setUserSessions(nullptr);
+    }
+    void insertCategory(const QString &name, bool expense)
+    {
+        const SqlRow row{{QStringLiteral("user_id"), kUser},       {QStringLiteral("name"), name},
+                         {QStringLiteral("is_expense"), qint64(expense ? 1 : 0)},
+                         {QStringLiteral("icon_name"), QStringLiteral("coffee")},
+                         {QStringLiteral("color_value"), qint64(0xFFEF4444)}, {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("is_deleted"), qint64(0)}};
+        TestSupport::wait(f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+    }
+    void start(QSize size = QSize(390, 844))
+    {
+        sessions = std::make_unique<UserSessionManager>(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
+                                                        std::make_unique<NoTaskServices>());
+        sessions->setUser(kUser);
+        app.setUserSessions(sessions.get());
+        QVERIFY(QTest::qWaitFor([&] {
+            return !sessions->transactions()->isLoading() && !sessions->categories()->isLoading();
+        }, 5000));
+        scene = std::make_unique<QmlScene>(kScene, size);
+        QVERIFY2(scene->isValid(), qPrintable(scene->errorString()));
+        QmlScene::wait(100);
+    }
+    QQuickItem *item(const QString &name) const { return findItem(scene->window()->contentItem(), name); }
+    bool shown(const QString &name) const
+    {
+        QQuickItem *i = item(name);
+        return i && i->isVisible();
+    }
+    // Scrolls the nearest scrolling parent until `i` lies in the window.
+    static void reveal(QQuickItem *i)
+    {
+        for (QQuickItem *p = i->parentItem(); p; p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable") || p->inherits("QQuickListView") || p->inherits("QQuickGridView"))
+                continue;
+            auto *content = p->property("contentItem").value<QQuickItem *>();
+            const double y = i->mapToItem(content, QPointF(0, 0)).y();
+            const double most = qMax(0.0, p->property("contentHeight").toDouble() - p->height());
+            p->setProperty("contentY", qBound(0.0, y - 80, most));
+            return;
+        }
+    }
+    void click(const QString &name)
+    {
+        QmlScene::wait(50);
+        QQuickItem *i = item(name);
+        QVERIFY2(i && i->isVisible(), qPrintable(name));
+        reveal(i);
+        QmlScene::wait(50);
+        scene->click(i);
+        QmlScene::wait(350);
+    }
+    void open(const QString &file)
+    {
+        QVERIFY(QMetaObject::invokeMethod(scene->root(), "openPage", Q_ARG(QVariant, file)));
+        QmlScene::wait(400);
+        QVERIFY2(depth() == 1, qPrintable(file));
+    }
+    int depth() const { return scene->root()->property("depth").toInt(); }
+    template<typename T> T *controller(const QString &name) const
+    {
+        return scene->window()->contentItem()->findChild<T *>(name);
+    }
+    ProfileController *profile() const
+    {
+        QQuickItem *page = item(QStringLiteral("profile"));
+        return page ? page->property("controller").value<ProfileController *>() : nullptr;
+    }
+    void shot(const QString &name)
+    {
+        QmlScene::wait(150);
+        QVERIFY(Screenshots::save(scene->window()->grabWindow(), name));
+    }
+};
+} // namespace
+
+class TestProfileScreens : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    Preferences *m_prefs = nullptr;
+    FakeImagePicker m_picker;
+    FakeBiometrics m_bio;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        QmlTestSupport::registerFonts();
+        m_prefs = new Preferences(m_dir.filePath(QStringLiteral("prefs.ini")), this);
+        Preferences::setInstance(m_prefs);
+        ThemeNotifier::setInstance(new ThemeNotifier(m_prefs, this));
+        PaletteNotifier::setInstance(new PaletteNotifier(m_prefs, this));
+        // The desktop platform, which refuses notification permission.
+        auto *notifications = new LocalNotificationService(std::unique_ptr<NotificationPlatform>(), this);
+        NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_prefs, notifications, this));
+        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
+        settleTheme();
+        ImagePicker::setInstance(&m_picker);
+        BiometricAuth::setInstance(&m_bio);
+    }
+    void cleanupTestCase()
+    {
+        ImagePicker::setInstance(nullptr);
+        BiometricAuth::setInstance(nullptr);
+        Preferences::setInstance(nullptr);
+    }
+    void init()
+    {
+        ToastController::instance()->dismiss();
+        m_picker.answers.clear();
+        m_picker.calls.clear();
+        m_bio = FakeBiometrics();
+    }
+
+    // Every page and sheet builds without a QML error or warning.
+    void pagesBuild_data()
+    {
+        QTest::addColumn<QString>("type");
+        for (const char *t : {"ProfilePage", "CategoryManagementPage", "AddCategorySheet", "PrivacySecurityPage",
+                              "HelpSupportPage", "AboutPage", "LicencesPage", "AvatarSourceSheet", "ReminderPrompt"})
+            QTest::addRow("%s", t) << QString::fromLatin1(t);
+    }
+    void pagesBuild()
+    {
+        QFETCH(QString, type);
+        Profile p;
+        p.start();
+        QmlTestSupport::WarningRecorder warnings;
+        QmlScene s(QByteArray("import QtQuick\nimport Fenvaro\nAppNavigator {\n") + type.toUtf8()
+                   + " { anchors.fill: parent }\n}\n");
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        QmlScene::wait(100);
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(QLatin1Char('\n'))));
+    }
+
+    void layoutFollowsTheTabWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("two");
+        QTest::addRow("720") << 720 << false;
+        QTest::addRow("721") << 721 << true;
+    }
+    void layoutFollowsTheTabWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, two);
+        Profile p;
+        p.start(QSize(width, 800));
+        QCOMPARE(p.shown(QStringLiteral("profileTwoColumns")), two);
+        QCOMPARE(p.shown(QStringLiteral("profileOneColumn")), !two);
+        QCOMPARE(p.shown(QStringLiteral("profileAvatarCard")), two);
+        QCOMPARE(p.item(QStringLiteral("screenTitle"))->property("text").toString(), QStringLiteral("Profil Saya"));
+        QVERIFY(p.item(QStringLiteral("syncStatusIndicator")));
+        // Nobody in the auth holder: the fallbacks.
+        QCOMPARE(p.item(QStringLiteral("profileName"))->property("text").toString(), QStringLiteral("Pengguna Fenvaro"));
+    }
+
+    void avatarOutcomes_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("toast");
+        QTest::addRow("cancelled") << "cancel" << QString();
+        QTest::addRow("camera refused") << "camera"
+                                        << "Gagal memperbarui foto profil: Kamera tidak tersedia di perangkat ini";
+        QTest::addRow("not an image") << "text" << "Gagal memperbarui foto profil: berkas bukan gambar";
+    }
+    void avatarOutcomes()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, toast);
+        Profile p;
+        p.start();
+        const QString notes = m_dir.filePath(QStringLiteral("catatan.jpg"));
+        QFile f(notes);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("bukan gambar");
+        f.close();
+        if (answer == QLatin1String("cancel"))
+            m_picker.answers.append(FakeImagePicker::Answer::cancelled());
+        else if (answer == QLatin1String("camera"))
+            m_picker.answers.append(FakeImagePicker::Answer::failing(QStringLiteral("Kamera tidak tersedia di perangkat ini")));
+        else
+            m_picker.answers.append(FakeImagePicker::Answer::file(notes));
+        QSignalSpy busy(p.profile(), &ProfileController::uploadingChanged);
+        p.click(QStringLiteral("avatarTap"));
+        QVERIFY(p.shown(QStringLiteral("avatarSourceSheet")));
+        p.shot(QStringLiteral("profile-avatar-sheet"));
+        p.click(answer == QLatin1String("camera") ? QStringLiteral("avatarSource_camera")
+                                                   : QStringLiteral("avatarSource_gallery"));
+        QCOMPARE(p.depth(), 0);
+        QTRY_COMPARE(m_picker.calls.size(), 1);
+        QCOMPARE(m_picker.calls[0].source, answer == QLatin1String("camera") ? ImageSource::camera : ImageSource::gallery);
+        QCOMPARE(m_picker.calls[0].options.maxWidth, std::optional<int>(512));
+        QCOMPARE(m_picker.calls[0].options.imageQuality, 85);
+        QmlScene::wait(100);
+        QVERIFY2(::toast().startsWith(toast), qPrintable(::toast()));
+        if (toast.isEmpty())
+            QVERIFY(::toast().isEmpty());
+        QCOMPARE(busy.count(), 0);
+        QVERIFY(!p.shown(QStringLiteral("avatarBusy")));
+        QVERIFY(QFile::exists(notes));
+    }
+
+    void reminderPrompt_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("toast");
+        QTest::addRow("Batal") << "reminderCancel" << QString();
+        QTest::addRow("Aktifkan") << "reminderConfirm" << "Izin notifikasi ditolak. Aktifkan di pengaturan HP.";
+    }
+    void reminderPrompt()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, toast);
+        Profile p;
+        p.start();
+        p.click(QStringLiteral("reminderSwitch"));
+        QVERIFY(p.shown(QStringLiteral("reminderPrompt")));
+        p.shot(QStringLiteral("profile-reminder-prompt"));
+        p.click(button);
+        QCOMPARE(p.depth(), 0);
+        QTRY_COMPARE(::toast(), toast);
+        QVERIFY(!p.item(QStringLiteral("reminderSwitch"))->property("checked").toBool());
+    }
+
+    void selectorsCallTheHolders()
+    {
+        Profile p;
+        p.start();
+        QSignalSpy theme(ThemeNotifier::instance(), &ThemeNotifier::stateChanged);
+        p.click(QStringLiteral("themeSegment_dark"));
+        QCOMPARE(ThemeNotifier::instance()->modeName(), QStringLiteral("dark"));
+        QCOMPARE(m_prefs->text(ThemeNotifier::preferenceKey), std::optional<QString>(QStringLiteral("dark")));
+        p.click(QStringLiteral("themeSegment_light"));
+        QCOMPARE(theme.count(), 2);
+        settleTheme();
+        p.click(QStringLiteral("paletteEntry_1"));
+        QCOMPARE(PaletteNotifier::instance()->paletteIndex(), 1);
+        QVERIFY(p.item(QStringLiteral("paletteEntry_1"))->property("selected").toBool());
+        QVERIFY(!p.item(QStringLiteral("paletteEntry_0"))->property("selected").toBool());
+        PaletteNotifier::instance()->setPaletteIndex(0);
+        settleTheme();
+    }
+
+    void logoutAsksFirst()
+    {
+        Profile p;
+        p.start();
+        p.click(QStringLiteral("logoutButton"));
+        QCOMPARE(p.depth(), 1);
+        p.shot(QStringLiteral("profile-logout-dialog"));
+        QVERIFY(QMetaObject::invokeMethod(p.scene->root(), "dismissTop"));
+    }
+
+    void categoriesLockDeleteAndAdd()
+    {
+        Profile p;
+        p.insertCategory(QStringLiteral("Makanan"), true);
+        p.insertCategory(QStringLiteral("Lainnya"), true);
+        p.start();
+        p.open(QStringLiteral("CategoryManagementPage.qml"));
+        QVERIFY(p.shown(QStringLiteral("categoryManagementPage")));
+        QList<QQuickItem *> rows;
+        QVERIFY(QTest::qWaitFor([&] {
+            rows.clear();
+            collect(p.item(QStringLiteral("categoryList_0")), QStringLiteral("categoryRow"), rows);
+            return rows.size() == 2;
+        }, 3000));
+        for (QQuickItem *row : rows) {
+            const bool lainnya = row->property("name").toString() == QLatin1String("Lainnya");
+            QCOMPARE(findItem(row, QStringLiteral("categoryLock"))->isVisible(), lainnya);
+            QCOMPARE(findItem(row, QStringLiteral("categoryDelete"))->isVisible(), !lainnya);
+        }
+        p.shot(QStringLiteral("categories-expense"));
+        p.click(QStringLiteral("categoryTab_1"));
+        QTRY_VERIFY(p.shown(QStringLiteral("categoriesEmpty_1")));
+        p.click(QStringLiteral("addCategoryButton"));
+        QVERIFY(p.shown(QStringLiteral("addCategorySheet")));
+        QVERIFY(p.item(QStringLiteral("typeIncome"))->property("chosen").toBool());
+        QQuickItem *field = p.item(QStringLiteral("categoryNameField"));
+        field->forceActiveFocus();
+        for (QChar ch : QStringLiteral("Penghasilan Ekstra"))
+            QTest::keyClick(p.scene->window(), char(ch.toLatin1()));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("Penghasilan Eks"));
+        p.shot(QStringLiteral("categories-add-sheet"));
+        p.click(QStringLiteral("saveCategoryButton"));
+        QTRY_COMPARE(::toast(), QStringLiteral("Kategori \"Penghasilan Eks\" berhasil ditambahkan"));
+        QTRY_COMPARE(p.item(QStringLiteral("categoryList_1"))->property("count").toInt(), 1);
+    }
+
+    void biometricOutcomes_data()
+    {
+        QTest::addColumn<bool>("start");
+        QTest::addColumn<bool>("canCheck");
+        QTest::addColumn<bool>("supported");
+        QTest::addColumn<int>("prompt");
+        QTest::addColumn<bool>("failingStore");
+        QTest::addColumn<bool>("after");
+        QTest::addColumn<QString>("toast");
+        const int pass = int(FakeBiometrics::Prompt::pass);
+        QTest::addRow("not supported") << false << false << false << pass << false << false
+                                       << "Perangkat Anda tidak mendukung fitur biometrik.";
+        QTest::addRow("device credential only") << false << false << true << pass << false << true
+                                                << "Kunci biometrik berhasil diaktifkan";
+        QTest::addRow("declined") << false << true << true << int(FakeBiometrics::Prompt::decline) << false << false
+                                  << QString();
+        QTest::addRow("layer error") << false << true << true << int(FakeBiometrics::Prompt::fail) << false << false
+                                     << "Sensor biometrik tidak dapat diakses atau belum dikonfigurasi.";
+        QTest::addRow("store fails") << false << true << true << pass << true << false << "Gagal menyimpan: ";
+        QTest::addRow("switching off") << true << true << true << pass << false << false
+                                       << "Kunci biometrik dinonaktifkan";
+    }
+    void biometricOutcomes()
+    {
+        QFETCH(bool, start);
+        QFETCH(bool, canCheck);
+        QFETCH(bool, supported);
+        QFETCH(int, prompt);
+        QFETCH(bool, failingStore);
+        QFETCH(bool, after);
+        QFETCH(QString, toast);
+        const QString key = QStringLiteral("use_biometric_") + kUser;
+        // Without an auth holder the key has no user: the page's own key.
+        const QString pageKey = QStringLiteral("use_biometric");
+        Q_UNUSED(key)
+        m_prefs->setBoolean(pageKey, start);
+        // A store whose file lies under a plain file: every write fails.
+        QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Preferences failing(m_dir.filePath(QStringLiteral("blocker/prefs.ini")));
+        if (failingStore)
+            Preferences::setInstance(&failing);
+        m_bio.canCheck = canCheck;
+        m_bio.supported = supported;
+        m_bio.prompt = FakeBiometrics::Prompt(prompt);
+        Profile p;
+        p.start();
+        p.open(QStringLiteral("PrivacySecurityPage.qml"));
+        auto *ctl = p.item(QStringLiteral("privacySecurityPage"))->property("controller").value<PrivacySecurityController *>();
+        QVERIFY(ctl);
+        QVERIFY(!ctl->isLoading());
+        QCOMPARE(ctl->useBiometric(), failingStore ? false : start);
+        p.click(QStringLiteral("biometricSwitch"));
+        QTRY_VERIFY(!::toast().isEmpty() || toast.isEmpty());
+        QmlScene::wait(100);
+        Preferences::setInstance(m_prefs);
+        QVERIFY2(::toast().startsWith(toast), qPrintable(::toast()));
+        QCOMPARE(ctl->useBiometric(), after);
+        QCOMPARE(p.item(QStringLiteral("biometricSwitch"))->property("checked").toBool(), after);
+        QCOMPARE(m_prefs->boolean(pageKey).value_or(false), failingStore ? start : after);
+        QCOMPARE(m_bio.prompts, (!start && (canCheck || supported)) ? 1 : 0);
+    }
+
+    void clearChat_data()
+    {
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<QString>("toast");
+        QTest::addRow("cleared") << false << "Semua riwayat chat berhasil dihapus";
+        QTest::addRow("failed") << true << "Gagal menghapus: ";
+    }
+    void clearChat()
+    {
+        QFETCH(bool, failing);
+        QFETCH(QString, toast);
+        Profile p;
+        p.start();
+        ChatHistoryNotifier *chat = p.app.chatHistoryProvider();
+        TestSupport::wait(chat->addMessage(QStringLiteral("halo"), true));
+        if (failing)
+            TestSupport::wait(p.f.db->execute(QStringLiteral("DROP TABLE chat_messages")));
+        p.open(QStringLiteral("PrivacySecurityPage.qml"));
+        p.shot(QStringLiteral("privacy"));
+        p.click(QStringLiteral("clearChatRow"));
+        p.shot(QStringLiteral("privacy-clear-dialog"));
+        QVERIFY(QMetaObject::invokeMethod(p.scene->root(), "closeTop", Q_ARG(QVariant, true)));
+        QTRY_VERIFY(!::toast().isEmpty());
+        QVERIFY2(::toast().startsWith(toast), qPrintable(::toast()));
+        QCOMPARE(chat->count(), failing ? 1 : 0);
+    }
+
+    void resetWithAFailingDatabase()
+    {
+        Profile p;
+        p.f.insertTransaction(kUser, 1000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-01T08:00:00.000"));
+        p.start();
+        auto job = [](DbConnection &db) {
+            db.execute(QStringLiteral("CREATE TRIGGER no_reset BEFORE UPDATE ON transactions "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk penuh'); END"));
+        };
+        TestSupport::wait(p.f.db->run(std::move(job)));
+        p.open(QStringLiteral("PrivacySecurityPage.qml"));
+        p.click(QStringLiteral("resetTransactionsRow"));
+        p.shot(QStringLiteral("privacy-reset-dialog"));
+        QVERIFY(QMetaObject::invokeMethod(p.scene->root(), "closeTop", Q_ARG(QVariant, true)));
+        QTRY_VERIFY(!::toast().isEmpty());
+        QVERIFY2(::toast().startsWith(QStringLiteral("Gagal menghapus: ")), qPrintable(::toast()));
+        QVERIFY(::toast().contains(QStringLiteral("disk penuh")));
+        QCOMPARE(p.sessions->transactions()->state().items.size(), 1);
+    }
+
+    void helpEntriesOpenOneByOne()
+    {
+        Profile p;
+        p.start();
+        p.open(QStringLiteral("HelpSupportPage.qml"));
+        QQuickItem *first = p.item(QStringLiteral("faqEntry_0"));
+        QQuickItem *second = p.item(QStringLiteral("faqEntry_1"));
+        QVERIFY(first && second);
+        p.scene->click(findItem(second, QStringLiteral("faqToggle")));
+        QmlScene::wait(100);
+        QVERIFY(second->property("open").toBool());
+        QVERIFY(!first->property("open").toBool());
+        QVERIFY(findItem(second, QStringLiteral("faqAnswer"))->isVisible());
+        p.shot(QStringLiteral("help"));
+    }
+
+    void licencesTakeTheVersionHeldAtTheTap()
+    {
+        Profile p;
+        p.start();
+        p.open(QStringLiteral("AboutPage.qml"));
+        QTRY_COMPARE(p.item(QStringLiteral("aboutVersion"))->property("text").toString(),
+                     QStringLiteral("Versi 1.0.0 (Build 1)"));
+        p.shot(QStringLiteral("about"));
+        p.click(QStringLiteral("legalLicences"));
+        QVERIFY(p.shown(QStringLiteral("licencesPage")));
+        QCOMPARE(p.item(QStringLiteral("licencesVersion"))->property("text").toString(), QStringLiteral("1.0.0"));
+        QCOMPARE(p.item(QStringLiteral("licencesAppName"))->property("text").toString(), QStringLiteral("Fenvaro"));
+        p.shot(QStringLiteral("licences"));
+    }
+
+    // Every page and sheet at both sizes, light and dark.
+    void screenshots_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshots()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ThemeNotifier::instance()->setThemeMode(mode);
+        settleTheme();
+        Profile p;
+        p.insertCategory(QStringLiteral("Makanan"), true);
+        p.insertCategory(QStringLiteral("Lainnya"), true);
+        p.start(QSize(width, width > 800 ? 800 : 844));
+        const QString tag = QStringLiteral("-%1-%2").arg(mode, QString::number(width));
+        p.shot(QStringLiteral("profile") + tag);
+        QQuickItem *scroll = p.item(QStringLiteral("profileScroll"));
+        scroll->setProperty("contentY", qMax(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        p.shot(QStringLiteral("profile-end") + tag);
+        p.click(QStringLiteral("avatarTap"));
+        if (p.depth() == 0) {
+            scroll->setProperty("contentY", 0);
+            p.click(QStringLiteral("avatarTap"));
+        }
+        p.shot(QStringLiteral("profile-avatar-sheet") + tag);
+        QMetaObject::invokeMethod(p.scene->root(), "dismissTop");
+        QmlScene::wait(350);
+        const QStringList pages{QStringLiteral("CategoryManagementPage.qml"), QStringLiteral("PrivacySecurityPage.qml"),
+                                QStringLiteral("HelpSupportPage.qml"), QStringLiteral("AboutPage.qml")};
+        for (const QString &file : pages) {
+            p.open(file);
+            p.shot(file.chopped(4) + tag);
+            if (file.startsWith(QLatin1String("Category"))) {
+                p.click(QStringLiteral("addCategoryButton"));
+                p.shot(QStringLiteral("AddCategorySheet") + tag);
+                QMetaObject::invokeMethod(p.scene->root(), "dismissTop");
+                QmlScene::wait(350);
+            }
+            QMetaObject::invokeMethod(p.scene->root(), "dismissTop");
+            QmlScene::wait(350);
+        }
+        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
+        settleTheme();
+    }
+};
+
+QTEST_MAIN(TestProfileScreens)
+#include "test_profile_screens.moc"
