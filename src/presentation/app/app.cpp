@@ -1,5 +1,6 @@
 #include "presentation/app/app.h"
 
+#include "data/services/ai/gemini_service_provider.h"
 #include "presentation/app/user_session.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"
@@ -275,4 +276,16 @@ void App::startListReloads()
         Async::detach(b->loadBudgets(), lcSync(), QStringLiteral("Reload budgets:"));
     if (GoalNotifier *g = goalProvider())
         Async::detach(g->loadGoals(), lcSync(), QStringLiteral("Reload goals:"));
+}
+
+// --- assistant chat ---
+
+GeminiServiceProvider *App::aiServiceProvider() const
+{
+    return qobject_cast<GeminiServiceProvider *>(m_aiProvider.data());
+}
+
+void App::setAiServiceProvider(GeminiServiceProvider *provider)
+{
+    m_aiProvider = provider;
 }

@@ -20,6 +20,7 @@ class UserSessionManager;
 class AppLifecycle;
 class ConnectionNotifier;
 class DesktopChatPanelNotifier;
+class GeminiServiceProvider;
 class PocketbaseService;
 class QNetworkAccessManager;
 class RealtimeSyncService;
@@ -136,6 +137,12 @@ public:
     /// Installs another notice (tests; not owned).
     void setAppLifecycle(AppLifecycle *lifecycle);
 
+    // --- assistant chat ---
+    /// The model-service provider start-up made (`geminiServiceProvider`); null before.
+    GeminiServiceProvider *aiServiceProvider() const;
+    /// Installs it (not owned; tests give one over a fake model server).
+    void setAiServiceProvider(GeminiServiceProvider *provider);
+
 Q_SIGNALS:
     // --- authentication (start-up and sign-in) ---
     void authProviderChanged();
@@ -174,4 +181,7 @@ private:
     QPointer<QObject> m_syncCycles;
     QPointer<QObject> m_lifecycle;
     QNetworkAccessManager *m_probeNetwork = nullptr;
+
+    // --- assistant chat ---
+    QPointer<QObject> m_aiProvider;
 };

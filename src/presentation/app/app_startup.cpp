@@ -35,6 +35,8 @@ AppServices::~AppServices()
         app->setServices(nullptr, nullptr, nullptr);
     }
     sessions.reset();
+    if (App *app = App::instance(); app && app->aiServiceProvider() == ai.get())
+        app->setAiServiceProvider(nullptr);
     ai.reset();
     aiNetwork.reset();
     if (App *app = App::instance(); app && app->authProvider() == auth.get())
@@ -113,6 +115,9 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
     aiOptions.env = [](const QString &key, const QString &fallback) { return EnvConfig::get(key, fallback); };
     services->ai = std::make_unique<GeminiServiceProvider>(services->auth->aiKeys(), services->aiNetwork.get(),
                                                            std::move(aiOptions));
+
+    if (app)
+        app->setAiServiceProvider(services->ai.get());
 
     services->sessions = std::make_unique<UserSessionManager>(
             UserDataServices{services->database.get(), services->sync.get(), services->realtime.get()},

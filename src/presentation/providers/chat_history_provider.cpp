@@ -111,21 +111,31 @@ QCoro::Task<ChatMessage> ChatHistoryNotifier::addMessage(QString text, bool isUs
 QCoro::Task<> ChatHistoryNotifier::clearHistory()
 {
     const QString folder = QDir::cleanPath(QFileInfo(chatReceiptsFolder()).absoluteFilePath()) + QLatin1Char('/');
-    for (const ChatMessage &m : std::as_const(m_messages)) {
+    const QList<ChatMessage> cleared = m_messages;
+    setMessages({});
+    if (hasUser()) {
+        QPointer self(this);
+        std::optional<QString> failure;
+        try {
+            co_await m_db->execute(deleteSql, QVariantList() << *m_userId);
+        } catch (const std::exception &e) {
+            failure = Errors::displayText(e);
+            qCWarning(lcApp).noquote() << "Failed to clear chat history from SQLite: " + *failure;
+        }
+        if (failure) {
+            // The rows are still stored: show them again, and tell the caller.
+            if (self)
+                co_await loadMessages();
+            throw AppException(*failure);
+        }
+    }
+    // Only the chat's own copies go, once their rows are gone; a picture the user chose stays.
+    for (const ChatMessage &m : cleared) {
         if (!m.imagePath || m.imagePath->isEmpty())
             continue;
-        // Only the chat's own copies; a picture the user chose stays.
         const QFileInfo info(*m.imagePath);
         const QString path = QDir::cleanPath(info.absoluteFilePath());
         if (path.startsWith(folder) && info.exists())
             QFile::remove(path);
-    }
-    setMessages({});
-    if (!hasUser())
-        co_return;
-    try {
-        co_await m_db->execute(deleteSql, QVariantList() << *m_userId);
-    } catch (const std::exception &e) {
-        qCWarning(lcApp).noquote() << "Failed to clear chat history from SQLite: " + Errors::displayText(e);
     }
 }

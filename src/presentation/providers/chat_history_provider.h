@@ -11,7 +11,8 @@ class LocalDbService;
 
 // `chatHistoryProvider`: the signed-in user's conversation with the
 // assistant, oldest first, kept only in SQLite on this device. The state is
-// a plain list (empty while loading or after a failed load); nothing raises.
+// a plain list (empty while loading or after a failed load); only a failed
+// clear raises.
 class ChatHistoryNotifier : public QObject
 {
     Q_OBJECT
@@ -26,7 +27,9 @@ public:
     /// Appends and stores a message stamped now; gives it with its id once
     /// stored. Without a user it is neither shown nor stored.
     QCoro::Task<ChatMessage> addMessage(QString text, bool isUser, std::optional<QString> imagePath = std::nullopt);
-    /// Empties the list, deletes the chat's own receipt copies and the user's rows.
+    /// Empties the list and deletes the user's rows, then the chat's own
+    /// receipt copies. When the rows cannot be deleted the list is read again,
+    /// the copies stay, and the failure (AppException) passes on.
     QCoro::Task<> clearHistory();
     /// The folder of the chat's receipt copies ("chat_receipts" under documents).
     static QString chatReceiptsFolder();
