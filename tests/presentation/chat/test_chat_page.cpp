@@ -106,6 +106,7 @@ AppNavigator {
 class TestChatPage : public QObject, public AiTestFixture
 {
     Q_OBJECT
+    QTemporaryDir m_home;
     QTemporaryDir m_dir;
     std::unique_ptr<HolderFixture> m_f;
     std::unique_ptr<App> m_app;
@@ -189,6 +190,10 @@ private Q_SLOTS:
     void initTestCase()
     {
         TestSupport::initTestEnvironment();
+        // The documents folder (and the chat's copies in it) lives in a temporary home.
+        qputenv("HOME", m_home.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        QVERIFY(ChatHistoryNotifier::chatReceiptsFolder().startsWith(m_home.path()));
         QmlTestSupport::registerFonts();
         auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
         ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
@@ -357,6 +362,25 @@ private Q_SLOTS:
         }
         if (answer.isEmpty())
             QVERIFY(loggedLines().join('\n').contains(QStringLiteral("Chat send error: ")));
+    }
+
+    // A reply that could not be stored has no id: it shows whole at once, and
+    // the suggestions follow without waiting for a typing that never runs.
+    void unstoredReplyIsNotTyped()
+    {
+        auto s = load();
+        ChatPageController *c = controller(*s);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isTyping(), 3000);
+        TestSupport::wait(m_f->db->execute(QStringLiteral(
+            "CREATE TRIGGER no_replies BEFORE INSERT ON chat_messages WHEN NEW.is_user = 0 "
+            "BEGIN SELECT RAISE(ABORT, 'full'); END")));
+        answerWith(R"({"type":"question","answer":"Jawaban"})");
+        TestSupport::wait(c->runSend(QStringLiteral("halo")));
+        QCOMPARE(texts(), (QStringList{"halo", "Jawaban"}));
+        QVERIFY(!history()->messages().last().id);
+        QVERIFY(!c->isTyping());
+        QVERIFY(c->showSuggestions());
+        QTRY_VERIFY(bubbleTexts(*s).contains(QStringLiteral("Jawaban")));
     }
 
     // A blank message does nothing and keeps the field as it is.
@@ -534,9 +558,7 @@ private Q_SLOTS:
     {
         QDir().mkpath(ChatHistoryNotifier::chatReceiptsFolder());
         const QString copy = QDir(ChatHistoryNotifier::chatReceiptsFolder()).filePath(QStringLiteral("receipt_2.png"));
-        QFile f(copy);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
+        QVERIFY(QFile::copy(writeImage(QStringLiteral("two.png")), copy));
         TestSupport::wait(history()->addMessage(QStringLiteral("a"), true, copy));
         TestSupport::wait(m_f->db->execute(QStringLiteral(
             "CREATE TRIGGER keep_chat BEFORE DELETE ON chat_messages BEGIN SELECT RAISE(ABORT, 'disk locked'); END")));

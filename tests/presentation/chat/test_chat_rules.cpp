@@ -19,9 +19,17 @@ Q_DECLARE_METATYPE(QList<ChatText::Run>)
 class TestChatRules : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_home;
 
 private Q_SLOTS:
-    void initTestCase() { TestSupport::initTestEnvironment(); }
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        // The documents folder (and the chat's copies in it) lives in a temporary home.
+        qputenv("HOME", m_home.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        QVERIFY(ChatHistoryNotifier::chatReceiptsFolder().startsWith(m_home.path()));
+    }
 
     // n messages in the history after the new one is stored: the service gets
     // at most the ten before the last, oldest first, never the last itself.
