@@ -1,9 +1,10 @@
 import QtQuick
-import QtQuick.Shapes
 
 // A rounded box whose bottom corner on one side is rounded less: a chat
-// bubble's outline (user: bottom right, assistant: bottom left).
-Shape {
+// bubble's outline (user: bottom right, assistant: bottom left). Drawn with
+// plain rectangles: the box, a small patch with the tighter corner over the
+// round one, and two strips that hide the patch's inner edges.
+Item {
     id: root
     property color fillColor: "white"
     property color strokeColor: "transparent"
@@ -12,27 +13,41 @@ Shape {
     property real tailRadius: 4
     property bool tailRight: false
 
-    readonly property real rbl: tailRight ? radius : tailRadius
-    readonly property real rbr: tailRight ? tailRadius : radius
-    readonly property real h: strokeWidth / 2
+    readonly property real _stroke: strokeWidth > 0 ? strokeWidth : 0
 
-    // Smooth edges: the shape is drawn multisampled into its own layer.
-    layer.enabled: true
-    layer.samples: 4
-
-    ShapePath {
-        fillColor: root.fillColor
-        strokeColor: root.strokeColor
-        strokeWidth: root.strokeWidth > 0 ? root.strokeWidth : -1
-        startX: root.radius + root.h
-        startY: root.h
-        PathLine { x: root.width - root.radius - root.h; y: root.h }
-        PathArc { x: root.width - root.h; y: root.radius + root.h; radiusX: root.radius; radiusY: root.radius }
-        PathLine { x: root.width - root.h; y: root.height - root.rbr - root.h }
-        PathArc { x: root.width - root.rbr - root.h; y: root.height - root.h; radiusX: root.rbr; radiusY: root.rbr }
-        PathLine { x: root.rbl + root.h; y: root.height - root.h }
-        PathArc { x: root.h; y: root.height - root.rbl - root.h; radiusX: root.rbl; radiusY: root.rbl }
-        PathLine { x: root.h; y: root.radius + root.h }
-        PathArc { x: root.radius + root.h; y: root.h; radiusX: root.radius; radiusY: root.radius }
+    Rectangle {
+        anchors.fill: parent
+        radius: root.radius
+        color: root.fillColor
+        border.color: root.strokeColor
+        border.width: root._stroke
+    }
+    Rectangle {
+        id: patch
+        width: root.radius
+        height: root.radius
+        x: root.tailRight ? root.width - width : 0
+        y: root.height - height
+        radius: root.tailRadius
+        color: root.fillColor
+        border.color: root.strokeColor
+        border.width: root._stroke
+    }
+    // The patch's top edge and its edge towards the middle are inside the box.
+    Rectangle {
+        visible: root._stroke > 0
+        x: root.tailRight ? patch.x : patch.x + root._stroke
+        y: patch.y
+        width: patch.width - root._stroke
+        height: root._stroke
+        color: root.fillColor
+    }
+    Rectangle {
+        visible: root._stroke > 0
+        x: root.tailRight ? patch.x : patch.x + patch.width - root._stroke
+        y: patch.y
+        width: root._stroke
+        height: patch.height - root._stroke
+        color: root.fillColor
     }
 }
