@@ -7,6 +7,7 @@
 
 #include "ai_test_fixture.h"
 #include "core/clock.h"
+#include "core/platform/keyboard_inset.h"
 #include "core/platform/preferences.h"
 #include "data/services/ai/ai_keys.h"
 #include "data/services/ai/gemini_service_provider.h"
@@ -393,6 +394,12 @@ private Q_SLOTS:
         QCOMPARE(fieldText(*s), QStringLiteral("   "));
         QVERIFY(history()->messages().isEmpty());
         QVERIFY(m_mimo->requests().isEmpty());
+        // The attach button shows with an empty field, but not over an open on-screen keyboard.
+        QVERIFY(item(*s, "chatAttachButton")->isVisible());
+        KeyboardInset::instance()->setBottom(300);
+        QTRY_VERIFY(!item(*s, "chatAttachButton")->isVisible());
+        KeyboardInset::instance()->setBottom(0);
+        QTRY_VERIFY(item(*s, "chatAttachButton")->isVisible());
     }
 
     // Closed while the answer is awaited: no reply, nothing stored.
