@@ -1,5 +1,6 @@
 #include "presentation/app/app.h"
 
+#include "data/services/ai/gemini_service_provider.h"
 #include "presentation/app/user_session.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"
@@ -293,4 +294,16 @@ void App::setAiInsightProvider(AiInsightNotifier *notifier)
         return;
     m_aiInsight = notifier;
     Q_EMIT aiInsightProviderChanged();
+}
+
+// --- assistant chat ---
+
+GeminiServiceProvider *App::aiServiceProvider() const
+{
+    return qobject_cast<GeminiServiceProvider *>(m_aiProvider.data());
+}
+
+void App::setAiServiceProvider(GeminiServiceProvider *provider)
+{
+    m_aiProvider = provider;
 }

@@ -21,6 +21,7 @@ class AppLifecycle;
 class AiInsightNotifier;
 class ConnectionNotifier;
 class DesktopChatPanelNotifier;
+class GeminiServiceProvider;
 class PocketbaseService;
 class QNetworkAccessManager;
 class RealtimeSyncService;
@@ -146,6 +147,11 @@ public:
     AiInsightNotifier *aiInsightProvider() const;
     /// Installs the insight holder (not owned).
     void setAiInsightProvider(AiInsightNotifier *notifier);
+    // --- assistant chat ---
+    /// The model-service provider start-up made (`geminiServiceProvider`); null before.
+    GeminiServiceProvider *aiServiceProvider() const;
+    /// Installs it (not owned; tests give one over a fake model server).
+    void setAiServiceProvider(GeminiServiceProvider *provider);
 
 Q_SIGNALS:
     // --- authentication (start-up and sign-in) ---
@@ -191,4 +197,6 @@ private:
 
     // --- summary ---
     QPointer<AiInsightNotifier> m_aiInsight;
+    // --- assistant chat ---
+    QPointer<QObject> m_aiProvider;
 };

@@ -39,6 +39,8 @@ AppServices::~AppServices()
     if (App *app = App::instance(); app && app->aiInsightProvider() == insight.get())
         app->setAiInsightProvider(nullptr);
     insight.reset();
+    if (App *app = App::instance(); app && app->aiServiceProvider() == ai.get())
+        app->setAiServiceProvider(nullptr);
     ai.reset();
     aiNetwork.reset();
     if (App *app = App::instance(); app && app->authProvider() == auth.get())
@@ -125,6 +127,8 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
                      &AiInsightNotifier::setUserId);
     if (app)
         app->setAiInsightProvider(services->insight.get());
+    if (app)
+        app->setAiServiceProvider(services->ai.get());
 
     services->sessions = std::make_unique<UserSessionManager>(
             UserDataServices{services->database.get(), services->sync.get(), services->realtime.get()},

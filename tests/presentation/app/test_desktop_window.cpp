@@ -92,6 +92,9 @@ private Q_SLOTS:
         options.preferencesPath = m_dir.filePath(QStringLiteral("prefs.ini"));
         options.loadEnv = false;
         TestSupport::wait(AppStartup::run(m_app.get(), m_services.get(), options));
+        // The chat sends through the model-service provider that start-up made.
+        QVERIFY(m_app->aiServiceProvider());
+        QCOMPARE(m_app->aiServiceProvider(), m_services->ai.get());
 
         WindowThemeRunner::install();
         m_engine = std::make_unique<QQmlApplicationEngine>();

@@ -1,0 +1,143 @@
+import QtQuick
+import Fenvaro
+
+// One chat message: the user's on the right in the primary colour, the
+// assistant's on the left on the surface; an attached photo above the text
+// and the time below. The one message being typed out reveals its text.
+Item {
+    id: root
+    property string text: ""
+    property bool isUser: false
+    property string timeText: ""
+    property string imagePath: ""
+    property bool typing: false
+    property real maxWidth: 300
+    signal tick()
+    signal typingDone()
+
+    readonly property color textColor: isUser ? Theme.colors.onPrimary : Theme.colors.textPrimary
+    readonly property color subtleColor: isUser ? Theme.colors.onPrimary : Theme.colors.textSecondary
+    // Tested whenever the bubble is built: a deleted file shows the placeholder.
+    readonly property bool hasImage: imagePath !== ""
+    readonly property bool imageExists: hasImage && ChatImageFiles.exists(imagePath)
+
+    implicitHeight: bubble.height + 12
+
+    ChatBubbleShape {
+        x: bubble.x
+        y: bubble.y + 2
+        width: bubble.width
+        height: bubble.height
+        fillColor: Qt.rgba(0, 0, 0, 0.03)
+        tailRight: root.isUser
+    }
+    ChatBubbleShape {
+        id: bubble
+        objectName: "chatBubble"
+        anchors.right: root.isUser ? parent.right : undefined
+        anchors.left: root.isUser ? undefined : parent.left
+        width: Math.min(root.maxWidth, Math.max(column.implicitWidth, 1) + 32)
+        height: column.implicitHeight + 20
+        fillColor: root.isUser ? Theme.colors.primary : Theme.colors.surface
+        strokeColor: root.isUser ? "transparent" : Theme.colors.border
+        strokeWidth: root.isUser ? 0 : 1
+        tailRight: root.isUser
+
+        Column {
+            id: column
+            x: 16
+            y: 10
+            width: bubble.width - 32
+            spacing: 0
+
+            Loader {
+                id: imageLoader
+                active: root.hasImage
+                anchors.right: parent.right
+                sourceComponent: root.imageExists && !picture.failed ? pictureView : placeholderView
+                QtObject {
+                    id: picture
+                    property bool failed: false
+                }
+            }
+            Item {
+                width: 1
+                height: root.hasImage ? 8 : 0
+            }
+            Loader {
+                id: textLoader
+                anchors.right: parent.right
+                sourceComponent: root.typing && !root.isUser ? typedText : plainText
+            }
+            Item { width: 1; height: 4 }
+            AppText {
+                anchors.right: parent.right
+                objectName: "chatBubbleTime"
+                text: root.timeText
+                size: 10
+                color: root.isUser ? Theme.alpha(Theme.colors.onPrimary, 0.7) : Theme.colors.textSecondary
+            }
+        }
+    }
+
+    Component {
+        id: plainText
+        MarkdownRichText {
+            objectName: "chatBubbleText"
+            markdown: root.text
+            color: root.textColor
+            width: Math.min(implicitWidth, root.maxWidth - 32)
+        }
+    }
+    Component {
+        id: typedText
+        TypewriterText {
+            objectName: "chatBubbleText"
+            fullText: root.text
+            color: root.textColor
+            width: Math.min(implicitWidth, root.maxWidth - 32)
+            onTypingTick: root.tick()
+            onTypingComplete: root.typingDone()
+        }
+    }
+    Component {
+        id: pictureView
+        Image {
+            id: img
+            objectName: "chatBubbleImage"
+            readonly property real boxWidth: root.maxWidth - 16 - 32
+            source: ChatImageFiles.url(root.imagePath)
+            asynchronous: false
+            fillMode: Image.PreserveAspectCrop
+            sourceSize.width: 1200
+            width: boxWidth
+            height: implicitWidth > 0 ? Math.min(280, boxWidth * implicitHeight / implicitWidth) : 160
+            clip: true
+            onStatusChanged: if (status === Image.Error) picture.failed = true
+            MouseArea {
+                objectName: "chatBubbleImageArea"
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: Navigator.openDialog(Qt.resolvedUrl("FullScreenImageViewer.qml"), { "imagePath": root.imagePath },
+                                                null, { "barrierDismissible": false, "insetX": 0, "insetY": 0,
+                                                        "barrierColor": Qt.rgba(0, 0, 0, 0.87) })
+            }
+        }
+    }
+    Component {
+        id: placeholderView
+        Rectangle {
+            objectName: "chatBubbleImagePlaceholder"
+            width: 160
+            height: 120
+            radius: 12
+            color: Theme.alpha(root.subtleColor, 0.12)
+            AppIcon {
+                anchors.centerIn: parent
+                codePoint: Icons.receipt
+                size: 32
+                color: Theme.alpha(root.subtleColor, 0.7)
+            }
+        }
+    }
+}

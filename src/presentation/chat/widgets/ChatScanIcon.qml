@@ -1,0 +1,45 @@
+import QtQuick
+import Fenvaro
+
+// A receipt tile with a glowing scan line that sweeps down and up.
+Item {
+    id: root
+    property color color: Theme.colors.primary
+    width: 28
+    height: 28
+    clip: true
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: Theme.alpha(root.color, 0.08)
+    }
+    AppIcon {
+        anchors.centerIn: parent
+        codePoint: Icons.receipt
+        size: 18
+        color: root.color
+    }
+    Item {
+        id: line
+        width: parent.width
+        height: 2
+        y: 2
+        Rectangle {
+            anchors.centerIn: parent
+            width: parent.width
+            height: 6
+            radius: 3
+            color: Theme.alpha(root.color, 0.3)
+        }
+        Rectangle {
+            anchors.fill: parent
+            color: root.color
+        }
+        SequentialAnimation on y {
+            running: root.visible
+            loops: Animation.Infinite
+            NumberAnimation { from: 2; to: 24; duration: 1100; easing.type: Easing.InOutSine }
+            NumberAnimation { from: 24; to: 2; duration: 1100; easing.type: Easing.InOutSine }
+        }
+    }
+}

@@ -1,0 +1,747 @@
+// The assistant chat in the real QML, offscreen: real chat-history,
+// transaction and background-task holders over a temporary database, the
+// real AI service over the fake model servers, the fake recogniser and
+// picker, and a pinned clock. With FENVARO_SHOTS_DIR set it also writes
+// pictures of both hosts in light and dark.
+#include "../providers/holder_fixture.h"
+
+#include "ai_test_fixture.h"
+#include "core/clock.h"
+#include "core/platform/keyboard_inset.h"
+#include "core/platform/preferences.h"
+#include "data/services/ai/ai_keys.h"
+#include "data/services/ai/gemini_service_provider.h"
+#include "fake_image_picker.h"
+#include "fake_speech_recognizer.h"
+#include "presentation/app/app.h"
+#include "presentation/app/user_session.h"
+#include "presentation/chat/chat_page.h"
+#include "presentation/chat/widgets/chat_input_area.h"
+#include "presentation/providers/background_task_provider.h"
+#include "presentation/providers/chat_history_provider.h"
+#include "presentation/providers/desktop_chat_panel_provider.h"
+#include "core/async.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/providers/transaction_provider.h"
+#include "presentation/widgets/theme_attached.h"
+#include "presentation/widgets/toast_controller.h"
+#include "qml_test_support.h"
+#include "screenshots.h"
+#include "test_main_support.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+
+#include <qcoro/qcorosignal.h>
+
+using QmlTestSupport::QmlScene;
+using QmlTestSupport::WarningRecorder;
+
+namespace {
+const QString user = QStringLiteral("u1");
+
+// Receipt readings that answer from the test: a held reading waits for
+// release(); a failing one raises `failure`.
+class ScriptedReceiptServices : public QObject, public BackgroundTaskServices
+{
+    Q_OBJECT
+public:
+    bool hold = false;
+    std::optional<QString> failure;
+    QStringList paths;
+    void release() { Q_EMIT released(); }
+
+    QCoro::Task<Transaction> parseReceiptImage(QString path) override
+    {
+        paths.append(path);
+        if (hold)
+            co_await qCoro(this, &ScriptedReceiptServices::released);
+        if (failure)
+            throw AppException(*failure);
+        Transaction t;
+        t.amount = 12000;
+        t.isExpense = true;
+        t.category = QStringLiteral("Makanan");
+        t.date = Clock::now();
+        co_return t;
+    }
+    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<Transaction> parseTextToTransaction(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    // The local reader after a failed image reading fails the same way.
+    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override
+    {
+        throw AppException(failure.value_or(QStringLiteral("x")));
+        co_return {};
+    }
+    Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
+
+Q_SIGNALS:
+    void released();
+};
+
+const QByteArray sceneQml = R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    Rectangle { anchors.fill: parent; color: Theme.colors.background }
+    property bool embedded: false
+    property bool shown: true
+    Rectangle {
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: embedded ? 440 : parent.width
+        color: embedded ? Theme.colors.surface : "transparent"
+        Loader {
+            anchors.fill: parent
+            active: shown
+            sourceComponent: ChatPage { objectName: "chatPage"; isEmbedded: embedded }
+        }
+    }
+}
+)";
+
+} // namespace
+
+class TestChatPage : public QObject, public AiTestFixture
+{
+    Q_OBJECT
+    QTemporaryDir m_home;
+    QTemporaryDir m_dir;
+    std::unique_ptr<HolderFixture> m_f;
+    std::unique_ptr<App> m_app;
+    std::unique_ptr<UserSessionManager> m_sessions;
+    std::unique_ptr<AiKeys> m_keys;
+    std::unique_ptr<GeminiServiceProvider> m_ai;
+    ScriptedReceiptServices *m_receipts = nullptr;
+    FakeSpeechRecognizer *m_speech = nullptr;
+    FakeImagePicker m_picker;
+    QDateTime m_now = QDateTime(QDate(2025, 3, 5), QTime(12, 30), Qt::LocalTime);
+
+    std::unique_ptr<QmlScene> load(int width = 390, bool embedded = false)
+    {
+        auto s = std::make_unique<QmlScene>(sceneQml, QSize(width, width > 800 ? 800 : 844));
+        if (!s->isValid())
+            qWarning().noquote() << s->errorString();
+        s->root()->setProperty("embedded", embedded);
+        QmlScene::wait(100);
+        return s;
+    }
+    static QQuickItem *item(QmlScene &s, const QString &name)
+    {
+        return QmlTestSupport::findItem(s.window()->contentItem(), name);
+    }
+    static ChatPageController *controller(QmlScene &s)
+    {
+        return qobject_cast<ChatPageController *>(item(s, "chatPage")->property("controller").value<QObject *>());
+    }
+    static ChatInputController *composer(QmlScene &s)
+    {
+        return qobject_cast<ChatInputController *>(
+            item(s, "chatInputArea")->property("controller").value<QObject *>());
+    }
+    static void type(QmlScene &s, const QString &text) { item(s, "chatField")->setProperty("text", text); }
+    static QString fieldText(QmlScene &s) { return item(s, "chatField")->property("text").toString(); }
+    static QString actionMode(QmlScene &s) { return item(s, "chatActionButton")->property("mode").toString(); }
+    void closePage(QmlScene &s)
+    {
+        s.root()->setProperty("shown", false);
+        QmlScene::wait(20);
+        QVERIFY(!item(s, "chatPage"));
+    }
+    ChatHistoryNotifier *history() { return m_sessions->chatHistory(); }
+    QStringList texts()
+    {
+        QStringList out;
+        for (const ChatMessage &m : history()->messages())
+            out << m.text;
+        return out;
+    }
+    QList<SqlRow> storedTransactions() { return m_f->rows(QStringLiteral("SELECT * FROM transactions ORDER BY id")); }
+    void answerWith(const QString &json, int delayMs = 0)
+    {
+        FakeHttpResponse r = FakeHttpResponse::json(mimoAnswer(json));
+        r.delayMs = delayMs;
+        m_mimo->enqueue(r);
+    }
+    QString writeImage(const QString &name)
+    {
+        QImage img(60, 90, QImage::Format_RGB32);
+        img.fill(QColor(230, 220, 200));
+        const QString path = m_dir.filePath(name);
+        img.save(path);
+        return path;
+    }
+    // The texts of the bubbles built now.
+    QStringList bubbleTexts(QmlScene &s)
+    {
+        QStringList out;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            if (i->objectName() == QLatin1String("chatBubbleText"))
+                out << i->property("text").toString();
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        walk(s.window()->contentItem());
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::initTestEnvironment();
+        // The documents folder (and the chat's copies in it) lives in a temporary home.
+        qputenv("HOME", m_home.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        QVERIFY(ChatHistoryNotifier::chatReceiptsFolder().startsWith(m_home.path()));
+        QmlTestSupport::registerFonts();
+        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
+        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
+        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        Clock::setNowForTesting([this] { return m_now; });
+        ImagePicker::setInstance(&m_picker);
+    }
+    void cleanupTestCase()
+    {
+        ImagePicker::setInstance(nullptr);
+        Clock::setNowForTesting({});
+    }
+
+    void init()
+    {
+        startServers();
+        m_f = std::make_unique<HolderFixture>();
+        m_app = std::make_unique<App>(nullptr);
+        auto receipts = std::make_unique<ScriptedReceiptServices>();
+        m_receipts = receipts.get();
+        m_sessions = std::make_unique<UserSessionManager>(
+            UserDataServices{m_f->db.get(), m_f->sync.get(), m_f->realtime.get()}, std::move(receipts));
+        m_sessions->setUser(user);
+        m_app->setUserSessions(m_sessions.get());
+        m_keys = std::make_unique<AiKeys>();
+        m_keys->setMimoApiKey(kMimoKey);
+        m_ai = std::make_unique<GeminiServiceProvider>(m_keys.get(), &m_nam, serverOptions(QStringLiteral("/v1")));
+        m_app->setAiServiceProvider(m_ai.get());
+        m_speech = new FakeSpeechRecognizer(this);
+        SpeechRecognizer::setInstance(m_speech);
+        m_picker.answers.clear();
+        m_picker.calls.clear();
+        WAIT_UNTIL(m_sessions->transactions()->state().isData());
+        QDir(ChatHistoryNotifier::chatReceiptsFolder()).removeRecursively();
+        ToastController::instance()->dismiss();
+        m_now = QDateTime(QDate(2025, 3, 5), QTime(12, 30), Qt::LocalTime);
+    }
+    void cleanup()
+    {
+        QmlScene::wait(50);
+        SpeechRecognizer::setInstance(nullptr);
+        delete m_speech;
+        m_app->setAiServiceProvider(nullptr);
+        m_app->setUserSessions(nullptr);
+        m_app.reset();
+        m_sessions.reset();
+        m_ai.reset();
+        m_keys.reset();
+        m_f.reset();
+        stopServers();
+    }
+
+    // The welcome types out once on an empty history and shows the time 00:00.
+    void welcomeTypesOnce()
+    {
+        WarningRecorder warnings;
+        auto s = load();
+        ChatPageController *c = controller(*s);
+        QCOMPARE(c->typingKey(), std::optional<qint64>(ChatShownMessages::welcomeKey));
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isTyping(), 3000);
+        QCOMPARE(bubbleTexts(*s), QStringList{"Halo! Saya Fenvaro AI. Ada yang bisa dibantu terkait keuanganmu?"});
+        QCOMPARE(item(*s, "chatBubbleTime")->property("text").toString(), QStringLiteral("00:00"));
+        QVERIFY(!item(*s, "chatAppBarClearButton")->isVisible());
+        QVERIFY(item(*s, "chatInputHint")->isVisible());
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // question -> typing indicator -> the reply types out -> then the suggestions.
+    void questionJourney()
+    {
+        WarningRecorder warnings;
+        auto s = load();
+        ChatPageController *c = controller(*s);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isTyping(), 3000);
+        answerWith(R"({"type":"question","answer":"Sisa **anggaran** kamu aman."})", 400);
+        type(*s, QStringLiteral("  Bagaimana Budget saya?  "));
+        QCOMPARE(actionMode(*s), QStringLiteral("send"));
+        s->click(item(*s, "chatActionButton"));
+        QCOMPARE(fieldText(*s), QString());
+        QTRY_VERIFY(item(*s, "chatTypingIndicator"));
+        QVERIFY(!item(*s, "chatScanningIndicator"));
+        QVERIFY(!c->showSuggestions());
+        QTRY_VERIFY(c->isTyping());
+        QVERIFY(!item(*s, "chatTypingIndicator"));
+        QVERIFY(!c->showSuggestions()); // not while the reply types
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isTyping(), 3000);
+        QVERIFY(c->showSuggestions());
+        QCOMPARE(c->suggestions(), (QStringList{"Tips hemat bulan ini", "Rekomendasi anggaran"}));
+        QTRY_VERIFY(item(*s, "chatSuggestion"));
+        QCOMPARE(texts(), (QStringList{"Bagaimana Budget saya?", "Sisa **anggaran** kamu aman."}));
+        QVERIFY(bubbleTexts(*s).contains(QStringLiteral("Sisa <b>anggaran</b> kamu aman.")));
+        QCOMPARE(m_mimo->requests().size(), 1);
+        QVERIFY(m_mimo->requests().first().body.contains("Bagaimana Budget saya?"));
+        QVERIFY(item(*s, "chatAppBarClearButton")->isVisible());
+
+        // A chip sends its text; the history window now holds the two before it.
+        answerWith(R"({"type":"question","answer":"Oke"})");
+        s->click(item(*s, "chatSuggestion"));
+        QTRY_COMPARE(history()->messages().size(), 4);
+        QCOMPARE(history()->messages()[2].text, QStringLiteral("Tips hemat bulan ini"));
+        const QByteArray body = m_mimo->requests().last().body;
+        QVERIFY(body.contains("Sisa **anggaran** kamu aman."));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // What the model's answer becomes: a recorded row with its reply, the AI
+    // layer's question, or the error reply with nothing stored.
+    void answers_data()
+    {
+        QTest::addColumn<QString>("answer"); // empty: the model service is down
+        QTest::addColumn<qint64>("amount");  // 0: nothing stored
+        QTest::addColumn<bool>("isExpense");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QStringList>("suggestions");
+        const QStringList summary{"Lihat ringkasan bulan ini"};
+        QTest::addRow("transaction, fraction truncated")
+            << R"({"type":"transaction","amount":50000.9,"isExpense":true,"category":"Makanan","note":"kopi susu"})"
+            << qint64(50000) << true << "Makanan"
+            << "✅ Transaksi berhasil dicatat!\n\n• Tipe: **Pengeluaran**\n• Nominal: **Rp 50.000**\n"
+               "• Kategori: **Makanan**\n• Catatan: kopi susu\n"
+            << (summary + QStringList{"Cek sisa anggaran Makanan"});
+        QTest::addRow("income without category or note")
+            << R"({"type":"transaction","amount":2000000,"isExpense":false,"note":""})" << qint64(2000000) << false
+            << "Lainnya"
+            << "✅ Transaksi berhasil dicatat!\n\n• Tipe: **Pemasukan**\n• Nominal: **Rp 2.000.000**\n"
+               "• Kategori: **Lainnya**\n"
+            << (summary + QStringList{"Cek sisa anggaran Lainnya"});
+        QTest::addRow("amount as text") << R"({"type":"transaction","amount":"50rb","category":"Makanan"})"
+                                        << qint64(0) << true << ""
+                                        << "Maaf, saya tidak bisa mendeteksi nominal transaksi."
+                                        << QStringList{"Jelaskan lebih detail", "Tips keuangan bulan ini"};
+        QTest::addRow("isExpense as text") << R"({"type":"transaction","amount":5000,"isExpense":"ya"})"
+                                           << qint64(0) << true << ""
+                                           << "Maaf, saya tidak bisa mendeteksi nominal transaksi."
+                                           << QStringList{"Jelaskan lebih detail", "Tips keuangan bulan ini"};
+        QTest::addRow("service down") << "" << qint64(0) << true << ""
+                                      << "Maaf, terjadi kesalahan saat menghubungi AI. Coba lagi nanti." << QStringList{};
+    }
+    void answers()
+    {
+        QFETCH(QString, answer);
+        QFETCH(qint64, amount);
+        QFETCH(bool, isExpense);
+        QFETCH(QString, category);
+        QFETCH(QString, reply);
+        QFETCH(QStringList, suggestions);
+        auto s = load();
+        ChatPageController *c = controller(*s);
+        if (answer.isEmpty())
+            m_mimo->enqueue({500, "down", "text/plain"});
+        else
+            answerWith(answer);
+        TestSupport::wait(c->runSend(QStringLiteral("beli kopi 50rb")));
+        QCOMPARE(texts(), (QStringList{"beli kopi 50rb", reply}));
+        QCOMPARE(c->suggestions(), suggestions);
+        QVERIFY(!c->isLoading());
+        const QList<SqlRow> rows = storedTransactions();
+        QCOMPARE(rows.size(), amount ? 1 : 0);
+        if (amount) {
+            QCOMPARE(rows[0].value(u"amount").toLongLong(), amount);
+            QCOMPARE(rows[0].value(u"is_expense").toLongLong(), qint64(isExpense));
+            QCOMPARE(rows[0].value(u"category").toString(), category);
+            QCOMPARE(rows[0].value(u"user_id").toString(), user);
+            QVERIFY(rows[0].value(u"date").toString().startsWith(QStringLiteral("2025-03-05T12:30")));
+        }
+        if (answer.isEmpty())
+            QVERIFY(loggedLines().join('\n').contains(QStringLiteral("Chat send error: ")));
+    }
+
+    // A reply that could not be stored has no id: it shows whole at once, and
+    // the suggestions follow without waiting for a typing that never runs.
+    void unstoredReplyIsNotTyped()
+    {
+        auto s = load();
+        ChatPageController *c = controller(*s);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isTyping(), 3000);
+        TestSupport::wait(m_f->db->execute(QStringLiteral(
+            "CREATE TRIGGER no_replies BEFORE INSERT ON chat_messages WHEN NEW.is_user = 0 "
+            "BEGIN SELECT RAISE(ABORT, 'full'); END")));
+        answerWith(R"({"type":"question","answer":"Jawaban"})");
+        TestSupport::wait(c->runSend(QStringLiteral("halo")));
+        QCOMPARE(texts(), (QStringList{"halo", "Jawaban"}));
+        QVERIFY(!history()->messages().last().id);
+        QVERIFY(!c->isTyping());
+        QVERIFY(c->showSuggestions());
+        QTRY_VERIFY(bubbleTexts(*s).contains(QStringLiteral("Jawaban")));
+    }
+
+    // A blank message does nothing and keeps the field as it is.
+    void blankDoesNothing()
+    {
+        auto s = load();
+        type(*s, QStringLiteral("   "));
+        QCOMPARE(actionMode(*s), QStringLiteral("mic"));
+        controller(*s)->sendComposer(QStringLiteral("   "));
+        QCOMPARE(fieldText(*s), QStringLiteral("   "));
+        QVERIFY(history()->messages().isEmpty());
+        QVERIFY(m_mimo->requests().isEmpty());
+        // The attach button shows with an empty field, but not over an open on-screen keyboard.
+        QVERIFY(item(*s, "chatAttachButton")->isVisible());
+        KeyboardInset::instance()->setBottom(300);
+        QTRY_VERIFY(!item(*s, "chatAttachButton")->isVisible());
+        KeyboardInset::instance()->setBottom(0);
+        QTRY_VERIFY(item(*s, "chatAttachButton")->isVisible());
+    }
+
+    // Closed while the answer is awaited: no reply, nothing stored.
+    void closedWhileWaiting()
+    {
+        auto s = load();
+        answerWith(R"({"type":"transaction","amount":50000,"category":"Makanan"})", 300);
+        type(*s, QStringLiteral("beli kopi 50rb"));
+        s->click(item(*s, "chatActionButton"));
+        QTRY_COMPARE(m_mimo->requests().size(), 1);
+        QCOMPARE(history()->messages().size(), 1);
+        closePage(*s);
+        QmlScene::wait(600);
+        QCOMPARE(texts(), QStringList{"beli kopi 50rb"});
+        QVERIFY(storedTransactions().isEmpty());
+    }
+
+    // Markup in a reply shows as text; control characters and emoji go.
+    void markupShowsAsText()
+    {
+        auto s = load();
+        answerWith(QStringLiteral("{\"type\":\"question\",\"answer\":\"<img src='file:///etc/x.png'> &amp; <b>x</b>\\u0007 🧾 ✅\"}"));
+        TestSupport::wait(controller(*s)->runSend(QStringLiteral("halo")));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller(*s)->isTyping(), 3000);
+        QVERIFY(bubbleTexts(*s).contains(
+            QStringLiteral("&lt;img src='file:///etc/x.png'&gt; &amp;amp; &lt;b&gt;x&lt;/b&gt;  ✅")));
+    }
+
+    // An attached receipt: a copy in the chat's folder, the scanning row, then
+    // the result message; also when the page closed before the task ended.
+    void receiptJourney_data()
+    {
+        QTest::addColumn<bool>("closeFirst");
+        QTest::addColumn<bool>("fails");
+        QTest::addRow("open") << false << false;
+        QTest::addRow("open, reading fails") << false << true;
+        QTest::addRow("closed first") << true << false;
+    }
+    void receiptJourney()
+    {
+        QFETCH(bool, closeFirst);
+        QFETCH(bool, fails);
+        WarningRecorder warnings;
+        const QString picked = writeImage(QStringLiteral("struk_toko.PNG"));
+        m_picker.answers = {FakeImagePicker::Answer::file(picked)};
+        m_receipts->hold = true;
+        if (fails)
+            m_receipts->failure = QStringLiteral("Struk tidak valid");
+        auto s = load();
+        ChatPageController *c = controller(*s);
+        s->click(item(*s, "chatAttachButton"));
+        QTRY_VERIFY(item(*s, "chatAttachGallery"));
+        QmlScene::wait(400);
+        s->click(item(*s, "chatAttachGallery"));
+        QTRY_VERIFY(c->isScanning());
+        QCOMPARE(m_picker.calls.size(), 1);
+        QCOMPARE(m_picker.calls[0].source, ImageSource::gallery);
+        QCOMPARE(m_picker.calls[0].options.maxWidth, std::optional<int>(2400));
+        QCOMPARE(m_picker.calls[0].options.maxHeight, std::optional<int>(3200));
+        QCOMPARE(m_picker.calls[0].options.imageQuality, 95);
+        const ChatMessage request = history()->messages().first();
+        QCOMPARE(request.text, QStringLiteral("Tolong scan struk ini ya 🧾"));
+        const QString copy = request.imagePath.value_or(QString());
+        QCOMPARE(QFileInfo(copy).fileName(),
+                 QStringLiteral("receipt_%1.PNG").arg(m_now.toMSecsSinceEpoch()));
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(m_receipts->paths, QStringList{picked}); // the task reads the picked file
+        QTRY_VERIFY(item(*s, "chatScanningIndicator"));
+        QVERIFY(item(*s, "chatBubbleImage"));
+        QVERIFY(bubbleTexts(*s).contains(QStringLiteral("Tolong scan struk ini ya ")));
+        if (closeFirst)
+            closePage(*s);
+        m_receipts->release();
+        QTRY_COMPARE(history()->messages().size(), 2);
+        const QString result = history()->messages().last().text;
+        QVERIFY2(result.startsWith(fails ? QStringLiteral("⚠️ Maaf, struk gagal dipindai.\n\nStruk tidak valid")
+                                         : QStringLiteral("✅ Struk berhasil dipindai!\n\nStruk di-scan: Rp 12.000")),
+                 qPrintable(result));
+        QVERIFY(!history()->messages().last().isUser);
+        QVERIFY(QFile::exists(picked));
+        if (!closeFirst) {
+            QTRY_VERIFY(!c->isLoading());
+            QVERIFY(!c->scanTaskId());
+            QVERIFY(c->isTyping());
+            QTRY_VERIFY(!item(*s, "chatScanningIndicator"));
+        } else {
+            // Shown the next time the chat opens.
+            s->root()->setProperty("shown", true);
+            QTRY_VERIFY(item(*s, "chatPage"));
+            QTRY_COMPARE(bubbleTexts(*s).size(), 2);
+        }
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // A copy that cannot be made: the message names the picked file itself.
+    void failedCopyUsesPickedFile()
+    {
+        const QString picked = writeImage(QStringLiteral("nota.jpg"));
+        m_picker.answers = {FakeImagePicker::Answer::file(picked)};
+        // A file where the folder should be: the folder cannot be made.
+        const QString folder = ChatHistoryNotifier::chatReceiptsFolder();
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto s = load();
+        TestSupport::wait(controller(*s)->runPickReceipt(false));
+        QFile::remove(folder);
+        QCOMPARE(history()->messages().first().imagePath, std::optional<QString>(picked));
+        QTRY_COMPARE(history()->messages().size(), 2);
+    }
+
+    // A deleted image shows the placeholder, and nothing opens on a tap;
+    // an existing one opens the viewer, which a tap closes.
+    void imageAndPlaceholder()
+    {
+        const QString kept = writeImage(QStringLiteral("kept.png"));
+        const QString gone = writeImage(QStringLiteral("gone.png"));
+        TestSupport::wait(history()->addMessage(QStringLiteral("a"), true, kept));
+        TestSupport::wait(history()->addMessage(QStringLiteral("b"), true, gone));
+        QFile::remove(gone);
+        auto s = load();
+        QQuickItem *placeholder = item(*s, "chatBubbleImagePlaceholder");
+        QVERIFY(placeholder);
+        s->click(placeholder);
+        QmlScene::wait(300);
+        QVERIFY(!item(*s, "fullScreenImageViewer"));
+        s->click(item(*s, "chatBubbleImageArea"));
+        QTRY_VERIFY(item(*s, "fullScreenImageViewer"));
+        QCOMPARE(s->root()->property("depth").toInt(), 1);
+        s->click(item(*s, "fullScreenImageClose"));
+        QTRY_COMPARE(s->root()->property("depth").toInt(), 0);
+    }
+
+    // Clearing deletes the chat's copies, keeps the user's own file, and the welcome shows again.
+    void clearJourney()
+    {
+        const QString picked = writeImage(QStringLiteral("mine.png"));
+        QDir().mkpath(ChatHistoryNotifier::chatReceiptsFolder());
+        const QString copy = QDir(ChatHistoryNotifier::chatReceiptsFolder()).filePath(QStringLiteral("receipt_1.png"));
+        QVERIFY(QFile::copy(picked, copy));
+        TestSupport::wait(history()->addMessage(QStringLiteral("a"), true, copy));
+        TestSupport::wait(history()->addMessage(QStringLiteral("b"), true, picked));
+        auto s = load(1280);
+        s->click(item(*s, "chatAppBarClearButton"));
+        QmlScene::wait(300);
+        QCOMPARE(s->root()->property("depth").toInt(), 1); // the dialog
+        QCOMPARE(item(*s, "confirmTitle")->property("text").toString(), QStringLiteral("Hapus Riwayat Chat?"));
+        QCOMPARE(item(*s, "confirmMessage")->property("text").toString(),
+                 QStringLiteral("Semua pesan chat dengan Fenvaro AI akan dihapus secara permanen."));
+        s->click(item(*s, "confirmAccept"));
+        QTRY_COMPARE(ToastController::instance()->message(), QStringLiteral("Riwayat chat telah dihapus"));
+        QVERIFY(history()->messages().isEmpty());
+        QVERIFY(!QFile::exists(copy));
+        QVERIFY(QFile::exists(picked));
+        QVERIFY(m_f->rows(QStringLiteral("SELECT * FROM chat_messages")).isEmpty());
+        QTRY_COMPARE(bubbleTexts(*s).size(), 1);
+        QVERIFY(!item(*s, "chatAppBarClearButton")->isVisible());
+    }
+
+    // Rows that cannot be deleted: the holder reads them back, the copies stay, and the page says so.
+    void failingClear()
+    {
+        QDir().mkpath(ChatHistoryNotifier::chatReceiptsFolder());
+        const QString copy = QDir(ChatHistoryNotifier::chatReceiptsFolder()).filePath(QStringLiteral("receipt_2.png"));
+        QVERIFY(QFile::copy(writeImage(QStringLiteral("two.png")), copy));
+        TestSupport::wait(history()->addMessage(QStringLiteral("a"), true, copy));
+        TestSupport::wait(m_f->db->execute(QStringLiteral(
+            "CREATE TRIGGER keep_chat BEFORE DELETE ON chat_messages BEGIN SELECT RAISE(ABORT, 'disk locked'); END")));
+        auto s = load();
+        TestSupport::wait(controller(*s)->runClear());
+        QVERIFY2(ToastController::instance()->message().startsWith(QStringLiteral("Gagal menghapus: ")),
+                 qPrintable(ToastController::instance()->message()));
+        QVERIFY(ToastController::instance()->message().contains(QStringLiteral("disk locked")));
+        QCOMPARE(texts(), QStringList{"a"});
+        QVERIFY(QFile::exists(copy));
+    }
+
+    // The panel: its header's clear and close, no hint line.
+    void panelHost()
+    {
+        TestSupport::wait(history()->addMessage(QStringLiteral("a"), true));
+        auto s = load(1280, true);
+        QVERIFY(item(*s, "chatEmbeddedHeader")->isVisible());
+        QVERIFY(item(*s, "chatClearButton")->isVisible());
+        QVERIFY(!item(*s, "chatInputHint")->isVisible());
+        QCOMPARE(item(*s, "chatPage")->property("bubbleMaxWidth").toDouble(), 337.92);
+        m_app->desktopChatPanelProvider()->setOpen(true);
+        s->click(item(*s, "chatCloseButton"));
+        QVERIFY(!m_app->desktopChatPanelProvider()->isOpen());
+    }
+
+    // Composer: only spaces still show the microphone; a release after
+    // "done" sends once; a manual send during the wait leaves nothing to send.
+    void dictationSends_data()
+    {
+        QTest::addColumn<bool>("doneBeforeRelease");
+        QTest::addColumn<bool>("manualSend");
+        QTest::addRow("release") << false << false;
+        QTest::addRow("done, then release") << true << false;
+        QTest::addRow("manual send during the wait") << false << true;
+    }
+    void dictationSends()
+    {
+        QFETCH(bool, doneBeforeRelease);
+        QFETCH(bool, manualSend);
+        auto s = load();
+        ChatInputController *in = composer(*s);
+        QTRY_VERIFY(in->isSpeechAvailable());
+        answerWith(R"({"type":"question","answer":"ok"})");
+        answerWith(R"({"type":"question","answer":"ok"})");
+        QQuickItem *button = item(*s, "chatActionButton");
+        const QPoint centre = button->mapToScene(QPointF(24, 24)).toPoint();
+        QTest::mousePress(s->window(), Qt::LeftButton, {}, centre);
+        QTRY_VERIFY(in->isListening());
+        QTRY_VERIFY(in->session().isValid());
+        QCOMPARE(m_speech->listens.size(), 1);
+        QCOMPARE(m_speech->listens[0].listenMode, SpeechListenOptions::Mode::dictation);
+        QCOMPARE(actionMode(*s), QStringLiteral("stop"));
+        QVERIFY(item(*s, "chatWaveformBar")->isVisible());
+        QTRY_VERIFY(!item(*s, "chatAttachButton")->isVisible());
+        QCOMPARE(item(*s, "chatInputHint")->property("text").toString(), QStringLiteral("🎙️ Bicara sekarang..."));
+        m_speech->recognise(in->session(), QStringLiteral("beli"));
+        m_speech->recognise(in->session(), QStringLiteral("beli kopi"));
+        QCOMPARE(fieldText(*s), QStringLiteral("beli kopi"));
+        if (doneBeforeRelease) {
+            m_speech->status(in->session(), SpeechRecognizer::statusDone());
+            QTRY_VERIFY(!in->isListening());
+        }
+        QTest::mouseRelease(s->window(), Qt::LeftButton, {}, centre);
+        QTRY_VERIFY(!in->isListening());
+        if (manualSend)
+            s->click(item(*s, "chatActionButton"));
+        QmlScene::wait(ChatInputController::sendDelayMs + 400);
+        QTRY_COMPARE(history()->messages().size(), 2);
+        QmlScene::wait(200);
+        QCOMPARE(texts().first(), QStringLiteral("beli kopi"));
+        QCOMPARE(history()->messages().size(), 2); // sent once
+        QCOMPARE(m_mimo->requests().size(), 1);
+        QCOMPARE(fieldText(*s), QString());
+    }
+
+    // Another screen's stop leaves the composer dictating; closing the composer stops only its own session.
+    void dictationBelongsToTheComposer()
+    {
+        auto s = load();
+        ChatInputController *in = composer(*s);
+        QTRY_VERIFY(in->isSpeechAvailable());
+        QObject other;
+        QVERIFY(TestSupport::wait(m_speech->initialize(&other, [](const QString &) {}, [](const SpeechError &) {})));
+        const SpeechSession theirs = TestSupport::wait(
+            m_speech->listen(&other, {}, [](const QString &, bool) {}, [](double) {}));
+        TestSupport::wait(m_speech->stop(theirs));
+        in->micTap();
+        QTRY_VERIFY(in->session().isValid());
+        const SpeechSession mine = in->session();
+        TestSupport::wait(m_speech->stop(theirs)); // a stale stop of the other screen
+        QVERIFY(in->isListening());
+        QVERIFY(m_speech->isListening(mine));
+        m_speech->soundLevel(mine, 7.5);
+        QCOMPARE(in->soundLevel(), 7.5);
+        // An error ends the dictation without sending; the words stay.
+        m_speech->recognise(mine, QStringLiteral("halo"));
+        m_speech->error(mine, QStringLiteral("network"));
+        QTRY_VERIFY(!in->isListening());
+        QmlScene::wait(ChatInputController::sendDelayMs + 200);
+        QCOMPARE(fieldText(*s), QStringLiteral("halo"));
+        QVERIFY(history()->messages().isEmpty());
+        // Closing the composer ends its own dictation only.
+        in->micTap();
+        QTRY_VERIFY(in->session() != mine && in->session().isValid());
+        const SpeechSession second = in->session();
+        closePage(*s);
+        QTRY_VERIFY(!m_speech->isListening(second));
+    }
+
+    // No recogniser: a press on the microphone does nothing visible.
+    void noSpeech()
+    {
+        m_speech->available = false;
+        auto s = load();
+        ChatInputController *in = composer(*s);
+        s->click(item(*s, "chatActionButton"));
+        QmlScene::wait(100);
+        QVERIFY(!in->isListening());
+        QCOMPARE(actionMode(*s), QStringLiteral("mic"));
+        QVERIFY(m_speech->listens.isEmpty());
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("embedded");
+        for (const char *mode : {"light", "dark"}) {
+            QTest::addRow("%s desktop", mode) << mode << 1280 << false;
+            QTest::addRow("%s phone", mode) << mode << 390 << false;
+            QTest::addRow("%s panel", mode) << mode << 1280 << true;
+        }
+    }
+    void screenshots()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        QFETCH(bool, embedded);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ThemeNotifier::instance()->setThemeMode(mode);
+        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
+            src->animation()->setCurrentTime(src->animation()->duration());
+        const QString name = QStringLiteral("chat-%1-%2").arg(embedded ? "panel" : (width > 800 ? "desktop" : "phone"), mode);
+        const QString kept = writeImage(QStringLiteral("kept.png"));
+        TestSupport::wait(history()->addMessage(QStringLiteral("Berapa sisa anggaran makan bulan ini?"), true));
+        TestSupport::wait(history()->addMessage(
+            QStringLiteral("✅ Transaksi berhasil dicatat!\n\n• Tipe: **Pengeluaran**\n• Nominal: **Rp 50.000**\n"
+                           "• Kategori: **Makanan**\n• Catatan: kopi susu\n"), false));
+        TestSupport::wait(history()->addMessage(QStringLiteral("Tolong scan struk ini ya 🧾"), true, kept));
+        TestSupport::wait(history()->addMessage(QStringLiteral("Tolong scan struk ini ya 🧾"), true,
+                                                m_dir.filePath(QStringLiteral("missing.png"))));
+        auto s = load(width, embedded);
+        ChatPageController *c = controller(*s);
+        answerWith(R"({"type":"question","answer":"Anggaran makan masih **Rp 300.000**."})");
+        TestSupport::wait(c->runSend(QStringLiteral("budget makan?")));
+        QTRY_VERIFY_WITH_TIMEOUT(!c->isTyping(), 5000);
+        QmlScene::wait(400);
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), name + "-suggestions"));
+        answerWith(R"({"type":"question","answer":"ok"})", 3000);
+        Async::detach(c->runSend(QStringLiteral("lagi")));
+        type(*s, QStringLiteral("Catat makan siang 35rb"));
+        QmlScene::wait(400);
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), name + "-typing-text"));
+        m_picker.answers = {FakeImagePicker::Answer::file(kept)};
+        m_receipts->hold = true;
+        type(*s, QString());
+        composer(*s)->micTap();
+        TestSupport::wait(c->runPickReceipt(false));
+        QmlScene::wait(400);
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), name + "-scanning-dictating"));
+        m_receipts->release();
+        QmlScene::wait(3200);
+    }
+};
+
+QTEST_MAIN(TestChatPage)
+#include "test_chat_page.moc"
