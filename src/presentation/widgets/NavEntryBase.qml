@@ -19,6 +19,18 @@ Item {
     signal closed()
     signal finished()
 
+    // Ends every press on the entry here. A control built on a TapHandler
+    // marks the press handled while only taking a passive grab, so the items
+    // below (the barrier's MouseArea) never see it, yet the pointer handlers
+    // below still do and fire on the release: the page's TapHandlers, the
+    // buttons of a sheet underneath. This one sits under everything the entry
+    // holds and takes the press exclusively when nothing else has, which keeps
+    // those handlers out; it answers nothing and gives way to any drag or flick.
+    TapHandler {
+        gesturePolicy: TapHandler.WithinBounds
+        grabPermissions: PointerHandler.ApprovesTakeOverByAnything
+    }
+
     // Answers the opener at once, then plays the exit.
     function close(result) {
         if (closing)

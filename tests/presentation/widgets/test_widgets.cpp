@@ -122,6 +122,63 @@ AppNavigator {
         QCOMPARE(logOf(s), closes ? QStringList{"none"} : QStringList{});
     }
 
+    // A tap on an entry, on a button that closes it or on its barrier, ends
+    // there: the page's pointer-handler controls underneath never see it.
+    void tapOnAnEntryStaysOnIt_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<bool>("onButton"); // else the barrier, outside the content
+        QTest::addRow("dialog button") << "openDialog" << true;
+        QTest::addRow("dialog barrier") << "openDialog" << false;
+        QTest::addRow("sheet button") << "openSheet" << true;
+        QTest::addRow("sheet barrier") << "openSheet" << false;
+    }
+    void tapOnAnEntryStaysOnIt()
+    {
+        QFETCH(QString, open);
+        QFETCH(bool, onButton);
+        QmlScene s(R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    id: nav
+    property int pageTaps: 0
+    property int pageButtonTaps: 0
+    Item {
+        anchors.fill: parent
+        TapHandler { onTapped: nav.pageTaps++ }
+        AppButton { anchors.fill: parent; text: "Halaman"; onClicked: nav.pageButtonTaps++ }
+    }
+    Component {
+        id: box
+        Rectangle {
+            implicitWidth: 300; implicitHeight: 200; color: Theme.colors.surface
+            AppButton {
+                objectName: "closeButton"
+                anchors.centerIn: parent
+                text: "Pilih"
+                onClicked: Navigator.dismiss(this)
+            }
+        }
+    }
+    function openDialog() { Navigator.openDialog(box, {}) }
+    function openSheet() { Navigator.openSheet(box, {}) }
+}
+)");
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        call(s, open.toLatin1());
+        QmlScene::wait(300);
+        QCOMPARE(s.root()->property("depth").toInt(), 1);
+        if (onButton)
+            s.click(item(s, "closeButton"));
+        else
+            s.click(QPointF(10, 10));
+        QmlScene::wait(300);
+        QCOMPARE(s.root()->property("depth").toInt(), 0);
+        QCOMPARE(s.root()->property("pageTaps").toInt(), 0);
+        QCOMPARE(s.root()->property("pageButtonTaps").toInt(), 0);
+    }
+
     void confirmDialogWidthStaysWithinBounds_data()
     {
         QTest::addColumn<int>("windowWidth");
