@@ -1,10 +1,21 @@
 #include "test_main_support.h"
 
+#include <QDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace TestSupport {
 void initTestEnvironment()
 {
+    // Test mode keeps files under ~/.qttest, which every test program shares:
+    // ctest runs them side by side, so each gets a home of its own.
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/fenvaro-test-home-XXXXXX"));
+    if (home.isValid()) {
+        qputenv("HOME", home.path().toUtf8());
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CACHE_HOME");
+        qunsetenv("XDG_DATA_HOME");
+    }
     QStandardPaths::setTestModeEnabled(true);
     qputenv("TZ", "Asia/Jakarta");
 }

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -67,6 +68,8 @@ QCoro::Task<> DesktopShareSheet::shareFile(QString path, QString subject, QStrin
         throw AppException(QStringLiteral("The save dialog needs a widget application"));
 
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A new account may have no documents folder yet: the dialog would open elsewhere.
+    QDir().mkpath(documents);
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, subject);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
