@@ -16,17 +16,17 @@ namespace {
 QStringList makeSentences(int count)
 {
     const QStringList verbs{"beli", "bayar", "jajan", "isi", "terima", "dapat", "transfer", "makan"};
-    const QStringList things{"kopi", "bensin", "pulsa", "nasi goreng", "listrik", "gaji", "parkir",
-                             "sewa kos", "buku", "obat", "tiket kereta", "bonus"};
-    const QStringList amounts{"50rb", "25 ribu", "Rp 15.000", "1,5 jt", "2 juta", "Rp25.000,00", "300k",
-                              "12.500", "seratus ribu", "7500", "1.250.000", "45rb"};
+    const QStringList things{"kopi",   "bensin",   "pulsa", "nasi goreng", "listrik",      "gaji",
+                             "parkir", "sewa kos", "buku",  "obat",        "tiket kereta", "bonus"};
+    const QStringList amounts{"50rb", "25 ribu", "Rp 15.000",    "1,5 jt", "2 juta",    "Rp25.000,00",
+                              "300k", "12.500",  "seratus ribu", "7500",   "1.250.000", "45rb"};
     const QStringList tails{"", " tadi pagi", " di indomaret", " buat minggu ini", " kemarin", " pakai gopay"};
     QRandomGenerator rng(20261215);
     QStringList out;
     out.reserve(count);
     for (int i = 0; i < count; ++i) {
-        out << verbs[rng.bounded(verbs.size())] + u' ' + things[rng.bounded(things.size())] + u' '
-                   + amounts[rng.bounded(amounts.size())] + tails[rng.bounded(tails.size())];
+        out << verbs[rng.bounded(verbs.size())] + u' ' + things[rng.bounded(things.size())] + u' ' +
+                   amounts[rng.bounded(amounts.size())] + tails[rng.bounded(tails.size())];
     }
     return out;
 }

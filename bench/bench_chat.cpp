@@ -65,11 +65,13 @@ Timing measure(int stored)
     TestSupport::wait(db.run([stored](DbConnection &c) {
         c.transaction([&] {
             for (int i = 0; i < stored; ++i) {
-                const QString stamp = QDateTime(QDate(2025, 1, 1), QTime(8, 0)).addSecs(i * 60)
+                const QString stamp = QDateTime(QDate(2025, 1, 1), QTime(8, 0))
+                                          .addSecs(i * 60)
                                           .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
                 c.insert(QStringLiteral("chat_messages"),
                          SqlRow{{QStringLiteral("user_id"), user},
-                                {QStringLiteral("text"), QStringLiteral("Pesan nomor %1 tentang **anggaran** bulan ini").arg(i)},
+                                {QStringLiteral("text"),
+                                 QStringLiteral("Pesan nomor %1 tentang **anggaran** bulan ini").arg(i)},
                                 {QStringLiteral("is_user"), qint64(i % 2 == 0)},
                                 {QStringLiteral("timestamp"), stamp}});
             }
@@ -93,8 +95,8 @@ Timing measure(int stored)
     sessions.setUser(user);
     app.setUserSessions(&sessions);
     app.setAiServiceProvider(&ai);
-    QTest::qWaitFor([&] { return sessions.chatHistory()->count() == stored && sessions.transactions()->state().isData(); },
-                    20000);
+    QTest::qWaitFor(
+        [&] { return sessions.chatHistory()->count() == stored && sessions.transactions()->state().isData(); }, 20000);
     std::printf("history holds %d messages\n", int(sessions.chatHistory()->count()));
 
     QList<double> frames;
@@ -110,7 +112,8 @@ Timing measure(int stored)
         frames << t.nsecsElapsed() / 1e6;
 
         auto *ctl = qobject_cast<ChatPageController *>(page->property("controller").value<QObject *>());
-        mimo.enqueue(FakeHttpResponse::json(R"({"choices":[{"message":{"content":"{\"type\":\"question\",\"answer\":\"ok\"}"}}]})"));
+        mimo.enqueue(FakeHttpResponse::json(
+            R"({"choices":[{"message":{"content":"{\"type\":\"question\",\"answer\":\"ok\"}"}}]})"));
         bool called = false;
         QObject::connect(&mimo, &FakeHttpServer::requestReceived, &mimo, [&] { called = true; });
         t.restart();
@@ -138,7 +141,8 @@ int main(int argc, char **argv)
 
     const Timing empty = measure(0);
     const Timing full = measure(longHistory);
-    std::printf("empty history:  first frame %.2f ms, send to service call %.2f ms\n", empty.firstFrameMs, empty.sendMs);
+    std::printf("empty history:  first frame %.2f ms, send to service call %.2f ms\n", empty.firstFrameMs,
+                empty.sendMs);
     std::printf("%d messages: first frame %.2f ms, send to service call %.2f ms\n", longHistory, full.firstFrameMs,
                 full.sendMs);
     std::printf("first frame ratio %.2f, send ratio %.2f\n", full.firstFrameMs / empty.firstFrameMs,

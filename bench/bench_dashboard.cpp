@@ -50,9 +50,12 @@ Data makeData(const QDateTime &now)
         QDateTime date = now.addSecs(-back);
         if (i % 10 == 0)
             date = date.toUTC();
-        d.list.append(Transaction{.id = totalRows - i, .userId = QStringLiteral("u1"),
-                                  .amount = qint64(rng.bounded(1000, 5000000)), .isExpense = i % 5 != 0,
-                                  .category = categories.at(int(rng.bounded(categories.size()))), .date = date});
+        d.list.append(Transaction{.id = totalRows - i,
+                                  .userId = QStringLiteral("u1"),
+                                  .amount = qint64(rng.bounded(1000, 5000000)),
+                                  .isExpense = i % 5 != 0,
+                                  .category = categories.at(int(rng.bounded(categories.size()))),
+                                  .date = date});
     }
     for (int i = 0; i < categories.size(); ++i) {
         Category c;
@@ -63,7 +66,8 @@ Data makeData(const QDateTime &now)
         d.categories.append(c);
     }
     for (int i = 0; i < budgetCount; ++i)
-        d.budgets.append(Budget{.id = i + 1, .category = categories.at(i), .amount = 10000000, .warningThreshold = 0.8});
+        d.budgets.append(
+            Budget{.id = i + 1, .category = categories.at(i), .amount = 10000000, .warningThreshold = 0.8});
     for (int i = 0; i < goalCount; ++i) {
         Goal g;
         g.id = i + 1;
@@ -125,8 +129,12 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     for (int r = 0; r < rounds; ++r) {
         // One added transaction, in front as the holder puts it.
-        d.list.prepend(Transaction{.id = totalRows + 1 + r, .userId = QStringLiteral("u1"), .amount = 25000,
-                                   .isExpense = true, .category = d.budgets.first().category, .date = now});
+        d.list.prepend(Transaction{.id = totalRows + 1 + r,
+                                   .userId = QStringLiteral("u1"),
+                                   .amount = 25000,
+                                   .isExpense = true,
+                                   .category = d.budgets.first().category,
+                                   .date = now});
         timer.start();
         check += dashboardPass(d.list, d, now);
         dashboardTimes.append(timer.nsecsElapsed());

@@ -29,7 +29,7 @@ constexpr int rounds = 15;
 
 long maxRssKb()
 {
-    rusage u {};
+    rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
@@ -106,7 +106,8 @@ int main(int argc, char **argv)
     const long rssBefore = maxRssKb();
     timer.start();
     const QByteArray csv = ExportFiles::csv(rows);
-    const QString path = ExportFiles::write(dir.filePath("exports"), ExportFiles::fileName("CSV", QDate(2025, 3, 22)), csv);
+    const QString path =
+        ExportFiles::write(dir.filePath("exports"), ExportFiles::fileName("CSV", QDate(2025, 3, 22)), csv);
     const double exportMs = timer.nsecsElapsed() / 1e6;
     const long rssAfter = maxRssKb();
 
@@ -122,8 +123,8 @@ int main(int argc, char **argv)
     std::printf("rows %d, check %lld\n", totalRows, static_cast<long long>(check));
     std::printf("keystroke (filter + model reset) median %.3f ms (aim 16 ms)\n", keyMs);
     std::printf("plain pass median %.3f ms\n", plainMs);
-    std::printf("csv export %.1f ms for %lld bytes at %s (aim 1000 ms)\n", exportMs,
-                static_cast<long long>(csv.size()), qPrintable(QFileInfo(path).fileName()));
+    std::printf("csv export %.1f ms for %lld bytes at %s (aim 1000 ms)\n", exportMs, static_cast<long long>(csv.size()),
+                qPrintable(QFileInfo(path).fileName()));
     std::printf("csv export peak memory growth %.1f MB (aim 64 MB)\n", (rssAfter - rssBefore) / 1024.0);
     std::printf("buffer write %.1f ms, export ratio %.2f\n", bufferMs, exportMs / std::max(bufferMs, 0.001));
     std::printf("ratio %.2f\n", keyMs / std::max(plainMs, 0.001));

@@ -97,7 +97,9 @@ int main(int argc, char **argv)
         raw.append(t.nsecsElapsed() / 1e6);
         Q_UNUSED(list);
 
-        Transaction tx{.amount = 2500, .isExpense = false, .category = QStringLiteral("Gaji"),
+        Transaction tx{.amount = 2500,
+                       .isExpense = false,
+                       .category = QStringLiteral("Gaji"),
                        .date = QDateTime::currentDateTime()};
         t.restart();
         auto adding = holder.addTransaction(tx);

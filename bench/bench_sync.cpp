@@ -101,10 +101,13 @@ void fillPending(SyncTestDevice &device)
     auto fill = [user = device.userId, base](DbConnection &c) {
         c.transaction([&] {
             for (int i = 0; i < recordCount; ++i) {
-                Transaction t{.userId = user, .amount = 1000 + i, .isExpense = i % 3 != 0,
+                Transaction t{.userId = user,
+                              .amount = 1000 + i,
+                              .isExpense = i % 3 != 0,
                               .category = i % 2 ? QStringLiteral("Makanan") : QStringLiteral("Transportasi"),
                               .date = base.addSecs(qint64(i) * 600),
-                              .note = i % 5 ? std::optional<QString>() : std::optional<QString>(QStringLiteral("catatan"))};
+                              .note =
+                                  i % 5 ? std::optional<QString>() : std::optional<QString>(QStringLiteral("catatan"))};
                 c.insert(QStringLiteral("transactions"), t.toSqliteMap());
             }
         });

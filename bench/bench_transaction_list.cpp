@@ -25,7 +25,8 @@ namespace {
 constexpr int totalRows = 100000;
 constexpr int users = 4;
 constexpr int rounds = 15;
-const char *const listSql = "SELECT * FROM transactions WHERE user_id = ? AND is_deleted = 0 ORDER BY date DESC, id DESC";
+const char *const listSql =
+    "SELECT * FROM transactions WHERE user_id = ? AND is_deleted = 0 ORDER BY date DESC, id DESC";
 
 QCoro::Task<int> fill(LocalDbService &db)
 {

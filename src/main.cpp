@@ -68,8 +68,9 @@ int main(int argc, char *argv[])
     // The module lives at qrc:/Fenvaro; files in its subfolders find it
     // through this import path.
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &application,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &application, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Fenvaro/Main.qml")));
     // The engine (declared last) goes first at exit, before the holders it binds to.
     return application.exec();

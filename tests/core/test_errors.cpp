@@ -10,9 +10,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("plain") << "Gagal" << "Gagal";
-        QTest::addRow("prefixed") << "Exception: Gagal" << "Gagal";
-        QTest::addRow("nested") << "Exception: Exception: Gagal" << "Gagal";
+        QTest::addRow("plain") << "Gagal"
+                               << "Gagal";
+        QTest::addRow("prefixed") << "Exception: Gagal"
+                                  << "Gagal";
+        QTest::addRow("nested") << "Exception: Exception: Gagal"
+                                << "Gagal";
     }
     void displayText()
     {

@@ -53,10 +53,10 @@ void verifyFields(const QJsonObject &sent, const QJsonObject &got)
         if (it.key() == "date" || it.key() == "deadline") {
             QCOMPARE(asInstant(back.toString()), asInstant(it.value().toString()));
         } else {
-            QVERIFY2(back == it.value(), qPrintable(QStringLiteral("field %1: sent %2, got %3")
-                                                        .arg(it.key(),
-                                                             QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact),
-                                                             QJsonDocument(QJsonArray{back}).toJson(QJsonDocument::Compact))));
+            QVERIFY2(back == it.value(),
+                     qPrintable(QStringLiteral("field %1: sent %2, got %3")
+                                    .arg(it.key(), QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact),
+                                         QJsonDocument(QJsonArray{back}).toJson(QJsonDocument::Compact))));
         }
     }
 }
@@ -194,25 +194,40 @@ void TestServerAccess::ownerOnlyAccess_data()
         QJsonObject change;
     } cases[] = {
         {"transactions_sync",
-         {{"amount", 50000}, {"is_expense", true}, {"category", "Makanan"}, {"date", "2024-05-01T03:04:05.000Z"},
-          {"note", "beli kopi"}, {"local_id", 7}},
+         {{"amount", 50000},
+          {"is_expense", true},
+          {"category", "Makanan"},
+          {"date", "2024-05-01T03:04:05.000Z"},
+          {"note", "beli kopi"},
+          {"local_id", 7}},
          {{"note", "beli teh"}}},
         {"budgets",
-         {{"category", "Makanan"}, {"amount", 1500000}, {"period", "monthly"}, {"warning_threshold", 0.75},
+         {{"category", "Makanan"},
+          {"amount", 1500000},
+          {"period", "monthly"},
+          {"warning_threshold", 0.75},
           {"local_id", 3}},
          {{"amount", 2000000}}},
         {"goals",
-         {{"name", "Liburan"}, {"target_amount", 5000000}, {"current_amount", 250000},
-          {"deadline", "2025-12-31T17:00:00.000Z"}, {"icon_name", "plane"}, {"color_value", 4288585374.0},
+         {{"name", "Liburan"},
+          {"target_amount", 5000000},
+          {"current_amount", 250000},
+          {"deadline", "2025-12-31T17:00:00.000Z"},
+          {"icon_name", "plane"},
+          {"color_value", 4288585374.0},
           {"local_id", 2}},
          {{"current_amount", 300000}}},
         {"categories",
-         {{"name", "Makanan"}, {"is_expense", true}, {"icon_name", "utensils"}, {"color_value", 4288585374.0},
+         {{"name", "Makanan"},
+          {"is_expense", true},
+          {"icon_name", "utensils"},
+          {"color_value", 4288585374.0},
           {"local_id", 1}},
          {{"name", "Makan"}}},
     };
     for (const auto &c : cases) {
-        QTest::addRow("%s, other user", c.collection) << QString::fromLatin1(c.collection) << c.body << c.change << false;
+        QTest::addRow("%s, other user", c.collection)
+            << QString::fromLatin1(c.collection) << c.body << c.change << false;
         QTest::addRow("%s, anonymous", c.collection) << QString::fromLatin1(c.collection) << c.body << c.change << true;
     }
 }
@@ -232,8 +247,8 @@ void TestServerAccess::ownerOnlyAccess()
     QCOMPARE(status, 200);
     QCOMPARE(list.value("items").toArray().size(), 0);
 
-    const QJsonObject created = m_server.request("POST", recordsPath(collection), withUser(body, m_ownerId),
-                                                 m_ownerToken, &status);
+    const QJsonObject created =
+        m_server.request("POST", recordsPath(collection), withUser(body, m_ownerId), m_ownerToken, &status);
     QCOMPARE(status, 200);
     const QString id = created.value("id").toString();
     QVERIFY(!id.isEmpty());
@@ -307,14 +322,17 @@ void TestServerAccess::zeroAndFalseAccepted_data()
         << "transactions_sync"
         << QJsonObject{{"amount", 0}, {"is_expense", false}, {"category", "Gaji"}, {"note", ""}, {"local_id", 0}};
     QTest::addRow("budgets") << "budgets"
-                             << QJsonObject{{"category", "Makanan"}, {"amount", 0}, {"period", "monthly"},
-                                            {"warning_threshold", 0}, {"local_id", 0}};
+                             << QJsonObject{{"category", "Makanan"},
+                                            {"amount", 0},
+                                            {"period", "monthly"},
+                                            {"warning_threshold", 0},
+                                            {"local_id", 0}};
     QTest::addRow("goals") << "goals"
                            << QJsonObject{{"name", "Dana darurat"}, {"target_amount", 0}, {"current_amount", 0},
-                                          {"icon_name", ""}, {"color_value", 0}, {"local_id", 0}};
-    QTest::addRow("categories") << "categories"
-                                << QJsonObject{{"name", "Gaji"}, {"is_expense", false}, {"icon_name", ""},
-                                               {"color_value", 0}, {"local_id", 0}};
+                                          {"icon_name", ""},        {"color_value", 0},   {"local_id", 0}};
+    QTest::addRow("categories")
+        << "categories"
+        << QJsonObject{{"name", "Gaji"}, {"is_expense", false}, {"icon_name", ""}, {"color_value", 0}, {"local_id", 0}};
 }
 
 void TestServerAccess::zeroAndFalseAccepted()
@@ -354,8 +372,11 @@ void TestServerAccess::userRecordsArePrivate()
 
     // Registration stays open to anyone.
     m_server.request("POST", recordsPath("users"),
-                     {{"email", "baru@test.local"}, {"password", kPassword}, {"passwordConfirm", kPassword},
-                      {"name", "Baru"}, {"emailVisibility", true}},
+                     {{"email", "baru@test.local"},
+                      {"password", kPassword},
+                      {"passwordConfirm", kPassword},
+                      {"name", "Baru"},
+                      {"emailVisibility", true}},
                      {}, &status);
     QCOMPARE(status, 200);
 }
@@ -397,7 +418,8 @@ void TestServerAccess::batchUpsertKeepsOwnerRules()
     int status = 0;
 
     // The owner creates two records, then updates one of them the same way.
-    QJsonArray answer = batch({withId(ownId, m_ownerId, body), withId(secondId, m_ownerId, body)}, m_ownerToken, &status);
+    QJsonArray answer =
+        batch({withId(ownId, m_ownerId, body), withId(secondId, m_ownerId, body)}, m_ownerToken, &status);
     QCOMPARE(status, 200);
     QCOMPARE(answer.size(), 2);
     QCOMPARE(answer.at(0).toObject().value("status").toInt(), 200);
@@ -474,8 +496,7 @@ void TestServerAccess::appConfig()
 void TestServerAccess::mailLogWritesVerificationToken()
 {
     int status = 0;
-    m_server.request("POST", "/api/collections/users/request-verification", {{"email", kUnverifiedEmail}}, {},
-                     &status);
+    m_server.request("POST", "/api/collections/users/request-verification", {{"email", kUnverifiedEmail}}, {}, &status);
     QCOMPARE(status, 204);
     QVERIFY2(m_server.waitForOutput(kUnverifiedEmail.toUtf8()), m_server.output().constData());
 
@@ -512,8 +533,8 @@ void TestServerAccess::devMailLogRefusedOffLoopback()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QByteArray out;
-    const int code = m_server.runCommand(QStringList{"serve", "--dev-mail-log", "--dir=" + dir.path()} + args, &out,
-                                         20000);
+    const int code =
+        m_server.runCommand(QStringList{"serve", "--dev-mail-log", "--dir=" + dir.path()} + args, &out, 20000);
     QVERIFY2(code > 0, out.constData());
     QVERIFY2(out.contains("--dev-mail-log is refused"), out.constData());
 }

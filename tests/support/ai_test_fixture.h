@@ -77,15 +77,15 @@ private:
 // A MiMo (OpenAI-style) chat answer whose message is `content`.
 inline QByteArray mimoAnswer(const QString &content)
 {
-    return QByteArrayLiteral("{\"choices\":[{\"message\":{\"role\":\"assistant\",\"content\":")
-        + QJsonDocument(QJsonArray{content}).toJson(QJsonDocument::Compact).mid(1).chopped(1)
-        + QByteArrayLiteral("},\"finish_reason\":\"stop\"}]}");
+    return QByteArrayLiteral("{\"choices\":[{\"message\":{\"role\":\"assistant\",\"content\":") +
+           QJsonDocument(QJsonArray{content}).toJson(QJsonDocument::Compact).mid(1).chopped(1) +
+           QByteArrayLiteral("},\"finish_reason\":\"stop\"}]}");
 }
 
 // A Gemini answer whose one part is `text`.
 inline QByteArray geminiAnswer(const QString &text)
 {
-    return QByteArrayLiteral("{\"candidates\":[{\"content\":{\"parts\":[{\"text\":")
-        + QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).mid(1).chopped(1)
-        + QByteArrayLiteral("}]},\"finishReason\":\"STOP\"}]}");
+    return QByteArrayLiteral("{\"candidates\":[{\"content\":{\"parts\":[{\"text\":") +
+           QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).mid(1).chopped(1) +
+           QByteArrayLiteral("}]},\"finishReason\":\"STOP\"}]}");
 }

@@ -20,8 +20,7 @@ namespace TestSupport {
 // result, or rethrows its exception (QCoro::waitFor swallows exceptions and
 // then never returns). A coroutine still running after `limit` aborts the
 // test process: its frame would outlive this call.
-template<typename T>
-T wait(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(120))
+template <typename T> T wait(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(120))
 {
     QEventLoop loop;
     bool done = false;
@@ -55,8 +54,7 @@ T wait(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::secon
 
 // The message of the failure a task raises, or "<no failure>" when it
 // succeeds (so a comparison with the expected message fails readably).
-template<typename T>
-QString failureOf(QCoro::Task<T> task)
+template <typename T> QString failureOf(QCoro::Task<T> task)
 {
     try {
         wait(std::move(task));

@@ -18,8 +18,8 @@
 class FakeCamera : public Camera
 {
 public:
-    QList<CameraDescription> cameras{{QStringLiteral("0"), QStringLiteral("Back camera"),
-                                      CameraDescription::Lens::back, 90}};
+    QList<CameraDescription> cameras{
+        {QStringLiteral("0"), QStringLiteral("Back camera"), CameraDescription::Lens::back, 90}};
     std::optional<QString> listError;       // listing throws with this message
     std::optional<QString> initializeError; // opening throws with this message
     QString pictureFile;                    // copied into every capture; empty: a made JPEG

@@ -27,23 +27,23 @@ inline std::unique_ptr<FakeHttpServer> startFakeGoogle(const QString &googleId, 
                                                           {QStringLiteral("email_verified"), true},
                                                           {QStringLiteral("name"), name},
                                                           {QStringLiteral("picture"), QString()}})
-                                        .toJson(QJsonDocument::Compact);
+                                    .toJson(QJsonDocument::Compact);
     google->setHandler([userInfo](const FakeHttpRequest &req) {
         const QUrl url(QString::fromUtf8(req.target));
-        if (url.path() == QLatin1String("/auth")) {
+        if (url.path() == QStringLiteral("/auth")) {
             const QUrlQuery q(url);
             QUrl back(q.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
-            back.setQuery(QStringLiteral("code=fake-code&state=")
-                          + q.queryItemValue(QStringLiteral("state"), QUrl::FullyEncoded));
+            back.setQuery(QStringLiteral("code=fake-code&state=") +
+                          q.queryItemValue(QStringLiteral("state"), QUrl::FullyEncoded));
             FakeHttpResponse r;
             r.status = 302;
             r.contentType = "";
             r.headers = {{"Location", back.toEncoded()}};
             return r;
         }
-        if (url.path() == QLatin1String("/token"))
+        if (url.path() == QStringLiteral("/token"))
             return FakeHttpResponse::json(R"({"access_token":"fake-access","token_type":"Bearer","expires_in":3600})");
-        if (url.path() == QLatin1String("/userinfo"))
+        if (url.path() == QStringLiteral("/userinfo"))
             return FakeHttpResponse::json(userInfo);
         return FakeHttpResponse::json(R"({})", 404);
     });

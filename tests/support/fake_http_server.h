@@ -30,15 +30,16 @@ struct FakeHttpResponse
 {
     FakeHttpResponse() = default;
     FakeHttpResponse(int status, QByteArray body, QByteArray contentType = "application/json")
-        : status(status), body(std::move(body)), contentType(std::move(contentType))
-    {
-    }
+        : status(status),
+          body(std::move(body)),
+          contentType(std::move(contentType))
+    {}
 
     int status = 200;
     QByteArray body;
-    QByteArray contentType = "application/json"; ///< empty: no Content-Type header
-    int delayMs = 0;                              ///< wait this long before answering
-    bool neverAnswer = false;                     ///< keep the connection open and silent
+    QByteArray contentType = "application/json";      ///< empty: no Content-Type header
+    int delayMs = 0;                                  ///< wait this long before answering
+    bool neverAnswer = false;                         ///< keep the connection open and silent
     QList<std::pair<QByteArray, QByteArray>> headers; ///< further response headers
 
     static FakeHttpResponse json(const QByteArray &body, int status = 200) { return FakeHttpResponse(status, body); }

@@ -120,12 +120,24 @@ QNetworkReply *MockNetworkAccessManager::createRequest(Operation op, const QNetw
 {
     Recorded rec;
     switch (op) {
-    case GetOperation: rec.verb = "GET"; break;
-    case PostOperation: rec.verb = "POST"; break;
-    case PutOperation: rec.verb = "PUT"; break;
-    case DeleteOperation: rec.verb = "DELETE"; break;
-    case HeadOperation: rec.verb = "HEAD"; break;
-    default: rec.verb = request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray(); break;
+    case GetOperation:
+        rec.verb = "GET";
+        break;
+    case PostOperation:
+        rec.verb = "POST";
+        break;
+    case PutOperation:
+        rec.verb = "PUT";
+        break;
+    case DeleteOperation:
+        rec.verb = "DELETE";
+        break;
+    case HeadOperation:
+        rec.verb = "HEAD";
+        break;
+    default:
+        rec.verb = request.attribute(QNetworkRequest::CustomVerbAttribute).toByteArray();
+        break;
     }
     rec.url = request.url();
     rec.request = request;
@@ -156,11 +168,13 @@ QNetworkReply *MockNetworkAccessManager::createRequest(Operation op, const QNetw
 
 QString makeTestToken(qint64 expSeconds, const QString &userId)
 {
-    const QByteArray header = QByteArray(R"({"alg":"HS256","typ":"JWT"})").toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const QByteArray header = QByteArray(R"({"alg":"HS256","typ":"JWT"})")
+                                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     QJsonObject payload{{QStringLiteral("id"), userId},
                         {QStringLiteral("type"), QStringLiteral("auth")},
                         {QStringLiteral("exp"), double(expSeconds)}};
-    const QByteArray body = QJsonDocument(payload).toJson(QJsonDocument::Compact)
+    const QByteArray body = QJsonDocument(payload)
+                                .toJson(QJsonDocument::Compact)
                                 .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     return QString::fromLatin1(header + '.' + body + ".c2lnbmF0dXJl");
 }

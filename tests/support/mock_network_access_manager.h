@@ -81,7 +81,10 @@ public:
     void enqueueEmpty(int status = 204);
     /// Answers every request through `responder` instead of the queue (the
     /// responder may also leave the reply unanswered and keep it).
-    void setResponder(std::function<void(const Recorded &, MockReply *)> responder) { m_responder = std::move(responder); }
+    void setResponder(std::function<void(const Recorded &, MockReply *)> responder)
+    {
+        m_responder = std::move(responder);
+    }
 
     /// Every request so far, in order.
     const QList<Recorded> &requests() const { return m_requests; }

@@ -8,10 +8,26 @@
 class NoTaskServices : public BackgroundTaskServices
 {
 public:
-    QCoro::Task<Transaction> parseReceiptImage(QString) override { fail(); co_return {}; }
-    QCoro::Task<Transaction> parseReceiptText(QString) override { fail(); co_return {}; }
-    QCoro::Task<Transaction> parseTextToTransaction(QString) override { fail(); co_return {}; }
-    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { fail(); co_return {}; }
+    QCoro::Task<Transaction> parseReceiptImage(QString) override
+    {
+        fail();
+        co_return {};
+    }
+    QCoro::Task<Transaction> parseReceiptText(QString) override
+    {
+        fail();
+        co_return {};
+    }
+    QCoro::Task<Transaction> parseTextToTransaction(QString) override
+    {
+        fail();
+        co_return {};
+    }
+    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override
+    {
+        fail();
+        co_return {};
+    }
     Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
 
 private:

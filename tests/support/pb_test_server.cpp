@@ -151,8 +151,7 @@ bool PbTestServer::start()
 
     int status = 0;
     const QJsonObject auth = request("POST", QStringLiteral("/api/collections/_superusers/auth-with-password"),
-                                     {{"identity", m_superuserEmail}, {"password", m_superuserPassword}}, {},
-                                     &status);
+                                     {{"identity", m_superuserEmail}, {"password", m_superuserPassword}}, {}, &status);
     m_superuserToken = auth.value("token").toString();
     if (status != 200 || m_superuserToken.isEmpty()) {
         m_error = QStringLiteral("superuser sign-in failed with status %1").arg(status);
@@ -221,7 +220,8 @@ bool PbTestServer::waitForHealth(int timeoutMs)
             return true;
         QTest::qWait(100);
     }
-    m_error = QStringLiteral("no answer from /api/health within %1 ms: %2").arg(timeoutMs).arg(QString::fromUtf8(m_output));
+    m_error =
+        QStringLiteral("no answer from /api/health within %1 ms: %2").arg(timeoutMs).arg(QString::fromUtf8(m_output));
     return false;
 }
 
@@ -255,8 +255,9 @@ bool PbTestServer::waitForOutput(const QByteArray &needle, int timeoutMs)
 QString PbTestServer::waitForMailToken(const QString &kind, const QString &email, int timeoutMs)
 {
     // One log line per mail: msg="outgoing mail (not sent)" kind=... to=... subject=... links=... token=...
-    const QRegularExpression line(QStringLiteral("outgoing mail \\(not sent\\)[^\\n]*kind=%1 [^\\n]*to=%2 [^\\n]*token=(\\S+)")
-                                      .arg(QRegularExpression::escape(kind), QRegularExpression::escape(email)));
+    const QRegularExpression line(
+        QStringLiteral("outgoing mail \\(not sent\\)[^\\n]*kind=%1 [^\\n]*to=%2 [^\\n]*token=(\\S+)")
+            .arg(QRegularExpression::escape(kind), QRegularExpression::escape(email)));
     QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         QString token;

@@ -68,8 +68,8 @@ public:
     QJsonObject request(const QByteArray &method, const QString &path, const QJsonObject &body = {},
                         const QString &token = QString(), int *status = nullptr);
     /// Like request(), with the raw answer body.
-    QByteArray requestRaw(const QByteArray &method, const QString &path, const QByteArray &body,
-                          const QString &token, int *status);
+    QByteArray requestRaw(const QByteArray &method, const QString &path, const QByteArray &body, const QString &token,
+                          int *status);
 
     /// Runs the server binary with other arguments (not serve) and waits; the exit code, -1 if it did not run.
     int runCommand(const QStringList &args, QByteArray *output = nullptr, int timeoutMs = 30000);

@@ -28,11 +28,12 @@ int g_recorders = 0;
 
 void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 {
-    const bool qmlMessage = ctx.category && (qstrncmp(ctx.category, "qml", 3) == 0 || qstrncmp(ctx.category, "js", 2) == 0);
+    const bool qmlMessage =
+        ctx.category && (qstrncmp(ctx.category, "qml", 3) == 0 || qstrncmp(ctx.category, "js", 2) == 0);
     if (type == QtWarningMsg || type == QtCriticalMsg || (qmlMessage && type != QtDebugMsg && type != QtInfoMsg)) {
         // Only QML and JavaScript warnings count: other areas log on purpose.
-        if (qmlMessage || msg.contains(QLatin1String(".qml:")) || msg.startsWith(QLatin1String("file:"))
-            || msg.startsWith(QLatin1String("qrc:"))) {
+        if (qmlMessage || msg.contains(QStringLiteral(".qml:")) || msg.startsWith(QStringLiteral("file:")) ||
+            msg.startsWith(QStringLiteral("qrc:"))) {
             QMutexLocker lock(&g_mutex);
             g_warnings << msg;
         }
@@ -81,7 +82,8 @@ QQuickItem *findItem(QQuickItem *from, const QString &objectName)
 }
 
 QmlScene::QmlScene(const QByteArray &qml, QSize size)
-    : m_engine(std::make_unique<QQmlEngine>()), m_window(std::make_unique<QQuickWindow>())
+    : m_engine(std::make_unique<QQmlEngine>()),
+      m_window(std::make_unique<QQuickWindow>())
 {
     registerFonts();
     // The window's title bar is coloured through this channel once the theme
@@ -107,7 +109,8 @@ QmlScene::QmlScene(const QByteArray &qml, QSize size)
     component.completeCreate();
     m_root = item;
     QObject::connect(m_window.get(), &QWindow::widthChanged, item, [item, this] { item->setWidth(m_window->width()); });
-    QObject::connect(m_window.get(), &QWindow::heightChanged, item, [item, this] { item->setHeight(m_window->height()); });
+    QObject::connect(m_window.get(), &QWindow::heightChanged, item,
+                     [item, this] { item->setHeight(m_window->height()); });
     m_window->show();
     m_window->requestActivate();
     QTest::qWaitForWindowExposed(m_window.get());

@@ -15,8 +15,7 @@
 // As a base of a device fixture the stack outlives the fixture's own
 // members: a fixture that owns the database or the client below the stack
 // calls tearDownSync() first in its destructor.
-template<typename Backend, typename Engine = SyncEngine>
-struct SyncStack
+template <typename Backend, typename Engine = SyncEngine> struct SyncStack
 {
     enum Realtime { WithRealtime, WithoutRealtime };
 

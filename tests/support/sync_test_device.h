@@ -63,10 +63,7 @@ struct SyncTestDevice : SyncStack<PbSyncBackend>
         auto job = [sql, args](DbConnection &c) { c.execute(sql, args); };
         co_await db->run(std::move(job));
     }
-    void exec(const QString &sql, const QVariantList &args = {})
-    {
-        TestSupport::wait(execAsync(sql, args));
-    }
+    void exec(const QString &sql, const QVariantList &args = {}) { TestSupport::wait(execAsync(sql, args)); }
     QList<SqlRow> query(const QString &sql, const QVariantList &args = {})
     {
         auto job = [sql, args](DbConnection &c) { return c.query(sql, args); };

@@ -9,10 +9,10 @@
 // The options of a biometric prompt.
 struct BiometricPromptOptions
 {
-    bool biometricOnly = true;         ///< refuse PIN, pattern and password
-    bool stickyAuth = true;            ///< survive a trip to the background
-    bool useErrorDialogs = true;       ///< let the platform show its own errors
-    bool sensitiveTransaction = true;  ///< ask for explicit confirmation
+    bool biometricOnly = true;        ///< refuse PIN, pattern and password
+    bool stickyAuth = true;           ///< survive a trip to the background
+    bool useErrorDialogs = true;      ///< let the platform show its own errors
+    bool sensitiveTransaction = true; ///< ask for explicit confirmation
 };
 
 // The platform failed to run a biometric prompt (no sensor, refused).

@@ -20,7 +20,7 @@ void LinkOpener::setInstance(LinkOpener *opener)
 bool DesktopLinkOpener::canOpen(const QUrl &url)
 {
     const QString scheme = url.scheme();
-    return url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("mailto"));
+    return url.isValid() && (scheme == QStringLiteral("https") || scheme == QStringLiteral("mailto"));
 }
 
 bool DesktopLinkOpener::open(const QUrl &url, LinkMode)

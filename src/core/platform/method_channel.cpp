@@ -14,13 +14,13 @@ QHash<QString, MethodChannel::Handler> &handlers()
 }
 } // namespace
 
-void MethodChannel::invokeMethod(const QString &method, const QVariant &arguments,
-                                 OnSuccess onSuccess, OnError onError) const
+void MethodChannel::invokeMethod(const QString &method, const QVariant &arguments, OnSuccess onSuccess,
+                                 OnError onError) const
 {
     // The answer always arrives later, as from a real runner on another side.
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [name = m_name, method, arguments, onSuccess = std::move(onSuccess),
-                        onError = std::move(onError)] {
+    QTimer::singleShot(
+        0, QCoreApplication::instance(),
+        [name = m_name, method, arguments, onSuccess = std::move(onSuccess), onError = std::move(onError)] {
         const auto it = handlers().constFind(name);
         if (it == handlers().constEnd()) {
             if (onError)
@@ -36,7 +36,7 @@ void MethodChannel::invokeMethod(const QString &method, const QVariant &argument
             if (onError)
                 onError(Errors::displayText(e));
         }
-    });
+        });
 }
 
 void MethodChannel::setHandler(const QString &channel, Handler handler)

@@ -21,8 +21,7 @@ public:
 
     // Sends a call and returns at once; exactly one of the callbacks runs later
     // on the event loop. No handler on the channel is an error too.
-    void invokeMethod(const QString &method, const QVariant &arguments, OnSuccess onSuccess,
-                      OnError onError) const;
+    void invokeMethod(const QString &method, const QVariant &arguments, OnSuccess onSuccess, OnError onError) const;
 
     // Installs (or with an empty handler removes) the receiving end of a channel.
     static void setHandler(const QString &channel, Handler handler);

@@ -29,8 +29,8 @@ QString escaped(QString text)
 // The bus answered that nobody serves notifications (and none can be started).
 bool noNotificationServer(const QDBusError &error)
 {
-    return error.type() == QDBusError::ServiceUnknown
-           || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+    return error.type() == QDBusError::ServiceUnknown ||
+           error.name() == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
 
 // Sends `msg` without blocking and awaits its answer.
@@ -52,8 +52,7 @@ QCoro::Task<bool> DesktopNotificationPlatform::requestPermission()
     co_return false;
 }
 
-QCoro::Task<> DesktopNotificationPlatform::show(int id, QString channelId, QString title,
-                                                QString body, QString payload)
+QCoro::Task<> DesktopNotificationPlatform::show(int id, QString channelId, QString title, QString body, QString payload)
 {
     Q_UNUSED(channelId);
     Q_UNUSED(payload);
@@ -99,8 +98,7 @@ QCoro::Task<> DesktopNotificationPlatform::cancel(int id)
     if (it == m_serverIds.constEnd() || !bus.isConnected())
         co_return;
     QPointer self(this);
-    QDBusMessage msg = QDBusMessage::createMethodCall(kService, kPath, kService,
-                                                      QStringLiteral("CloseNotification"));
+    QDBusMessage msg = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
     msg << *it;
     m_serverIds.erase(it);
     const QDBusMessage reply = co_await callAsync(bus, msg);

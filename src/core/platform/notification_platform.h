@@ -19,11 +19,9 @@ public:
     // Whether notifications may be shown.
     virtual QCoro::Task<bool> requestPermission() = 0;
     // Shows a notification now.
-    virtual QCoro::Task<> show(int id, QString channelId, QString title, QString body,
-                               QString payload) = 0;
+    virtual QCoro::Task<> show(int id, QString channelId, QString title, QString body, QString payload) = 0;
     // Schedules a notification at a local time of a zone, repeating daily at that time.
-    virtual QCoro::Task<> scheduleDaily(int id, QString channelId, QString title, QString body,
-                                        QDateTime at) = 0;
+    virtual QCoro::Task<> scheduleDaily(int id, QString channelId, QString title, QString body, QDateTime at) = 0;
     // Cancels a shown or scheduled notification.
     virtual QCoro::Task<> cancel(int id) = 0;
     // The system's time-zone id; empty when it cannot be read.

@@ -15,17 +15,16 @@ QString defaultPath()
 {
     // The app-config folder follows QStandardPaths, so test mode keeps tests
     // away from the user's real settings.
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-           + QStringLiteral("/preferences.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/preferences.ini");
 }
 } // namespace
 
 Preferences::Preferences(QObject *parent) : Preferences(defaultPath(), parent) {}
 
 Preferences::Preferences(const QString &filePath, QObject *parent)
-    : QObject(parent), m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
-{
-}
+    : QObject(parent),
+      m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+{}
 
 Preferences::~Preferences()
 {
@@ -57,7 +56,7 @@ bool Preferences::contains(const QString &key) const
 std::optional<QString> Preferences::text(const QString &key) const
 {
     const QString raw = m_settings->value(key).toString();
-    if (!m_settings->contains(key) || !raw.startsWith(QLatin1String("s:")))
+    if (!m_settings->contains(key) || !raw.startsWith(QStringLiteral("s:")))
         return std::nullopt;
     return raw.mid(2);
 }
@@ -65,7 +64,7 @@ std::optional<QString> Preferences::text(const QString &key) const
 std::optional<qint64> Preferences::integer(const QString &key) const
 {
     const QString raw = m_settings->value(key).toString();
-    if (!m_settings->contains(key) || !raw.startsWith(QLatin1String("i:")))
+    if (!m_settings->contains(key) || !raw.startsWith(QStringLiteral("i:")))
         return std::nullopt;
     bool ok = false;
     const qint64 v = raw.mid(2).toLongLong(&ok);
@@ -77,9 +76,9 @@ std::optional<bool> Preferences::boolean(const QString &key) const
     const QString raw = m_settings->value(key).toString();
     if (!m_settings->contains(key))
         return std::nullopt;
-    if (raw == QLatin1String("b:1"))
+    if (raw == QStringLiteral("b:1"))
         return true;
-    if (raw == QLatin1String("b:0"))
+    if (raw == QStringLiteral("b:0"))
         return false;
     return std::nullopt;
 }

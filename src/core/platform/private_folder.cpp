@@ -60,7 +60,8 @@ QString ensureOwn(const QString &path, QString *error)
             return refuse(QStringLiteral("the folder is a link"));
         return refuse(QString::fromLocal8Bit(std::strerror(code)));
     }
-    struct stat st {};
+    struct stat st
+    {};
     QString reason;
     if (::fstat(fd, &st) != 0)
         reason = QString::fromLocal8Bit(std::strerror(errno));

@@ -58,7 +58,7 @@ QCoro::Task<SpeechSession> SpeechRecognizer::listen(QObject *screen, SpeechListe
     }
 
     const SpeechSession session(m_nextId++);
-    m_last = Dictation{session.id(), screen, screen, true, options.cancelOnError, std::move(onResult),
+    m_last = Dictation{session.id(),           screen, screen, true, options.cancelOnError, std::move(onResult),
                        std::move(onSoundLevel)};
     if (interrupted)
         interrupted(SpeechError{kInterrupted, true});

@@ -18,12 +18,12 @@ struct SpeechListenOptions
 
     QString localeId = QStringLiteral("id_ID");
     Mode listenMode = Mode::confirmation;
-    bool partialResults = true;         ///< report the words so far, not only the final text
-    bool onDevice = false;              ///< insist on on-device recognition
+    bool partialResults = true; ///< report the words so far, not only the final text
+    bool onDevice = false;      ///< insist on on-device recognition
     bool autoPunctuation = false;
     bool enableHapticFeedback = false;
-    bool cancelOnError = true;          ///< a permanent error ends the dictation
-    int sampleRate = 0;                 ///< 0: the platform's default
+    bool cancelOnError = true;                          ///< a permanent error ends the dictation
+    int sampleRate = 0;                                 ///< 0: the platform's default
     std::optional<std::chrono::milliseconds> listenFor; ///< none: no limit on the listening time
     std::optional<std::chrono::milliseconds> pauseFor;  ///< none: no limit on pauses
 };

@@ -58,8 +58,7 @@ DesktopColorScheme::DesktopColorScheme(QObject *parent) : SystemColorScheme(pare
         return;
     bus.connect(kPortalService, kPortalPath, kSettings, QStringLiteral("SettingChanged"), this,
                 SLOT(onPortalSettingChanged(QString, QString, QDBusVariant)));
-    QDBusMessage msg = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings,
-                                                      QStringLiteral("Read"));
+    QDBusMessage msg = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings, QStringLiteral("Read"));
     msg << kAppearance << kColorScheme;
     // Asked without blocking start-up; until it answers the palette decides.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(msg, 1000), this);
@@ -82,8 +81,7 @@ bool DesktopColorScheme::isDark() const
     return paletteIsDark();
 }
 
-void DesktopColorScheme::onPortalSettingChanged(const QString &ns, const QString &key,
-                                                const QDBusVariant &value)
+void DesktopColorScheme::onPortalSettingChanged(const QString &ns, const QString &key, const QDBusVariant &value)
 {
     if (ns == kAppearance && key == kColorScheme)
         setPortalValue(unwrap(value.variant()));

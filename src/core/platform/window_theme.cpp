@@ -82,20 +82,22 @@ void applyToWindows(const WindowThemeRunner::Message &m)
 
 void WindowThemeRunner::install()
 {
-    MethodChannel::setHandler(QString::fromLatin1(WindowsWindowTheme::channelName),
-                              [](const QString &method, const QVariant &args) -> QVariant {
-        if (method != QLatin1String("setTheme"))
-            throw AppException(QStringLiteral("MissingPluginException(No implementation found for method %1)").arg(method));
-        const QVariantMap map = args.toMap();
-        Message m;
-        m.background = quint32(map.value(QStringLiteral("background")).toLongLong());
-        m.foreground = quint32(map.value(QStringLiteral("foreground")).toLongLong());
-        m.isDark = map.value(QStringLiteral("isDark")).toBool();
-        last() = m;
-        ++count();
-        applyToWindows(m);
-        return true;
-    });
+    MethodChannel::setHandler(
+        QString::fromLatin1(WindowsWindowTheme::channelName),
+        [](const QString &method, const QVariant &args) -> QVariant {
+            if (method != QStringLiteral("setTheme"))
+                throw AppException(
+                    QStringLiteral("MissingPluginException(No implementation found for method %1)").arg(method));
+            const QVariantMap map = args.toMap();
+            Message m;
+            m.background = quint32(map.value(QStringLiteral("background")).toLongLong());
+            m.foreground = quint32(map.value(QStringLiteral("foreground")).toLongLong());
+            m.isDark = map.value(QStringLiteral("isDark")).toBool();
+            last() = m;
+            ++count();
+            applyToWindows(m);
+            return true;
+        });
 }
 
 void WindowThemeRunner::uninstall()

@@ -30,7 +30,7 @@ QString toText(AppPalette palette)
 
 QString displayName(AppPalette palette)
 {
-    static const char *const names[count] = {"Autumn Gold", "Desert Warm", "Orchid Purple",
+    static const char *const names[count] = {"Autumn Gold",  "Desert Warm",  "Orchid Purple",
                                              "Rose Crimson", "Sage Emerald", "Sage Olive"};
     return QString::fromLatin1(names[int(palette)]);
 }

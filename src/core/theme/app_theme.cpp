@@ -17,9 +17,9 @@ QString name(ThemeMode mode)
 
 ThemeMode fromName(const QString &text)
 {
-    if (text == QLatin1String("light"))
+    if (text == QStringLiteral("light"))
         return ThemeMode::light;
-    if (text == QLatin1String("dark"))
+    if (text == QStringLiteral("dark"))
         return ThemeMode::dark;
     return ThemeMode::system;
 }

@@ -27,8 +27,8 @@ bool resolvesDark(ThemeMode mode, bool platformDark);
 // A built theme: its brightness and the colour roles it carries, if any.
 struct ThemeData
 {
-    bool isDark = false;                          ///< brightness of the theme
-    std::optional<AppColorsExtension> extension;  ///< the colour roles it carries
+    bool isDark = false;                         ///< brightness of the theme
+    std::optional<AppColorsExtension> extension; ///< the colour roles it carries
 };
 
 // Builds the light and dark themes of a palette and answers the lookups that

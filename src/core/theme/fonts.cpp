@@ -8,10 +8,9 @@ namespace Fonts {
 
 bool registerAll()
 {
-    static const char *const files[] = {
-        "PlusJakartaSans_400Regular.ttf", "PlusJakartaSans_500Medium.ttf",
-        "PlusJakartaSans_600SemiBold.ttf", "PlusJakartaSans_700Bold.ttf",
-        "PlusJakartaSans_800ExtraBold.ttf", "lucide.ttf"};
+    static const char *const files[] = {"PlusJakartaSans_400Regular.ttf",   "PlusJakartaSans_500Medium.ttf",
+                                        "PlusJakartaSans_600SemiBold.ttf",  "PlusJakartaSans_700Bold.ttf",
+                                        "PlusJakartaSans_800ExtraBold.ttf", "lucide.ttf"};
     static bool done = false;
     static bool ok = true;
     if (done)

@@ -151,8 +151,8 @@ QString CurrencyFormatQml::compact(double amount) const
     const qint64 whole = roundToRupiah(amount, &fits);
     if (fits)
         return CurrencyFormat::compact(whole);
-    return QStringLiteral("Rp ") + CurrencyFormat::decimalId(std::fabs(amount) / double(kMilliard))
-        + QStringLiteral(" Miliar");
+    return QStringLiteral("Rp ") + CurrencyFormat::decimalId(std::fabs(amount) / double(kMilliard)) +
+           QStringLiteral(" Miliar");
 }
 
 QString CurrencyFormatQml::chartCenter(double amount) const

@@ -26,7 +26,8 @@ const QList<Pattern> &patterns()
     static const QRegularExpression::PatternOptions opts = QRegularExpression::CaseInsensitiveOption;
     static const QList<Pattern> list{
         {QRegularExpression(
-             QStringLiteral(R"((?:rp\.?\s*)?(\d+(?:[.,]\d+)*)\s*(ribu|rebu|rbu|rb|k|jt|juta|mio|miliar|milyar|milliar|bio|billion)\b)"),
+             QStringLiteral(
+                 R"((?:rp\.?\s*)?(\d+(?:[.,]\d+)*)\s*(ribu|rebu|rbu|rb|k|jt|juta|mio|miliar|milyar|milliar|bio|billion)\b)"),
              opts),
          0.95, true, false},
         {QRegularExpression(QStringLiteral(R"((?:rp\.?\s*)?(\d+(?:[.,]\d+)*)\s*(rb|rbu|k|jt)\b)"), opts), 0.90, true,
@@ -105,8 +106,8 @@ std::optional<double> readNumber(const QString &s)
     return readNumber(QStringView(s));
 }
 
-std::optional<AmountParseResult> fromMatch(const QString &token, const QString &unit,
-                                           qsizetype start, double confidence, bool forceThousandSeparator,
+std::optional<AmountParseResult> fromMatch(const QString &token, const QString &unit, qsizetype start,
+                                           double confidence, bool forceThousandSeparator,
                                            const std::function<bool()> &largeScale)
 {
     const std::optional<double> value = IndonesianAmountParser::parseNumericToken(token, forceThousandSeparator);
@@ -147,8 +148,8 @@ std::optional<double> readEdited(QStringView token, char16_t drop, char16_t from
 
 struct Groups
 {
-    qsizetype count = 0;     // groups between the separators
-    qsizetype secondSize = 0; // length of the second group
+    qsizetype count = 0;       // groups between the separators
+    qsizetype secondSize = 0;  // length of the second group
     bool laterAllThree = true; // every group after the first has three characters
 };
 
@@ -236,8 +237,8 @@ std::optional<AmountParseResult> IndonesianAmountParser::findBest(const QString 
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
             const QString unit = p.hasUnit ? m.captured(2) : QString();
-            if (auto c = fromMatch(m.captured(1), unit, m.capturedStart(0), p.confidence,
-                                   p.forceThousandSeparator, impliesLargeScale))
+            if (auto c = fromMatch(m.captured(1), unit, m.capturedStart(0), p.confidence, p.forceThousandSeparator,
+                                   impliesLargeScale))
                 best = c; // matches come in text order: a later one wins
         }
         if (best)

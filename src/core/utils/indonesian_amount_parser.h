@@ -7,9 +7,9 @@
 // One candidate amount found in a sentence.
 struct AmountParseResult
 {
-    qint64 amount = 0;       ///< whole rupiah, above 0 and below 10^12
-    qsizetype start = 0;     ///< offset of the match in the lower-cased, trimmed text
-    double confidence = 0;   ///< 0.95, 0.90, 0.88 or 0.75, by the pattern that matched
+    qint64 amount = 0;     ///< whole rupiah, above 0 and below 10^12
+    qsizetype start = 0;   ///< offset of the match in the lower-cased, trimmed text
+    double confidence = 0; ///< 0.95, 0.90, 0.88 or 0.75, by the pattern that matched
 };
 
 // Finds the most likely rupiah amount in a free Indonesian sentence

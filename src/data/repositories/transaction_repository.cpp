@@ -56,8 +56,8 @@ private:
         const auto textOrNull = [&](int c) { return view.isText(m_index[c]) || view.isNull(m_index[c]); };
         const auto integer = [&](int c) { return view.isInteger(m_index[c]); };
         const auto text = [&](int c) { return view.isText(m_index[c]); };
-        if (!intOrNull(Id) || !textOrNull(UserId) || !integer(Amount) || !integer(IsExpense) || !text(Category)
-            || !text(Date) || !textOrNull(Note) || !textOrNull(PbId) || !integer(IsSynced) || !integer(IsDeleted))
+        if (!intOrNull(Id) || !textOrNull(UserId) || !integer(Amount) || !integer(IsExpense) || !text(Category) ||
+            !text(Date) || !textOrNull(Note) || !textOrNull(PbId) || !integer(IsSynced) || !integer(IsDeleted))
             return false;
         const auto optionalText = [&](int c) -> std::optional<QString> {
             if (view.isNull(m_index[c]))

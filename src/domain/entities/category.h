@@ -11,12 +11,12 @@
 // A kind of income or expense; transactions and budgets name it by `name`.
 struct Category
 {
-    std::optional<qint64> id;  ///< local row id
-    QString userId;            ///< owner's user id
-    QString name;              ///< what transactions and budgets store
-    bool isExpense = true;     ///< false for an income category
-    QString iconName;          ///< key into the category icon table (CategoryIcons)
-    qint64 colorValue = 0;     ///< 32-bit ARGB, alpha in the top byte
+    std::optional<qint64> id; ///< local row id
+    QString userId;           ///< owner's user id
+    QString name;             ///< what transactions and budgets store
+    bool isExpense = true;    ///< false for an income category
+    QString iconName;         ///< key into the category icon table (CategoryIcons)
+    qint64 colorValue = 0;    ///< 32-bit ARGB, alpha in the top byte
 
     // The colour of `colorValue` (alpha, red, green, blue from the top byte down).
     QColor color() const { return QColor::fromRgba(QRgb(quint32(colorValue))); }

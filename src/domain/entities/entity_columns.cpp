@@ -4,37 +4,50 @@ namespace EntityColumns {
 
 const QStringList &transactionColumns()
 {
-    static const QStringList c{u"id"_qs, u"user_id"_qs, u"amount"_qs, u"is_expense"_qs, u"category"_qs,
-                               u"date"_qs, u"note"_qs, u"pb_id"_qs, u"is_synced"_qs, u"is_deleted"_qs};
+    static const QStringList c{QStringLiteral("id"),         QStringLiteral("user_id"),  QStringLiteral("amount"),
+                               QStringLiteral("is_expense"), QStringLiteral("category"), QStringLiteral("date"),
+                               QStringLiteral("note"),       QStringLiteral("pb_id"),    QStringLiteral("is_synced"),
+                               QStringLiteral("is_deleted")};
     return c;
 }
 
 const QStringList &budgetColumns()
 {
-    static const QStringList c{u"id"_qs, u"user_id"_qs, u"category"_qs, u"amount"_qs, u"period"_qs,
-                               u"warning_threshold"_qs, u"pb_id"_qs, u"is_synced"_qs, u"is_deleted"_qs};
+    static const QStringList c{
+        QStringLiteral("id"),     QStringLiteral("user_id"),   QStringLiteral("category"),
+        QStringLiteral("amount"), QStringLiteral("period"),    QStringLiteral("warning_threshold"),
+        QStringLiteral("pb_id"),  QStringLiteral("is_synced"), QStringLiteral("is_deleted")};
     return c;
 }
 
 const QStringList &goalColumns()
 {
-    static const QStringList c{u"id"_qs, u"user_id"_qs, u"name"_qs, u"target_amount"_qs, u"current_amount"_qs,
-                               u"deadline"_qs, u"icon_name"_qs, u"color_value"_qs, u"pb_id"_qs, u"is_synced"_qs,
-                               u"is_deleted"_qs};
+    static const QStringList c{QStringLiteral("id"),
+                               QStringLiteral("user_id"),
+                               QStringLiteral("name"),
+                               QStringLiteral("target_amount"),
+                               QStringLiteral("current_amount"),
+                               QStringLiteral("deadline"),
+                               QStringLiteral("icon_name"),
+                               QStringLiteral("color_value"),
+                               QStringLiteral("pb_id"),
+                               QStringLiteral("is_synced"),
+                               QStringLiteral("is_deleted")};
     return c;
 }
 
 const QStringList &chatMessageColumns()
 {
-    static const QStringList c{u"id"_qs, u"user_id"_qs, u"text"_qs, u"is_user"_qs, u"timestamp"_qs,
-                               u"image_path"_qs};
+    static const QStringList c{QStringLiteral("id"),      QStringLiteral("user_id"),   QStringLiteral("text"),
+                               QStringLiteral("is_user"), QStringLiteral("timestamp"), QStringLiteral("image_path")};
     return c;
 }
 
 const QStringList &categoryColumns()
 {
-    static const QStringList c{u"id"_qs, u"user_id"_qs, u"name"_qs, u"is_expense"_qs, u"icon_name"_qs,
-                               u"color_value"_qs};
+    static const QStringList c{QStringLiteral("id"),        QStringLiteral("user_id"),
+                               QStringLiteral("name"),      QStringLiteral("is_expense"),
+                               QStringLiteral("icon_name"), QStringLiteral("color_value")};
     return c;
 }
 

@@ -8,8 +8,7 @@ SqlRow::SqlRow(std::initializer_list<std::pair<QString, QVariant>> entries)
         insert(column, value);
 }
 
-SqlRow::SqlRow(QStringList columns, QVariantList values)
-    : m_columns(std::move(columns)), m_values(std::move(values))
+SqlRow::SqlRow(QStringList columns, QVariantList values) : m_columns(std::move(columns)), m_values(std::move(values))
 {
     Q_ASSERT(m_columns.size() == m_values.size());
 }

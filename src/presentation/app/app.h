@@ -61,11 +61,14 @@ class App : public QObject
     Q_PROPERTY(CategoryNotifier *categoryProvider READ categoryProvider NOTIFY userHoldersChanged)
     Q_PROPERTY(ChatHistoryNotifier *chatHistoryProvider READ chatHistoryProvider NOTIFY chatHistoryProviderChanged)
     Q_PROPERTY(BackgroundTaskNotifier *backgroundTaskProvider READ backgroundTaskProvider NOTIFY userHoldersChanged)
-    Q_PROPERTY(PendingTransactionNotifier *pendingTransactionProvider READ pendingTransactionProvider NOTIFY userHoldersChanged)
+    Q_PROPERTY(PendingTransactionNotifier *pendingTransactionProvider READ pendingTransactionProvider NOTIFY
+                   userHoldersChanged)
     Q_PROPERTY(NotificationNotifier *notificationProvider READ notificationProvider NOTIFY userHoldersChanged)
     // Derived figures of the transaction holder (follow its replacement).
-    Q_PROPERTY(ListModelBase *monthlyTransactionsProvider READ monthlyTransactionsProvider NOTIFY transactionProviderChanged)
-    Q_PROPERTY(ListModelBase *last7DaysExpensesProvider READ last7DaysExpensesProvider NOTIFY transactionProviderChanged)
+    Q_PROPERTY(
+        ListModelBase *monthlyTransactionsProvider READ monthlyTransactionsProvider NOTIFY transactionProviderChanged)
+    Q_PROPERTY(
+        ListModelBase *last7DaysExpensesProvider READ last7DaysExpensesProvider NOTIFY transactionProviderChanged)
     Q_PROPERTY(qint64 totalIncomeProvider READ totalIncomeProvider NOTIFY totalsChanged)
     Q_PROPERTY(qint64 totalExpenseProvider READ totalExpenseProvider NOTIFY totalsChanged)
     Q_PROPERTY(qint64 totalBalanceProvider READ totalBalanceProvider NOTIFY totalsChanged)

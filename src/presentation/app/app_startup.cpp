@@ -67,9 +67,8 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
     if (options.loadEnv)
         EnvConfig::loadDefault();
 
-    services->preferences = options.preferencesPath.isEmpty()
-            ? std::make_unique<Preferences>()
-            : std::make_unique<Preferences>(options.preferencesPath);
+    services->preferences = options.preferencesPath.isEmpty() ? std::make_unique<Preferences>()
+                                                              : std::make_unique<Preferences>(options.preferencesPath);
     Preferences::setInstance(services->preferences.get());
 
     std::shared_ptr<SecureStore> store = options.protectedStore;
@@ -85,8 +84,8 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
         co_await services->database->init();
     } catch (const std::exception &e) {
         // C++ keeps no stack trace to print; the error says where it failed.
-        qCCritical(lcDb).noquote() << QStringLiteral("LocalDbService init failed: ") + Errors::displayText(e)
-                        + QStringLiteral("\n") + QStringLiteral("(LocalDbService::init)");
+        qCCritical(lcDb).noquote() << QStringLiteral("LocalDbService init failed: ") + Errors::displayText(e) +
+                                          QStringLiteral("\n") + QStringLiteral("(LocalDbService::init)");
     }
 
     services->notifications = std::make_unique<LocalNotificationService>();
@@ -94,9 +93,9 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
     try {
         co_await services->notifications->init();
     } catch (const std::exception &e) {
-        qCCritical(lcNotify).noquote() << QStringLiteral("LocalNotificationService init failed: ")
-                        + Errors::displayText(e) + QStringLiteral("\n")
-                        + QStringLiteral("(LocalNotificationService::init)");
+        qCCritical(lcNotify).noquote() << QStringLiteral("LocalNotificationService init failed: ") +
+                                              Errors::displayText(e) + QStringLiteral("\n") +
+                                              QStringLiteral("(LocalNotificationService::init)");
     }
 
     services->syncBackend = std::make_unique<PbSyncBackend>(PbCore::instance()->pb());
@@ -107,8 +106,8 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
     if (app)
         app->setServices(PocketbaseService::instance(), services->sync.get(), services->realtime.get());
 
-    services->auth = std::make_unique<AuthNotifier>(PocketbaseService::instance(), services->database.get(),
-                                                    services->sync.get());
+    services->auth =
+        std::make_unique<AuthNotifier>(PocketbaseService::instance(), services->database.get(), services->sync.get());
     if (app)
         app->setAuthProvider(services->auth.get());
 
@@ -121,8 +120,8 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
                                                            std::move(aiOptions));
 
     // One insight holder for the process; it follows the signed-in id only.
-    services->insight = std::make_unique<AiInsightNotifier>(services->auth->userId(), services->preferences.get(),
-                                                            services->ai.get());
+    services->insight =
+        std::make_unique<AiInsightNotifier>(services->auth->userId(), services->preferences.get(), services->ai.get());
     QObject::connect(services->auth.get(), &AuthNotifier::userIdChanged, services->insight.get(),
                      &AiInsightNotifier::setUserId);
     if (app)
@@ -131,8 +130,8 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
         app->setAiServiceProvider(services->ai.get());
 
     services->sessions = std::make_unique<UserSessionManager>(
-            UserDataServices{services->database.get(), services->sync.get(), services->realtime.get()},
-            std::make_unique<ProviderTaskServices>(services->ai.get()));
+        UserDataServices{services->database.get(), services->sync.get(), services->realtime.get()},
+        std::make_unique<ProviderTaskServices>(services->ai.get()));
     services->sessions->attach(services->auth.get());
     if (app)
         app->setUserSessions(services->sessions.get());

@@ -12,9 +12,12 @@
 
 UserSession::UserSession(const UserDataServices &services, NotificationNotifier *notifications,
                          std::optional<QString> userId, QObject *parent)
-    : QObject(parent), m_services(services), m_userId(std::move(userId))
+    : QObject(parent),
+      m_services(services),
+      m_userId(std::move(userId))
 {
-    m_transactions = new TransactionNotifier(services.db, services.sync, services.realtime, notifications, m_userId, this);
+    m_transactions =
+        new TransactionNotifier(services.db, services.sync, services.realtime, notifications, m_userId, this);
     m_budgets = new BudgetNotifier(services.db, services.sync, services.realtime, m_userId, this);
     m_goals = new GoalNotifier(services.db, services.sync, services.realtime, m_transactions, m_userId, this);
     m_chat = new ChatHistoryNotifier(services.db, m_userId, this);
@@ -47,7 +50,8 @@ void UserSession::replaceBudgetHolder()
 
 UserSessionManager::UserSessionManager(const UserDataServices &services,
                                        std::unique_ptr<BackgroundTaskServices> taskServices, QObject *parent)
-    : QObject(parent), m_services(services)
+    : QObject(parent),
+      m_services(services)
 {
     m_notifications = new NotificationNotifier(this);
     m_pending = new PendingTransactionNotifier(this);

@@ -37,8 +37,8 @@ class UserSession : public QObject
 {
     Q_OBJECT
 public:
-    UserSession(const UserDataServices &services, NotificationNotifier *notifications,
-                std::optional<QString> userId, QObject *parent = nullptr);
+    UserSession(const UserDataServices &services, NotificationNotifier *notifications, std::optional<QString> userId,
+                QObject *parent = nullptr);
     ~UserSession() override;
 
     std::optional<QString> userId() const { return m_userId; }

@@ -203,13 +203,13 @@ QCoro::Task<> LoginController::runResend()
 
 RegisterController::RegisterController(QObject *parent) : AuthFormController(parent) {}
 
-#define FENVARO_SETTER(Class, Setter, member, signal) \
-    void Class::Setter(const QString &v)              \
-    {                                                 \
-        if (member == v)                              \
-            return;                                   \
-        member = v;                                   \
-        Q_EMIT signal();                              \
+#define FENVARO_SETTER(Class, Setter, member, signal)                                                                  \
+    void Class::Setter(const QString &v)                                                                               \
+    {                                                                                                                  \
+        if (member == v)                                                                                               \
+            return;                                                                                                    \
+        member = v;                                                                                                    \
+        Q_EMIT signal();                                                                                               \
     }
 FENVARO_SETTER(RegisterController, setName, m_name, fieldsChanged)
 FENVARO_SETTER(RegisterController, setEmail, m_email, fieldsChanged)

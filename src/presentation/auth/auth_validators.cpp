@@ -8,8 +8,8 @@ const QString kTooMany = QStringLiteral("Terlalu banyak percobaan. Coba lagi nan
 
 bool isConnectionError(const QString &lower)
 {
-    return lower.contains(QLatin1String("connection")) || lower.contains(QLatin1String("timeout"))
-           || lower.contains(QLatin1String("socket"));
+    return lower.contains(QStringLiteral("connection")) || lower.contains(QStringLiteral("timeout")) ||
+           lower.contains(QStringLiteral("socket"));
 }
 } // namespace
 
@@ -67,14 +67,14 @@ QString AuthValidators::loginErrorMessage(const QString &errorText, bool *unveri
     const QString lower = errorText.toLower();
     if (unverified)
         *unverified = false;
-    if (lower.contains(QLatin1String("belum diverifikasi"))) {
+    if (lower.contains(QStringLiteral("belum diverifikasi"))) {
         if (unverified)
             *unverified = true;
         return {};
     }
     if (isConnectionError(lower))
         return kConnection;
-    if (lower.contains(QLatin1String("too many")))
+    if (lower.contains(QStringLiteral("too many")))
         return kTooMany;
     return QStringLiteral("Email atau kata sandi salah");
 }
@@ -82,12 +82,12 @@ QString AuthValidators::loginErrorMessage(const QString &errorText, bool *unveri
 QString AuthValidators::googleErrorMessage(const QString &errorText)
 {
     const QString lower = errorText.toLower();
-    if (lower.contains(QLatin1String("dibatalkan")) || lower.contains(QLatin1String("canceled"))
-        || lower.contains(QLatin1String("cancelled")))
+    if (lower.contains(QStringLiteral("dibatalkan")) || lower.contains(QStringLiteral("canceled")) ||
+        lower.contains(QStringLiteral("cancelled")))
         return QStringLiteral("Login dibatalkan");
     if (isConnectionError(lower))
         return kConnection;
-    if (lower.contains(QLatin1String("network")))
+    if (lower.contains(QStringLiteral("network")))
         return QStringLiteral("Periksa koneksi internet Anda");
     return QStringLiteral("Gagal masuk dengan Google");
 }
@@ -97,9 +97,9 @@ QString AuthValidators::registerErrorMessage(const QString &errorText)
     const QString lower = errorText.toLower();
     if (isConnectionError(lower))
         return kConnection;
-    if (lower.contains(QLatin1String("email")) && lower.contains(QLatin1String("unique")))
+    if (lower.contains(QStringLiteral("email")) && lower.contains(QStringLiteral("unique")))
         return QStringLiteral("Email sudah terdaftar. Gunakan email lain atau masuk.");
-    if (lower.contains(QLatin1String("too many")))
+    if (lower.contains(QStringLiteral("too many")))
         return kTooMany;
     return QStringLiteral("Pendaftaran gagal. Coba lagi.");
 }
@@ -109,7 +109,7 @@ QString AuthValidators::resetErrorMessage(const QString &errorText)
     const QString lower = errorText.toLower();
     if (isConnectionError(lower))
         return kConnection;
-    if (lower.contains(QLatin1String("too many")))
+    if (lower.contains(QStringLiteral("too many")))
         return kTooMany;
     return QStringLiteral("Gagal mengirim email reset. Coba lagi.");
 }

@@ -165,8 +165,8 @@ QVariantMap BudgetPageController::row(const Budget &budget, const BudgetFigures:
         {QStringLiteral("statusText"), BudgetRules::statusText(s)},
         {QStringLiteral("statusBold"), use.pulses},
         {QStringLiteral("bar"), qBound(0.0, use.use.ratio, 1.0)},
-        {QStringLiteral("spentText"), QStringLiteral("Terpakai: %1 (%2%)")
-                                          .arg(CurrencyFormat::full(use.use.spent)).arg(use.use.percent)},
+        {QStringLiteral("spentText"),
+         QStringLiteral("Terpakai: %1 (%2%)").arg(CurrencyFormat::full(use.use.spent)).arg(use.use.percent)},
         {QStringLiteral("limitText"), QStringLiteral("Limit: ") + CurrencyFormat::full(budget.amount)},
         {QStringLiteral("outlineWidth"), use.pulses ? 1.5 : 1.0},
     };
@@ -226,8 +226,8 @@ void BudgetPageController::setSaving(bool saving)
     Q_EMIT savingChanged();
 }
 
-void BudgetPageController::saveBudget(qint64 localId, const QString &category, const QString &amount,
-                                      double threshold, const QString &period)
+void BudgetPageController::saveBudget(qint64 localId, const QString &category, const QString &amount, double threshold,
+                                      const QString &period)
 {
     const std::optional<qint64> value = BudgetRules::parseAmount(amount);
     if (!value || *value < 1) {

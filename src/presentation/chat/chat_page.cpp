@@ -131,13 +131,20 @@ QVariant ChatShownMessages::data(const QModelIndex &index, int role) const
         return {};
     const Row &row = m_rows[index.row()];
     switch (role) {
-    case MessageKey: return row.key;
-    case Text: return row.cleanText;
-    case IsUser: return row.message.isUser;
-    case TimeText: return QLocale::c().toString(row.message.timestamp, QStringLiteral("HH:mm"));
-    case ImagePath: return row.message.imagePath.value_or(QString());
-    case Typing: return !row.message.isUser && m_typingKey && *m_typingKey == row.key;
-    default: return {};
+    case MessageKey:
+        return row.key;
+    case Text:
+        return row.cleanText;
+    case IsUser:
+        return row.message.isUser;
+    case TimeText:
+        return QLocale::c().toString(row.message.timestamp, QStringLiteral("HH:mm"));
+    case ImagePath:
+        return row.message.imagePath.value_or(QString());
+    case Typing:
+        return !row.message.isUser && m_typingKey && *m_typingKey == row.key;
+    default:
+        return {};
     }
 }
 
@@ -169,8 +176,12 @@ std::optional<QString> optionalText(const QVariantMap &answer, const QString &ke
 bool isNumber(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return true;
     default:
         return false;
@@ -208,8 +219,7 @@ ChatTransaction readTransaction(const QVariantMap &answer)
 }
 
 // A holder's loaded list; empty while it loads, after an error, or without a holder.
-template<typename Holder>
-auto loadedList(const Holder *holder) -> decltype(holder->state().valueOrEmpty())
+template <typename Holder> auto loadedList(const Holder *holder) -> decltype(holder->state().valueOrEmpty())
 {
     using List = decltype(holder->state().valueOrEmpty());
     return holder ? holder->state().valueOrEmpty() : List{};
@@ -334,8 +344,8 @@ QString ChatPageController::confirmationReply(bool isExpense, qint64 amount, con
                                               const std::optional<QString> &note)
 {
     QString text = QStringLiteral("✅ Transaksi berhasil dicatat!\n\n");
-    text += QStringLiteral("• Tipe: **") + (isExpense ? QStringLiteral("Pengeluaran") : QStringLiteral("Pemasukan"))
-            + QStringLiteral("**\n");
+    text += QStringLiteral("• Tipe: **") + (isExpense ? QStringLiteral("Pengeluaran") : QStringLiteral("Pemasukan")) +
+            QStringLiteral("**\n");
     text += QStringLiteral("• Nominal: **") + CurrencyFormat::full(amount) + QStringLiteral("**\n");
     text += QStringLiteral("• Kategori: **") + category + QStringLiteral("**\n");
     if (note && !note->isEmpty())
@@ -346,11 +356,11 @@ QString ChatPageController::confirmationReply(bool isExpense, qint64 amount, con
 QString ChatPageController::scanResultText(const BackgroundTask &task)
 {
     if (task.status == BackgroundTaskStatus::success)
-        return QStringLiteral("✅ Struk berhasil dipindai!\n\n") + task.message
-                + QStringLiteral("\n\nSilakan cek & konfirmasi draf transaksi yang muncul.");
+        return QStringLiteral("✅ Struk berhasil dipindai!\n\n") + task.message +
+               QStringLiteral("\n\nSilakan cek & konfirmasi draf transaksi yang muncul.");
     const QString detail = task.error && !task.error->isEmpty()
-            ? *task.error
-            : QStringLiteral("Pastikan foto struk jelas dan bagian TOTAL terlihat.");
+                               ? *task.error
+                               : QStringLiteral("Pastikan foto struk jelas dan bagian TOTAL terlihat.");
     return QStringLiteral("⚠️ Maaf, struk gagal dipindai.\n\n") + detail;
 }
 
@@ -371,8 +381,8 @@ QString ChatPageController::persistImage(const QString &path)
     const QString folder = ChatHistoryNotifier::chatReceiptsFolder();
     if (!QDir().mkpath(folder))
         return path;
-    const QString name = QStringLiteral("receipt_") + QString::number(Clock::now().toMSecsSinceEpoch())
-            + copyExtension(QFileInfo(path).fileName());
+    const QString name = QStringLiteral("receipt_") + QString::number(Clock::now().toMSecsSinceEpoch()) +
+                         copyExtension(QFileInfo(path).fileName());
     const QString target = QDir(folder).filePath(name);
     if (!QFile::copy(path, target))
         return path;
@@ -435,7 +445,7 @@ QCoro::Task<> ChatPageController::runSend(QString text)
             co_return;
 
         const QString type = optionalText(answer, QStringLiteral("type")).value_or(QStringLiteral("question"));
-        if (type == QLatin1String("transaction")) {
+        if (type == QStringLiteral("transaction")) {
             const ChatTransaction t = readTransaction(answer);
             QPointer<TransactionNotifier> holder = App::instance()->transactionProvider();
             if (!holder)
@@ -454,10 +464,11 @@ QCoro::Task<> ChatPageController::runSend(QString text)
             co_await addAiReply(reply);
             if (!self)
                 co_return;
-            setSuggestions({QStringLiteral("Lihat ringkasan bulan ini"), QStringLiteral("Cek sisa anggaran ") + t.category});
+            setSuggestions(
+                {QStringLiteral("Lihat ringkasan bulan ini"), QStringLiteral("Cek sisa anggaran ") + t.category});
         } else {
-            const QString reply = optionalText(answer, QStringLiteral("answer"))
-                                          .value_or(QStringLiteral("Maaf, terjadi kesalahan."));
+            const QString reply =
+                optionalText(answer, QStringLiteral("answer")).value_or(QStringLiteral("Maaf, terjadi kesalahan."));
             co_await addAiReply(reply);
             if (!self)
                 co_return;
@@ -481,7 +492,7 @@ QCoro::Task<> ChatPageController::runSend(QString text)
 
 void ChatPageController::pickReceipt(const QString &source)
 {
-    Async::detach(runPickReceipt(source == QLatin1String("camera")), lcUi(), QStringLiteral("Chat receipt: "));
+    Async::detach(runPickReceipt(source == QStringLiteral("camera")), lcUi(), QStringLiteral("Chat receipt: "));
 }
 
 void ChatPageController::postScanResult(QPointer<ChatPageController> page, BackgroundTask task)
@@ -535,8 +546,8 @@ QCoro::Task<> ChatPageController::runPickReceipt(bool camera)
         co_return;
     Q_EMIT scrollRequested(true);
     // The callback holds a guarded pointer, never the page itself.
-    BackgroundTaskNotifier::Completion onComplete = [guard = QPointer<ChatPageController>(this)](
-                                                            const BackgroundTask &task) { postScanResult(guard, task); };
+    BackgroundTaskNotifier::Completion onComplete =
+        [guard = QPointer<ChatPageController>(this)](const BackgroundTask &task) { postScanResult(guard, task); };
     const QString taskId = co_await tasks->startOcrTask(*picked, std::move(onComplete));
     if (!self)
         co_return;

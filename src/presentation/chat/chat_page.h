@@ -136,7 +136,10 @@ public:
     /// Copies a picked photo into the chat's receipt folder; the picked path on failure.
     static QString persistImage(const QString &path);
 
-    static QString errorReply() { return QStringLiteral("Maaf, terjadi kesalahan saat menghubungi AI. Coba lagi nanti."); }
+    static QString errorReply()
+    {
+        return QStringLiteral("Maaf, terjadi kesalahan saat menghubungi AI. Coba lagi nanti.");
+    }
     static QString receiptRequestText() { return QStringLiteral("Tolong scan struk ini ya 🧾"); }
 
 Q_SIGNALS:

@@ -25,9 +25,9 @@ TextColors textOn(const QColor &card);
 
 struct Card
 {
-    bool surplus = true;  ///< the balance is 0 or more
-    QString role;         ///< "income" or "expense"
-    QColor color;         ///< that role's colour
+    bool surplus = true; ///< the balance is 0 or more
+    QString role;        ///< "income" or "expense"
+    QColor color;        ///< that role's colour
     TextColors text;
 };
 

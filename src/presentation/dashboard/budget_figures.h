@@ -53,10 +53,10 @@ struct Use
 {
     qint64 spent = 0;
     qint64 limit = 0;
-    double ratio = 0;     ///< for the bar, not capped
-    qint64 percent = 0;   ///< truncated, may exceed 100
+    double ratio = 0;   ///< for the bar, not capped
+    qint64 percent = 0; ///< truncated, may exceed 100
     Band band = Band::safe;
-    QColor color;         ///< the band's colour
+    QColor color; ///< the band's colour
 
     static Use of(qint64 spent, qint64 limit);
 };
@@ -64,17 +64,17 @@ struct Use
 // One budget's row.
 struct BudgetUse
 {
-    Use use;              ///< the budget's own category's spending against its amount
-    bool pulses = false;  ///< the ratio has reached the budget's warning threshold
+    Use use;             ///< the budget's own category's spending against its amount
+    bool pulses = false; ///< the ratio has reached the budget's warning threshold
 };
 
 // Everything the budget card and page show.
 struct Summary
 {
-    Use total;              ///< S over the budgeted names against L, the sum of the limits
-    int daysLeft = 0;       ///< D
-    qint64 dailySafe = 0;   ///< what may still be spent per day
-    QList<BudgetUse> rows;  ///< one per budget, in the budgets' order
+    Use total;             ///< S over the budgeted names against L, the sum of the limits
+    int daysLeft = 0;      ///< D
+    qint64 dailySafe = 0;  ///< what may still be spent per day
+    QList<BudgetUse> rows; ///< one per budget, in the budgets' order
 };
 
 /// The figures of `budgets` over this month's transactions `monthly` on the local day `today`.

@@ -11,10 +11,10 @@ namespace GoalStatus {
 const QList<GoalIcon> &goalIcons()
 {
     static const QList<GoalIcon> icons = {
-        {QStringLiteral("target"), targetCodePoint},   {QStringLiteral("piggyBank"), Glyph::piggyBank},
-        {QStringLiteral("trophy"), Glyph::trophy},     {QStringLiteral("star"), Glyph::star},
-        {QStringLiteral("heart"), Glyph::heart},       {QStringLiteral("laptop"), Glyph::laptop},
-        {QStringLiteral("car"), Glyph::car},           {QStringLiteral("home"), Glyph::home},
+        {QStringLiteral("target"), targetCodePoint}, {QStringLiteral("piggyBank"), Glyph::piggyBank},
+        {QStringLiteral("trophy"), Glyph::trophy},   {QStringLiteral("star"), Glyph::star},
+        {QStringLiteral("heart"), Glyph::heart},     {QStringLiteral("laptop"), Glyph::laptop},
+        {QStringLiteral("car"), Glyph::car},         {QStringLiteral("home"), Glyph::home},
     };
     return icons;
 }

@@ -16,9 +16,9 @@ enum Type { allTypes = 0, expensesOnly = 1, incomesOnly = 2 };
 
 struct Criteria
 {
-    int type = allTypes;               ///< 0 all, 1 expenses only, 2 incomes only
-    std::optional<QString> category;   ///< an exact category name, or none
-    QString query;                     ///< the search text as typed (not trimmed)
+    int type = allTypes;             ///< 0 all, 1 expenses only, 2 incomes only
+    std::optional<QString> category; ///< an exact category name, or none
+    QString query;                   ///< the search text as typed (not trimmed)
 
     /// A filter narrows the list: a type, a category or any query (spaces too).
     bool active() const { return type != allTypes || category.has_value() || !query.isEmpty(); }

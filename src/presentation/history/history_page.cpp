@@ -25,36 +25,61 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
         return {};
     const Transaction &t = m_rows.at(index.row());
     switch (role) {
-    case LocalId: return t.id ? QVariant(*t.id) : QVariant();
-    case UserId: return opt(t.userId);
-    case Amount: return t.amount;
-    case IsExpense: return t.isExpense;
-    case CategoryName: return t.category;
-    case Date: return t.date;
-    case Note: return opt(t.note);
-    case PbId: return opt(t.pbId);
-    case IsSynced: return t.isSynced;
-    case Title: return TransactionCard::title(t);
-    case DateText: return DateText::localDayText(t.date);
-    case NoteText: return t.note && !t.note->isEmpty() ? TransactionCard::truncateNote(*t.note) : QString();
-    case AmountText: return TransactionCard::amountText(t);
-    case GlyphRole: return TransactionCard::look(t, m_categories).glyph;
+    case LocalId:
+        return t.id ? QVariant(*t.id) : QVariant();
+    case UserId:
+        return opt(t.userId);
+    case Amount:
+        return t.amount;
+    case IsExpense:
+        return t.isExpense;
+    case CategoryName:
+        return t.category;
+    case Date:
+        return t.date;
+    case Note:
+        return opt(t.note);
+    case PbId:
+        return opt(t.pbId);
+    case IsSynced:
+        return t.isSynced;
+    case Title:
+        return TransactionCard::title(t);
+    case DateText:
+        return DateText::localDayText(t.date);
+    case NoteText:
+        return t.note && !t.note->isEmpty() ? TransactionCard::truncateNote(*t.note) : QString();
+    case AmountText:
+        return TransactionCard::amountText(t);
+    case GlyphRole:
+        return TransactionCard::look(t, m_categories).glyph;
     case GlyphColor: {
         const QColor c = TransactionCard::look(t, m_categories).color;
         return c.isValid() ? QVariant(c) : QVariant();
     }
-    case ColorRole: return TransactionCard::look(t, m_categories).colorRole;
+    case ColorRole:
+        return TransactionCard::look(t, m_categories).colorRole;
     }
     return {};
 }
 
 QHash<int, QByteArray> HistoryListModel::roleNames() const
 {
-    return {{LocalId, "localId"},       {UserId, "userId"},         {Amount, "amount"},
-            {IsExpense, "isExpense"},   {CategoryName, "category"}, {Date, "date"},
-            {Note, "note"},             {PbId, "pbId"},             {IsSynced, "isSynced"},
-            {Title, "title"},           {DateText, "dateText"},     {NoteText, "noteText"},
-            {AmountText, "amountText"}, {GlyphRole, "glyph"},       {GlyphColor, "glyphColor"},
+    return {{LocalId, "localId"},
+            {UserId, "userId"},
+            {Amount, "amount"},
+            {IsExpense, "isExpense"},
+            {CategoryName, "category"},
+            {Date, "date"},
+            {Note, "note"},
+            {PbId, "pbId"},
+            {IsSynced, "isSynced"},
+            {Title, "title"},
+            {DateText, "dateText"},
+            {NoteText, "noteText"},
+            {AmountText, "amountText"},
+            {GlyphRole, "glyph"},
+            {GlyphColor, "glyphColor"},
             {ColorRole, "colorRole"}};
 }
 
@@ -82,8 +107,8 @@ void HistoryListModel::diffTo(QList<Transaction> next)
         oldKeys.append(rowKey(m_rows.at(i).id, i));
     for (int i = 0; i < next.size(); ++i)
         newKeys.append(rowKey(next.at(i).id, i));
-    const ListDiff::Plan plan = ListDiff::compute(
-        oldKeys, newKeys, [&](int i, int j) { return sameTransaction(m_rows.at(i), next.at(j)); });
+    const ListDiff::Plan plan =
+        ListDiff::compute(oldKeys, newKeys, [&](int i, int j) { return sameTransaction(m_rows.at(i), next.at(j)); });
     if (plan.reset) {
         beginResetModel();
         m_rows = std::move(next);
@@ -261,8 +286,7 @@ QString HistoryController::errorText() const
 void HistoryController::deleteTransaction(qint64 id)
 {
     App *app = App::instance();
-    Async::detach(runDelete(app ? app->transactionProvider() : nullptr, id), lcUi(),
-                  QStringLiteral("HistoryPage: "));
+    Async::detach(runDelete(app ? app->transactionProvider() : nullptr, id), lcUi(), QStringLiteral("HistoryPage: "));
 }
 
 QCoro::Task<> HistoryController::runDelete(QPointer<TransactionNotifier> holder, qint64 id)

@@ -28,8 +28,22 @@ class HistoryListModel : public ListModelBase
     QML_UNCREATABLE("Made by the history page")
 public:
     enum Role {
-        LocalId = Qt::UserRole + 1, UserId, Amount, IsExpense, CategoryName, Date, Note, PbId, IsSynced,
-        Title, DateText, NoteText, AmountText, GlyphRole, GlyphColor, ColorRole
+        LocalId = Qt::UserRole + 1,
+        UserId,
+        Amount,
+        IsExpense,
+        CategoryName,
+        Date,
+        Note,
+        PbId,
+        IsSynced,
+        Title,
+        DateText,
+        NoteText,
+        AmountText,
+        GlyphRole,
+        GlyphColor,
+        ColorRole
     };
     using ListModelBase::ListModelBase;
 

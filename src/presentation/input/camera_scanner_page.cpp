@@ -69,9 +69,8 @@ QString CameraScannerController::newCapturePath()
     if (folder.isEmpty())
         throw AppException(QStringLiteral("Folder gambar aplikasi tidak tersedia"));
     static int counter = 0;
-    return QDir(folder).filePath(QStringLiteral("cap_%1_%2.jpg")
-                                     .arg(QDateTime::currentMSecsSinceEpoch())
-                                     .arg(++counter));
+    return QDir(folder).filePath(
+        QStringLiteral("cap_%1_%2.jpg").arg(QDateTime::currentMSecsSinceEpoch()).arg(++counter));
 }
 
 void CameraScannerController::setStatus(const QString &status)
@@ -302,8 +301,7 @@ QCoro::Task<> CameraScannerController::runToggleFlash()
         co_await controller->setFlashMode(wanted ? CameraFlashMode::torch : CameraFlashMode::off);
     } catch (const std::exception &e) {
         // The flag shows the light as it is: a refused request changes nothing.
-        qCWarning(lcUi).noquote() << QStringLiteral("CameraScanner: torch request refused: ")
-                                             + Errors::displayText(e);
+        qCWarning(lcUi).noquote() << QStringLiteral("CameraScanner: torch request refused: ") + Errors::displayText(e);
         co_return;
     }
     if (!self)

@@ -48,8 +48,8 @@ void MainLayoutController::setPending(PendingTransactionNotifier *pending)
     disconnect(m_pendingConnection);
     m_pending = pending;
     if (pending)
-        m_pendingConnection = connect(pending, &PendingTransactionNotifier::stateChanged, this,
-                                      &MainLayoutController::onPendingChanged);
+        m_pendingConnection =
+            connect(pending, &PendingTransactionNotifier::stateChanged, this, &MainLayoutController::onPendingChanged);
     Q_EMIT pendingChanged();
 }
 

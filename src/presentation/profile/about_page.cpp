@@ -31,7 +31,8 @@ void AboutController::launchUrl(const QString &path)
 QVariantList AboutController::features() const
 {
     auto tile = [](const QString &key, const QString &title, const QString &text) {
-        return QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("title"), title}, {QStringLiteral("text"), text}};
+        return QVariantMap{
+            {QStringLiteral("key"), key}, {QStringLiteral("title"), title}, {QStringLiteral("text"), text}};
     };
     return {
         tile(QStringLiteral("numpad"), QStringLiteral("Quick Entry Numpad"),

@@ -12,8 +12,7 @@
 #include "presentation/providers/transaction_provider.h"
 #include "presentation/widgets/toast_controller.h"
 
-ExportDataController::ExportDataController(QObject *parent)
-    : QObject(parent), m_folder(ExportFiles::defaultFolder())
+ExportDataController::ExportDataController(QObject *parent) : QObject(parent), m_folder(ExportFiles::defaultFolder())
 {
     if (App *app = App::instance()) {
         connect(app, &App::transactionProviderChanged, this, &ExportDataController::follow);
@@ -54,8 +53,7 @@ void ExportDataController::follow()
 
 void ExportDataController::refreshOptions()
 {
-    const QList<Category> categories =
-        m_categoryHolder ? m_categoryHolder->state().valueOrEmpty() : QList<Category>();
+    const QList<Category> categories = m_categoryHolder ? m_categoryHolder->state().valueOrEmpty() : QList<Category>();
     const QList<Transaction> list = m_holder ? m_holder->state().valueOrEmpty() : QList<Transaction>();
     const QStringList next = ExportFiles::categoryOptions(categories, list);
     if (next == m_options)
@@ -85,7 +83,7 @@ void ExportDataController::refilter()
 
 void ExportDataController::setFormat(const QString &format)
 {
-    if (format == m_format || (format != QLatin1String("CSV") && format != QLatin1String("JSON")))
+    if (format == m_format || (format != QStringLiteral("CSV") && format != QStringLiteral("JSON")))
         return;
     m_format = format;
     Q_EMIT choicesChanged();
@@ -206,7 +204,7 @@ QCoro::Task<> ExportDataController::runExport()
     std::optional<QString> failure;
     try {
         const QByteArray content =
-            format == QLatin1String("JSON") ? ExportFiles::json(m_filtered) : ExportFiles::csv(m_filtered);
+            format == QStringLiteral("JSON") ? ExportFiles::json(m_filtered) : ExportFiles::csv(m_filtered);
         const QString path =
             ExportFiles::write(m_folder, ExportFiles::fileName(format, Clock::now().toLocalTime().date()), content);
         const QString subject = QStringLiteral("Ekspor Data Fenvaro (") + format + QLatin1Char(')');

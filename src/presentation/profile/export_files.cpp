@@ -30,13 +30,27 @@ void appendJsonString(QString &out, const QString &text)
     out += QLatin1Char('"');
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '"': out += QStringLiteral("\\\""); break;
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\b': out += QStringLiteral("\\b"); break;
-        case '\f': out += QStringLiteral("\\f"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\b':
+            out += QStringLiteral("\\b");
+            break;
+        case '\f':
+            out += QStringLiteral("\\f");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
@@ -50,24 +64,24 @@ void appendJsonString(QString &out, const QString &text)
 
 bool passes(const Transaction &t, const Filter &f, const QDateTime &now)
 {
-    if (f.period == QLatin1String("THIS_MONTH")) {
+    if (f.period == QStringLiteral("THIS_MONTH")) {
         const QDate day = DateText::localDay(t.date);
         const QDate today = now.toLocalTime().date();
         if (day.year() != today.year() || day.month() != today.month())
             return false;
-    } else if (f.period == QLatin1String("LAST_30_DAYS")) {
+    } else if (f.period == QStringLiteral("LAST_30_DAYS")) {
         if (t.date < now.addSecs(-30 * 24 * 3600))
             return false;
-    } else if (f.period == QLatin1String("CUSTOM")) {
+    } else if (f.period == QStringLiteral("CUSTOM")) {
         // Local midnights: the range ends before 00:00 of the day after its last day.
         if (f.customStart && t.date < f.customStart->startOfDay(Qt::LocalTime))
             return false;
         if (f.customEnd && t.date >= f.customEnd->addDays(1).startOfDay(Qt::LocalTime))
             return false;
     }
-    if (f.type == QLatin1String("INCOME") && t.isExpense)
+    if (f.type == QStringLiteral("INCOME") && t.isExpense)
         return false;
-    if (f.type == QLatin1String("EXPENSE") && !t.isExpense)
+    if (f.type == QStringLiteral("EXPENSE") && !t.isExpense)
         return false;
     return f.categories.contains(chosenName(t));
 }
@@ -106,8 +120,8 @@ QString csvCell(const QString &text)
     QString cell = oneLine(text);
     if (!cell.isEmpty()) {
         const QChar first = cell.front();
-        if (first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
-            || first == QLatin1Char('@') || first == QLatin1Char('\t'))
+        if (first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
+            first == QLatin1Char('@') || first == QLatin1Char('\t'))
             cell.prepend(QLatin1Char('\''));
     }
     if (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"'))) {
@@ -168,8 +182,8 @@ QByteArray json(const QList<Transaction> &list)
 
 QString fileName(const QString &format, const QDate &day)
 {
-    return QStringLiteral("fenvaro_ekspor_") + day.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('.')
-        + format.toLower();
+    return QStringLiteral("fenvaro_ekspor_") + day.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('.') +
+           format.toLower();
 }
 
 QString defaultFolder()

@@ -23,11 +23,11 @@ inline const QString unnamedCategory = QStringLiteral("Lainnya");
 
 struct Filter
 {
-    QString period = QStringLiteral("ALL");     ///< ALL, THIS_MONTH, LAST_30_DAYS or CUSTOM
-    std::optional<QDate> customStart;           ///< first local day of CUSTOM
-    std::optional<QDate> customEnd;             ///< last local day of CUSTOM
-    QString type = QStringLiteral("ALL");       ///< ALL, INCOME or EXPENSE
-    QSet<QString> categories;                   ///< the ticked names
+    QString period = QStringLiteral("ALL"); ///< ALL, THIS_MONTH, LAST_30_DAYS or CUSTOM
+    std::optional<QDate> customStart;       ///< first local day of CUSTOM
+    std::optional<QDate> customEnd;         ///< last local day of CUSTOM
+    QString type = QStringLiteral("ALL");   ///< ALL, INCOME or EXPENSE
+    QSet<QString> categories;               ///< the ticked names
 };
 
 /// Whether `t` passes `f` at the local time `now`.

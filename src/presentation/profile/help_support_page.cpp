@@ -32,9 +32,9 @@ bool isAllowed(const QUrl &url)
 {
     if (!url.isValid())
         return false;
-    if (url.scheme() == QLatin1String("https"))
+    if (url.scheme() == QStringLiteral("https"))
         return !url.host().isEmpty();
-    if (url.scheme() == QLatin1String("mailto"))
+    if (url.scheme() == QStringLiteral("mailto"))
         return url.path().contains(QLatin1Char('@'));
     return false;
 }

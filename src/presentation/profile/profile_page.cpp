@@ -36,8 +36,8 @@ void ProfileController::setUploading(bool uploading)
 
 QString ProfileController::avatarFolder()
 {
-    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                             .filePath(QStringLiteral("avatar"));
+    const QString path =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("avatar"));
     QString error;
     const QString folder = PrivateFolder::ensureOwn(path, &error);
     if (folder.isEmpty())
@@ -52,8 +52,8 @@ QString ProfileController::prepareAvatar(const QString &source, const QString &f
     reader.setAutoTransform(true);
     QImage image = reader.read();
     if (image.isNull())
-        throw AppException(QStringLiteral("berkas bukan gambar yang dapat dibaca (") + reader.errorString()
-                           + QLatin1Char(')'));
+        throw AppException(QStringLiteral("berkas bukan gambar yang dapat dibaca (") + reader.errorString() +
+                           QLatin1Char(')'));
     if (image.width() > avatarMaxSize || image.height() > avatarMaxSize)
         image = image.scaled(avatarMaxSize, avatarMaxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // Drawn anew onto white: a JPEG has no transparency, and the new image

@@ -66,8 +66,7 @@ AppUser::AppUser(const QJsonObject &record, QString baseUrl, QObject *parent)
       m_name(textField(record, QStringLiteral("name"))),
       m_avatar(textField(record, QStringLiteral("avatar"))),
       m_baseUrl(std::move(baseUrl))
-{
-}
+{}
 
 QString AppUser::avatarUrl() const
 {
@@ -81,8 +80,7 @@ QString AppUser::avatarUrl() const
 
 // ----------------------------------------------------------- AuthNotifier
 
-AuthNotifier::AuthNotifier(PocketbaseService *pb, LocalDbService *db, SyncService *sync, AiKeys *keys,
-                           QObject *parent)
+AuthNotifier::AuthNotifier(PocketbaseService *pb, LocalDbService *db, SyncService *sync, AiKeys *keys, QObject *parent)
     : QObject(parent),
       m_pb(pb),
       m_db(db),
@@ -260,8 +258,8 @@ QCoro::Task<> AuthNotifier::restoreAfterSignIn(QString userId, quint64 generatio
                 args);
             hadPending = !pending.isEmpty() && pending.first().value(QStringLiteral("n")).toLongLong() > 0;
         } catch (const std::exception &e) {
-            qCWarning(lcAuth).noquote() << QStringLiteral("AuthNotifier: Could not count pending rows: ")
-                    + Errors::displayText(e);
+            qCWarning(lcAuth).noquote() << QStringLiteral("AuthNotifier: Could not count pending rows: ") +
+                                               Errors::displayText(e);
         }
         if (!self || !current(generation))
             co_return;
@@ -324,8 +322,8 @@ QCoro::Task<> AuthNotifier::pushPendingAfterSignIn(QString userId)
                 break;
             }
         } catch (const std::exception &e) {
-            qCWarning(lcAuth).noquote() << QStringLiteral("AuthNotifier: Error syncing after login: ")
-                    + Errors::displayText(e);
+            qCWarning(lcAuth).noquote() << QStringLiteral("AuthNotifier: Error syncing after login: ") +
+                                               Errors::displayText(e);
         }
     }
 }
@@ -338,8 +336,8 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
     if (!self || !current(generation))
         co_return;
     const QString id = textField(record, QStringLiteral("id"));
-    qCInfo(lcAuth).noquote() << QStringLiteral("Login success: ") + id + QStringLiteral(" - ")
-                                    + textField(record, QStringLiteral("email"));
+    qCInfo(lcAuth).noquote() << QStringLiteral("Login success: ") + id + QStringLiteral(" - ") +
+                                    textField(record, QStringLiteral("email"));
     if (record.value(QStringLiteral("verified")).toBool() != true) {
         m_pb->logout();
         throw UserException(kUnverifiedMessage);
@@ -358,8 +356,8 @@ QCoro::Task<> AuthNotifier::loginWithGoogle()
     if (!self || !current(generation))
         co_return;
     const QString id = textField(record, QStringLiteral("id"));
-    qCInfo(lcAuth).noquote() << QStringLiteral("Google login success: ") + id + QStringLiteral(" - ")
-                                    + textField(record, QStringLiteral("email"));
+    qCInfo(lcAuth).noquote() << QStringLiteral("Google login success: ") + id + QStringLiteral(" - ") +
+                                    textField(record, QStringLiteral("email"));
     co_await restoreAfterSignIn(id, generation);
     if (!self || !current(generation))
         co_return;

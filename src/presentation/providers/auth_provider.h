@@ -72,8 +72,8 @@ class AuthNotifier : public QObject
     Q_PROPERTY(QString userId READ userId NOTIFY userIdChanged)
 public:
     /// The unverified-account sentence of a password sign-in.
-    static inline const QString kUnverifiedMessage = QStringLiteral(
-        "Email belum diverifikasi. Silakan cek inbox email Anda dan klik link verifikasi.");
+    static inline const QString kUnverifiedMessage =
+        QStringLiteral("Email belum diverifikasi. Silakan cek inbox email Anda dan klik link verifikasi.");
 
     /// Takes a valid saved login of `pb` at once as the signed-in user and
     /// starts the check of that login without waiting. `keys` receives the

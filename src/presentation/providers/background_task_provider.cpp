@@ -23,9 +23,12 @@ namespace {
 QString statusName(BackgroundTaskStatus s)
 {
     switch (s) {
-    case BackgroundTaskStatus::running: return QStringLiteral("running");
-    case BackgroundTaskStatus::success: return QStringLiteral("success");
-    case BackgroundTaskStatus::failed: return QStringLiteral("failed");
+    case BackgroundTaskStatus::running:
+        return QStringLiteral("running");
+    case BackgroundTaskStatus::success:
+        return QStringLiteral("success");
+    case BackgroundTaskStatus::failed:
+        return QStringLiteral("failed");
     }
     return {};
 }
@@ -42,7 +45,7 @@ QString taskErrorText(const std::exception &e)
 bool hasOwnImagePrefix(const QString &fileName)
 {
     const QString lower = fileName.toLower();
-    return lower.startsWith(QLatin1String("image_picker")) || lower.startsWith(QLatin1String("cap_"));
+    return lower.startsWith(QStringLiteral("image_picker")) || lower.startsWith(QStringLiteral("cap_"));
 }
 
 std::shared_ptr<const AiService> currentService(const QPointer<GeminiServiceProvider> &ai)
@@ -72,23 +75,31 @@ bool BackgroundTaskRows::same(const BackgroundTask &a, const BackgroundTask &b)
 
 QHash<int, QByteArray> BackgroundTaskRows::roles()
 {
-    return {{TaskId, "taskId"}, {Type, "type"}, {Status, "status"}, {Message, "message"}, {Error, "error"},
-            {ColorRole, "colorRole"}};
+    return {{TaskId, "taskId"},   {Type, "type"},   {Status, "status"},
+            {Message, "message"}, {Error, "error"}, {ColorRole, "colorRole"}};
 }
 
 QVariant BackgroundTaskRows::data(const BackgroundTask &t, int role)
 {
     switch (role) {
-    case TaskId: return t.id;
-    case Type: return t.type == BackgroundTaskType::ocr ? QStringLiteral("ocr") : QStringLiteral("aiText");
-    case Status: return statusName(t.status);
-    case Message: return t.message;
-    case Error: return t.error ? QVariant(*t.error) : QVariant();
+    case TaskId:
+        return t.id;
+    case Type:
+        return t.type == BackgroundTaskType::ocr ? QStringLiteral("ocr") : QStringLiteral("aiText");
+    case Status:
+        return statusName(t.status);
+    case Message:
+        return t.message;
+    case Error:
+        return t.error ? QVariant(*t.error) : QVariant();
     case ColorRole:
         switch (t.status) {
-        case BackgroundTaskStatus::running: return QStringLiteral("primary");
-        case BackgroundTaskStatus::success: return QStringLiteral("income");
-        case BackgroundTaskStatus::failed: return QStringLiteral("expense");
+        case BackgroundTaskStatus::running:
+            return QStringLiteral("primary");
+        case BackgroundTaskStatus::success:
+            return QStringLiteral("income");
+        case BackgroundTaskStatus::failed:
+            return QStringLiteral("expense");
         }
     }
     return {};
@@ -125,9 +136,12 @@ Transaction ProviderTaskServices::buildTransactionFromParse(const ReceiptParse &
 }
 
 BackgroundTaskNotifier::BackgroundTaskNotifier(std::unique_ptr<BackgroundTaskServices> services,
-                                               PendingTransactionNotifier *pending,
-                                               NotificationNotifier *notifications, QObject *parent)
-    : QObject(parent), m_services(std::move(services)), m_pending(pending), m_notifications(notifications)
+                                               PendingTransactionNotifier *pending, NotificationNotifier *notifications,
+                                               QObject *parent)
+    : QObject(parent),
+      m_services(std::move(services)),
+      m_pending(pending),
+      m_notifications(notifications)
 {
     QTimer::singleShot(0, this, [] { cleanupOrphanedOcrImages(Clock::now()); });
 }
@@ -139,8 +153,8 @@ QString BackgroundTaskNotifier::appTempFolder()
     // In this user's own cache folder of the application, not in the
     // system's temporary folder that every user shares: nobody else can
     // plant a file or a link there for us to delete.
-    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-                             .filePath(QStringLiteral("images"));
+    const QString path =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("images"));
     QString error;
     const QString folder = PrivateFolder::ensureOwn(path, &error);
     if (folder.isEmpty())
@@ -169,8 +183,8 @@ void BackgroundTaskNotifier::deleteFile(const QString &path)
     if (file.remove())
         qCInfo(lcApp).noquote() << "BackgroundTaskNotifier: Deleted temporary OCR image at " + path;
     else
-        qCWarning(lcApp).noquote() << "BackgroundTaskNotifier: Failed to delete temporary file " + path + ": "
-                + file.errorString();
+        qCWarning(lcApp).noquote() << "BackgroundTaskNotifier: Failed to delete temporary file " + path + ": " +
+                                          file.errorString();
 }
 
 void BackgroundTaskNotifier::cleanupOrphanedOcrImages(const QDateTime &now)
@@ -190,19 +204,20 @@ void BackgroundTaskNotifier::cleanupOrphanedOcrImages(const QDateTime &now)
         const qint64 minutes = info.lastModified().secsTo(now) / 60;
         if (minutes > 10) {
             if (!QFile::remove(info.absoluteFilePath())) {
-                qCWarning(lcApp).noquote() << "BackgroundTaskNotifier: Error cleaning up temporary OCR files: "
-                        + info.absoluteFilePath();
+                qCWarning(lcApp).noquote()
+                    << "BackgroundTaskNotifier: Error cleaning up temporary OCR files: " + info.absoluteFilePath();
                 return;
             }
-            qCInfo(lcApp).noquote() << "BackgroundTaskNotifier: Cleaned up orphaned temporary file at "
-                    + info.absoluteFilePath();
+            qCInfo(lcApp).noquote() << "BackgroundTaskNotifier: Cleaned up orphaned temporary file at " +
+                                           info.absoluteFilePath();
         }
     }
 }
 
 QString BackgroundTaskNotifier::generateId() const
 {
-    return QString::number(Clock::nowMs()) + QLatin1Char('_') + QString::number(QRandomGenerator::global()->bounded(1000, 10000));
+    return QString::number(Clock::nowMs()) + QLatin1Char('_') +
+           QString::number(QRandomGenerator::global()->bounded(1000, 10000));
 }
 
 void BackgroundTaskNotifier::setCurrentUser(const std::optional<QString> &userId)
@@ -250,8 +265,8 @@ QCoro::Task<QString> BackgroundTaskNotifier::startOcrTask(QString imagePath, Com
 {
     const QString id = generateId();
     QList<BackgroundTask> next{BackgroundTask{id, BackgroundTaskType::ocr, BackgroundTaskStatus::running,
-                                              QStringLiteral("Menganalisis struk belanja..."), std::nullopt,
-                                              imagePath, Clock::now(), m_currentUser}};
+                                              QStringLiteral("Menganalisis struk belanja..."), std::nullopt, imagePath,
+                                              Clock::now(), m_currentUser}};
     next.append(m_all);
     publish(std::move(next));
     Async::detach(runOcrTask(id, imagePath, std::move(onComplete)), lcAi(), QStringLiteral("BackgroundTaskNotifier:"));
@@ -262,8 +277,8 @@ QCoro::Task<> BackgroundTaskNotifier::startAiTextTask(QString text)
 {
     const QString id = generateId();
     QList<BackgroundTask> next{BackgroundTask{id, BackgroundTaskType::aiText, BackgroundTaskStatus::running,
-                                              QStringLiteral("Memproses teks AI..."), std::nullopt, text,
-                                              Clock::now(), m_currentUser}};
+                                              QStringLiteral("Memproses teks AI..."), std::nullopt, text, Clock::now(),
+                                              m_currentUser}};
     next.append(m_all);
     publish(std::move(next));
     Async::detach(runAiTextTask(id, text), lcAi(), QStringLiteral("BackgroundTaskNotifier:"));
@@ -322,12 +337,13 @@ QCoro::Task<Transaction> BackgroundTaskNotifier::readReceipt(QString imagePath)
             }
         }
         if (!parsed) {
-            qCInfo(lcAi).noquote() << "AI text parse gagal (" + textError.value_or(QString())
-                    + "), fallback parser lokal...";
+            qCInfo(lcAi).noquote() << "AI text parse gagal (" + textError.value_or(QString()) +
+                                          "), fallback parser lokal...";
             if (scan.parse.amount > 0 && scan.parse.confidence >= 0.45) {
                 transaction = services->buildTransactionFromParse(scan.parse);
             } else if (!scan.rawText.trimmed().isEmpty()) {
-                throw AppException(QStringLiteral("Tidak dapat mendeteksi total. Pastikan bagian TOTAL terlihat jelas."));
+                throw AppException(
+                    QStringLiteral("Tidak dapat mendeteksi total. Pastikan bagian TOTAL terlihat jelas."));
             } else {
                 throw AppException(
                     QStringLiteral("Tidak ada teks terbaca dari struk. Pastikan foto jelas dan tidak buram."));
@@ -395,16 +411,15 @@ void BackgroundTaskNotifier::succeed(const QString &id, const Transaction &trans
         return; // dismissed while it ran
     const BackgroundTask task = *found;
     if (m_pending) {
-        m_pending->add(PendingTransaction{QString::number(Clock::nowMs()) + QLatin1Char('_') + id, transaction,
-                                          task.ownerId});
+        m_pending->add(
+            PendingTransaction{QString::number(Clock::nowMs()) + QLatin1Char('_') + id, transaction, task.ownerId});
     }
     const QString amount = CurrencyFormat::full(transaction.amount);
     const bool ocr = task.type == BackgroundTaskType::ocr;
-    const QString finished = ocr
-        ? QStringLiteral("Struk di-scan: ") + amount + QStringLiteral(" • ") + transaction.category
-              + QStringLiteral(" — menunggu konfirmasi")
-        : QStringLiteral("AI mengekstrak: ") + transaction.category + QLatin1Char(' ') + amount
-              + QStringLiteral(" — menunggu konfirmasi");
+    const QString finished = ocr ? QStringLiteral("Struk di-scan: ") + amount + QStringLiteral(" • ") +
+                                       transaction.category + QStringLiteral(" — menunggu konfirmasi")
+                                 : QStringLiteral("AI mengekstrak: ") + transaction.category + QLatin1Char(' ') +
+                                       amount + QStringLiteral(" — menunggu konfirmasi");
     replaceTask(id, [&](const BackgroundTask &t) { return t.copyWith(finished, BackgroundTaskStatus::success); });
     if (ocr)
         tellCompletion(id, onComplete);
@@ -414,8 +429,8 @@ void BackgroundTaskNotifier::succeed(const QString &id, const Transaction &trans
                                     QStringLiteral("-") + amount + QStringLiteral(" • ") + transaction.category,
                                     NotificationType::info);
         } else {
-            QString body = (transaction.isExpense ? QStringLiteral("-") : QStringLiteral("+")) + amount
-                + QStringLiteral(" • ") + transaction.category;
+            QString body = (transaction.isExpense ? QStringLiteral("-") : QStringLiteral("+")) + amount +
+                           QStringLiteral(" • ") + transaction.category;
             if (transaction.note && !transaction.note->isEmpty())
                 body += QStringLiteral(" (") + *transaction.note + QLatin1Char(')');
             m_notifications->addFor(task.ownerId, QStringLiteral("Transaksi Perlu Konfirmasi"), body,
@@ -446,8 +461,8 @@ void BackgroundTaskNotifier::fail(const QString &id, const QString &errorText, c
                                     QStringLiteral("Analisis struk gagal: ") + errorText, NotificationType::warning);
         } else {
             m_notifications->addFor(task.ownerId, QStringLiteral("Gagal Mencatat AI"),
-                                    QStringLiteral("Catatan \"") + task.payload + QStringLiteral("\" gagal diproses: ")
-                                        + errorText,
+                                    QStringLiteral("Catatan \"") + task.payload +
+                                        QStringLiteral("\" gagal diproses: ") + errorText,
                                     NotificationType::warning);
         }
     }

@@ -28,11 +28,11 @@ struct BackgroundTask
     QString id;
     BackgroundTaskType type = BackgroundTaskType::aiText;
     BackgroundTaskStatus status = BackgroundTaskStatus::running;
-    QString message;                  ///< the status text of the card
-    std::optional<QString> error;     ///< the last failure's text
-    QString payload;                  ///< the image path or the sentence
+    QString message;              ///< the status text of the card
+    std::optional<QString> error; ///< the last failure's text
+    QString payload;              ///< the image path or the sentence
     QDateTime createdAt;
-    std::optional<QString> ownerId;   ///< the user signed in when it started
+    std::optional<QString> ownerId; ///< the user signed in when it started
 
     /// The same task with a new message and status; `error` replaces the old one when given.
     BackgroundTask copyWith(QString newMessage, BackgroundTaskStatus newStatus,

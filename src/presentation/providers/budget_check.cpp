@@ -22,8 +22,7 @@ std::optional<qint64> thresholdPercent(double threshold)
     return *w6 / 10000;
 }
 
-std::optional<BudgetCrossing> evaluate(qint64 spentBefore, qint64 amount, const Budget &budget,
-                                       const QString &category)
+std::optional<BudgetCrossing> evaluate(qint64 spentBefore, qint64 amount, const Budget &budget, const QString &category)
 {
     const qint64 limit = budget.amount;
     if (limit < 1)
@@ -32,10 +31,9 @@ std::optional<BudgetCrossing> evaluate(qint64 spentBefore, qint64 amount, const 
     const QString spentText = CurrencyFormat::full(after);
     const QString limitText = CurrencyFormat::full(limit);
     if (after >= limit && spentBefore < limit) {
-        return BudgetCrossing{
-            OverspendingResult{after, limit, 1.0}, QStringLiteral("Anggaran Melampaui Batas (100%!)"),
-            QStringLiteral("Pengeluaran %1 bulan ini (%2) telah melebihi batas anggaran (%3)!")
-                .arg(category, spentText, limitText)};
+        return BudgetCrossing{OverspendingResult{after, limit, 1.0}, QStringLiteral("Anggaran Melampaui Batas (100%!)"),
+                              QStringLiteral("Pengeluaran %1 bulan ini (%2) telah melebihi batas anggaran (%3)!")
+                                  .arg(category, spentText, limitText)};
     }
     const double w = budget.warningThreshold;
     // In millionths, so the comparisons and the percentage are exact integer

@@ -9,9 +9,9 @@
 // The answer of an expense that crossed a budget line.
 struct OverspendingResult
 {
-    qint64 spent = 0;      ///< the month's spending in the category, the new expense included
-    qint64 limit = 0;      ///< the budget's amount
-    double threshold = 0;  ///< the crossed warning threshold, or 1.0 for the limit
+    qint64 spent = 0;     ///< the month's spending in the category, the new expense included
+    qint64 limit = 0;     ///< the budget's amount
+    double threshold = 0; ///< the crossed warning threshold, or 1.0 for the limit
 };
 
 // The budget check's verdict with the in-app warning it posts.

@@ -11,7 +11,11 @@
 
 BudgetNotifier::BudgetNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
                                std::optional<QString> userId, QObject *parent)
-    : QObject(parent), m_repository(*db), m_sync(sync), m_realtime(realtime), m_userId(std::move(userId))
+    : QObject(parent),
+      m_repository(*db),
+      m_sync(sync),
+      m_realtime(realtime),
+      m_userId(std::move(userId))
 {
     Async::detach(loadBudgets(), lcApp(), QStringLiteral("BudgetNotifier: load:"));
     if (m_userId && m_realtime) {
@@ -73,8 +77,11 @@ HolderWrite::Target<Budget> BudgetNotifier::writeTarget()
 
 QCoro::Task<> BudgetNotifier::addBudget(QString category, qint64 amount, QString period, double warningThreshold)
 {
-    auto budget = std::make_shared<Budget>(Budget{.userId = m_userId, .category = category, .amount = amount,
-                                                  .period = period, .warningThreshold = warningThreshold});
+    auto budget = std::make_shared<Budget>(Budget{.userId = m_userId,
+                                                  .category = category,
+                                                  .amount = amount,
+                                                  .period = period,
+                                                  .warningThreshold = warningThreshold});
     HolderWrite::Steps<Budget> steps{
         .failureLine = QStringLiteral("BudgetNotifier: Gagal menyimpan anggaran: "),
         .change = [budget](QList<Budget> &list) { list.append(*budget); },

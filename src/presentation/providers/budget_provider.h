@@ -30,8 +30,8 @@ class BudgetNotifier : public QObject
 public:
     /// A holder of `userId`'s budgets (none: nobody signed in); starts the
     /// load and, with a user, sets the realtime reload callback. `realtime` may be null.
-    BudgetNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
-                   std::optional<QString> userId, QObject *parent = nullptr);
+    BudgetNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime, std::optional<QString> userId,
+                   QObject *parent = nullptr);
     ~BudgetNotifier() override;
 
     /// Reads the live rows into the state. Never raises.

@@ -29,9 +29,10 @@ QCoro::Task<qint64> insertCategory(LocalDbService *db, const QString &uid, const
 } // namespace
 
 CategoryNotifier::CategoryNotifier(LocalDbService *db, SyncService *sync, QObject *parent)
-    : QObject(parent), m_db(db), m_sync(sync)
-{
-}
+    : QObject(parent),
+      m_db(db),
+      m_sync(sync)
+{}
 
 void CategoryNotifier::setUser(const std::optional<QString> &userId)
 {
@@ -107,10 +108,13 @@ QCoro::Task<> CategoryNotifier::addCategory(QString name, bool isExpense, QStrin
         co_await loadCategories(uid);
         if (!self)
             co_return;
-        SyncableCategory wrapper{
-            Category{.id = id, .userId = uid, .name = name, .isExpense = isExpense, .iconName = iconName,
-                     .colorValue = argb},
-            std::nullopt, id};
+        SyncableCategory wrapper{Category{.id = id,
+                                          .userId = uid,
+                                          .name = name,
+                                          .isExpense = isExpense,
+                                          .iconName = iconName,
+                                          .colorValue = argb},
+                                 std::nullopt, id};
         if (m_sync) {
             auto push = [](QPointer<SyncService> sync, SyncableCategory c) -> QCoro::Task<> {
                 if (sync)

@@ -25,7 +25,9 @@ QCoro::Task<qint64> insertRow(LocalDbService *db, SqlRow row)
 } // namespace
 
 ChatHistoryNotifier::ChatHistoryNotifier(LocalDbService *db, std::optional<QString> userId, QObject *parent)
-    : QObject(parent), m_db(db), m_userId(std::move(userId))
+    : QObject(parent),
+      m_db(db),
+      m_userId(std::move(userId))
 {
     Async::detach(loadMessages(), lcApp(), QStringLiteral("ChatHistoryNotifier: load:"));
 }

@@ -17,9 +17,13 @@
 #include <optional>
 #include <tuple>
 
-ConnectionNotifier::ConnectionNotifier(PocketbaseService *backend, QNetworkAccessManager *network,
-                                       SyncCycles *cycles, Options options, QObject *parent)
-    : QObject(parent), m_backend(backend), m_network(network), m_cycles(cycles), m_options(options)
+ConnectionNotifier::ConnectionNotifier(PocketbaseService *backend, QNetworkAccessManager *network, SyncCycles *cycles,
+                                       Options options, QObject *parent)
+    : QObject(parent),
+      m_backend(backend),
+      m_network(network),
+      m_cycles(cycles),
+      m_options(options)
 {
     m_wasOffline = false;
     if (backend) {

@@ -36,13 +36,12 @@ public:
 
     /// Starts the heartbeat at once. `network` and `cycles` are not owned;
     /// `cycles` may be null (no catch-up).
-    ConnectionNotifier(PocketbaseService *backend, QNetworkAccessManager *network, SyncCycles *cycles,
-                       Options options, QObject *parent = nullptr);
+    ConnectionNotifier(PocketbaseService *backend, QNetworkAccessManager *network, SyncCycles *cycles, Options options,
+                       QObject *parent = nullptr);
     ConnectionNotifier(PocketbaseService *backend, QNetworkAccessManager *network, SyncCycles *cycles,
                        QObject *parent = nullptr)
         : ConnectionNotifier(backend, network, cycles, Options{}, parent)
-    {
-    }
+    {}
     ~ConnectionNotifier() override;
 
     /// True while the backend answered the last probe with 200 (true before any probe).

@@ -42,7 +42,18 @@ struct BudgetRows
 // Roles: localId, name, targetAmount, currentAmount, deadline, iconName, colorValue, color, pbId, isSynced.
 struct GoalRows
 {
-    enum Role { LocalId = Qt::UserRole + 1, Name, TargetAmount, CurrentAmount, Deadline, IconName, ColorValue, Color, PbId, IsSynced };
+    enum Role {
+        LocalId = Qt::UserRole + 1,
+        Name,
+        TargetAmount,
+        CurrentAmount,
+        Deadline,
+        IconName,
+        ColorValue,
+        Color,
+        PbId,
+        IsSynced
+    };
     static qint64 key(const Goal &g, int i) { return rowKey(g.id, i); }
     static bool same(const Goal &a, const Goal &b) { return sameGoal(a, b); }
     static QHash<int, QByteArray> roles();

@@ -15,7 +15,11 @@
 
 GoalNotifier::GoalNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
                            TransactionNotifier *transactions, std::optional<QString> userId, QObject *parent)
-    : QObject(parent), m_repository(*db), m_sync(sync), m_realtime(realtime), m_transactions(transactions),
+    : QObject(parent),
+      m_repository(*db),
+      m_sync(sync),
+      m_realtime(realtime),
+      m_transactions(transactions),
       m_userId(std::move(userId))
 {
     Async::detach(loadGoals(), lcApp(), QStringLiteral("GoalNotifier: load:"));
@@ -79,8 +83,12 @@ HolderWrite::Target<Goal> GoalNotifier::writeTarget()
 QCoro::Task<> GoalNotifier::addGoal(QString name, qint64 targetAmount, QDateTime deadline, QString iconName,
                                     qint64 colorValue)
 {
-    auto goal = std::make_shared<Goal>(Goal{.userId = m_userId, .name = name, .targetAmount = targetAmount,
-                                            .currentAmount = 0, .deadline = deadline, .iconName = iconName,
+    auto goal = std::make_shared<Goal>(Goal{.userId = m_userId,
+                                            .name = name,
+                                            .targetAmount = targetAmount,
+                                            .currentAmount = 0,
+                                            .deadline = deadline,
+                                            .iconName = iconName,
                                             .colorValue = colorValue});
     HolderWrite::Steps<Goal> steps{
         .failureLine = QStringLiteral("GoalNotifier: Gagal menyimpan target menabung: "),
@@ -155,8 +163,12 @@ QCoro::Task<> GoalNotifier::allocateSavings(Goal goal, qint64 amount)
         if (!self)
             co_return;
         goalWritten = true;
-        Transaction expense{.userId = m_userId, .amount = amount, .isExpense = true, .category = savingsCategory,
-                            .date = Clock::now(), .note = QStringLiteral("Menabung target: ") + goal.name};
+        Transaction expense{.userId = m_userId,
+                            .amount = amount,
+                            .isExpense = true,
+                            .category = savingsCategory,
+                            .date = Clock::now(),
+                            .note = QStringLiteral("Menabung target: ") + goal.name};
         if (!m_transactions)
             throw AppException(QStringLiteral("GoalNotifier: no transaction holder"));
         try {
@@ -190,7 +202,8 @@ QCoro::Task<> GoalNotifier::allocateSavings(Goal goal, qint64 amount)
         try {
             co_await m_repository.updateGoal(restore);
         } catch (const std::exception &e) {
-            qCWarning(lcApp).noquote() << "GoalNotifier: Gagal mengembalikan target menabung: " + Errors::displayText(e);
+            qCWarning(lcApp).noquote() << "GoalNotifier: Gagal mengembalikan target menabung: " +
+                                              Errors::displayText(e);
         }
         if (!self)
             std::rethrow_exception(failure);

@@ -24,7 +24,7 @@ using Call = std::function<QCoro::Task<>()>;
 // The failure tail of every write: logs `line` and the failure's text, then,
 // while the holder lives, awaits `reload` so that its list shows what SQLite
 // holds again. The caller raises the failure afterwards.
-template<typename Holder>
+template <typename Holder>
 QCoro::Task<> recover(QPointer<Holder> holder, QString line, std::exception_ptr failure, Call reload)
 {
     Async::logFailure(lcApp(), line, failure);
@@ -33,8 +33,7 @@ QCoro::Task<> recover(QPointer<Holder> holder, QString line, std::exception_ptr 
 }
 
 // Every element with `item`'s local id becomes `item`.
-template<typename T>
-void replaceById(QList<T> &list, const T &item)
+template <typename T> void replaceById(QList<T> &list, const T &item)
 {
     for (T &element : list) {
         if (element.id == item.id)
@@ -43,42 +42,38 @@ void replaceById(QList<T> &list, const T &item)
 }
 
 // Every element with local id `id` goes.
-template<typename T>
-void removeById(QList<T> &list, qint64 id)
+template <typename T> void removeById(QList<T> &list, qint64 id)
 {
     list.removeIf([id](const T &element) { return element.id == id; });
 }
 
 // What a write needs of its holder. `show` and `load` are called only while
 // `holder` lives.
-template<typename T>
-struct Target
+template <typename T> struct Target
 {
     QPointer<QObject> holder;
     bool signedIn = false;
-    ListState<T> state;                     ///< the state the write starts from
-    std::function<void(QList<T>)> show;     ///< makes a list the holder's state
-    Call load;                              ///< the holder's load
+    ListState<T> state;                 ///< the state the write starts from
+    std::function<void(QList<T>)> show; ///< makes a list the holder's state
+    Call load;                          ///< the holder's load
 };
 
 // One write of a list holder, in the order its steps run.
-template<typename T>
-struct Steps
+template <typename T> struct Steps
 {
-    QString failureLine;                     ///< logged before the failure's text
-    std::function<void(QList<T> &)> change;  ///< the change of the list, shown at once
-    Call store;                              ///< the SQLite write
-    std::function<void(QList<T> &)> stored;  ///< when set: the list shown again once stored (a new row id)
-    Call push;                               ///< when set: the backend step
-    bool reload = true;                      ///< whether the holder's load ends the write
+    QString failureLine;                    ///< logged before the failure's text
+    std::function<void(QList<T> &)> change; ///< the change of the list, shown at once
+    Call store;                             ///< the SQLite write
+    std::function<void(QList<T> &)> stored; ///< when set: the list shown again once stored (a new row id)
+    Call push;                              ///< when set: the backend step
+    bool reload = true;                     ///< whether the holder's load ends the write
 };
 
 // Runs `steps` for `target`. Without a signed-in user it does nothing; a list
 // that failed to load raises its error before anything changes. A failure of
 // a step goes through recover() and is raised. Once the holder is gone the
 // write ends quietly after its current step.
-template<typename T>
-QCoro::Task<> run(Target<T> target, Steps<T> steps)
+template <typename T> QCoro::Task<> run(Target<T> target, Steps<T> steps)
 {
     if (!target.signedIn)
         co_return;

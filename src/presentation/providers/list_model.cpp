@@ -25,8 +25,7 @@ void addToRanges(QList<std::pair<int, int>> &ranges, int i)
 }
 } // namespace
 
-Plan compute(const QList<qint64> &oldKeys, const QList<qint64> &newKeys,
-             const std::function<bool(int, int)> &sameValue)
+Plan compute(const QList<qint64> &oldKeys, const QList<qint64> &newKeys, const std::function<bool(int, int)> &sameValue)
 {
     Plan plan;
     const int n = int(oldKeys.size());

@@ -33,7 +33,7 @@ Q_SIGNALS:
 namespace ListDiff {
 struct Plan
 {
-    bool reset = false;               ///< order of kept rows changed: rebuild
+    bool reset = false;                    ///< order of kept rows changed: rebuild
     QList<std::pair<int, int>> removals;   ///< [first, last] in old rows, highest first
     QList<std::pair<int, int>> insertions; ///< [first, last] in new rows, lowest first
     QList<std::pair<int, int>> changes;    ///< [first, last] in new rows of kept rows whose values differ
@@ -49,8 +49,7 @@ Plan compute(const QList<qint64> &oldKeys, const QList<qint64> &newKeys,
 //   static bool same(const T &, const T &)    equal values
 //   static QHash<int, QByteArray> roles()
 //   static QVariant data(const T &, int role)
-template<typename T, typename Traits>
-class EntityListModel : public ListModelBase
+template <typename T, typename Traits> class EntityListModel : public ListModelBase
 {
 public:
     using ListModelBase::ListModelBase;
@@ -82,8 +81,8 @@ public:
         // The plan is made before the rows change, so it reads m_items
         // itself; a copy kept here would make every row edit below copy
         // the whole list.
-        const ListDiff::Plan plan = ListDiff::compute(
-            oldKeys, newKeys, [&](int i, int j) { return Traits::same(m_items.at(i), next.at(j)); });
+        const ListDiff::Plan plan =
+            ListDiff::compute(oldKeys, newKeys, [&](int i, int j) { return Traits::same(m_items.at(i), next.at(j)); });
         if (plan.reset) {
             beginResetModel();
             m_items = next;

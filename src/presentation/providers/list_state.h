@@ -10,12 +10,11 @@
 enum class ListStatus { Loading, Data, Error };
 
 // A holder's list state, replaced whole on every change.
-template<typename T>
-struct ListState
+template <typename T> struct ListState
 {
     ListStatus status = ListStatus::Loading;
-    QList<T> items;   ///< the list when status is Data; empty otherwise
-    QString error;    ///< the failure's text when status is Error
+    QList<T> items; ///< the list when status is Data; empty otherwise
+    QString error;  ///< the failure's text when status is Error
 
     static ListState loading() { return {}; }
     static ListState data(QList<T> list) { return {ListStatus::Data, std::move(list), {}}; }

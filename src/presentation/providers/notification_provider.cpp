@@ -12,33 +12,44 @@ bool AppNotificationRows::same(const AppNotification &a, const AppNotification &
 
 QHash<int, QByteArray> AppNotificationRows::roles()
 {
-    return {{Title, "title"},         {Body, "body"},     {Timestamp, "timestamp"},
-            {Type, "type"},           {ColorRole, "colorRole"},
-            {IconCodePoint, "iconCodePoint"}, {TimeAgo, "timeAgo"}};
+    return {{Title, "title"},    {Body, "body"},           {Timestamp, "timestamp"},
+            {Type, "type"},      {ColorRole, "colorRole"}, {IconCodePoint, "iconCodePoint"},
+            {TimeAgo, "timeAgo"}};
 }
 
 QVariant AppNotificationRows::data(const AppNotification &n, int role)
 {
     switch (role) {
-    case Title: return n.title;
-    case Body: return n.body;
-    case Timestamp: return n.timestamp;
-    case Type: return NotificationNotifier::typeName(n.type);
+    case Title:
+        return n.title;
+    case Body:
+        return n.body;
+    case Timestamp:
+        return n.timestamp;
+    case Type:
+        return NotificationNotifier::typeName(n.type);
     case ColorRole:
         switch (n.type) {
-        case NotificationType::success: return QStringLiteral("income");
-        case NotificationType::info: return QStringLiteral("primary");
-        case NotificationType::warning: return QStringLiteral("warning");
+        case NotificationType::success:
+            return QStringLiteral("income");
+        case NotificationType::info:
+            return QStringLiteral("primary");
+        case NotificationType::warning:
+            return QStringLiteral("warning");
         }
         return {};
     case IconCodePoint:
         switch (n.type) {
-        case NotificationType::success: return int(Glyph::checkCircle);
-        case NotificationType::info: return int(Glyph::info);
-        case NotificationType::warning: return int(Glyph::alertTriangle);
+        case NotificationType::success:
+            return int(Glyph::checkCircle);
+        case NotificationType::info:
+            return int(Glyph::info);
+        case NotificationType::warning:
+            return int(Glyph::alertTriangle);
         }
         return {};
-    case TimeAgo: return NotificationNotifier::formatTimeAgo(n.timestamp, Clock::now());
+    case TimeAgo:
+        return NotificationNotifier::formatTimeAgo(n.timestamp, Clock::now());
     }
     return {};
 }
@@ -50,8 +61,8 @@ void NotificationNotifier::add(const QString &title, const QString &body, Notifi
     addFor(m_currentUser, title, body, type);
 }
 
-void NotificationNotifier::addFor(const std::optional<QString> &ownerId, const QString &title,
-                                  const QString &body, NotificationType type)
+void NotificationNotifier::addFor(const std::optional<QString> &ownerId, const QString &title, const QString &body,
+                                  NotificationType type)
 {
     QList<AppNotification> next;
     next.reserve(m_all.size() + 1);
@@ -65,9 +76,9 @@ void NotificationNotifier::addFor(const std::optional<QString> &ownerId, const Q
 void NotificationNotifier::post(const QString &title, const QString &body, const QString &type)
 {
     NotificationType t = NotificationType::info;
-    if (type == QLatin1String("success"))
+    if (type == QStringLiteral("success"))
         t = NotificationType::success;
-    else if (type == QLatin1String("warning"))
+    else if (type == QStringLiteral("warning"))
         t = NotificationType::warning;
     add(title, body, t);
 }
@@ -145,9 +156,12 @@ QString NotificationNotifier::badgeFor(int count)
 QString NotificationNotifier::typeName(NotificationType type)
 {
     switch (type) {
-    case NotificationType::success: return QStringLiteral("success");
-    case NotificationType::info: return QStringLiteral("info");
-    case NotificationType::warning: return QStringLiteral("warning");
+    case NotificationType::success:
+        return QStringLiteral("success");
+    case NotificationType::info:
+        return QStringLiteral("info");
+    case NotificationType::warning:
+        return QStringLiteral("warning");
     }
     return {};
 }

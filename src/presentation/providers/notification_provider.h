@@ -17,9 +17,9 @@ struct AppNotification
 {
     QString title;
     QString body;
-    QDateTime timestamp;                 ///< local time it was posted
+    QDateTime timestamp; ///< local time it was posted
     NotificationType type = NotificationType::info;
-    std::optional<QString> ownerId;      ///< the user signed in when it was posted
+    std::optional<QString> ownerId; ///< the user signed in when it was posted
 };
 
 // Roles: title, body, timestamp, type ("success", "info", "warning"),

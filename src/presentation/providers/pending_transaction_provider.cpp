@@ -9,19 +9,25 @@ bool PendingTransactionRows::same(const PendingTransaction &a, const PendingTran
 
 QHash<int, QByteArray> PendingTransactionRows::roles()
 {
-    return {{PendingId, "pendingId"}, {Amount, "amount"}, {IsExpense, "isExpense"},
-            {CategoryName, "category"}, {Date, "date"}, {Note, "note"}};
+    return {{PendingId, "pendingId"},   {Amount, "amount"}, {IsExpense, "isExpense"},
+            {CategoryName, "category"}, {Date, "date"},     {Note, "note"}};
 }
 
 QVariant PendingTransactionRows::data(const PendingTransaction &p, int role)
 {
     switch (role) {
-    case PendingId: return p.id;
-    case Amount: return p.transaction.amount;
-    case IsExpense: return p.transaction.isExpense;
-    case CategoryName: return p.transaction.category;
-    case Date: return p.transaction.date;
-    case Note: return p.transaction.note ? QVariant(*p.transaction.note) : QVariant();
+    case PendingId:
+        return p.id;
+    case Amount:
+        return p.transaction.amount;
+    case IsExpense:
+        return p.transaction.isExpense;
+    case CategoryName:
+        return p.transaction.category;
+    case Date:
+        return p.transaction.date;
+    case Note:
+        return p.transaction.note ? QVariant(*p.transaction.note) : QVariant();
     }
     return {};
 }

@@ -11,9 +11,9 @@
 // A proposed transaction waiting for the user's confirmation.
 struct PendingTransaction
 {
-    QString id;                       ///< epoch ms, "_", and the id of the task that made it
-    Transaction transaction;          ///< the proposal, not stored yet
-    std::optional<QString> ownerId;   ///< the user signed in when the task started
+    QString id;                     ///< epoch ms, "_", and the id of the task that made it
+    Transaction transaction;        ///< the proposal, not stored yet
+    std::optional<QString> ownerId; ///< the user signed in when the task started
 };
 
 // Roles: pendingId, amount, isExpense, category, date, note.

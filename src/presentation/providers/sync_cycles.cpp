@@ -6,9 +6,11 @@
 #include "data/services/sync/sync_service.h"
 
 SyncCycles::SyncCycles(SyncService *sync, RealtimeSyncService *realtime, Hooks hooks, QObject *parent)
-    : QObject(parent), m_sync(sync), m_realtime(realtime), m_hooks(std::move(hooks))
-{
-}
+    : QObject(parent),
+      m_sync(sync),
+      m_realtime(realtime),
+      m_hooks(std::move(hooks))
+{}
 
 SyncCycles::~SyncCycles() = default;
 
@@ -188,8 +190,8 @@ QCoro::Task<bool> SyncCycles::runCycle(Cycle cycle)
     // succeeded; the foreground cycle reloads in every case. The layout's
     // cycles reload only while their layout is still shown.
     const bool layoutShown = layoutAlive(cycle);
-    const bool reload = (ok && (origins & Origin::Reconnect))
-            || (layoutShown && ((origins & Origin::Resume) || (ok && (origins & Origin::Initial))));
+    const bool reload = (ok && (origins & Origin::Reconnect)) ||
+                        (layoutShown && ((origins & Origin::Resume) || (ok && (origins & Origin::Initial))));
     if (reload && m_hooks.reloadLists) {
         Q_EMIT stepStarted(Step::Reload, origins);
         m_hooks.reloadLists();

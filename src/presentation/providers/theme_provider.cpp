@@ -12,15 +12,13 @@
 #include <QQmlEngine>
 
 namespace {
-template<typename T>
-T *&installedOf()
+template <typename T> T *&installedOf()
 {
     static T *p = nullptr;
     return p;
 }
 
-template<typename T>
-T *qmlInstance(T *instance)
+template <typename T> T *qmlInstance(T *instance)
 {
     // The holders live as long as the process; QML must never delete them.
     QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
@@ -136,10 +134,11 @@ PaletteNotifier *PaletteNotifier::create(QQmlEngine *, QJSEngine *)
 
 // ---- NotificationSettingsNotifier ----
 
-NotificationSettingsNotifier::NotificationSettingsNotifier(Preferences *prefs,
-                                                           LocalNotificationService *service,
+NotificationSettingsNotifier::NotificationSettingsNotifier(Preferences *prefs, LocalNotificationService *service,
                                                            QObject *parent)
-    : QObject(parent), m_prefs(prefs), m_service(service)
+    : QObject(parent),
+      m_prefs(prefs),
+      m_service(service)
 {
     Async::detach(loadSettings(), lcNotify(), QStringLiteral("NotificationSettingsNotifier:"));
 }
@@ -210,8 +209,7 @@ QCoro::Task<bool> NotificationSettingsNotifier::toggleDailyReminder(bool enabled
 
 void NotificationSettingsNotifier::toggle(bool enabled, const QJSValue &onDone)
 {
-    auto run = [](QPointer<NotificationSettingsNotifier> self, bool enabled,
-                  QJSValue onDone) -> QCoro::Task<> {
+    auto run = [](QPointer<NotificationSettingsNotifier> self, bool enabled, QJSValue onDone) -> QCoro::Task<> {
         const bool ok = co_await self->toggleDailyReminder(enabled);
         if (self && onDone.isCallable())
             onDone.call({QJSValue(ok)});

@@ -105,8 +105,7 @@ public:
 
     // Reads the stored flag and, when it is on, asks permission and schedules
     // again (or turns it off when refused) without being awaited.
-    NotificationSettingsNotifier(Preferences *prefs, LocalNotificationService *service,
-                                 QObject *parent = nullptr);
+    NotificationSettingsNotifier(Preferences *prefs, LocalNotificationService *service, QObject *parent = nullptr);
 
     NotificationSettingsState state() const { return m_state; }
     bool dailyReminderEnabled() const { return m_state.dailyReminderEnabled; }

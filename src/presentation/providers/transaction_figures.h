@@ -9,8 +9,8 @@
 // The figures the overview screens read, derived from the list.
 struct TransactionFigures
 {
-    QList<Transaction> monthly;            ///< this local month's transactions, list order
-    QList<Transaction> last7DaysExpenses;  ///< expenses from local midnight six days ago on
+    QList<Transaction> monthly;           ///< this local month's transactions, list order
+    QList<Transaction> last7DaysExpenses; ///< expenses from local midnight six days ago on
     qint64 totalIncome = 0;
     qint64 totalExpense = 0;
     qint64 totalBalance = 0;

@@ -45,8 +45,13 @@ QCoro::Task<> retryPush(QPointer<SyncService> sync, QString userId)
 TransactionNotifier::TransactionNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
                                          NotificationNotifier *notifications, std::optional<QString> userId,
                                          QObject *parent)
-    : QObject(parent), m_repository(*db), m_budgets(*db), m_sync(sync), m_realtime(realtime),
-      m_notifications(notifications), m_userId(std::move(userId))
+    : QObject(parent),
+      m_repository(*db),
+      m_budgets(*db),
+      m_sync(sync),
+      m_realtime(realtime),
+      m_notifications(notifications),
+      m_userId(std::move(userId))
 {
     m_figuresTimer.setSingleShot(true);
     m_figuresTimer.setInterval(0);
@@ -91,8 +96,7 @@ void TransactionNotifier::dispose()
     disconnect(DayChange::instance(), nullptr, this, nullptr);
     if (m_realtime) {
         m_realtime->onTransactionsChanged = nullptr;
-        Async::detach(m_realtime->unsubscribe(), lcRealtime(),
-                      QStringLiteral("TransactionNotifier: unsubscribe:"));
+        Async::detach(m_realtime->unsubscribe(), lcRealtime(), QStringLiteral("TransactionNotifier: unsubscribe:"));
     }
 }
 
@@ -239,7 +243,8 @@ QCoro::Task<> TransactionNotifier::syncPending()
     } catch (const std::exception &e) {
         if (!self)
             co_return;
-        qCWarning(lcSync).noquote() << "TransactionNotifier: _syncPending gagal, retry dalam 3s: " + Errors::displayText(e);
+        qCWarning(lcSync).noquote() << "TransactionNotifier: _syncPending gagal, retry dalam 3s: " +
+                                           Errors::displayText(e);
         m_retryTimer.start();
     }
 }
@@ -390,7 +395,8 @@ QCoro::Task<bool> TransactionNotifier::waitForSave()
 {
     QPointer self(this);
     while (m_isSaving) {
-        qCInfo(lcApp).noquote() << "TransactionNotifier: deleteTransaction menunggu — operasi sebelumnya masih berjalan";
+        qCInfo(lcApp).noquote()
+            << "TransactionNotifier: deleteTransaction menunggu — operasi sebelumnya masih berjalan";
         // Woken by the end of the save or by the end of the holder: a
         // signal of a destroyed sender never comes, and the delete would
         // wait for ever.

@@ -63,8 +63,7 @@ public:
     /// the load and, with a user, the realtime subscription. `realtime` and
     /// `notifications` may be null.
     TransactionNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
-                        NotificationNotifier *notifications, std::optional<QString> userId,
-                        QObject *parent = nullptr);
+                        NotificationNotifier *notifications, std::optional<QString> userId, QObject *parent = nullptr);
     ~TransactionNotifier() override;
 
     /// Reads the live rows into the state, then pushes pending rows. Never raises.

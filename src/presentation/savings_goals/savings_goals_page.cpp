@@ -143,9 +143,8 @@ QVariantMap SavingsGoalsPageController::row(const Goal &goal, const QDate &today
 {
     QVariantMap r = SavingsGoalsCardController::row(goal, today);
     r.insert(QStringLiteral("localId"), goal.id.value_or(0));
-    r.insert(QStringLiteral("savedText"), QStringLiteral("%1 (%2%)")
-                                              .arg(CurrencyFormat::full(goal.currentAmount))
-                                              .arg(GoalStatus::percent(goal)));
+    r.insert(QStringLiteral("savedText"),
+             QStringLiteral("%1 (%2%)").arg(CurrencyFormat::full(goal.currentAmount)).arg(GoalStatus::percent(goal)));
     r.insert(QStringLiteral("canSave"), goal.currentAmount < goal.targetAmount);
     return r;
 }
@@ -307,8 +306,8 @@ QCoro::Task<> SavingsGoalsPageController::runAllocate(qint64 localId, qint64 amo
         ToastController::instance()->error(QStringLiteral("Gagal menabung: ") + *failure);
         co_return;
     }
-    ToastController::instance()->success(QStringLiteral("Berhasil menabung ") + CurrencyFormat::full(amount)
-                                         + QStringLiteral(" untuk ") + name + QStringLiteral("! \U0001F389"));
+    ToastController::instance()->success(QStringLiteral("Berhasil menabung ") + CurrencyFormat::full(amount) +
+                                         QStringLiteral(" untuk ") + name + QStringLiteral("! \U0001F389"));
 }
 
 GoalFormController::GoalFormController(QObject *parent) : QObject(parent)
@@ -443,8 +442,8 @@ QString AllocateSavingsController::title() const
 
 QString AllocateSavingsController::reachedText() const
 {
-    return QStringLiteral("Goal \"") + m_goal.name
-           + QStringLiteral("\" sudah tercapai!\nTidak bisa menambahkan tabungan lagi.");
+    return QStringLiteral("Goal \"") + m_goal.name +
+           QStringLiteral("\" sudah tercapai!\nTidak bisa menambahkan tabungan lagi.");
 }
 
 QString AllocateSavingsController::cashText() const

@@ -132,8 +132,7 @@ QString barLabel(qint64 total)
     if (total >= 1000000)
         return QStringLiteral("Rp ") + QString::number(double(total) / 1000000, 'f', 1) + QStringLiteral("jt");
     if (total >= 1000)
-        return QStringLiteral("Rp ") + QString::number(qint64(std::round(double(total) / 1000)))
-            + QStringLiteral("rb");
+        return QStringLiteral("Rp ") + QString::number(qint64(std::round(double(total) / 1000))) + QStringLiteral("rb");
     return QStringLiteral("Rp ") + QString::number(total);
 }
 

@@ -41,17 +41,17 @@ struct AxisLabel
 
 struct Trend
 {
-    std::array<QDate, trendDays> days{};       ///< today - 6 ... today, local calendar
-    std::array<qint64, trendDays> sums{};      ///< real sum of each day
-    std::array<double, trendDays> points{};    ///< the drawn y of each day (never below 0)
-    qint64 total = 0;                          ///< the seven days' sum
-    double average = 0;                        ///< total / 7
+    std::array<QDate, trendDays> days{};    ///< today - 6 ... today, local calendar
+    std::array<qint64, trendDays> sums{};   ///< real sum of each day
+    std::array<double, trendDays> points{}; ///< the drawn y of each day (never below 0)
+    qint64 total = 0;                       ///< the seven days' sum
+    double average = 0;                     ///< total / 7
     double maxY = emptyMaxY;
     double topY = emptyMaxY * 1.25;
-    QList<double> gridValues;                  ///< multiples of maxY / 3 strictly inside (0, topY)
-    QList<AxisLabel> axisLabels;               ///< bottom to top: 0 (""), the multiples, the top
+    QList<double> gridValues;    ///< multiples of maxY / 3 strictly inside (0, topY)
+    QList<AxisLabel> axisLabels; ///< bottom to top: 0 (""), the multiples, the top
     int labelRoom = 45;
-    QStringList weekdays;                      ///< one short weekday per day
+    QStringList weekdays; ///< one short weekday per day
 };
 /// The buckets and axis of `expenses` for the local day of `now`. An
 /// expense counts on the local date of its instant; one outside the seven
@@ -89,6 +89,9 @@ std::optional<Category> categoryOf(const QString &name, bool expense, const QLis
 /// The entry the pie centres on: the one named `selected`, else the first; -1 without entries.
 int centreIndex(const QList<Entry> &entries, const std::optional<QString> &selected);
 /// The colour slot of the pie's fallback palette for entry `index`: 0..3.
-inline int fallbackSlot(int index) { return index % 4; }
+inline int fallbackSlot(int index)
+{
+    return index % 4;
+}
 
 } // namespace SummaryFigures

@@ -51,8 +51,14 @@ ThemeRuntime::ThemeRuntime(QObject *parent) : QObject(parent)
     auto *system = SystemColorScheme::instance();
     // A mode or palette change fades and re-sends the title bar; the
     // platform's brightness alone fades but sends nothing.
-    connect(theme, &ThemeNotifier::stateChanged, this, [this] { update(true); sendTitleBar(); });
-    connect(palette, &PaletteNotifier::stateChanged, this, [this] { update(true); sendTitleBar(); });
+    connect(theme, &ThemeNotifier::stateChanged, this, [this] {
+        update(true);
+        sendTitleBar();
+    });
+    connect(palette, &PaletteNotifier::stateChanged, this, [this] {
+        update(true);
+        sendTitleBar();
+    });
     connect(system, &SystemColorScheme::darkChanged, this, [this] { update(true); });
     // The first send follows the first frames of the root view.
     QTimer::singleShot(0, this, &ThemeRuntime::sendTitleBar);
@@ -67,8 +73,8 @@ ThemeRuntime *ThemeRuntime::instance()
 void ThemeRuntime::update(bool animate)
 {
     const AppPalette palette = PaletteNotifier::instance()->state();
-    const bool dark = ThemeModes::resolvesDark(ThemeNotifier::instance()->state(),
-                                               SystemColorScheme::instance()->isDark());
+    const bool dark =
+        ThemeModes::resolvesDark(ThemeNotifier::instance()->state(), SystemColorScheme::instance()->isDark());
     const ThemeData theme = dark ? AppTheme::darkTheme(palette) : AppTheme::lightTheme(palette);
     m_main.setTarget(AppTheme::colors(theme), AppTheme::isDarkMode(theme), animate);
     m_light.setTarget(AppTheme::colors(AppTheme::lightTheme(palette)), false, animate);
@@ -76,8 +82,7 @@ void ThemeRuntime::update(bool animate)
 
 void ThemeRuntime::sendTitleBar()
 {
-    WindowsWindowTheme::applyFromPalette(PaletteNotifier::instance()->state(),
-                                         ThemeNotifier::instance()->state());
+    WindowsWindowTheme::applyFromPalette(PaletteNotifier::instance()->state(), ThemeNotifier::instance()->state());
 }
 
 // ---- ThemeAttached ----

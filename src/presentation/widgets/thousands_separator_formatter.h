@@ -46,6 +46,6 @@ class AmountInputFormatter : public QObject
 public:
     using QObject::QObject;
     /// formatEditUpdate on plain values: the text to show and its caret ({ text, cursor }).
-    Q_INVOKABLE static QVariantMap formatEdit(const QString &oldText, int oldStart, int oldEnd,
-                                              const QString &newText, int newStart, int newEnd);
+    Q_INVOKABLE static QVariantMap formatEdit(const QString &oldText, int oldStart, int oldEnd, const QString &newText,
+                                              int newStart, int newEnd);
 };

@@ -84,11 +84,11 @@ void ToastController::show(const QString &message, ToastType type)
 
 void ToastController::show(const QString &message, const QString &type)
 {
-    if (type == QLatin1String("success"))
+    if (type == QStringLiteral("success"))
         show(message, ToastType::success);
-    else if (type == QLatin1String("error"))
+    else if (type == QStringLiteral("error"))
         show(message, ToastType::error);
-    else if (type == QLatin1String("warning"))
+    else if (type == QStringLiteral("warning"))
         show(message, ToastType::warning);
     else
         show(message, ToastType::info);

@@ -45,8 +45,7 @@ double VoiceWaveformPainter::normalizedLevel(double soundLevel)
     return qBound(0.0, l, 1.0);
 }
 
-QVector<VoiceWaveformPainter::Bar> VoiceWaveformPainter::bars(double w, double h, double phase,
-                                                              double soundLevel)
+QVector<VoiceWaveformPainter::Bar> VoiceWaveformPainter::bars(double w, double h, double phase, double soundLevel)
 {
     QVector<Bar> out;
     const int n = int(std::floor(w / 10.0));

@@ -17,7 +17,8 @@ bool WidgetRules::hasListener(QObject *object, const QString &signature)
     if (!object)
         return false;
     const QMetaObject *meta = object->metaObject();
-    const int index = meta->indexOfSignal(QMetaObject::normalizedSignature(signature.toLatin1().constData()).constData());
+    const int index =
+        meta->indexOfSignal(QMetaObject::normalizedSignature(signature.toLatin1().constData()).constData());
     if (index < 0)
         return false;
     return (object->*SignalPeek::isConnected)(meta->method(index));

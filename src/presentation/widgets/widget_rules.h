@@ -15,8 +15,7 @@ public:
     // The dropdown menu's estimated height: 48 per item plus 12, within 0..250.
     Q_INVOKABLE static double dropdownMenuHeight(int itemCount);
     // Whether the menu opens above the box: less room below than the estimate plus 20.
-    Q_INVOKABLE static bool dropdownOpensUpward(double windowHeight, double boxTop,
-                                                double boxHeight, int itemCount);
+    Q_INVOKABLE static bool dropdownOpensUpward(double windowHeight, double boxTop, double boxHeight, int itemCount);
     // The chosen row: the first item whose value equals `value`, else -1
     // (the box then shows the first item and no row is highlighted).
     Q_INVOKABLE static int dropdownChosenIndex(const QVariantList &values, const QVariant &value);

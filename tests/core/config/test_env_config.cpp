@@ -20,17 +20,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         const QString fb = QStringLiteral("FALLBACK");
-        QTest::addRow("present empty gives empty, not fallback") << "POCKETBASE_URL=\n" << "POCKETBASE_URL" << "";
-        QTest::addRow("spaces around the value are trimmed") << "POCKETBASE_URL=   http://x:1   \n" << "POCKETBASE_URL" << "http://x:1";
-        QTest::addRow("missing key gives fallback") << "OTHER=1\n" << "POCKETBASE_URL" << fb;
-        QTest::addRow("double quotes removed") << "MIMO_API_KEY=\"abc def\"" << "MIMO_API_KEY" << "abc def";
-        QTest::addRow("single quotes removed") << "MIMO_API_KEY='a#b'" << "MIMO_API_KEY" << "a#b";
-        QTest::addRow("trailing comment dropped") << "MIMO_BASE_URL=http://m/v1 # local" << "MIMO_BASE_URL" << "http://m/v1";
-        QTest::addRow("comment line ignored") << "# POCKETBASE_URL=http://no\n" << "POCKETBASE_URL" << fb;
-        QTest::addRow("export prefix") << "export A=1" << "A" << "1";
-        QTest::addRow("crlf line ends") << "A=1\r\nB=2\r\n" << "B" << "2";
-        QTest::addRow("equals inside value kept") << "A=x=y" << "A" << "x=y";
-        QTest::addRow("later line wins") << "A=1\nA=2" << "A" << "2";
+        QTest::addRow("present empty gives empty, not fallback") << "POCKETBASE_URL=\n"
+                                                                 << "POCKETBASE_URL"
+                                                                 << "";
+        QTest::addRow("spaces around the value are trimmed") << "POCKETBASE_URL=   http://x:1   \n"
+                                                             << "POCKETBASE_URL"
+                                                             << "http://x:1";
+        QTest::addRow("missing key gives fallback") << "OTHER=1\n"
+                                                    << "POCKETBASE_URL" << fb;
+        QTest::addRow("double quotes removed") << "MIMO_API_KEY=\"abc def\""
+                                               << "MIMO_API_KEY"
+                                               << "abc def";
+        QTest::addRow("single quotes removed") << "MIMO_API_KEY='a#b'"
+                                               << "MIMO_API_KEY"
+                                               << "a#b";
+        QTest::addRow("trailing comment dropped") << "MIMO_BASE_URL=http://m/v1 # local"
+                                                  << "MIMO_BASE_URL"
+                                                  << "http://m/v1";
+        QTest::addRow("comment line ignored") << "# POCKETBASE_URL=http://no\n"
+                                              << "POCKETBASE_URL" << fb;
+        QTest::addRow("export prefix") << "export A=1"
+                                       << "A"
+                                       << "1";
+        QTest::addRow("crlf line ends") << "A=1\r\nB=2\r\n"
+                                        << "B"
+                                        << "2";
+        QTest::addRow("equals inside value kept") << "A=x=y"
+                                                  << "A"
+                                                  << "x=y";
+        QTest::addRow("later line wins") << "A=1\nA=2"
+                                         << "A"
+                                         << "2";
     }
     void get()
     {

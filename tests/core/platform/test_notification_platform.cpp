@@ -83,8 +83,8 @@ class TestNotificationPlatform : public QObject
 
     bool serve()
     {
-        return m_serverBus.registerObject(kPath, &m_server, QDBusConnection::ExportAllSlots)
-               && m_serverBus.registerService(kService);
+        return m_serverBus.registerObject(kPath, &m_server, QDBusConnection::ExportAllSlots) &&
+               m_serverBus.registerService(kService);
     }
     void stopServing()
     {
@@ -170,8 +170,9 @@ private Q_SLOTS:
         TestSupport::wait(platform.show(3, QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b"), {}));
         m_server.refuse = true;
         QVERIFY_THROWS_EXCEPTION(AppException, TestSupport::wait(platform.cancel(3)));
-        QVERIFY_THROWS_EXCEPTION(AppException, TestSupport::wait(platform.show(4, QStringLiteral("c"),
-                                                                               QStringLiteral("a"), QStringLiteral("b"), {})));
+        QVERIFY_THROWS_EXCEPTION(
+            AppException,
+            TestSupport::wait(platform.show(4, QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b"), {})));
     }
 };
 

@@ -64,13 +64,15 @@ private Q_SLOTS:
             dialog->reject();
         }
         TestSupport::wait(std::move(share)); // no failure either way
-        QCOMPARE(readFile(target), accept ? QByteArray("Tanggal,Tipe\n") : QByteArray("older content that is longer\n"));
+        QCOMPARE(readFile(target),
+                 accept ? QByteArray("Tanggal,Tipe\n") : QByteArray("older content that is longer\n"));
     }
 
     void failedCopyRaises()
     {
         QTemporaryDir dir;
-        QVERIFY_THROWS_EXCEPTION(AppException, DesktopShareSheet::copyReplacing(dir.filePath("missing"), dir.filePath("t")));
+        QVERIFY_THROWS_EXCEPTION(AppException,
+                                 DesktopShareSheet::copyReplacing(dir.filePath("missing"), dir.filePath("t")));
         writeFile(dir.filePath("s"), "x");
         writeFile(dir.filePath("blocker"), "x");
         QVERIFY_THROWS_EXCEPTION(AppException,

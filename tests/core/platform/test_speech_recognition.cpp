@@ -156,12 +156,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("permanent");
         QTest::addColumn<bool>("cancelOnError");
         QTest::addColumn<bool>("ends");
-        QTest::addRow("done") << "done" << "" << false << true << true;
-        QTest::addRow("notListening") << "notListening" << "" << false << true << true;
-        QTest::addRow("listening") << "listening" << "" << false << true << false;
-        QTest::addRow("permanent error") << "" << "error_network" << true << true << true;
-        QTest::addRow("permanent error, no cancel") << "" << "error_network" << true << false << false;
-        QTest::addRow("passing error") << "" << "error_no_match" << false << true << false;
+        QTest::addRow("done") << "done"
+                              << "" << false << true << true;
+        QTest::addRow("notListening") << "notListening"
+                                      << "" << false << true << true;
+        QTest::addRow("listening") << "listening"
+                                   << "" << false << true << false;
+        QTest::addRow("permanent error") << ""
+                                         << "error_network" << true << true << true;
+        QTest::addRow("permanent error, no cancel") << ""
+                                                    << "error_network" << true << false << false;
+        QTest::addRow("passing error") << ""
+                                       << "error_no_match" << false << true << false;
     }
     void whatEndsADictation()
     {

@@ -70,10 +70,10 @@ private Q_SLOTS:
         }
         // One full row checked role by role, to catch a shifted column.
         const auto t02d = AppColorsExtension::forPalette(AppPalette::theme02, true);
-        const QList<QRgb> got{t02d.primary.rgba(), t02d.primaryDark.rgba(), t02d.primaryContainer.rgba(),
-                              t02d.background.rgba(), t02d.surface.rgba(), t02d.border.rgba(),
+        const QList<QRgb> got{t02d.primary.rgba(),     t02d.primaryDark.rgba(),   t02d.primaryContainer.rgba(),
+                              t02d.background.rgba(),  t02d.surface.rgba(),       t02d.border.rgba(),
                               t02d.textPrimary.rgba(), t02d.textSecondary.rgba(), t02d.expense.rgba(),
-                              t02d.income.rgba(), t02d.warning.rgba()};
+                              t02d.income.rgba(),      t02d.warning.rgba()};
         const QList<QRgb> want{0xFFFCB975, 0xFF4A2800, 0xFF693C00, 0xFF19120C, 0xFF261E18, 0xFF302822,
                                0xFFEFE0D5, 0xFFD5C3B5, 0xFFFFB4AB, 0xFFC0CC9A, 0xFFFFB85C};
         QCOMPARE(got, want);
@@ -122,9 +122,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("isDark");
         QTest::addRow("light") << int(ThemeMode::light) << false << qint64(4294967295) << qint64(4280424732) << false;
         QTest::addRow("dark") << int(ThemeMode::dark) << false << qint64(4280687904) << qint64(4293910498) << true;
-        QTest::addRow("system on dark platform") << int(ThemeMode::system) << true << qint64(4280687904) << qint64(4293910498) << true;
-        QTest::addRow("light on dark platform") << int(ThemeMode::light) << true << qint64(4294967295) << qint64(4280424732) << false;
-        QTest::addRow("system on light platform") << int(ThemeMode::system) << false << qint64(4294967295) << qint64(4280424732) << false;
+        QTest::addRow("system on dark platform")
+            << int(ThemeMode::system) << true << qint64(4280687904) << qint64(4293910498) << true;
+        QTest::addRow("light on dark platform")
+            << int(ThemeMode::light) << true << qint64(4294967295) << qint64(4280424732) << false;
+        QTest::addRow("system on light platform")
+            << int(ThemeMode::system) << false << qint64(4294967295) << qint64(4280424732) << false;
     }
     void titleBarMessage()
     {
@@ -153,8 +156,8 @@ private Q_SLOTS:
 
     void titleBarIntegersAboveSigned32Bit()
     {
-        const QVariantMap map = WindowsWindowTheme::message(QColor::fromRgba(0xFFFFFFFF),
-                                                            QColor::fromRgba(0xFF22191C), false);
+        const QVariantMap map =
+            WindowsWindowTheme::message(QColor::fromRgba(0xFFFFFFFF), QColor::fromRgba(0xFF22191C), false);
         QCOMPARE(map.value("background").metaType(), QMetaType::fromType<qint64>());
         QCOMPARE(map.value("background").toLongLong(), 4294967295LL);
         QCOMPARE(map.value("foreground").toLongLong(), 4280424732LL);
@@ -164,7 +167,9 @@ private Q_SLOTS:
     void sendWithoutRunnerLogsOneLinePerSend()
     {
         WindowThemeRunner::uninstall();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WindowsWindowTheme: MissingPluginException.*setTheme.*fenvaro/window_theme"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^WindowsWindowTheme: MissingPluginException.*setTheme.*fenvaro/window_theme"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^WindowsWindowTheme: MissingPluginException"));
         WindowsWindowTheme::apply(Qt::white, Qt::black, false);
         WindowsWindowTheme::apply(Qt::white, Qt::black, false);
@@ -175,8 +180,8 @@ private Q_SLOTS:
     {
         MethodChannel::setHandler(QString::fromLatin1(WindowsWindowTheme::channelName),
                                   [](const QString &, const QVariant &) -> QVariant {
-            throw AppException(QStringLiteral("PlatformException(boom)"));
-        });
+                                      throw AppException(QStringLiteral("PlatformException(boom)"));
+                                  });
         QTest::ignoreMessage(QtWarningMsg, "WindowsWindowTheme: PlatformException(boom)");
         WindowsWindowTheme::apply(Qt::white, Qt::black, true);
         QTest::qWait(20);

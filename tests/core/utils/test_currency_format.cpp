@@ -162,12 +162,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("text");
-        QTest::addRow("full") << "CurrencyFormat.full(1500.4)" << "Rp 1.500";
-        QTest::addRow("full negative") << "CurrencyFormat.full(-52500)" << "-Rp 52.500";
-        QTest::addRow("compact") << "CurrencyFormat.compact(12345678)" << "Rp 12,3 Juta";
-        QTest::addRow("compact huge") << "CurrencyFormat.compact(1e20)" << "Rp 100000000000 Miliar";
-        QTest::addRow("chartCenter") << "CurrencyFormat.chartCenter(1000000000)" << "Rp 1 Miliar";
-        QTest::addRow("chartAxis") << "CurrencyFormat.chartAxis(-2500)" << "3rb";
+        QTest::addRow("full") << "CurrencyFormat.full(1500.4)"
+                              << "Rp 1.500";
+        QTest::addRow("full negative") << "CurrencyFormat.full(-52500)"
+                                       << "-Rp 52.500";
+        QTest::addRow("compact") << "CurrencyFormat.compact(12345678)"
+                                 << "Rp 12,3 Juta";
+        QTest::addRow("compact huge") << "CurrencyFormat.compact(1e20)"
+                                      << "Rp 100000000000 Miliar";
+        QTest::addRow("chartCenter") << "CurrencyFormat.chartCenter(1000000000)"
+                                     << "Rp 1 Miliar";
+        QTest::addRow("chartAxis") << "CurrencyFormat.chartAxis(-2500)"
+                                   << "3rb";
     }
     void qmlSingleton()
     {
@@ -175,10 +181,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QQmlEngine engine;
         QQmlComponent component(&engine);
-        component.setData(QStringLiteral("import QtQuick\nimport Fenvaro\nItem { property string t: %1 }")
-                              .arg(expression)
-                              .toUtf8(),
-                          QUrl());
+        component.setData(
+            QStringLiteral("import QtQuick\nimport Fenvaro\nItem { property string t: %1 }").arg(expression).toUtf8(),
+            QUrl());
         std::unique_ptr<QObject> obj(component.create());
         QVERIFY2(obj, qPrintable(component.errorString()));
         QCOMPARE(obj->property("t").toString(), text);

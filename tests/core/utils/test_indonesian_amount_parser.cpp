@@ -122,8 +122,9 @@ private Q_SLOTS:
     // search must always end and only ever give amounts inside the rules.
     void randomSentences()
     {
-        static const QStringList pieces{"1", "0", "5", "99", "123", ".", ",", " ", "rb", "k", "jt", "juta", "miliar",
-                                        "bio", "rp", "rp.", "ribu", "beli", "x", "\n", "é", "٣", "0000000000"};
+        static const QStringList pieces{"1",    "0",    "5",  "99",   "123",    ".",   ",",         " ",
+                                        "rb",   "k",    "jt", "juta", "miliar", "bio", "rp",        "rp.",
+                                        "ribu", "beli", "x",  "\n",   "é",      "٣",   "0000000000"};
         QRandomGenerator rng(20240601);
         const QList<double> confidences{0.95, 0.90, 0.88, 0.75};
         for (int i = 0; i < 20000; ++i) {

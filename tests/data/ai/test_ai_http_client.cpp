@@ -13,8 +13,7 @@ using namespace std::chrono_literals;
 namespace {
 const QString kEnvKey = QStringLiteral("env-mimo-key-789");
 
-template<typename T>
-T run(QCoro::Task<T> task)
+template <typename T> T run(QCoro::Task<T> task)
 {
     return TestSupport::wait(std::move(task));
 }
@@ -58,8 +57,9 @@ private Q_SLOTS:
     void geminiWireFormat()
     {
         m_gemini->enqueue(FakeHttpResponse::json(geminiAnswer(QStringLiteral("  {\"amount\": 5}  "))));
-        const QString text = run(client().callGemini(QStringLiteral("halo \"dunia\""), 0.1, 512,
-                                                     QStringLiteral("application/json"), AiService::transactionSchema()));
+        const QString text =
+            run(client().callGemini(QStringLiteral("halo \"dunia\""), 0.1, 512, QStringLiteral("application/json"),
+                                    AiService::transactionSchema()));
         QCOMPARE(text, QStringLiteral("{\"amount\": 5}"));
         QCOMPARE(m_gemini->requests().size(), 1);
         const FakeHttpRequest &r = m_gemini->requests().first();
@@ -68,16 +68,19 @@ private Q_SLOTS:
         QCOMPARE(r.header("x-goog-api-key"), kGeminiKey.toUtf8());
         QCOMPARE(r.header("content-type"), QByteArray("application/json"));
         QVERIFY(!r.target.contains(kGeminiKey.toUtf8()));
-        QCOMPARE(r.body,
-                 QByteArray("{\"contents\":[{\"parts\":[{\"text\":\"halo \\\"dunia\\\"\"}]}],\"generationConfig\":{\"temperature\":0.1,"
-                            R"("maxOutputTokens":512,"thinkingConfig":{"thinkingBudget":0},"responseMimeType":"application/json",)"
-                            R"("responseSchema":{"type":"object","properties":{)"
-                            R"("amount":{"type":"integer","description":"Nominal Rupiah penuh."},)"
-                            R"("isExpense":{"type":"boolean","description":"True = pengeluaran."},)"
-                            R"("category":{"type":"string","enum":["Makanan","Transportasi","Belanja","Hiburan","Gaji","Investasi","Lainnya"]},)"
-                            R"("note":{"type":"string","description":"Ringkasan maks 100 kata."},)"
-                            R"("invalid":{"type":"boolean","description":"True jika bukan transaksi."},)"
-                            R"("error":{"type":"string","description":"Pesan error."}},"required":["invalid"]}}})"));
+        QCOMPARE(
+            r.body,
+            QByteArray(
+                "{\"contents\":[{\"parts\":[{\"text\":\"halo "
+                "\\\"dunia\\\"\"}]}],\"generationConfig\":{\"temperature\":0.1,"
+                R"("maxOutputTokens":512,"thinkingConfig":{"thinkingBudget":0},"responseMimeType":"application/json",)"
+                R"("responseSchema":{"type":"object","properties":{)"
+                R"("amount":{"type":"integer","description":"Nominal Rupiah penuh."},)"
+                R"("isExpense":{"type":"boolean","description":"True = pengeluaran."},)"
+                R"("category":{"type":"string","enum":["Makanan","Transportasi","Belanja","Hiburan","Gaji","Investasi","Lainnya"]},)"
+                R"("note":{"type":"string","description":"Ringkasan maks 100 kata."},)"
+                R"("invalid":{"type":"boolean","description":"True jika bukan transaksi."},)"
+                R"("error":{"type":"string","description":"Pesan error."}},"required":["invalid"]}}})"));
     }
 
     void geminiWithoutOptionalSettings()
@@ -91,13 +94,15 @@ private Q_SLOTS:
 
     void receiptSchemaText()
     {
-        QCOMPARE(AiService::receiptSchema(),
-                 QByteArray(R"({"type":"object","properties":{"amount":{"type":"integer","description":"Total akhir Rupiah."},)"
-                            R"("isExpense":{"type":"boolean"},)"
-                            R"("category":{"type":"string","enum":["Makanan","Transportasi","Belanja","Hiburan","Gaji","Investasi","Lainnya"]},)"
-                            R"("note":{"type":"string","description":"Merchant + item utama."},)"
-                            R"("date":{"type":"string","description":"YYYY-MM-DD jika ada."},)"
-                            R"("invalid":{"type":"boolean"}},"required":["invalid"]})"));
+        QCOMPARE(
+            AiService::receiptSchema(),
+            QByteArray(
+                R"({"type":"object","properties":{"amount":{"type":"integer","description":"Total akhir Rupiah."},)"
+                R"("isExpense":{"type":"boolean"},)"
+                R"("category":{"type":"string","enum":["Makanan","Transportasi","Belanja","Hiburan","Gaji","Investasi","Lainnya"]},)"
+                R"("note":{"type":"string","description":"Merchant + item utama."},)"
+                R"("date":{"type":"string","description":"YYYY-MM-DD jika ada."},)"
+                R"("invalid":{"type":"boolean"}},"required":["invalid"]})"));
     }
 
     void geminiTimeout()
@@ -120,7 +125,8 @@ private Q_SLOTS:
         m_gemini->enqueue(slow);
         AiHttpClientOptions o = options();
         o.geminiTimeout = 400ms;
-        QVERIFY(TestSupport::failureOf(client(o).callGemini(QStringLiteral("p"), 0.1, 10)).contains(QStringLiteral("tidak ada respons")));
+        QVERIFY(TestSupport::failureOf(client(o).callGemini(QStringLiteral("p"), 0.1, 10))
+                    .contains(QStringLiteral("tidak ada respons")));
     }
 
     void geminiErrorStatus_data()
@@ -141,10 +147,10 @@ private Q_SLOTS:
                                  << "AI Error: model not found";
         QTest::addRow("empty message") << 500 << QByteArray(R"({"error":{"message":""}})")
                                        << "Terjadi kesalahan saat berkomunikasi dengan AI.";
-        QTest::addRow("json without error") << 500 << QByteArray(R"({"detail":"x"})")
-                                            << "Terjadi kesalahan saat berkomunikasi dengan AI.";
-        QTest::addRow("error of another type") << 502 << QByteArray(R"({"error":"boom"})")
-                                               << "Server AI tidak tersedia (HTTP 502).";
+        QTest::addRow("json without error")
+            << 500 << QByteArray(R"({"detail":"x"})") << "Terjadi kesalahan saat berkomunikasi dengan AI.";
+        QTest::addRow("error of another type")
+            << 502 << QByteArray(R"({"error":"boom"})") << "Server AI tidak tersedia (HTTP 502).";
         QTest::addRow("html 429") << 429 << QByteArray("<html>slow down</html>")
                                   << "Batas kuota AI tercapai. Coba beberapa saat lagi.";
         QTest::addRow("html 404") << 404 << QByteArray("<html>not found</html>") << "Gagal menghubungi AI (HTTP 404).";
@@ -158,7 +164,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
-        FakeHttpResponse r{status, body, body.startsWith('{') ? QByteArray("application/json") : QByteArray("text/html")};
+        FakeHttpResponse r{status, body,
+                           body.startsWith('{') ? QByteArray("application/json") : QByteArray("text/html")};
         m_gemini->enqueue(r);
         QCOMPARE(TestSupport::failureOf(client().callGemini(QStringLiteral("p"), 0.1, 10)), message);
     }
@@ -168,11 +175,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("text");
         QTest::addRow("parts joined and trimmed")
-            << QByteArray(R"({"candidates":[{"content":{"parts":[{"text":" a"},{"inline":1},{"text":"b "}]}}]})") << "ab";
+            << QByteArray(R"({"candidates":[{"content":{"parts":[{"text":" a"},{"inline":1},{"text":"b "}]}}]})")
+            << "ab";
         QTest::addRow("safety") << QByteArray(R"({"candidates":[{"finishReason":"SAFETY"}]})")
                                 << "Maaf, respons diblokir karena kebijakan keamanan.";
         QTest::addRow("max tokens keeps text")
-            << QByteArray(R"({"candidates":[{"finishReason":"MAX_TOKENS","content":{"parts":[{"text":"pot"}]}}]})") << "pot";
+            << QByteArray(R"({"candidates":[{"finishReason":"MAX_TOKENS","content":{"parts":[{"text":"pot"}]}}]})")
+            << "pot";
         QTest::addRow("blocked prompt") << QByteArray(R"({"promptFeedback":{"blockReason":"OTHER"}})") << "";
         QTest::addRow("empty candidates") << QByteArray(R"({"candidates":[]})") << "";
         QTest::addRow("no parts") << QByteArray(R"({"candidates":[{"content":{}}]})") << "";
@@ -187,7 +196,8 @@ private Q_SLOTS:
     void geminiUndecodableAnswerFails()
     {
         m_gemini->enqueue(FakeHttpResponse::json("not json"));
-        QVERIFY(TestSupport::failureOf(client().callGemini(QStringLiteral("p"), 0.1, 10)).startsWith(QStringLiteral("Gemini")));
+        QVERIFY(TestSupport::failureOf(client().callGemini(QStringLiteral("p"), 0.1, 10))
+                    .startsWith(QStringLiteral("Gemini")));
     }
 
     void mimoWireFormat()
@@ -222,8 +232,8 @@ private Q_SLOTS:
         QTest::addRow("timeout") << silent;
         QTest::addRow("not json") << FakeHttpResponse::json("<html>");
         QTest::addRow("no choices") << FakeHttpResponse::json(R"({"choices":[]})");
-        QTest::addRow("blank content")
-            << FakeHttpResponse::json(R"({"choices":[{"message":{"content":"  ","reasoning_content":"hmm {not json}"},"finish_reason":"length"}]})");
+        QTest::addRow("blank content") << FakeHttpResponse::json(
+            R"({"choices":[{"message":{"content":"  ","reasoning_content":"hmm {not json}"},"finish_reason":"length"}]})");
         QTest::addRow("redirect") << FakeHttpResponse{302, "", ""};
     }
     void mimoFallsBackToSecondModel()
@@ -244,9 +254,9 @@ private Q_SLOTS:
         QTest::addColumn<FakeHttpResponse>("answer");
         QTest::addColumn<QString>("detail");
         QTest::addRow("status") << FakeHttpResponse{503, "sedang sibuk", "text/plain"} << "HTTP 503: sedang sibuk";
-        QTest::addRow("empty content")
-            << FakeHttpResponse::json(R"({"choices":[{"message":{"content":""},"finish_reason":"length"}]})")
-            << "Model mimo-v2-omni respons kosong (finish_reason: length).";
+        QTest::addRow("empty content") << FakeHttpResponse::json(
+                                              R"({"choices":[{"message":{"content":""},"finish_reason":"length"}]})")
+                                       << "Model mimo-v2-omni respons kosong (finish_reason: length).";
         QTest::addRow("no finish reason") << FakeHttpResponse::json(R"({"choices":[{"message":{}}]})")
                                           << "Model mimo-v2-omni respons kosong (finish_reason: null).";
         QTest::addRow("body echoing the key")
@@ -294,7 +304,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("reasoning");
         QTest::addColumn<QString>("result");
-        QTest::addRow("flat") << "Pengguna beli kopi. Jawaban: {\"amount\": 50000}" << "{\"amount\": 50000}";
+        QTest::addRow("flat") << "Pengguna beli kopi. Jawaban: {\"amount\": 50000}"
+                              << "{\"amount\": 50000}";
         QTest::addRow("nested") << "x {\"a\": {\"b\": [1, {\"c\": 2}]}, \"d\": 3}"
                                 << "{\"a\": {\"b\": [1, {\"c\": 2}]}, \"d\": 3}";
     }
@@ -302,8 +313,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, reasoning);
         QFETCH(QString, result);
-        const QByteArray body = R"({"choices":[{"message":{"content":null,"reasoning_content":)"
-            + QJsonDocument(QJsonArray{reasoning}).toJson(QJsonDocument::Compact).mid(1).chopped(1) + "}}]}";
+        const QByteArray body = R"({"choices":[{"message":{"content":null,"reasoning_content":)" +
+                                QJsonDocument(QJsonArray{reasoning}).toJson(QJsonDocument::Compact).mid(1).chopped(1) +
+                                "}}]}";
         m_mimo->enqueue(FakeHttpResponse::json(body));
         QCOMPARE(run(client().callMimo(QStringLiteral("p"), 0.1)), result);
     }
@@ -313,12 +325,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result"); // "<none>" for none
         QTest::addRow("none") << QString() << "<none>";
-        QTest::addRow("no brace") << "thinking" << "<none>";
-        QTest::addRow("object at the end") << "so {\"a\":1}" << "{\"a\":1}";
-        QTest::addRow("nested object") << "so {\"a\":{\"b\":{}}} " << "{\"a\":{\"b\":{}}}";
-        QTest::addRow("nearest balancing brace first") << "{x {\"a\":1}" << "{\"a\":1}";
-        QTest::addRow("quoted brace confuses the count") << "{\"k\": \"}\"}" << "<none>";
-        QTest::addRow("unbalanced") << "}}" << "<none>";
+        QTest::addRow("no brace") << "thinking"
+                                  << "<none>";
+        QTest::addRow("object at the end") << "so {\"a\":1}"
+                                           << "{\"a\":1}";
+        QTest::addRow("nested object") << "so {\"a\":{\"b\":{}}} "
+                                       << "{\"a\":{\"b\":{}}}";
+        QTest::addRow("nearest balancing brace first") << "{x {\"a\":1}"
+                                                       << "{\"a\":1}";
+        QTest::addRow("quoted brace confuses the count") << "{\"k\": \"}\"}"
+                                                         << "<none>";
+        QTest::addRow("unbalanced") << "}}"
+                                    << "<none>";
     }
     void salvageFromReasoning()
     {
@@ -336,8 +354,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("configured");
         QTest::addColumn<QByteArray>("authorization");
         QTest::addColumn<QByteArray>("target");
-        QTest::addRow("own key and base") << kMimoKey << "@/v1" << QStringList() << true << "Bearer " + kMimoKey.toUtf8()
-                                          << QByteArray("/v1/chat/completions");
+        QTest::addRow("own key and base") << kMimoKey << "@/v1" << QStringList() << true
+                                          << "Bearer " + kMimoKey.toUtf8() << QByteArray("/v1/chat/completions");
         QTest::addRow("env key") << QString() << "@/v1" << QStringList{"MIMO_API_KEY=" + kEnvKey} << true
                                  << "Bearer " + kEnvKey.toUtf8() << QByteArray("/v1/chat/completions");
         QTest::addRow("own key wins over env") << kMimoKey << "@/v1" << QStringList{"MIMO_API_KEY=" + kEnvKey} << true
@@ -351,12 +369,12 @@ private Q_SLOTS:
         QTest::addRow("no key") << QString() << "@/v1" << QStringList() << false << QByteArray() << QByteArray();
         QTest::addRow("empty env key") << QString() << "@/v1" << QStringList{"MIMO_API_KEY="} << false << QByteArray()
                                        << QByteArray();
-        QTest::addRow("placeholder") << "YOUR_MIMO_API_KEY_HERE" << "@/v1" << QStringList() << false << QByteArray()
-                                     << QByteArray();
+        QTest::addRow("placeholder") << "YOUR_MIMO_API_KEY_HERE"
+                                     << "@/v1" << QStringList() << false << QByteArray() << QByteArray();
         QTest::addRow("env placeholder") << QString() << "@/v1" << QStringList{"MIMO_API_KEY=YOUR_MIMO_API_KEY_HERE"}
                                          << false << QByteArray() << QByteArray();
-        QTest::addRow("plain http elsewhere") << kMimoKey << "http://example.com/v1" << QStringList() << false
-                                              << QByteArray() << QByteArray();
+        QTest::addRow("plain http elsewhere")
+            << kMimoKey << "http://example.com/v1" << QStringList() << false << QByteArray() << QByteArray();
         QTest::addRow("empty env base") << kMimoKey << QString() << QStringList{"MIMO_BASE_URL="} << false
                                         << QByteArray() << QByteArray();
         QTest::addRow("other scheme") << kMimoKey << "ftp://127.0.0.1/v1" << QStringList() << false << QByteArray()
@@ -379,8 +397,10 @@ private Q_SLOTS:
         QCOMPARE(c.isMimoConfigured(), configured);
         m_mimo->setHandler([](const FakeHttpRequest &) { return FakeHttpResponse::json(mimoAnswer("ok")); });
         if (!configured) {
-            QCOMPARE(TestSupport::failureOf(c.callMimo(QStringLiteral("p"), 0.1)), QStringLiteral("MiMo API tidak terkonfigurasi."));
-            QCOMPARE(TestSupport::failureOf(c.callMimoVision(QStringLiteral("AAAA"), QStringLiteral("image/png"), QStringLiteral("p"))),
+            QCOMPARE(TestSupport::failureOf(c.callMimo(QStringLiteral("p"), 0.1)),
+                     QStringLiteral("MiMo API tidak terkonfigurasi."));
+            QCOMPARE(TestSupport::failureOf(
+                         c.callMimoVision(QStringLiteral("AAAA"), QStringLiteral("image/png"), QStringLiteral("p"))),
                      QStringLiteral("MiMo API tidak terkonfigurasi."));
             QCOMPARE(m_mimo->requests().size(), 0);
             return;
@@ -392,8 +412,10 @@ private Q_SLOTS:
 
     void httpsBaseCountsAsConfigured()
     {
-        QVERIFY(AiHttpClient(&m_nam, {}, kMimoKey, QStringLiteral("https://mimo.example/v1"), options()).isMimoConfigured());
-        QVERIFY(AiHttpClient(&m_nam, {}, kMimoKey, QStringLiteral("http://localhost:9/v1"), options()).isMimoConfigured());
+        QVERIFY(AiHttpClient(&m_nam, {}, kMimoKey, QStringLiteral("https://mimo.example/v1"), options())
+                    .isMimoConfigured());
+        QVERIFY(
+            AiHttpClient(&m_nam, {}, kMimoKey, QStringLiteral("http://localhost:9/v1"), options()).isMimoConfigured());
     }
 
     void bodyCharsets_data()
@@ -422,8 +444,9 @@ private Q_SLOTS:
     void visionWireFormat()
     {
         m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(QStringLiteral(" {\"amount\": 1} "))));
-        QCOMPARE(run(client().callMimoVision(QStringLiteral("QUJD"), QStringLiteral("image/png"), QStringLiteral("baca"))),
-                 QStringLiteral("{\"amount\": 1}"));
+        QCOMPARE(
+            run(client().callMimoVision(QStringLiteral("QUJD"), QStringLiteral("image/png"), QStringLiteral("baca"))),
+            QStringLiteral("{\"amount\": 1}"));
         const FakeHttpRequest &r = m_mimo->requests().first();
         QCOMPARE(r.target, QByteArray("/v1/chat/completions"));
         QCOMPARE(r.header("authorization"), "Bearer " + kMimoKey.toUtf8());
@@ -452,7 +475,8 @@ private Q_SLOTS:
         m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer("second")));
         AiHttpClientOptions o = options();
         o.mimoVisionTimeout = 300ms;
-        QCOMPARE(TestSupport::failureOf(client(o).callMimoVision(QStringLiteral("QUJD"), QStringLiteral("image/jpeg"), QStringLiteral("p"))),
+        QCOMPARE(TestSupport::failureOf(client(o).callMimoVision(QStringLiteral("QUJD"), QStringLiteral("image/jpeg"),
+                                                                 QStringLiteral("p"))),
                  message);
         QCOMPARE(m_mimo->requests().size(), 1); // a single attempt
     }
@@ -461,8 +485,9 @@ private Q_SLOTS:
     {
         m_mimo->enqueue(FakeHttpResponse::json(
             "{\"choices\":[{\"message\":{\"content\":\"\",\"reasoning_content\":\"total 5 {\\\"amount\\\": 5}\"}}]}"));
-        QCOMPARE(run(client().callMimoVision(QStringLiteral("QUJD"), QStringLiteral("image/jpeg"), QStringLiteral("p"))),
-                 QStringLiteral("{\"amount\": 5}"));
+        QCOMPARE(
+            run(client().callMimoVision(QStringLiteral("QUJD"), QStringLiteral("image/jpeg"), QStringLiteral("p"))),
+            QStringLiteral("{\"amount\": 5}"));
     }
 
     void unreachableServiceHasOwnText()

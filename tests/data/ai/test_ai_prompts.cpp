@@ -76,7 +76,8 @@ private Q_SLOTS:
         QCOMPARE(lines.at(28), QStringLiteral("  • Gunakan **bold** untuk highlight angka/poin penting"));
         QCOMPARE(lines.at(36), QStringLiteral("═══ DATA KEUANGAN USER ═══"));
         QCOMPARE(lines.at(37), QStringLiteral("Data keuangan bulan ini:"));
-        QCOMPARE(lines.mid(38), (QStringList{"", "", "═══ PESAN USER ═══", "\"halo\"", "", "Balas HANYA JSON valid:", ""}));
+        QCOMPARE(lines.mid(38),
+                 (QStringList{"", "", "═══ PESAN USER ═══", "\"halo\"", "", "Balas HANYA JSON valid:", ""}));
     }
 
     void insightPrompt()
@@ -92,8 +93,7 @@ private Q_SLOTS:
     void contextWithoutBudgetsAndGoals()
     {
         const QList<Transaction> txs{
-            tx(50000, false, "Gaji", kNow.addDays(-2)),
-            tx(50000, true, "Makanan", kNow.addDays(-1)),
+            tx(50000, false, "Gaji", kNow.addDays(-2)), tx(50000, true, "Makanan", kNow.addDays(-1)),
             tx(999, true, "Makanan", QDateTime(QDate(2024, 5, 31), QTime(12, 0))), // last month
         };
         QCOMPARE(AiService::buildFinancialContext(txs, {}, {}, kNow),
@@ -146,7 +146,8 @@ private Q_SLOTS:
         passed.targetAmount = 10;
         passed.deadline = QDateTime(QDate(2024, 6, 12), QTime(12, 0));
 
-        const QString ctx = AiService::buildFinancialContext(txs, {food, zero, unused}, {tomorrow, today, passed}, kNow);
+        const QString ctx =
+            AiService::buildFinancialContext(txs, {food, zero, unused}, {tomorrow, today, passed}, kNow);
         QCOMPARE(ctx, QStringLiteral("Data keuangan bulan ini:\n"
                                      "- Pemasukan: Rp 100000\n"
                                      "- Pengeluaran: Rp 53333\n"

@@ -16,7 +16,10 @@ class TestAiResponseParser : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { Clock::setNowForTesting([] { return kNow; }); }
+    void init()
+    {
+        Clock::setNowForTesting([] { return kNow; });
+    }
     void cleanup() { Clock::setNowForTesting({}); }
 
     void reconcile_data()
@@ -47,7 +50,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("sentence");
-        QTest::addColumn<QString>("error");   // empty: success
+        QTest::addColumn<QString>("error"); // empty: success
         QTest::addColumn<bool>("refusal");
         QTest::addColumn<qint64>("amount");
         QTest::addColumn<bool>("isExpense");
@@ -59,15 +62,16 @@ private Q_SLOTS:
             QTest::addRow("%s", name) << answer << sentence << QString() << false << amount << expense << category
                                       << note;
         };
-        auto fail = [](const char *name, const QString &answer, const QString &sentence, const QString &error,
-                       bool refusal) {
+        auto fail =
+            [](const char *name, const QString &answer, const QString &sentence, const QString &error, bool refusal) {
             QTest::addRow("%s", name) << answer << sentence << error << refusal << qint64(0) << false << QString()
                                       << QString();
         };
         const QString s = QStringLiteral("beli kopi 50rb");
 
-        ok("plain object", R"({"amount": 50000, "isExpense": true, "category": "Makanan", "note": "Kopi", "invalid": false})",
-           s, 50000, true, "Makanan", "Kopi");
+        ok("plain object",
+           R"({"amount": 50000, "isExpense": true, "category": "Makanan", "note": "Kopi", "invalid": false})", s, 50000,
+           true, "Makanan", "Kopi");
         ok("reconciled up", R"({"amount": 50, "isExpense": true, "category": "Makanan", "note": "Kopi"})", s, 50000,
            true, "Makanan", "Kopi");
         ok("reconciled down", R"({"amount": 50000000, "category": "Makanan", "note": "Kopi"})", s, 50000, true,
@@ -77,7 +81,8 @@ private Q_SLOTS:
         ok("fraction cut before reconciling", R"({"amount": 12.5, "note": "x"})", "beli sesuatu", 12, true, "Lainnya",
            "x");
         ok("fenced with words around",
-           "Berikut hasilnya:\n```json\n{\"amount\": 50000, \"isExpense\": false, \"category\": \"Gaji\"}\n```\nSemoga membantu",
+           "Berikut hasilnya:\n```json\n{\"amount\": 50000, \"isExpense\": false, \"category\": \"Gaji\"}\n```\nSemoga "
+           "membantu",
            "gajian 50rb", 50000, false, "Gaji", "gajian 50rb");
         ok("snake case direction", R"({"amount": 20000, "is_expense": false})", "jual buku 20rb", 20000, false,
            "Lainnya", "jual buku 20rb");
@@ -87,14 +92,14 @@ private Q_SLOTS:
            true, "", "");
         ok("first of a transactions list", R"({"transactions": [{"amount": 15000, "note": "Roti"}, {"amount": 1}]})",
            "roti 15rb", 15000, true, "Lainnya", "Roti");
-        ok("largest amount", R"({"amount": 999999999999})", "beli rumah", 999999999999, true, "Lainnya",
-           "beli rumah");
+        ok("largest amount", R"({"amount": 999999999999})", "beli rumah", 999999999999, true, "Lainnya", "beli rumah");
 
         fail("empty answer", "", s, "Respons AI kosong", false);
         fail("empty list refuses", R"({"transactions": []})", s, kRefusal, true);
         fail("invalid without error", R"({"invalid": true})", s, kRefusal, true);
-        fail("invalid with the refusal sentence", R"({"invalid": true, "error": "Kalimat tersebut bukan merupakan transaksi keuangan."})",
-             s, kRefusal, true);
+        fail("invalid with the refusal sentence",
+             R"({"invalid": true, "error": "Kalimat tersebut bukan merupakan transaksi keuangan."})", s, kRefusal,
+             true);
         fail("invalid with another error", R"({"invalid": true, "error": "Pesan error."})", s,
              kFormat + R"({"invalid": true, "error": "Pesan error."})", false);
         fail("missing amount refuses", R"({"note": "x"})", s, kRefusal, true);
@@ -161,7 +166,8 @@ private Q_SLOTS:
         };
         const QString unreadable = QStringLiteral("Struk tidak valid: nominal total tidak terbaca.");
 
-        ok("full answer", R"({"amount": 52500, "isExpense": true, "category": "Makanan", "note": "Kopi Kenangan • Es Kopi", "date": "2019-07-01", "invalid": false})",
+        ok("full answer",
+           R"({"amount": 52500, "isExpense": true, "category": "Makanan", "note": "Kopi Kenangan • Es Kopi", "date": "2019-07-01", "invalid": false})",
            52500, "Makanan", "Kopi Kenangan • Es Kopi", QDate(2019, 7, 1).startOfDay());
         ok("defaults", R"({"amount": 52500})", 52500, "Belanja", "Scan Struk", kNow);
         ok("empty category and note take defaults", R"({"amount": 52500, "category": "", "note": "", "date": ""})",
@@ -217,35 +223,36 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QVariantMap>("result");
-        const auto q = [](const QString &a) {
-            return QVariantMap{{"type", "question"}, {"answer", a}};
-        };
+        const auto q = [](const QString &a) { return QVariantMap{{"type", "question"}, {"answer", a}}; };
         QTest::addRow("prose") << "Menabung itu penting." << q("Menabung itu penting.");
         QTest::addRow("empty") << "  " << q("Maaf, terjadi kesalahan.");
         QTest::addRow("fence only") << "```json\n```" << q("Maaf, terjadi kesalahan.");
-        QTest::addRow("question")
-            << "```json\n{\"type\":\"question\",\"answer\":\"Coba reksadana.\"}\n```" << q("Coba reksadana.");
+        QTest::addRow("question") << "```json\n{\"type\":\"question\",\"answer\":\"Coba reksadana.\"}\n```"
+                                  << q("Coba reksadana.");
         QTest::addRow("missing type is a question") << R"({"answer":"Halo"})" << q("Halo");
-        QTest::addRow("question without answer gives the object") << R"({"type":"question"})"
-                                                                   << q(R"({"type":"question"})");
-        QTest::addRow("broken object gives its text") << R"(Jawab: {"type": "question", "answer": } ok)"
-                                                      << q(R"({"type": "question", "answer": })");
+        QTest::addRow("question without answer gives the object")
+            << R"({"type":"question"})" << q(R"({"type":"question"})");
+        QTest::addRow("broken object gives its text")
+            << R"(Jawab: {"type": "question", "answer": } ok)" << q(R"({"type": "question", "answer": })");
         QTest::addRow("zero amount") << R"({"type":"transaction","amount":0})" << q(kNoAmount);
-        QTest::addRow("missing amount uses the answer") << R"({"type":"transaction","answer":"Berapa?"})"
-                                                        << q("Berapa?");
+        QTest::addRow("missing amount uses the answer")
+            << R"({"type":"transaction","answer":"Berapa?"})" << q("Berapa?");
         QTest::addRow("text amount") << R"({"type":"transaction","amount":"50000"})" << q(kNoAmount);
         QTest::addRow("negative amount") << R"({"type":"transaction","amount":-3})" << q(kNoAmount);
         QTest::addRow("huge amount") << R"({"type":"transaction","amount":1e20})" << q(kNoAmount);
-        QTest::addRow("direction of another type") << R"({"type":"transaction","amount":5,"isExpense":"ya"})"
-                                                   << q(kNoAmount);
+        QTest::addRow("direction of another type")
+            << R"({"type":"transaction","amount":5,"isExpense":"ya"})" << q(kNoAmount);
         QTest::addRow("transaction")
             << R"({"type":"transaction","amount":50000,"isExpense":true,"category":"Makanan","note":"Kopi"})"
-            << QVariantMap{{"type", "transaction"}, {"amount", qint64(50000)}, {"isExpense", true},
-                           {"category", "Makanan"}, {"note", "Kopi"}};
+            << QVariantMap{{"type", "transaction"},
+                           {"amount", qint64(50000)},
+                           {"isExpense", true},
+                           {"category", "Makanan"},
+                           {"note", "Kopi"}};
         QTest::addRow("transaction cleaned")
             << "{\"type\":\"transaction\",\"amount\":12.9,\"category\":\"Tagihan\",\"note\":\"Kopi\\n\\u0007Susu\"}"
-            << QVariantMap{{"type", "transaction"}, {"amount", qint64(12)}, {"category", "Lainnya"},
-                           {"note", "KopiSusu"}};
+            << QVariantMap{
+                   {"type", "transaction"}, {"amount", qint64(12)}, {"category", "Lainnya"}, {"note", "KopiSusu"}};
         QTest::addRow("note of another type dropped")
             << R"({"type":"transaction","amount":7,"category":"Gaji","isExpense":false,"note":5})"
             << QVariantMap{{"type", "transaction"}, {"amount", qint64(7)}, {"category", "Gaji"}, {"isExpense", false}};
@@ -273,9 +280,31 @@ private Q_SLOTS:
     // chat parser must never raise, and the others raise only their own type.
     void randomAnswers()
     {
-        static const QStringList pieces{"{", "}", "[", "]", "\"", ":", ",", "amount", "\"amount\"", "1", "0", "-",
-                                        "1e400", "true", "null", "\"type\"", "\"transaction\"", "invalid", "```json",
-                                        "```", " ", "\\", "bukan merupakan transaksi keuangan", "50rb", "é"};
+        static const QStringList pieces{"{",
+                                        "}",
+                                        "[",
+                                        "]",
+                                        "\"",
+                                        ":",
+                                        ",",
+                                        "amount",
+                                        "\"amount\"",
+                                        "1",
+                                        "0",
+                                        "-",
+                                        "1e400",
+                                        "true",
+                                        "null",
+                                        "\"type\"",
+                                        "\"transaction\"",
+                                        "invalid",
+                                        "```json",
+                                        "```",
+                                        " ",
+                                        "\\",
+                                        "bukan merupakan transaksi keuangan",
+                                        "50rb",
+                                        "é"};
         QRandomGenerator rng(777);
         for (int i = 0; i < 5000; ++i) {
             QString s;
@@ -285,13 +314,11 @@ private Q_SLOTS:
             try {
                 const Transaction t = AiResponseParser::parseTransactionResponse(s, s);
                 QVERIFY2(t.amount > 0 && t.amount < 1000000000000LL, qPrintable(s));
-            } catch (const AiAnswerException &) {
-            }
+            } catch (const AiAnswerException &) {}
             try {
                 const Transaction t = AiResponseParser::parseReceiptResponse(s);
                 QVERIFY2(t.amount > 0 && t.amount < 1000000000000LL, qPrintable(s));
-            } catch (const AiAnswerException &) {
-            }
+            } catch (const AiAnswerException &) {}
             const QVariantMap chat = AiResponseParser::parseUnifiedResponse(s);
             QVERIFY(chat.contains("type"));
         }

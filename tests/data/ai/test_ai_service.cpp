@@ -17,7 +17,6 @@ namespace {
 const QString kRefusal = QStringLiteral("Kalimat tersebut bukan merupakan transaksi keuangan.");
 const QDateTime kNow(QDate(2024, 6, 15), QTime(10, 30));
 
-
 Transaction tx(qint64 amount, const QDateTime &date)
 {
     Transaction t;
@@ -73,11 +72,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("error");
-        QTest::addRow("refusal object") << R"({"invalid": true, "error": "Kalimat tersebut bukan merupakan transaksi keuangan."})"
-                                        << kRefusal;
+        QTest::addRow("refusal object")
+            << R"({"invalid": true, "error": "Kalimat tersebut bukan merupakan transaksi keuangan."})" << kRefusal;
         QTest::addRow("empty list") << R"({"transactions": []})" << kRefusal;
         QTest::addRow("prose with the refusal words")
-            << "Itu bukan merupakan transaksi keuangan." << "Format respons AI tidak dikenali: Itu bukan merupakan transaksi keuangan.";
+            << "Itu bukan merupakan transaksi keuangan."
+            << "Format respons AI tidak dikenali: Itu bukan merupakan transaksi keuangan.";
     }
     void sentenceRefusalSkipsGemini()
     {
@@ -91,13 +91,15 @@ private Q_SLOTS:
     void sentenceFallsBackToGemini_data()
     {
         QTest::addColumn<QList<FakeHttpResponse>>("mimo");
-        QTest::addRow("unreachable") << QList<FakeHttpResponse>{{500, "down", "text/plain"}, {500, "down", "text/plain"}};
+        QTest::addRow("unreachable") << QList<FakeHttpResponse>{{500, "down", "text/plain"},
+                                                                {500, "down", "text/plain"}};
         QTest::addRow("prose without json")
             << QList<FakeHttpResponse>{FakeHttpResponse::json(mimoAnswer("Saya tidak yakin."))};
         // An error body that echoes the prompt holds the refusal sentence, yet
         // a failed request is never a refusal.
         const QByteArray echo = "bad request: " + kRefusal.toUtf8();
-        QTest::addRow("error echoing the prompt") << QList<FakeHttpResponse>{{400, echo, "text/plain"}, {400, echo, "text/plain"}};
+        QTest::addRow("error echoing the prompt")
+            << QList<FakeHttpResponse>{{400, echo, "text/plain"}, {400, echo, "text/plain"}};
         QTest::addRow("amount of the wrong type")
             << QList<FakeHttpResponse>{FakeHttpResponse::json(mimoAnswer(R"({"amount": "lima puluh ribu"})"))};
     }
@@ -106,7 +108,8 @@ private Q_SLOTS:
         QFETCH(QList<FakeHttpResponse>, mimo);
         for (const auto &r : mimo)
             m_mimo->enqueue(r);
-        m_gemini->enqueue(FakeHttpResponse::json(geminiAnswer(R"({"amount": 50000, "isExpense": false, "category": "Gaji"})")));
+        m_gemini->enqueue(
+            FakeHttpResponse::json(geminiAnswer(R"({"amount": 50000, "isExpense": false, "category": "Gaji"})")));
         const Transaction t = TestSupport::wait(service().parseTextToTransaction(QStringLiteral("jual buku 50rb")));
         QCOMPARE(t.amount, qint64(50000));
         QVERIFY(!t.isExpense);
@@ -203,9 +206,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("mime");
-        QTest::addRow("capital png") << "STRUK.PNG" << "image/png";
-        QTest::addRow("jpeg") << "struk.jpeg" << "image/jpeg";
-        QTest::addRow("other") << "struk.webp" << "image/jpeg";
+        QTest::addRow("capital png") << "STRUK.PNG"
+                                     << "image/png";
+        QTest::addRow("jpeg") << "struk.jpeg"
+                              << "image/jpeg";
+        QTest::addRow("other") << "struk.webp"
+                               << "image/jpeg";
     }
     void receiptImage()
     {
@@ -242,7 +248,8 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path).size() > AiService::maxImageBytes);
         m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(R"({"amount": 1000})")));
         TestSupport::wait(service().parseReceiptImage(path));
-        const QString url = m_mimo->requests().first().json()["messages"][0]["content"][1]["image_url"]["url"].toString();
+        const QString url =
+            m_mimo->requests().first().json()["messages"][0]["content"][1]["image_url"]["url"].toString();
         QVERIFY(url.startsWith(QStringLiteral("data:image/jpeg;base64,/9j/"))); // a JPEG
         QVERIFY(QByteArray::fromBase64(url.section(QLatin1Char(','), 1).toLatin1()).size() <= AiService::maxImageBytes);
     }
@@ -253,7 +260,8 @@ private Q_SLOTS:
         QTest::addColumn<FakeHttpResponse>("answer");
         QTest::addColumn<QString>("error");
         QTest::addRow("missing file") << false << FakeHttpResponse() << "File gambar struk tidak ditemukan.";
-        QTest::addRow("vision status") << true << FakeHttpResponse{500, "rusak", "text/plain"} << "MiMo Vision HTTP 500: rusak";
+        QTest::addRow("vision status") << true << FakeHttpResponse{500, "rusak", "text/plain"}
+                                       << "MiMo Vision HTTP 500: rusak";
         QTest::addRow("parser refusal") << true << FakeHttpResponse::json(mimoAnswer(R"({"invalid": true})"))
                                         << "Struk tidak valid: tidak ada total yang terdeteksi.";
     }
@@ -293,8 +301,8 @@ private Q_SLOTS:
     {
         mimoFailsTwice();
         m_gemini->enqueue(FakeHttpResponse::json(R"({"candidates":[{"finishReason":"SAFETY"}]})"));
-        const QVariantMap r = TestSupport::wait(
-            service().handleUnifiedChat(QStringLiteral("x"), {}, {}, {}, {{"user", "rahasia lama"}}));
+        const QVariantMap r =
+            TestSupport::wait(service().handleUnifiedChat(QStringLiteral("x"), {}, {}, {}, {{"user", "rahasia lama"}}));
         QCOMPARE(r.value("type").toString(), QStringLiteral("question"));
         QCOMPARE(r.value("answer").toString(), QStringLiteral("Maaf, respons diblokir karena kebijakan keamanan."));
         const FakeHttpRequest &g = m_gemini->requests().first();
@@ -302,7 +310,8 @@ private Q_SLOTS:
         const QJsonObject config = g.json()["generationConfig"].toObject();
         QCOMPARE(config["maxOutputTokens"].toInt(), 1024);
         QCOMPARE(config["temperature"].toDouble(), 0.2);
-        QVERIFY(!config.contains(QStringLiteral("responseMimeType")) && !config.contains(QStringLiteral("responseSchema")));
+        QVERIFY(!config.contains(QStringLiteral("responseMimeType")) &&
+                !config.contains(QStringLiteral("responseSchema")));
     }
 
     void chatFinalError()
@@ -328,7 +337,8 @@ private Q_SLOTS:
         QTest::addColumn<FakeHttpResponse>("gemini");
         QTest::addColumn<QString>("result"); // or the error
         QTest::addRow("mimo") << true << FakeHttpResponse() << "Kalimat satu. Dua. Tiga.";
-        QTest::addRow("gemini") << false << FakeHttpResponse::json(geminiAnswer("Wawasan Gemini.")) << "Wawasan Gemini.";
+        QTest::addRow("gemini") << false << FakeHttpResponse::json(geminiAnswer("Wawasan Gemini."))
+                                << "Wawasan Gemini.";
         QTest::addRow("gemini blocked is a failure")
             << false << FakeHttpResponse::json(R"({"candidates":[{"finishReason":"SAFETY"}]})")
             << "Gagal menghubungi AI. Pastikan terhubung ke internet.";

@@ -17,7 +17,10 @@ class TestLocalOcrService : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { Clock::setNowForTesting([] { return kNow; }); }
+    void init()
+    {
+        Clock::setNowForTesting([] { return kNow; });
+    }
     void cleanup() { Clock::setNowForTesting({}); }
 
     void scanAlwaysFailsWithItsMessage_data()
@@ -50,8 +53,8 @@ private Q_SLOTS:
         const QDateTime receiptDay(QDate(2024, 6, 1), QTime(0, 0));
         QTest::addRow("merchant") << std::optional<QString>("Indomaret") << std::optional(receiptDay) << "Indomaret"
                                   << receiptDay;
-        QTest::addRow("merchant trimmed") << std::optional<QString>("  Alfamart \n") << std::optional(receiptDay)
-                                          << "Alfamart" << receiptDay;
+        QTest::addRow("merchant trimmed")
+            << std::optional<QString>("  Alfamart \n") << std::optional(receiptDay) << "Alfamart" << receiptDay;
         QTest::addRow("two letters") << std::optional<QString>(" AB ") << std::optional(receiptDay) << "Scan Struk"
                                      << receiptDay;
         QTest::addRow("digits only") << std::optional<QString>("12345") << std::optional(receiptDay) << "Scan Struk"

@@ -13,15 +13,13 @@
 namespace DbTest {
 
 // Runs a task to its end on the test thread and raises what it raised.
-template<typename T>
-T await(QCoro::Task<T> task)
+template <typename T> T await(QCoro::Task<T> task)
 {
     return TestSupport::wait(std::move(task));
 }
 
 // The message of what the task raised; empty when it completed.
-template<typename T>
-QString errorOf(QCoro::Task<T> task)
+template <typename T> QString errorOf(QCoro::Task<T> task)
 {
     try {
         await(std::move(task));

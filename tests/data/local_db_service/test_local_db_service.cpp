@@ -16,7 +16,7 @@ namespace {
 
 const QStringList allTables{"budgets", "categories", "chat_messages", "goals", "transactions"};
 const QStringList namedIndexes{"idx_budgets_user_id", "idx_categories_user_id", "idx_chat_messages_user_id",
-                               "idx_goals_user_id", "idx_transactions_date", "idx_transactions_user_id"};
+                               "idx_goals_user_id",   "idx_transactions_date",  "idx_transactions_user_id"};
 
 // Writes an old file straight through SQLite, as an earlier program left it.
 void writeFile(const QString &path, const QString &script)
@@ -53,12 +53,13 @@ INSERT INTO transactions (user_id, amount, is_expense, category, date, note, pb_
          "INSERT INTO chat_messages (user_id, text, is_user, timestamp) VALUES ('u1', 'halo', 1, "
          "'2025-03-05T14:30:00.000');\n";
     if (version >= 2) {
-        s += "CREATE TABLE categories (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT NOT NULL, name TEXT NOT NULL, "
-             "is_expense INTEGER NOT NULL, icon_name TEXT NOT NULL, color_value INTEGER NOT NULL, is_deleted INTEGER "
-             "NOT NULL DEFAULT 0);\n"
-             "CREATE INDEX idx_categories_user_id ON categories (user_id);\n"
-             "INSERT INTO categories (user_id, name, is_expense, icon_name, color_value) VALUES ('u1', 'Makanan', 1, "
-             "'coffee', 4280391411);\n";
+        s +=
+            "CREATE TABLE categories (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT NOT NULL, name TEXT NOT NULL, "
+            "is_expense INTEGER NOT NULL, icon_name TEXT NOT NULL, color_value INTEGER NOT NULL, is_deleted INTEGER "
+            "NOT NULL DEFAULT 0);\n"
+            "CREATE INDEX idx_categories_user_id ON categories (user_id);\n"
+            "INSERT INTO categories (user_id, name, is_expense, icon_name, color_value) VALUES ('u1', 'Makanan', 1, "
+            "'coffee', 4280391411);\n";
         // Version 7's step could add only "is_synced": SQLite refuses
         // "ADD COLUMN ... UNIQUE", so "pb_id" was usually missing.
         if (version >= 7)
@@ -103,8 +104,9 @@ QStringList columnsOf(LocalDbService &db, const QString &table)
 QStringList sqliteNames(LocalDbService &db, const QString &type)
 {
     QStringList names;
-    for (const SqlRow &r : rows(db, "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' "
-                                    "ORDER BY name",
+    for (const SqlRow &r : rows(db,
+                                "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite_%' "
+                                "ORDER BY name",
                                 {type}))
         names.append(r.value(u"name").toString());
     return names;
@@ -173,7 +175,8 @@ private Q_SLOTS:
         await(db.init());
         QVERIFY(db.isOpen());
         for (const QString &folder : {outer, inner}) {
-            struct stat st {};
+            struct stat st
+            {};
             QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
             QCOMPARE(st.st_mode & 07777, mode_t(0700));
         }
@@ -189,9 +192,8 @@ private Q_SLOTS:
         QCOMPARE(sqliteNames(db, "table"), allTables);
         QCOMPARE(sqliteNames(db, "index"), namedIndexes);
         QCOMPARE(scalar(db, "PRAGMA user_version").toInt(), 8);
-        QCOMPARE(columnsOf(db, "categories"),
-                 (QStringList{"color_value", "icon_name", "id", "is_deleted", "is_expense", "is_synced", "name",
-                              "pb_id", "user_id"}));
+        QCOMPARE(columnsOf(db, "categories"), (QStringList{"color_value", "icon_name", "id", "is_deleted", "is_expense",
+                                                           "is_synced", "name", "pb_id", "user_id"}));
         // Defaults written by the schema itself.
         exec(db, "INSERT INTO budgets (user_id, category, amount) VALUES ('u', 'A', 1)");
         const SqlRow b = rows(db, "SELECT period, warning_threshold, is_synced FROM budgets").first();
@@ -277,9 +279,9 @@ private Q_SLOTS:
         await(check.execute("ATTACH DATABASE ? AS old", {path()}));
         QCOMPARE(scalar(check, "PRAGMA old.user_version").toInt(), 3);
         QCOMPARE(scalar(check, "SELECT COUNT(*) FROM old.sqlite_master WHERE name = 'goals'").toInt(), 0);
-        QCOMPARE(scalar(check, "SELECT COUNT(*) FROM pragma_table_info('categories', 'old') WHERE name = 'pb_id'")
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            scalar(check, "SELECT COUNT(*) FROM pragma_table_info('categories', 'old') WHERE name = 'pb_id'").toInt(),
+            0);
     }
 
     void newerVersionLeftAsIs()
@@ -344,7 +346,8 @@ private Q_SLOTS:
         QCOMPARE(errorOf(db.query("SELECT 1")), notOpen);
         QCOMPARE(errorOf(db.execute("DELETE FROM transactions")), notOpen);
         QCOMPARE(errorOf(db.run([](DbConnection &) { return 1; })), notOpen);
-        QTest::ignoreMessage(QtWarningMsg, "Failed to clear SQLite tables: Database not initialized. Call init() first.");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Failed to clear SQLite tables: Database not initialized. Call init() first.");
         QCOMPARE(errorOf(db.clearAll()), QString());
         QTest::ignoreMessage(QtWarningMsg,
                              "Failed to clear SQLite user cache: Database not initialized. Call init() first.");
@@ -472,10 +475,10 @@ private Q_SLOTS:
         const QStringList synced{"transactions", "categories", "budgets", "goals"};
         for (const QString &user : {QStringLiteral("u1"), QStringLiteral("u2")}) {
             for (const QString &table : synced) {
-                insertRow(db, table, user, QString(user + table + "synced"), 1, 0); // goes
-                insertRow(db, table, user, QString(user + table + "deleted"), 0, 1);  // pending delete
-                insertRow(db, table, user, QString(user + table + "changed"), 0, 0);  // pending change
-                insertRow(db, table, user, QVariant(), 1, 0);                         // never pushed
+                insertRow(db, table, user, QString(user + table + "synced"), 1, 0);  // goes
+                insertRow(db, table, user, QString(user + table + "deleted"), 0, 1); // pending delete
+                insertRow(db, table, user, QString(user + table + "changed"), 0, 0); // pending change
+                insertRow(db, table, user, QVariant(), 1, 0);                        // never pushed
                 // never pushed; "pb_id" is UNIQUE, so one empty text per table
                 insertRow(db, table, user, user == "u1" ? QVariant(QString("")) : QVariant(), 1, 0);
             }
@@ -494,10 +497,9 @@ private Q_SLOTS:
                 const int count =
                     scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE user_id = ?").arg(table), {user}).toInt();
                 QCOMPARE(count, cleared ? 4 : 5);
-                const int syncedLeft =
-                    scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE pb_id = ?").arg(table),
-                           {QString(user + table + "synced")})
-                        .toInt();
+                const int syncedLeft = scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE pb_id = ?").arg(table),
+                                              {QString(user + table + "synced")})
+                                           .toInt();
                 QCOMPARE(syncedLeft, cleared ? 0 : 1);
             }
         }

@@ -34,17 +34,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QString>("now");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("18:59 today") << "Asia/Jakarta" << "2025-03-10T18:59:00.000" << "2025-03-10T19:00:00.000";
-        QTest::addRow("exactly 19:00 today") << "Asia/Jakarta" << "2025-03-10T19:00:00.000" << "2025-03-10T19:00:00.000";
-        QTest::addRow("19:00:01 tomorrow") << "Asia/Jakarta" << "2025-03-10T19:00:01.000" << "2025-03-11T19:00:00.000";
-        QTest::addRow("just after midnight") << "Asia/Jakarta" << "2025-03-11T00:00:01.000" << "2025-03-11T19:00:00.000";
-        QTest::addRow("end of month") << "Asia/Jakarta" << "2025-01-31T21:30:00.000" << "2025-02-01T19:00:00.000";
-        QTest::addRow("end of year") << "Asia/Jakarta" << "2025-12-31T23:59:59.999" << "2026-01-01T19:00:00.000";
-        QTest::addRow("leap day") << "Asia/Jakarta" << "2024-02-28T20:00:00.000" << "2024-02-29T19:00:00.000";
+        QTest::addRow("18:59 today") << "Asia/Jakarta"
+                                     << "2025-03-10T18:59:00.000"
+                                     << "2025-03-10T19:00:00.000";
+        QTest::addRow("exactly 19:00 today") << "Asia/Jakarta"
+                                             << "2025-03-10T19:00:00.000"
+                                             << "2025-03-10T19:00:00.000";
+        QTest::addRow("19:00:01 tomorrow") << "Asia/Jakarta"
+                                           << "2025-03-10T19:00:01.000"
+                                           << "2025-03-11T19:00:00.000";
+        QTest::addRow("just after midnight") << "Asia/Jakarta"
+                                             << "2025-03-11T00:00:01.000"
+                                             << "2025-03-11T19:00:00.000";
+        QTest::addRow("end of month") << "Asia/Jakarta"
+                                      << "2025-01-31T21:30:00.000"
+                                      << "2025-02-01T19:00:00.000";
+        QTest::addRow("end of year") << "Asia/Jakarta"
+                                     << "2025-12-31T23:59:59.999"
+                                     << "2026-01-01T19:00:00.000";
+        QTest::addRow("leap day") << "Asia/Jakarta"
+                                  << "2024-02-28T20:00:00.000"
+                                  << "2024-02-29T19:00:00.000";
         // Clocks go forward on the night of 30/31 March 2024 in Berlin.
-        QTest::addRow("into summer time") << "Europe/Berlin" << "2024-03-30T20:00:00.000" << "2024-03-31T19:00:00.000";
+        QTest::addRow("into summer time") << "Europe/Berlin"
+                                          << "2024-03-30T20:00:00.000"
+                                          << "2024-03-31T19:00:00.000";
         // Clocks go back on the night of 26/27 October 2024.
-        QTest::addRow("out of summer time") << "Europe/Berlin" << "2024-10-26T19:30:00.000" << "2024-10-27T19:00:00.000";
+        QTest::addRow("out of summer time") << "Europe/Berlin"
+                                            << "2024-10-26T19:30:00.000"
+                                            << "2024-10-27T19:00:00.000";
     }
     void nextSevenPm()
     {
@@ -81,7 +99,8 @@ private Q_SLOTS:
     {
         QFETCH(qint64, secs);
         QFETCH(int, id);
-        const int got = LocalNotificationService::budgetWarningId(QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc()));
+        const int got =
+            LocalNotificationService::budgetWarningId(QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc()));
         QCOMPARE(got, id);
         QVERIFY(got >= 0);
         QVERIFY(got != LocalNotificationService::dailyReminderId);
@@ -90,7 +109,8 @@ private Q_SLOTS:
     void budgetWarningTexts()
     {
         const QString warn = QString::fromUtf8("\u26A0\uFE0F ");
-        QCOMPARE(LocalNotificationService::budgetWarningTitle("Makanan", true), warn + "Anggaran Makanan Melebihi Batas!");
+        QCOMPARE(LocalNotificationService::budgetWarningTitle("Makanan", true),
+                 warn + "Anggaran Makanan Melebihi Batas!");
         QCOMPARE(LocalNotificationService::budgetWarningBody("Makanan", true),
                  QStringLiteral("Pengeluaran untuk Makanan telah melampaui batas anggaranmu!"));
         QCOMPARE(LocalNotificationService::budgetWarningTitle("Makanan", false), warn + "Peringatan Anggaran Makanan");
@@ -136,7 +156,10 @@ private Q_SLOTS:
         s.fake->zoneName = systemZone;
         LogCapture log;
         if (logsFallback)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^LocalNotificationService: Failed to get local timezone, falling back to Asia/Jakarta: "));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(
+                    "^LocalNotificationService: Failed to get local timezone, falling back to Asia/Jakarta: "));
         TestSupport::wait(s.service.init());
         QCOMPARE(s.service.localZone().id(), expected);
         QCOMPARE(log.count(QStringLiteral("Failed to get local timezone")), logsFallback ? 1 : 0);

@@ -39,7 +39,8 @@ private Q_SLOTS:
         MockNetworkAccessManager nam;
         const QString token = makeTestToken(QDateTime::currentSecsSinceEpoch() + 3600);
         {
-            auto core = TestSupport::wait(PbCore::createPersistent(QUrl(QStringLiteral("http://127.0.0.1:8090")), store, &nam));
+            auto core =
+                TestSupport::wait(PbCore::createPersistent(QUrl(QStringLiteral("http://127.0.0.1:8090")), store, &nam));
             QVERIFY(!core->isAuthenticated());
             core->authStore()->save(token, QJsonObject{{QStringLiteral("id"), QStringLiteral("abc123def456ghi")}});
             TestSupport::wait(core->flushPersistence());
@@ -47,7 +48,8 @@ private Q_SLOTS:
         const auto saved = TestSupport::wait(store->read(PbCore::kAuthKey));
         QVERIFY(saved && saved->contains(token));
 
-        auto next = TestSupport::wait(PbCore::createPersistent(QUrl(QStringLiteral("http://127.0.0.1:8090")), store, &nam));
+        auto next =
+            TestSupport::wait(PbCore::createPersistent(QUrl(QStringLiteral("http://127.0.0.1:8090")), store, &nam));
         QVERIFY(next->isAuthenticated());
         QCOMPARE(next->authStore()->userId(), QStringLiteral("abc123def456ghi"));
         next->logout();

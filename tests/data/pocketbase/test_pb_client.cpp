@@ -21,7 +21,8 @@ const QString kId = QStringLiteral("abc123def456ghi");
 QJsonObject authAnswer(const QString &token)
 {
     return QJsonObject{{QStringLiteral("token"), token},
-                       {QStringLiteral("record"), QJsonObject{{QStringLiteral("id"), kId}, {QStringLiteral("email"), QStringLiteral("a@b.co")}}}};
+                       {QStringLiteral("record"),
+                        QJsonObject{{QStringLiteral("id"), kId}, {QStringLiteral("email"), QStringLiteral("a@b.co")}}}};
 }
 
 QJsonObject page(int perPage, int count, int offset = 0)
@@ -29,8 +30,11 @@ QJsonObject page(int perPage, int count, int offset = 0)
     QJsonArray items;
     for (int i = 0; i < count; ++i)
         items.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("r%1").arg(offset + i)}});
-    return QJsonObject{{QStringLiteral("page"), 1}, {QStringLiteral("perPage"), perPage}, {QStringLiteral("totalItems"), -1},
-                       {QStringLiteral("totalPages"), -1}, {QStringLiteral("items"), items}};
+    return QJsonObject{{QStringLiteral("page"), 1},
+                       {QStringLiteral("perPage"), perPage},
+                       {QStringLiteral("totalItems"), -1},
+                       {QStringLiteral("totalPages"), -1},
+                       {QStringLiteral("items"), items}};
 }
 } // namespace
 
@@ -86,10 +90,12 @@ private Q_SLOTS:
     {
         m_nam->enqueueJson(200, page(30, 0));
         Pb::ListOptions o;
-        o.filter = PbFilter::build(QStringLiteral("note = {:n}"), {{QStringLiteral("n"), QStringLiteral("a+b&c=d#e%f")}});
+        o.filter =
+            PbFilter::build(QStringLiteral("note = {:n}"), {{QStringLiteral("n"), QStringLiteral("a+b&c=d#e%f")}});
         TestSupport::wait(m_client->collection(QStringLiteral("transactions_sync")).getList(2, 50, o));
         const QUrlQuery q(m_nam->requests().first().url);
-        QCOMPARE(q.queryItemValue(QStringLiteral("filter"), QUrl::FullyDecoded), QStringLiteral("note = \"a+b&c=d#e%f\""));
+        QCOMPARE(q.queryItemValue(QStringLiteral("filter"), QUrl::FullyDecoded),
+                 QStringLiteral("note = \"a+b&c=d#e%f\""));
         // "+" must travel encoded, or the server reads it as a blank.
         QVERIFY(!m_nam->requests().first().url.toEncoded().contains('+'));
         QCOMPARE(q.queryItemValue(QStringLiteral("page")), QStringLiteral("2"));
@@ -103,16 +109,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("netError");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("contains");
-        QTest::addRow("bad credentials") << 400 << QByteArray(R"({"status":400,"message":"Failed to authenticate.","data":{}})")
+        QTest::addRow("bad credentials") << 400
+                                         << QByteArray(
+                                                R"({"status":400,"message":"Failed to authenticate.","data":{}})")
                                          << 0 << 400 << "Failed to authenticate.";
-        QTest::addRow("too many requests") << 429 << QByteArray(R"({"status":429,"message":"Too Many Requests.","data":{}})")
-                                           << 0 << 429 << "too many";
-        QTest::addRow("field errors named") << 400
-            << QByteArray(R"({"status":400,"message":"Failed to create record.","data":{"email":{"code":"validation_not_unique","message":"Value must be unique."}}})")
+        QTest::addRow("too many requests")
+            << 429 << QByteArray(R"({"status":429,"message":"Too Many Requests.","data":{}})") << 0 << 429
+            << "too many";
+        QTest::addRow("field errors named")
+            << 400
+            << QByteArray(
+                   R"({"status":400,"message":"Failed to create record.","data":{"email":{"code":"validation_not_unique","message":"Value must be unique."}}})")
             << 0 << 400 << "email: validation_not_unique";
-        QTest::addRow("non json error body") << 502 << QByteArray("<html>bad gateway</html>") << 0 << 502 << "Something went wrong";
-        QTest::addRow("refused connection") << 0 << QByteArray() << int(QNetworkReply::ConnectionRefusedError) << 0 << "connection";
-        QTest::addRow("host not found") << 0 << QByteArray() << int(QNetworkReply::HostNotFoundError) << 0 << "connection";
+        QTest::addRow("non json error body")
+            << 502 << QByteArray("<html>bad gateway</html>") << 0 << 502 << "Something went wrong";
+        QTest::addRow("refused connection")
+            << 0 << QByteArray() << int(QNetworkReply::ConnectionRefusedError) << 0 << "connection";
+        QTest::addRow("host not found") << 0 << QByteArray() << int(QNetworkReply::HostNotFoundError) << 0
+                                        << "connection";
         QTest::addRow("socket time-out") << 0 << QByteArray() << int(QNetworkReply::TimeoutError) << 0 << "timeout";
         QTest::addRow("redirect left over") << 302 << QByteArray() << 0 << 302 << "redirect";
     }
@@ -160,7 +174,8 @@ private Q_SLOTS:
     {
         m_nam->enqueueJson(400, QJsonObject{{QStringLiteral("message"), QStringLiteral("Failed to authenticate.")}});
         try {
-            TestSupport::wait(m_client->collection(QStringLiteral("users")).authWithPassword(QStringLiteral("a@b.co"), QStringLiteral("s3cret-pass")));
+            TestSupport::wait(m_client->collection(QStringLiteral("users"))
+                                  .authWithPassword(QStringLiteral("a@b.co"), QStringLiteral("s3cret-pass")));
             QFAIL("no error");
         } catch (const ClientResponseError &e) {
             QVERIFY(!e.message().contains(QStringLiteral("s3cret-pass")));
@@ -184,7 +199,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ClientResponseError, TestSupport::wait(records.update(id, {})));
         QVERIFY_THROWS_EXCEPTION(ClientResponseError, TestSupport::wait(records.remove(id)));
         QVERIFY_THROWS_EXCEPTION(ClientResponseError, TestSupport::wait(records.getOne(id)));
-        QVERIFY_THROWS_EXCEPTION(ClientResponseError, TestSupport::wait(records.create(QJsonObject{{QStringLiteral("id"), id}})));
+        QVERIFY_THROWS_EXCEPTION(ClientResponseError,
+                                 TestSupport::wait(records.create(QJsonObject{{QStringLiteral("id"), id}})));
         // In a batch too, where the id lands in a sub-request's address or
         // decides what an upsert touches; a good request beside it is not sent.
         const Pb::BatchRequest good{Pb::BatchRequest::Kind::Update, QStringLiteral("goals"), kId, {}, {}};
@@ -200,7 +216,8 @@ private Q_SLOTS:
     {
         auto records = m_client->collection(QStringLiteral("goals"));
         m_nam->enqueueJson(200, QJsonObject{{QStringLiteral("id"), kId}});
-        TestSupport::wait(records.create(QJsonObject{{QStringLiteral("id"), kId}, {QStringLiteral("name"), QStringLiteral("x")}}));
+        TestSupport::wait(
+            records.create(QJsonObject{{QStringLiteral("id"), kId}, {QStringLiteral("name"), QStringLiteral("x")}}));
         m_nam->enqueueJson(200, QJsonObject{{QStringLiteral("id"), kId}});
         TestSupport::wait(records.update(kId, QJsonObject{{QStringLiteral("name"), QStringLiteral("y")}}));
         m_nam->enqueueEmpty(204);
@@ -210,7 +227,8 @@ private Q_SLOTS:
         QCOMPARE(r[0].verb, QByteArray("POST"));
         QCOMPARE(r[0].url.path(), QStringLiteral("/api/collections/goals/records"));
         QCOMPARE(QJsonDocument::fromJson(r[0].body).object().value(QStringLiteral("id")).toString(), kId);
-        QCOMPARE(r[0].request.header(QNetworkRequest::ContentTypeHeader).toString(), QStringLiteral("application/json"));
+        QCOMPARE(r[0].request.header(QNetworkRequest::ContentTypeHeader).toString(),
+                 QStringLiteral("application/json"));
         QCOMPARE(r[1].verb, QByteArray("PATCH"));
         QCOMPARE(r[1].url.path(), QStringLiteral("/api/collections/goals/records/") + kId);
         QCOMPARE(r[2].verb, QByteArray("DELETE"));
@@ -220,10 +238,15 @@ private Q_SLOTS:
     {
         const Pb::QueryParams idOnly{{QStringLiteral("fields"), QStringLiteral("id")}};
         const QList<Pb::BatchRequest> requests{
-            {Pb::BatchRequest::Kind::Upsert, QStringLiteral("goals"), {}, QJsonObject{{QStringLiteral("id"), kId}}, idOnly},
+            {Pb::BatchRequest::Kind::Upsert,
+             QStringLiteral("goals"),
+             {},
+             QJsonObject{{QStringLiteral("id"), kId}},
+             idOnly},
             {Pb::BatchRequest::Kind::Delete, QStringLiteral("goals"), kId, {}, {}},
         };
-        m_nam->enqueue({.status = 200, .body = QByteArrayLiteral(R"([{"status":200,"body":{"id":"x"}},{"status":204,"body":null}])")});
+        m_nam->enqueue({.status = 200,
+                        .body = QByteArrayLiteral(R"([{"status":200,"body":{"id":"x"}},{"status":204,"body":null}])")});
         const QList<Pb::BatchResult> results = TestSupport::wait(m_client->sendBatch(requests));
         QCOMPARE(results.size(), 2);
         QCOMPARE(results[0].status, 200);
@@ -237,9 +260,11 @@ private Q_SLOTS:
         QCOMPARE(sent[0].toObject().value(QStringLiteral("method")).toString(), QStringLiteral("PUT"));
         QCOMPARE(sent[0].toObject().value(QStringLiteral("url")).toString(),
                  QStringLiteral("/api/collections/goals/records?fields=id"));
-        QCOMPARE(sent[0].toObject().value(QStringLiteral("body")).toObject().value(QStringLiteral("id")).toString(), kId);
+        QCOMPARE(sent[0].toObject().value(QStringLiteral("body")).toObject().value(QStringLiteral("id")).toString(),
+                 kId);
         QCOMPARE(sent[1].toObject().value(QStringLiteral("method")).toString(), QStringLiteral("DELETE"));
-        QCOMPARE(sent[1].toObject().value(QStringLiteral("url")).toString(), QStringLiteral("/api/collections/goals/records/") + kId);
+        QCOMPARE(sent[1].toObject().value(QStringLiteral("url")).toString(),
+                 QStringLiteral("/api/collections/goals/records/") + kId);
         QVERIFY(!sent[1].toObject().contains(QStringLiteral("body")));
 
         // An answer that does not hold one result per request is not taken
@@ -258,7 +283,9 @@ private Q_SLOTS:
         TestSupport::wait(m_client->collection(QStringLiteral("users")).update(kId, {}, {file}));
         const auto &req = m_nam->requests().first();
         QCOMPARE(req.verb, QByteArray("PATCH"));
-        QVERIFY(req.request.header(QNetworkRequest::ContentTypeHeader).toString().startsWith(QStringLiteral("multipart/form-data")));
+        QVERIFY(req.request.header(QNetworkRequest::ContentTypeHeader)
+                    .toString()
+                    .startsWith(QStringLiteral("multipart/form-data")));
         QVERIFY(req.body.contains("name=\"avatar\"; filename=\"me.png\""));
         QVERIFY(req.body.contains("PNGDATA"));
         QVERIFY(!req.body.contains("@jsonPayload")); // no other field
@@ -304,8 +331,9 @@ private Q_SLOTS:
         const QString token = makeTestToken(QDateTime::currentSecsSinceEpoch() + 3600);
         m_nam->enqueueJson(200, authAnswer(token));
         QSignalSpy changed(m_store, &AuthStore::changed);
-        const auto result = TestSupport::wait(
-            m_client->collection(QStringLiteral("users")).authWithPassword(QStringLiteral("a@b.co"), QStringLiteral("pw123456")));
+        const auto result =
+            TestSupport::wait(m_client->collection(QStringLiteral("users"))
+                                  .authWithPassword(QStringLiteral("a@b.co"), QStringLiteral("pw123456")));
         QCOMPARE(result.record.value(QStringLiteral("id")).toString(), kId);
         QCOMPARE(m_store->token(), token);
         QCOMPARE(m_store->userId(), kId);
@@ -325,7 +353,8 @@ private Q_SLOTS:
         auto task = m_client->collection(QStringLiteral("users")).authRefresh();
         QTRY_COMPARE(m_nam->requests().size(), 1);
         m_store->clear(); // logout while the refresh is on its way
-        m_nam->requests().first().reply->respond(200, QJsonDocument(authAnswer(makeTestToken(QDateTime::currentSecsSinceEpoch() + 7200))).toJson());
+        m_nam->requests().first().reply->respond(
+            200, QJsonDocument(authAnswer(makeTestToken(QDateTime::currentSecsSinceEpoch() + 7200))).toJson());
         TestSupport::wait(std::move(task));
         QVERIFY(m_store->token().isEmpty());
         QVERIFY(!m_store->record());

@@ -23,11 +23,15 @@ const QString kId = QStringLiteral("abc123def456ghi");
 
 QString savedLogin(const QString &token)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("token"), token},
-                                                       {QStringLiteral("model"), QJsonObject{{QStringLiteral("id"), kId}}}})
-                                 .toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{QStringLiteral("token"), token},
+                                  {QStringLiteral("model"), QJsonObject{{QStringLiteral("id"), kId}}}})
+            .toJson(QJsonDocument::Compact));
 }
-qint64 nowS() { return QDateTime::currentSecsSinceEpoch(); }
+qint64 nowS()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
 
 // A keyring whose read answers only when the test lets it.
 class SlowSecureStore : public MemorySecureStore
@@ -81,7 +85,12 @@ private Q_SLOTS:
         QTest::addRow("empty") << QString() << false;
         QTest::addRow("two parts") << QStringLiteral("a.b") << false;
         QTest::addRow("payload not json") << QStringLiteral("a.bm90IGpzb24.c") << false;
-        QTest::addRow("no exp") << (QStringLiteral("a.") + QString::fromLatin1(QByteArray(R"({"id":"x"})").toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) + QStringLiteral(".c")) << false;
+        QTest::addRow("no exp") << (QStringLiteral("a.") +
+                                    QString::fromLatin1(
+                                        QByteArray(R"({"id":"x"})")
+                                            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) +
+                                    QStringLiteral(".c"))
+                                << false;
     }
     void tokenValidity()
     {
@@ -96,7 +105,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("authenticated");
         QTest::addColumn<bool>("hasRecord");
         QTest::addRow("valid login") << savedLogin(makeTestToken(nowS() + 3600)) << true << true;
-        QTest::addRow("expired login loads but is not valid") << savedLogin(makeTestToken(nowS() - 60)) << false << true;
+        QTest::addRow("expired login loads but is not valid")
+            << savedLogin(makeTestToken(nowS() - 60)) << false << true;
         QTest::addRow("not json") << QStringLiteral("garbage{") << false << false;
         QTest::addRow("json array") << QStringLiteral("[1,2]") << false << false;
         QTest::addRow("empty text") << QString() << false << false;
@@ -219,7 +229,8 @@ private Q_SLOTS:
         PbCore *core = PbCore::instance();
         const QString token = makeTestToken(nowS() + 7200);
         m_nam->enqueueJson(200, QJsonObject{{QStringLiteral("token"), token},
-                                            {QStringLiteral("record"), QJsonObject{{QStringLiteral("id"), QStringLiteral("newer0000000000")}}}});
+                                            {QStringLiteral("record"),
+                                             QJsonObject{{QStringLiteral("id"), QStringLiteral("newer0000000000")}}}});
         TestSupport::wait(PbAuthService(core).login(QStringLiteral("a@b.co"), QStringLiteral("pw123456")));
         store->release();
         TestSupport::wait(std::move(init));
@@ -231,9 +242,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("env");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("configured") << "POCKETBASE_URL= https://pb.example.id " << "https://pb.example.id";
-        QTest::addRow("missing gives dev fallback") << "" << "http://127.0.0.1:8090";
-        QTest::addRow("present but empty stays empty") << "POCKETBASE_URL=" << "";
+        QTest::addRow("configured") << "POCKETBASE_URL= https://pb.example.id "
+                                    << "https://pb.example.id";
+        QTest::addRow("missing gives dev fallback") << ""
+                                                    << "http://127.0.0.1:8090";
+        QTest::addRow("present but empty stays empty") << "POCKETBASE_URL="
+                                                       << "";
     }
     void baseUrlFromEnvironment()
     {
@@ -262,7 +276,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("error");
         QTest::addRow("not found") << 404 << QByteArray(R"({"message":"Not found."})") << 0;
         QTest::addRow("not an object") << 200 << QByteArray("[1,2]") << 0;
-        QTest::addRow("unauthorised") << 401 << QByteArray(R"({"message":"The request requires valid record authorization token."})") << 0;
+        QTest::addRow("unauthorised") << 401
+                                      << QByteArray(
+                                             R"({"message":"The request requires valid record authorization token."})")
+                                      << 0;
         QTest::addRow("server down") << 0 << QByteArray() << int(QNetworkReply::ConnectionRefusedError);
     }
     void appConfigFailuresGiveEmpty()
@@ -284,7 +301,8 @@ private Q_SLOTS:
     void appConfigKeepsValueTypes()
     {
         auto core = PbCore::createInMemory(QUrl(QStringLiteral("http://127.0.0.1:8090")), m_nam);
-        m_nam->enqueueJson(200, QJsonObject{{QStringLiteral("gemini_api_key"), 5}, {QStringLiteral("mimo_api_key"), QStringLiteral("k")}});
+        m_nam->enqueueJson(200, QJsonObject{{QStringLiteral("gemini_api_key"), 5},
+                                            {QStringLiteral("mimo_api_key"), QStringLiteral("k")}});
         PbDataService data(core.get());
         const QJsonObject config = TestSupport::wait(data.getAppConfig());
         QVERIFY(config.value(QStringLiteral("gemini_api_key")).isDouble());
@@ -295,15 +313,20 @@ private Q_SLOTS:
     {
         auto core = PbCore::createInMemory(QUrl(QStringLiteral("http://127.0.0.1:8090")), m_nam);
         PbAuthService auth(core.get());
-        m_nam->enqueueJson(200, QJsonObject{{QStringLiteral("id"), kId}, {QStringLiteral("email"), QStringLiteral("a@b.co")}});
+        m_nam->enqueueJson(
+            200, QJsonObject{{QStringLiteral("id"), kId}, {QStringLiteral("email"), QStringLiteral("a@b.co")}});
         m_nam->enqueueJson(400, QJsonObject{{QStringLiteral("message"), QStringLiteral("Failed.")}});
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Request verification email failed: ")));
-        const QJsonObject rec = TestSupport::wait(auth.registerUser(QStringLiteral("a@b.co"), QStringLiteral("Ani"), QStringLiteral("pw123456")));
+        const QJsonObject rec = TestSupport::wait(
+            auth.registerUser(QStringLiteral("a@b.co"), QStringLiteral("Ani"), QStringLiteral("pw123456")));
         QCOMPARE(rec.value(QStringLiteral("id")).toString(), kId);
         QVERIFY(!core->isAuthenticated());
         const QJsonObject body = QJsonDocument::fromJson(m_nam->requests().at(0).body).object();
-        QCOMPARE(body, (QJsonObject{{"email", "a@b.co"}, {"password", "pw123456"}, {"passwordConfirm", "pw123456"},
-                                    {"name", "Ani"}, {"emailVisibility", true}}));
+        QCOMPARE(body, (QJsonObject{{"email", "a@b.co"},
+                                    {"password", "pw123456"},
+                                    {"passwordConfirm", "pw123456"},
+                                    {"name", "Ani"},
+                                    {"emailVisibility", true}}));
         QCOMPARE(m_nam->requests().at(1).url.path(), QStringLiteral("/api/collections/users/request-verification"));
     }
 

@@ -15,20 +15,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("plain") << "abc" << "\"abc\"";
-        QTest::addRow("double quote") << "a\"b" << "\"a\\\"b\"";
-        QTest::addRow("quote breakout") << "\" || user != \"" << "\"\\\" || user != \\\"\"";
-        QTest::addRow("single quote unchanged") << "a'b" << "\"a'b\"";
-        QTest::addRow("backslash") << "a\\b" << "\"a\\\\b\"";
-        QTest::addRow("trailing backslash") << "x\\" << "\"x\\\\\"";
-        QTest::addRow("backslash then quote") << "\\\"" << "\"\\\\\\\"\"";
-        QTest::addRow("or operator stays inside") << "a || b" << "\"a || b\"";
-        QTest::addRow("line break") << "a\nb" << "\"a\\nb\"";
-        QTest::addRow("carriage return and tab") << "a\r\tb" << "\"a\\r\\tb\"";
-        QTest::addRow("comment marker") << "x // y" << "\"x // y\"";
+        QTest::addRow("plain") << "abc"
+                               << "\"abc\"";
+        QTest::addRow("double quote") << "a\"b"
+                                      << "\"a\\\"b\"";
+        QTest::addRow("quote breakout") << "\" || user != \""
+                                        << "\"\\\" || user != \\\"\"";
+        QTest::addRow("single quote unchanged") << "a'b"
+                                                << "\"a'b\"";
+        QTest::addRow("backslash") << "a\\b"
+                                   << "\"a\\\\b\"";
+        QTest::addRow("trailing backslash") << "x\\"
+                                            << "\"x\\\\\"";
+        QTest::addRow("backslash then quote") << "\\\""
+                                              << "\"\\\\\\\"\"";
+        QTest::addRow("or operator stays inside") << "a || b"
+                                                  << "\"a || b\"";
+        QTest::addRow("line break") << "a\nb"
+                                    << "\"a\\nb\"";
+        QTest::addRow("carriage return and tab") << "a\r\tb"
+                                                 << "\"a\\r\\tb\"";
+        QTest::addRow("comment marker") << "x // y"
+                                        << "\"x // y\"";
         QTest::addRow("non-ascii") << QStringLiteral("kopi ☕ é") << QStringLiteral("\"kopi ☕ é\"");
-        QTest::addRow("emoji pair") << QString::fromUtf8("\xF0\x9F\x98\x80") << QString::fromUtf8("\"\xF0\x9F\x98\x80\"");
-        QTest::addRow("empty") << "" << "\"\"";
+        QTest::addRow("emoji pair") << QString::fromUtf8("\xF0\x9F\x98\x80")
+                                    << QString::fromUtf8("\"\xF0\x9F\x98\x80\"");
+        QTest::addRow("empty") << ""
+                               << "\"\"";
     }
     void quoteText()
     {
@@ -61,7 +74,8 @@ private Q_SLOTS:
     void invalidUtf8Refused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addRow("lone continuation") << QByteArray("a\x80" "b");
+        QTest::addRow("lone continuation") << QByteArray("a\x80"
+                                                         "b");
         QTest::addRow("truncated sequence") << QByteArray("\xE2\x82");
         QTest::addRow("overlong quote") << QByteArray("\xC0\xA2");
         QTest::addRow("surrogate encoded") << QByteArray("\xED\xA0\x80");
@@ -99,8 +113,8 @@ private Q_SLOTS:
             QCOMPARE(PbFilter::build(QStringLiteral("user = {:u}"), {{QStringLiteral("u"), PbFilter::Id{id}}}),
                      QStringLiteral("user = \"%1\"").arg(id));
         } else {
-            QVERIFY_THROWS_EXCEPTION(ClientResponseError,
-                                     PbFilter::build(QStringLiteral("user = {:u}"), {{QStringLiteral("u"), PbFilter::Id{id}}}));
+            QVERIFY_THROWS_EXCEPTION(ClientResponseError, PbFilter::build(QStringLiteral("user = {:u}"),
+                                                                          {{QStringLiteral("u"), PbFilter::Id{id}}}));
         }
     }
 

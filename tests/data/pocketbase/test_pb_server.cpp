@@ -83,7 +83,8 @@ class TestPbServer : public QObject
     std::unique_ptr<PbCore> core(std::shared_ptr<SecureStore> store = std::make_shared<MemorySecureStore>(),
                                  const QString &base = QString())
     {
-        return TestSupport::wait(PbCore::createPersistent(QUrl(base.isEmpty() ? m_server->baseUrl() : base), store, &m_nam));
+        return TestSupport::wait(
+            PbCore::createPersistent(QUrl(base.isEmpty() ? m_server->baseUrl() : base), store, &m_nam));
     }
 
 private Q_SLOTS:
@@ -98,7 +99,8 @@ private Q_SLOTS:
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         QVERIFY(!m_server->createUser(QStringLiteral("ani@example.com"), kPassword, QStringLiteral("Ani")).isEmpty());
         QVERIFY(!m_server->createUser(QStringLiteral("budi@example.com"), kPassword, QStringLiteral("Budi")).isEmpty());
-        QVERIFY(!m_server->createUser(QStringLiteral("baru@example.com"), kPassword, QStringLiteral("Baru"), false).isEmpty());
+        QVERIFY(!m_server->createUser(QStringLiteral("baru@example.com"), kPassword, QStringLiteral("Baru"), false)
+                     .isEmpty());
     }
     void cleanupTestCase() { m_server.reset(); }
 
@@ -109,7 +111,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("verified");
         QTest::addRow("right password") << "ani@example.com" << kPassword << 200 << true;
-        QTest::addRow("wrong password") << "ani@example.com" << "salah-sekali" << 400 << false;
+        QTest::addRow("wrong password") << "ani@example.com"
+                                        << "salah-sekali" << 400 << false;
         QTest::addRow("unknown account") << "nobody@example.com" << kPassword << 400 << false;
         // The server lets an unverified account sign in; the record says so
         // and the authentication holder refuses it.
@@ -216,7 +219,8 @@ private Q_SLOTS:
             QTest::qWait(1100); // a new token needs another "exp" second
             TestSupport::wait(auth.refreshAuth());
             QVERIFY(c->authStore()->token() != firstToken);
-            QCOMPARE(c->authStore()->record()->value(QStringLiteral("email")).toString(), QStringLiteral("ani@example.com"));
+            QCOMPARE(c->authStore()->record()->value(QStringLiteral("email")).toString(),
+                     QStringLiteral("ani@example.com"));
             TestSupport::wait(c->flushPersistence());
         }
         // A new client (the next program start) finds the saved login.
@@ -236,7 +240,8 @@ private Q_SLOTS:
     {
         auto c = core();
         PbDataService data(c.get());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^PB getAppConfig error: ClientResponseError 401")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^PB getAppConfig error: ClientResponseError 401")));
         QVERIFY(TestSupport::wait(data.getAppConfig()).isEmpty()); // not signed in: nothing
         PbAuthService auth(c.get());
         TestSupport::wait(auth.login(QStringLiteral("ani@example.com"), kPassword));
@@ -257,7 +262,8 @@ private Q_SLOTS:
         RealtimeService *rt = ani->pb()->realtime();
         rt->setReconnectDelays({50, 100});
         QList<RealtimeEvent> events;
-        TestSupport::wait(ani->pb()->collection(QStringLiteral("transactions_sync"))
+        TestSupport::wait(ani->pb()
+                              ->collection(QStringLiteral("transactions_sync"))
                               .subscribe(QStringLiteral("*"), [&events](const RealtimeEvent &e) { events.append(e); }));
         QVERIFY(rt->isConnected());
 
@@ -268,7 +274,8 @@ private Q_SLOTS:
         const QString id = created.value(QStringLiteral("id")).toString();
         TestSupport::wait(mine.update(id, {{"amount", 60000}}));
         // Another user's record never reaches this client.
-        TestSupport::wait(budi->pb()->collection(QStringLiteral("transactions_sync"))
+        TestSupport::wait(budi->pb()
+                              ->collection(QStringLiteral("transactions_sync"))
                               .create({{"user", budi->authStore()->userId()}, {"local_id", 1}, {"amount", 1}}));
         TestSupport::wait(mine.remove(id));
         QTRY_COMPARE_WITH_TIMEOUT(events.size(), 3, 5000);
@@ -423,8 +430,8 @@ private Q_SLOTS:
             const QUrlQuery q(opened);
             QUrl back(q.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
             back.setQuery(QStringLiteral("code=fake-code&state=") + q.queryItemValue(QStringLiteral("state")));
-            FakeHttpResponse slowToken = FakeHttpResponse::json(
-                R"({"access_token":"fake-access","token_type":"Bearer","expires_in":3600})");
+            FakeHttpResponse slowToken =
+                FakeHttpResponse::json(R"({"access_token":"fake-access","token_type":"Bearer","expires_in":3600})");
             slowToken.delayMs = 4000;
             m_google->clearRequests();
             m_google->enqueue(slowToken);
@@ -449,7 +456,8 @@ private Q_SLOTS:
         QTest::qWait(200);
         if (passwordSignIn) {
             QVERIFY(c->isAuthenticated());
-            QCOMPARE(c->authStore()->record()->value(QStringLiteral("email")).toString(), QStringLiteral("budi@example.com"));
+            QCOMPARE(c->authStore()->record()->value(QStringLiteral("email")).toString(),
+                     QStringLiteral("budi@example.com"));
         } else {
             QVERIFY(!c->isAuthenticated());
             QVERIFY(!c->authStore()->record());
@@ -466,9 +474,8 @@ private Q_SLOTS:
         QVERIFY(relay.listen());
         relay.setHandler([this](const FakeHttpRequest &req) {
             int status = 0;
-            const QByteArray body =
-                m_server->requestRaw(req.method, QString::fromUtf8(req.target), req.body,
-                                     QString::fromUtf8(req.header("Authorization")), &status);
+            const QByteArray body = m_server->requestRaw(req.method, QString::fromUtf8(req.target), req.body,
+                                                         QString::fromUtf8(req.header("Authorization")), &status);
             FakeHttpResponse r(status, body);
             if (req.target.contains("/auth-refresh"))
                 r.delayMs = 1500;
@@ -483,7 +490,8 @@ private Q_SLOTS:
         TestSupport::wait(auth.login(QStringLiteral("budi@example.com"), kPassword));
         const QString budiToken = c->authStore()->token();
         TestSupport::wait(std::move(refresh));
-        QCOMPARE(c->authStore()->record()->value(QStringLiteral("email")).toString(), QStringLiteral("budi@example.com"));
+        QCOMPARE(c->authStore()->record()->value(QStringLiteral("email")).toString(),
+                 QStringLiteral("budi@example.com"));
         QCOMPARE(c->authStore()->token(), budiToken);
         TestSupport::wait(c->flushPersistence());
     }

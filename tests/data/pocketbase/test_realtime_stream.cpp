@@ -25,10 +25,12 @@ private Q_SLOTS:
         const QByteArray connect = "id:cid1\nevent:PB_CONNECT\ndata:{\"clientId\":\"cid1\"}\n\n";
         const QByteArray ev = "event:goals/*\ndata:{\"action\":\"create\",\"record\":{\"id\":\"r1\"}}\n\n";
         QTest::addRow("compact") << QList<QByteArray>{connect, ev};
-        QTest::addRow("split inside lines") << QList<QByteArray>{connect.left(7), connect.mid(7), ev.left(13), ev.mid(13, 9), ev.mid(22)};
+        QTest::addRow("split inside lines")
+            << QList<QByteArray>{connect.left(7), connect.mid(7), ev.left(13), ev.mid(13, 9), ev.mid(22)};
         QTest::addRow("crlf and spaces") << QList<QByteArray>{
             "id: cid1\r\nevent: PB_CONNECT\r\ndata: {\"clientId\":\"cid1\"}\r\n\r\n",
-            ": comment\r\nevent: goals/*\r\ndata: {\"action\":\"create\",\r\ndata: \"record\":{\"id\":\"r1\"}}\r\n\r\n"};
+            ": comment\r\nevent: goals/*\r\ndata: {\"action\":\"create\",\r\ndata: "
+            "\"record\":{\"id\":\"r1\"}}\r\n\r\n"};
     }
     void parsesEventStreamForms()
     {
@@ -46,7 +48,8 @@ private Q_SLOTS:
             }
         });
         QList<RealtimeEvent> events;
-        auto task = client.realtime()->subscribe(QStringLiteral("goals/*"), [&events](const RealtimeEvent &e) { events.append(e); });
+        auto task = client.realtime()->subscribe(QStringLiteral("goals/*"),
+                                                 [&events](const RealtimeEvent &e) { events.append(e); });
         QTRY_VERIFY(stream);
         for (const QByteArray &c : chunks)
             stream->pushData(c);
@@ -85,7 +88,8 @@ private Q_SLOTS:
     void topicOptionsAreEncoded()
     {
         const QString t = RealtimeService::topicWithOptions(
-            QStringLiteral("goals/*"), QJsonObject{{QStringLiteral("query"), QJsonObject{{QStringLiteral("filter"), QStringLiteral("a+b&c")}}}});
+            QStringLiteral("goals/*"),
+            QJsonObject{{QStringLiteral("query"), QJsonObject{{QStringLiteral("filter"), QStringLiteral("a+b&c")}}}});
         QVERIFY(t.startsWith(QStringLiteral("goals/*?options=")));
         QVERIFY(!t.mid(16).contains(u'&') && !t.mid(16).contains(u'+'));
     }

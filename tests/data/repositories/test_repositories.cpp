@@ -10,7 +10,10 @@ using namespace DbTest;
 
 namespace {
 
-QDateTime local(int d, int h = 12) { return QDateTime(QDate(2025, 3, d), QTime(h, 0), Qt::LocalTime); }
+QDateTime local(int d, int h = 12)
+{
+    return QDateTime(QDate(2025, 3, d), QTime(h, 0), Qt::LocalTime);
+}
 
 Transaction tx(const QString &user, const QDateTime &date, qint64 amount = 1000)
 {
@@ -277,7 +280,10 @@ private Q_SLOTS:
     void goals()
     {
         GoalRepository repo(*m_db);
-        Goal g{.userId = "u1", .name = "Laptop", .targetAmount = 9000000, .deadline = local(31, 0),
+        Goal g{.userId = "u1",
+               .name = "Laptop",
+               .targetAmount = 9000000,
+               .deadline = local(31, 0),
                .colorValue = 0xFF4CAF50};
         await(repo.saveGoal(g));
         g.currentAmount = 250000;

@@ -64,7 +64,7 @@ private Q_SLOTS:
     // handlers per collection, and the last call decides the state.
     void overlappingCallsRunInOrder_data()
     {
-        QTest::addColumn<QStringList>("calls"); // a user id subscribes, "-" unsubscribes
+        QTest::addColumn<QStringList>("calls");  // a user id subscribes, "-" unsubscribes
         QTest::addColumn<QString>("subscribed"); // empty: ends unsubscribed
         QTest::addRow("two subscribes of one user") << QStringList{"u1", "u1"} << "u1";
         QTest::addRow("subscribe, then unsubscribe") << QStringList{"u1", "-"} << "";
@@ -119,7 +119,10 @@ private Q_SLOTS:
         // Events of two kinds in one burst reload both lists.
         reloads = 0;
         a.exec("UPDATE transactions SET amount = 1, is_synced = 0");
-        a.insert("goals", Goal{.userId = a.userId, .name = "Motor", .targetAmount = 9, .deadline = QDateTime::currentDateTime(),
+        a.insert("goals", Goal{.userId = a.userId,
+                               .name = "Motor",
+                               .targetAmount = 9,
+                               .deadline = QDateTime::currentDateTime(),
                                .colorValue = 1}
                               .toSqliteMap());
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
@@ -188,11 +191,12 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("RealtimeSync: Error handling budgets event: .*amount"));
         const QJsonObject fractional{{"id", "fffffffffffffff"}, {"user", a.userId}, {"amount", 12.5}};
         a.realtime->receiveEvent(Kind::Budgets, "create", fractional, a.userId);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("RealtimeSync: Error handling budgets event: .*category"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("RealtimeSync: Error handling budgets event: .*category"));
         const QJsonObject wrongType{{"id", "ggggggggggggggg"}, {"user", a.userId}, {"category", 7}};
         a.realtime->receiveEvent(Kind::Budgets, "update", wrongType, a.userId);
-        const QJsonObject good{{"id", "hhhhhhhhhhhhhhh"}, {"user", a.userId}, {"category", "Makanan"},
-                               {"amount", 100000}, {"warning_threshold", 0}, {"local_id", 40}};
+        const QJsonObject good{{"id", "hhhhhhhhhhhhhhh"}, {"user", a.userId},       {"category", "Makanan"},
+                               {"amount", 100000},        {"warning_threshold", 0}, {"local_id", 40}};
         a.realtime->receiveEvent(Kind::Budgets, "create", good, a.userId);
         QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 4, generous);
         QTRY_COMPARE_WITH_TIMEOUT(reloads, 1, generous);
@@ -239,10 +243,14 @@ private Q_SLOTS:
         a.signIn(email, password);
         a.insert("transactions", txRow(a.userId, 1, "Makanan"));
         a.insert("transactions", txRow(a.userId, 2, "Gaji"));
-        a.insert("budgets", Budget{.userId = a.userId, .category = "Makanan", .amount = 10, .warningThreshold = 0.5}
-                                .toSqliteMap());
-        a.insert("goals", Goal{.userId = a.userId, .name = "Rumah", .targetAmount = 100,
-                               .deadline = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::LocalTime), .colorValue = 5}
+        a.insert(
+            "budgets",
+            Budget{.userId = a.userId, .category = "Makanan", .amount = 10, .warningThreshold = 0.5}.toSqliteMap());
+        a.insert("goals", Goal{.userId = a.userId,
+                               .name = "Rumah",
+                               .targetAmount = 100,
+                               .deadline = QDateTime(QDate(2026, 1, 1), QTime(9, 0), Qt::LocalTime),
+                               .colorValue = 5}
                               .toSqliteMap());
         a.exec("INSERT INTO categories (user_id, name, is_expense, icon_name, color_value, is_synced, is_deleted) "
                "VALUES (?, 'Kopi', 1, 'coffee', 1, 0, 0)",

@@ -52,16 +52,22 @@ public:
 
 QJsonObject tx(const QString &id, int localId, int amount)
 {
-    return QJsonObject{{"id", id},         {"user", userId},     {"amount", amount},     {"is_expense", true},
-                       {"category", "Makanan"}, {"date", "2025-03-05 07:30:00.000Z"}, {"note", ""},
-                       {"local_id", localId}};
+    return QJsonObject{{"id", id},           {"user", userId},        {"amount", amount},
+                       {"is_expense", true}, {"category", "Makanan"}, {"date", "2025-03-05 07:30:00.000Z"},
+                       {"note", ""},         {"local_id", localId}};
 }
 
 QJsonObject goal(const QString &id, int localId, const QString &deadline)
 {
-    return QJsonObject{{"id", id},           {"user", userId},        {"name", "Liburan"},
-                       {"target_amount", 100}, {"current_amount", 0}, {"deadline", deadline},
-                       {"icon_name", "plane"}, {"color_value", 5},    {"local_id", localId}};
+    return QJsonObject{{"id", id},
+                       {"user", userId},
+                       {"name", "Liburan"},
+                       {"target_amount", 100},
+                       {"current_amount", 0},
+                       {"deadline", deadline},
+                       {"icon_name", "plane"},
+                       {"color_value", 5},
+                       {"local_id", localId}};
 }
 
 } // namespace
@@ -85,20 +91,16 @@ private Q_SLOTS:
         QTest::addRow("two records with one local_id")
             << "transactions" << QJsonArray{tx("aaaaaaaaaaaaaa1", 5, 1), tx("aaaaaaaaaaaaaa2", 5, 2)} << false
             << QStringList{"5 aaaaaaaaaaaaaa1 1", "6 aaaaaaaaaaaaaa2 2"} << 2;
-        QTest::addRow("a local_id held by a kept row")
-            << "transactions" << QJsonArray{tx("aaaaaaaaaaaaaa1", 5, 1)} << true
-            << QStringList{"5 - 99", "6 aaaaaaaaaaaaaa1 1"} << 1;
+        QTest::addRow("a local_id held by a kept row") << "transactions" << QJsonArray{tx("aaaaaaaaaaaaaa1", 5, 1)}
+                                                       << true << QStringList{"5 - 99", "6 aaaaaaaaaaaaaa1 1"} << 1;
         QTest::addRow("the kept row's own record, its create answer lost")
             << "transactions" << QJsonArray{tx(ownOfKept, 5, 1)} << true << QStringList{"5 - 99"} << 0;
-        QTest::addRow("an empty pb_id")
-            << "transactions" << QJsonArray{tx("", 3, 1), tx("aaaaaaaaaaaaaa1", 4, 2)} << false
-            << QStringList{"4 aaaaaaaaaaaaaa1 2"} << 1;
-        QTest::addRow("a record without local_id")
-            << "transactions" << QJsonArray{tx("aaaaaaaaaaaaaa1", 0, 1)} << true
-            << QStringList{"5 - 99", "6 aaaaaaaaaaaaaa1 1"} << 1;
-        QTest::addRow("a goal without deadline")
-            << "goals" << QJsonArray{goal("ggggggggggggggg", 2, "")} << false
-            << QStringList{"2 ggggggggggggggg 100"} << 1;
+        QTest::addRow("an empty pb_id") << "transactions" << QJsonArray{tx("", 3, 1), tx("aaaaaaaaaaaaaa1", 4, 2)}
+                                        << false << QStringList{"4 aaaaaaaaaaaaaa1 2"} << 1;
+        QTest::addRow("a record without local_id") << "transactions" << QJsonArray{tx("aaaaaaaaaaaaaa1", 0, 1)} << true
+                                                   << QStringList{"5 - 99", "6 aaaaaaaaaaaaaa1 1"} << 1;
+        QTest::addRow("a goal without deadline") << "goals" << QJsonArray{goal("ggggggggggggggg", 2, "")} << false
+                                                 << QStringList{"2 ggggggggggggggg 100"} << 1;
         QTest::addRow("a closed database")
             << "transactions" << QJsonArray{tx("aaaaaaaaaaaaaa1", 5, 1)} << false << QStringList{} << -1;
     }
@@ -124,8 +126,8 @@ private Q_SLOTS:
             // A row of this device not yet synchronised: its push may have
             // made its record, with its answer lost.
             SqlRow row{{"id", qint64(5)}};
-            const SqlRow values = Transaction{.userId = userId, .amount = 99, .category = "Lainnya", .date = now}
-                                      .toSqliteMap();
+            const SqlRow values =
+                Transaction{.userId = userId, .amount = 99, .category = "Lainnya", .date = now}.toSqliteMap();
             for (qsizetype i = 0; i < values.size(); ++i)
                 if (values.columns().at(i) != u"id")
                     row.insert(values.columns().at(i), values.values().at(i));
@@ -148,8 +150,8 @@ private Q_SLOTS:
                                  qPrintable("Failed to restore " + word + " from cloud on login: " + notOpen));
         } else {
             QTest::ignoreMessage(QtInfoMsg, qPrintable("SQLite cache for user " + userId + " cleared successfully"));
-            QTest::ignoreMessage(QtInfoMsg,
-                                 qPrintable(QStringLiteral("Restored %1 %2 from cloud into SQLite").arg(restored).arg(word)));
+            QTest::ignoreMessage(
+                QtInfoMsg, qPrintable(QStringLiteral("Restored %1 %2 from cloud into SQLite").arg(restored).arg(word)));
         }
         SignInRestore restore(&db, stack.sync.get());
         TestSupport::wait(restore.restoreAll(userId));
@@ -161,7 +163,9 @@ private Q_SLOTS:
         for (const SqlRow &r : TestSupport::wait(db.run(std::move(job)))) {
             const QString pb = r.value(u"pb_id").toString();
             const QVariant amount = r.value(table == "goals" ? u"target_amount" : u"amount");
-            got.append(QStringLiteral("%1 %2 %3").arg(r.value(u"id").toLongLong()).arg(pb.isEmpty() ? "-" : pb)
+            got.append(QStringLiteral("%1 %2 %3")
+                           .arg(r.value(u"id").toLongLong())
+                           .arg(pb.isEmpty() ? "-" : pb)
                            .arg(amount.toLongLong()));
         }
         QCOMPARE(got, rows);

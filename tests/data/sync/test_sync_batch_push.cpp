@@ -17,7 +17,10 @@ const QString password = QStringLiteral("rahasia-123456");
 
 SqlRow txRow(const QString &user, qint64 amount, const QString &category = QStringLiteral("Makanan"))
 {
-    Transaction t{.userId = user, .amount = amount, .isExpense = true, .category = category,
+    Transaction t{.userId = user,
+                  .amount = amount,
+                  .isExpense = true,
+                  .category = category,
                   .date = QDateTime(QDate(2025, 4, 1), QTime(9, 0), Qt::LocalTime)};
     return t.toSqliteMap();
 }
@@ -59,7 +62,7 @@ public:
     bool isLoginValid() const override { return m_inner->isLoginValid(); }
     QString loginUserId() const override { return m_inner->loginUserId(); }
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
-                                      QString fields) override
+                                     QString fields) override
     {
         if (failLookup && !fields.isEmpty())
             throw ClientResponseError::unreachable(QStringLiteral("connection refused"));
@@ -81,7 +84,10 @@ public:
             throw ClientResponseError::unreachable(QStringLiteral("connection refused"));
         co_return co_await m_inner->updateRecord(collection, id, body);
     }
-    QCoro::Task<> deleteRecord(QString collection, QString id) override { co_await m_inner->deleteRecord(collection, id); }
+    QCoro::Task<> deleteRecord(QString collection, QString id) override
+    {
+        co_await m_inner->deleteRecord(collection, id);
+    }
     int batchLimit() const override { return m_inner->batchLimit(); }
     QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override
     {
@@ -235,7 +241,8 @@ private Q_SLOTS:
         QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &data) {
             if (!done && data.startsWith("POST /api/batch")) {
                 done = true;
-                Async::detach(a.execAsync("UPDATE transactions SET amount = 999, is_synced = 0 WHERE id = ?", {edited}));
+                Async::detach(
+                    a.execAsync("UPDATE transactions SET amount = 999, is_synced = 0 WHERE id = ?", {edited}));
             }
         });
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
@@ -269,8 +276,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("nextKind");
         QTest::addColumn<int>("nextSingles");
         QTest::addRow("rows sent again one by one at once") << false << 0 << 0 << 0;
-        QTest::addRow("next push, records found by the lookup")
-            << true << 0 << int(RecordWrite::Kind::Update) << 0;
+        QTest::addRow("next push, records found by the lookup") << true << 0 << int(RecordWrite::Kind::Update) << 0;
         QTest::addRow("next push, lookup failed: upserts in one batch")
             << true << 1 << int(RecordWrite::Kind::Upsert) << 0;
         QTest::addRow("next push, records missed by the lookup: creates refused, rows alone")

@@ -94,14 +94,9 @@ public:
 
 QJsonObject record(int n, qint64 amount)
 {
-    return QJsonObject{{"id", recordId(n)},
-                       {"user", userId},
-                       {"amount", double(amount)},
-                       {"is_expense", true},
-                       {"category", "Makanan"},
-                       {"date", "2025-03-05 07:30:00.000Z"},
-                       {"note", ""},
-                       {"local_id", double(n)}};
+    return QJsonObject{{"id", recordId(n)},  {"user", userId},        {"amount", double(amount)},
+                       {"is_expense", true}, {"category", "Makanan"}, {"date", "2025-03-05 07:30:00.000Z"},
+                       {"note", ""},         {"local_id", double(n)}};
 }
 
 struct Device : SyncStack<FakeBackend>
@@ -124,8 +119,12 @@ struct Device : SyncStack<FakeBackend>
 
     qint64 insert(qint64 amount, std::optional<QString> pbId)
     {
-        Transaction t{.userId = userId, .amount = amount, .isExpense = true, .category = "Makanan",
-                      .date = QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::LocalTime), .pbId = pbId,
+        Transaction t{.userId = userId,
+                      .amount = amount,
+                      .isExpense = true,
+                      .category = "Makanan",
+                      .date = QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::LocalTime),
+                      .pbId = pbId,
                       .isSynced = bool(pbId)};
         const SqlRow row = t.toSqliteMap();
         auto job = [row](DbConnection &c) { return c.insert("transactions", row).lastInsertId; };

@@ -91,8 +91,7 @@ QCoro::Task<> dispatch(SyncService &s, const QString &op)
     } else if (op == u"single:categories") {
         SyncableCategory category{.localId = 1};
         co_await s.syncCategory(category);
-    }
-    else if (op == u"delete:transactions")
+    } else if (op == u"delete:transactions")
         co_await s.deleteTransactionFromCloud(1);
     else if (op == u"delete:categories")
         co_await s.deleteCategoryFromCloud(1);
@@ -136,35 +135,35 @@ private Q_SLOTS:
             << QStringList{"push:transactions", "push:budgets"} << QStringList{"push:transactions", "push:budgets"}
             << QStringList{}
             << QStringList{"start push:transactions", "open push:transactions", "end push:transactions",
-                           "start push:budgets", "open push:budgets", "end push:budgets"}
+                           "start push:budgets",      "open push:budgets",      "end push:budgets"}
             << QStringList{};
         QTest::addRow("a failing push releases the lock, only its caller fails")
             << QStringList{"push:transactions", "push:budgets"} << QStringList{"push:transactions", "push:budgets"}
             << QStringList{"push:transactions"}
             << QStringList{"start push:transactions", "open push:transactions", "end push:transactions",
-                           "start push:budgets", "open push:budgets", "end push:budgets"}
+                           "start push:budgets",      "open push:budgets",      "end push:budgets"}
             << QStringList{"push:transactions"};
         QTest::addRow("a pull runs beside a push")
             << QStringList{"push:transactions", "pull:transactions"}
             << QStringList{"pull:transactions", "push:transactions"} << QStringList{}
             << QStringList{"start push:transactions", "start pull:transactions", "open pull:transactions",
-                           "end pull:transactions", "open push:transactions", "end push:transactions"}
+                           "end pull:transactions",   "open push:transactions",  "end push:transactions"}
             << QStringList{};
         QTest::addRow("single push and remote delete of other kinds wait for a push")
             << QStringList{"push:transactions", "single:goals", "delete:categories"}
             << QStringList{"single:goals", "delete:categories", "push:transactions"} << QStringList{}
-            << QStringList{"start push:transactions", "open single:goals", "open delete:categories",
-                           "open push:transactions", "end push:transactions", "start single:goals",
-                           "end single:goals", "start delete:categories", "end delete:categories"}
+            << QStringList{"start push:transactions", "open single:goals",       "open delete:categories",
+                           "open push:transactions",  "end push:transactions",   "start single:goals",
+                           "end single:goals",        "start delete:categories", "end delete:categories"}
             << QStringList{};
         QTest::addRow("waiters resume in the order they began to wait")
             << QStringList{"push:goals", "delete:transactions", "single:budgets", "push:categories"}
             << QStringList{"push:goals", "delete:transactions", "single:budgets", "push:categories"}
             << QStringList{"delete:transactions"}
-            << QStringList{"start push:goals", "open push:goals", "end push:goals", "start delete:transactions",
-                           "open delete:transactions", "end delete:transactions", "start single:budgets",
-                           "open single:budgets", "end single:budgets", "start push:categories",
-                           "open push:categories", "end push:categories"}
+            << QStringList{"start push:goals",          "open push:goals",          "end push:goals",
+                           "start delete:transactions", "open delete:transactions", "end delete:transactions",
+                           "start single:budgets",      "open single:budgets",      "end single:budgets",
+                           "start push:categories",     "open push:categories",     "end push:categories"}
             << QStringList{"delete:transactions"};
     }
 

@@ -11,7 +11,10 @@ const QString password = QStringLiteral("rahasia-123456");
 
 SqlRow txRow(const QString &user, qint64 amount, const QString &category)
 {
-    Transaction t{.userId = user, .amount = amount, .isExpense = true, .category = category,
+    Transaction t{.userId = user,
+                  .amount = amount,
+                  .isExpense = true,
+                  .category = category,
                   .date = QDateTime(QDate(2025, 4, 1), QTime(9, 0), Qt::LocalTime)};
     return t.toSqliteMap();
 }
@@ -60,11 +63,11 @@ private Q_SLOTS:
         d.signIn(QStringLiteral("budi@example.com"), password);
         QVERIFY(d.userId != ani);
 
-        if (step == QLatin1String("pull")) {
+        if (step == QStringLiteral("pull")) {
             QTest::ignoreMessage(QtWarningMsg,
                                  "SyncEngine: Pull transactions skipped: the login belongs to another user");
             TestSupport::wait(d.sync->pullTransactions(ani));
-        } else if (step == QLatin1String("download")) {
+        } else if (step == QStringLiteral("download")) {
             QTest::ignoreMessage(QtWarningMsg,
                                  "SyncEngine: Download transactions_sync skipped: the login belongs to another user");
             const DownloadResult result = TestSupport::wait(d.engine->downloadAll(d.sync->transactionConfig(), ani));

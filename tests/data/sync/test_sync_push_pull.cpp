@@ -16,7 +16,8 @@ const QString password = QStringLiteral("rahasia-123456");
 SqlRow txRow(const QString &user, qint64 amount, const QString &category, const QDateTime &date,
              std::optional<QString> note = std::nullopt)
 {
-    Transaction t{.userId = user, .amount = amount, .isExpense = true, .category = category, .date = date, .note = note};
+    Transaction t{
+        .userId = user, .amount = amount, .isExpense = true, .category = category, .date = date, .note = note};
     return t.toSqliteMap();
 }
 
@@ -52,8 +53,12 @@ private Q_SLOTS:
         const qint64 txId = a.insert("transactions", txRow(a.userId, 50000, "Makanan", when));
         Budget budget{.userId = a.userId, .category = "Makanan", .amount = 1000000, .warningThreshold = 0.9};
         const qint64 budgetId = a.insert("budgets", budget.toSqliteMap());
-        Goal goal{.userId = a.userId, .name = "Liburan", .targetAmount = 5000000, .currentAmount = 250000,
-                  .deadline = QDateTime(QDate(2025, 12, 31), QTime(0, 0), Qt::LocalTime), .iconName = "plane",
+        Goal goal{.userId = a.userId,
+                  .name = "Liburan",
+                  .targetAmount = 5000000,
+                  .currentAmount = 250000,
+                  .deadline = QDateTime(QDate(2025, 12, 31), QTime(0, 0), Qt::LocalTime),
+                  .iconName = "plane",
                   .colorValue = 0xFF9E9E9E};
         const qint64 goalId = a.insert("goals", goal.toSqliteMap());
         a.exec("INSERT INTO categories (user_id, name, is_expense, icon_name, color_value, is_synced, is_deleted) "
@@ -173,11 +178,16 @@ private Q_SLOTS:
             };
             QHash<QString, qint64> ids;
             ids.insert("transactions", placed("transactions", txRow(user, amount, "Makanan", when)));
-            ids.insert("budgets",
-                       placed("budgets", Budget{.userId = user, .category = "Makanan", .amount = amount}.toSqliteMap()));
-            ids.insert("goals", placed("goals", Goal{.userId = user, .name = "Liburan", .targetAmount = amount,
-                                                     .deadline = when, .iconName = "plane", .colorValue = 0xFF9E9E9E}
-                                                     .toSqliteMap()));
+            ids.insert(
+                "budgets",
+                placed("budgets", Budget{.userId = user, .category = "Makanan", .amount = amount}.toSqliteMap()));
+            ids.insert("goals", placed("goals", Goal{.userId = user,
+                                                     .name = "Liburan",
+                                                     .targetAmount = amount,
+                                                     .deadline = when,
+                                                     .iconName = "plane",
+                                                     .colorValue = 0xFF9E9E9E}
+                                                    .toSqliteMap()));
             const SqlRow category{{"user_id", user},
                                   {"name", QString("Kopi %1").arg(amount)},
                                   {"is_expense", qint64(1)},
@@ -226,8 +236,8 @@ private Q_SLOTS:
         pushAll();
 
         for (const Kind &k : kinds) {
-            const QList<SqlRow> linked = device.rows(k.table, "id = ? AND is_synced = 1 AND pb_id IS NOT NULL",
-                                                     {idsB.value(k.table)});
+            const QList<SqlRow> linked =
+                device.rows(k.table, "id = ? AND is_synced = 1 AND pb_id IS NOT NULL", {idsB.value(k.table)});
             QVERIFY2(linked.size() == 1, qPrintable(k.table + " of the second user was not pushed"));
             const QString pbB = linked.first().value(u"pb_id").toString();
             QVERIFY(pbB != recordsA.value(k.table));
@@ -277,9 +287,9 @@ private Q_SLOTS:
         auto job = [user = a.userId, now](DbConnection &c) {
             c.transaction([&] {
                 for (int i = 0; i < 1105; ++i)
-                    c.insert("transactions", Transaction{.userId = user, .amount = i + 1, .category = "Makanan",
-                                                         .date = now}
-                                                 .toSqliteMap());
+                    c.insert(
+                        "transactions",
+                        Transaction{.userId = user, .amount = i + 1, .category = "Makanan", .date = now}.toSqliteMap());
             });
         };
         TestSupport::wait(a.db->run(std::move(job)));
@@ -411,10 +421,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("collection");
-        QTest::addRow("transactions") << "transactions" << "transactions_sync";
-        QTest::addRow("budgets") << "budgets" << "budgets";
-        QTest::addRow("goals") << "goals" << "goals";
-        QTest::addRow("categories") << "categories" << "categories";
+        QTest::addRow("transactions") << "transactions"
+                                      << "transactions_sync";
+        QTest::addRow("budgets") << "budgets"
+                                 << "budgets";
+        QTest::addRow("goals") << "goals"
+                               << "goals";
+        QTest::addRow("categories") << "categories"
+                                    << "categories";
     }
     void lostCreateAnswerMakesNoSecondRow()
     {
@@ -433,16 +447,17 @@ private Q_SLOTS:
         else if (table == "budgets")
             row = Budget{.userId = user, .category = "Makanan", .amount = 4300}.toSqliteMap();
         else if (table == "goals")
-            row = Goal{.userId = user, .name = "Sepeda", .targetAmount = 4300, .deadline = when, .iconName = "bike",
+            row = Goal{.userId = user,
+                       .name = "Sepeda",
+                       .targetAmount = 4300,
+                       .deadline = when,
+                       .iconName = "bike",
                        .colorValue = 0xFF9E9E9E}
                       .toSqliteMap();
         else
-            row = SqlRow{{"user_id", user},
-                         {"name", QString("Kopi")},
-                         {"is_expense", qint64(1)},
-                         {"icon_name", QString("coffee")},
-                         {"color_value", qint64(1)},
-                         {"is_synced", qint64(0)},
+            row = SqlRow{{"user_id", user},          {"name", QString("Kopi")},
+                         {"is_expense", qint64(1)},  {"icon_name", QString("coffee")},
+                         {"color_value", qint64(1)}, {"is_synced", qint64(0)},
                          {"is_deleted", qint64(0)}};
         const qint64 id = a->insert(table, row);
         auto push = [&](SyncTestDevice &d) {

@@ -20,8 +20,8 @@ private Q_SLOTS:
         // Tests run in Asia/Jakarta (UTC+7).
         QTest::addRow("local to utc") << QDateTime(QDate(2025, 3, 5), QTime(14, 30), Qt::LocalTime)
                                       << "2025-03-05T07:30:00.000Z";
-        QTest::addRow("crosses midnight") << QDateTime(QDate(2025, 1, 1), QTime(3, 0, 0, 7), Qt::LocalTime)
-                                          << "2024-12-31T20:00:00.007Z";
+        QTest::addRow("crosses midnight")
+            << QDateTime(QDate(2025, 1, 1), QTime(3, 0, 0, 7), Qt::LocalTime) << "2024-12-31T20:00:00.007Z";
         QTest::addRow("utc stays") << QDateTime(QDate(2025, 3, 5), QTime(14, 30, 1, 250), Qt::UTC)
                                    << "2025-03-05T14:30:01.250Z";
     }
@@ -36,14 +36,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("downloaded");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("backend form with blank") << "2025-03-05 07:30:00.000Z" << "2025-03-05T07:30:00.000Z";
-        QTest::addRow("offset to utc") << "2025-03-05T14:30:00+07:00" << "2025-03-05T07:30:00.000Z";
-        QTest::addRow("offset without colon") << "2025-03-05T02:30:00.5-0500" << "2025-03-05T07:30:00.500Z";
-        QTest::addRow("no zone stays local") << "2025-03-05T14:30:00.123" << "2025-03-05T14:30:00.123";
-        QTest::addRow("date alone") << "2025-03-05" << "2025-03-05T00:00:00.000";
-        QTest::addRow("empty gives now") << "" << "2025-06-01T09:15:00.000";
-        QTest::addRow("garbage gives now") << "kemarin" << "2025-06-01T09:15:00.000";
-        QTest::addRow("invalid day gives now") << "2025-02-30T10:00:00Z" << "2025-06-01T09:15:00.000";
+        QTest::addRow("backend form with blank") << "2025-03-05 07:30:00.000Z"
+                                                 << "2025-03-05T07:30:00.000Z";
+        QTest::addRow("offset to utc") << "2025-03-05T14:30:00+07:00"
+                                       << "2025-03-05T07:30:00.000Z";
+        QTest::addRow("offset without colon") << "2025-03-05T02:30:00.5-0500"
+                                              << "2025-03-05T07:30:00.500Z";
+        QTest::addRow("no zone stays local") << "2025-03-05T14:30:00.123"
+                                             << "2025-03-05T14:30:00.123";
+        QTest::addRow("date alone") << "2025-03-05"
+                                    << "2025-03-05T00:00:00.000";
+        QTest::addRow("empty gives now") << ""
+                                         << "2025-06-01T09:15:00.000";
+        QTest::addRow("garbage gives now") << "kemarin"
+                                           << "2025-06-01T09:15:00.000";
+        QTest::addRow("invalid day gives now") << "2025-02-30T10:00:00Z"
+                                               << "2025-06-01T09:15:00.000";
     }
     void transactionRowDate()
     {
@@ -63,8 +71,7 @@ private Q_SLOTS:
         QTest::addRow("null") << QByteArray(R"({"v":null})") << "" << qint64(0) << false;
         QTest::addRow("text") << QByteArray(R"({"v":"kopi"})") << "kopi" << qint64(0) << false;
         QTest::addRow("number as text") << QByteArray(R"({"v":"42"})") << "42" << qint64(42) << false;
-        QTest::addRow("colour") << QByteArray(R"({"v":4288585374})") << "4288585374" << qint64(4288585374)
-                                << true;
+        QTest::addRow("colour") << QByteArray(R"({"v":4288585374})") << "4288585374" << qint64(4288585374) << true;
         QTest::addRow("flag") << QByteArray(R"({"v":true})") << "true" << qint64(1) << true;
     }
     void readers()
@@ -83,13 +90,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<qint64>("localId");
         QTest::addColumn<bool>("same");
-        QTest::addRow("same row") << "devicea" << "useraaaaaaaaaaa" << "transactions" << qint64(5) << true;
-        QTest::addRow("device differs") << "deviceb" << "useraaaaaaaaaaa" << "transactions" << qint64(5) << false;
-        QTest::addRow("user differs") << "devicea" << "userbbbbbbbbbbb" << "transactions" << qint64(5) << false;
-        QTest::addRow("table differs") << "devicea" << "useraaaaaaaaaaa" << "budgets" << qint64(5) << false;
-        QTest::addRow("row differs") << "devicea" << "useraaaaaaaaaaa" << "transactions" << qint64(6) << false;
+        QTest::addRow("same row") << "devicea"
+                                  << "useraaaaaaaaaaa"
+                                  << "transactions" << qint64(5) << true;
+        QTest::addRow("device differs") << "deviceb"
+                                        << "useraaaaaaaaaaa"
+                                        << "transactions" << qint64(5) << false;
+        QTest::addRow("user differs") << "devicea"
+                                      << "userbbbbbbbbbbb"
+                                      << "transactions" << qint64(5) << false;
+        QTest::addRow("table differs") << "devicea"
+                                       << "useraaaaaaaaaaa"
+                                       << "budgets" << qint64(5) << false;
+        QTest::addRow("row differs") << "devicea"
+                                     << "useraaaaaaaaaaa"
+                                     << "transactions" << qint64(6) << false;
         // The parts are kept apart: moving text between them gives another id.
-        QTest::addRow("parts shifted") << "deviceauser" << "aaaaaaaaaaa" << "transactions" << qint64(5) << false;
+        QTest::addRow("parts shifted") << "deviceauser"
+                                       << "aaaaaaaaaaa"
+                                       << "transactions" << qint64(5) << false;
     }
     void ownRecordId()
     {

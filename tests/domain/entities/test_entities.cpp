@@ -22,9 +22,9 @@ QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0
 
 SqlRow transactionRow()
 {
-    return SqlRow{{"id", qint64(7)},       {"user_id", "u1"},         {"amount", qint64(50000)},
-                  {"is_expense", qint64(1)}, {"category", "Makanan"},   {"date", "2025-03-05T14:30:00.000"},
-                  {"note", "kopi"},        {"pb_id", "pb7"},          {"is_synced", qint64(1)},
+    return SqlRow{{"id", qint64(7)},         {"user_id", "u1"},       {"amount", qint64(50000)},
+                  {"is_expense", qint64(1)}, {"category", "Makanan"}, {"date", "2025-03-05T14:30:00.000"},
+                  {"note", "kopi"},          {"pb_id", "pb7"},        {"is_synced", qint64(1)},
                   {"is_deleted", qint64(0)}};
 }
 
@@ -73,11 +73,14 @@ SqlRow validRow(Kind kind)
                       {"is_synced", qint64(0)},
                       {"is_deleted", qint64(0)}};
     case Kind::ChatMessage:
-        return SqlRow{{"id", qint64(1)},      {"user_id", "u1"},
-                      {"text", "halo"},       {"is_user", qint64(1)},
-                      {"timestamp", "2025-03-05T14:30:00.000"}, {"image_path", QVariant()}};
+        return SqlRow{{"id", qint64(1)},
+                      {"user_id", "u1"},
+                      {"text", "halo"},
+                      {"is_user", qint64(1)},
+                      {"timestamp", "2025-03-05T14:30:00.000"},
+                      {"image_path", QVariant()}};
     case Kind::Category:
-        return SqlRow{{"id", qint64(1)},     {"user_id", "u1"},       {"name", "Makanan"},
+        return SqlRow{{"id", qint64(1)},         {"user_id", "u1"},       {"name", "Makanan"},
                       {"is_expense", qint64(1)}, {"icon_name", "coffee"}, {"color_value", qint64(0xFF2196F3)}};
     }
     return {};
@@ -229,7 +232,8 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("value"); // invalid = remove the column
         QTest::addColumn<bool>("formatError");
         const QVariant none;
-        QTest::addRow("transaction amount null") << Kind::Transaction << "amount" << QVariant(QMetaType(QMetaType::QString)) << false;
+        QTest::addRow("transaction amount null")
+            << Kind::Transaction << "amount" << QVariant(QMetaType(QMetaType::QString)) << false;
         QTest::addRow("transaction amount missing") << Kind::Transaction << "amount" << none << false;
         QTest::addRow("transaction amount text") << Kind::Transaction << "amount" << QVariant("50000") << false;
         QTest::addRow("transaction amount real") << Kind::Transaction << "amount" << QVariant(1.5) << false;
@@ -271,19 +275,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<SqlRow>("row");
         QTest::addColumn<QStringList>("columns");
-        const QStringList t{"user_id", "amount", "is_expense", "category", "date",
+        const QStringList t{"user_id", "amount", "is_expense", "category",  "date",
                             "note",    "pb_id",  "is_synced",  "is_deleted"};
-        const Transaction tx{.userId = "u1", .amount = 1, .isExpense = true, .category = "A", .date = local(2025, 1, 1)};
+        const Transaction tx{
+            .userId = "u1", .amount = 1, .isExpense = true, .category = "A", .date = local(2025, 1, 1)};
         Transaction withId = tx;
         withId.id = 4;
         QTest::addRow("transaction without id") << tx.toSqliteMap() << t;
         QTest::addRow("transaction with id") << withId.toSqliteMap() << (QStringList{"id"} + t);
-        const QStringList b{"user_id", "category", "amount", "period", "warning_threshold", "pb_id", "is_synced", "is_deleted"};
+        const QStringList b{"user_id",           "category", "amount",    "period",
+                            "warning_threshold", "pb_id",    "is_synced", "is_deleted"};
         QTest::addRow("budget") << Budget{.userId = "u1", .category = "A", .amount = 5}.toSqliteMap() << b;
-        const QStringList g{"user_id",   "name",       "target_amount", "current_amount", "deadline", "icon_name",
-                            "color_value", "pb_id",    "is_synced",     "is_deleted"};
+        const QStringList g{"user_id",   "name",        "target_amount", "current_amount", "deadline",
+                            "icon_name", "color_value", "pb_id",         "is_synced",      "is_deleted"};
         QTest::addRow("goal with id")
-            << Goal{.id = 2, .userId = "u1", .name = "G", .targetAmount = 9, .deadline = local(2025, 1, 1)}.toSqliteMap()
+            << Goal{.id = 2, .userId = "u1", .name = "G", .targetAmount = 9, .deadline = local(2025, 1, 1)}
+                   .toSqliteMap()
             << (QStringList{"id"} + g);
         QTest::addRow("chat message")
             << ChatMessage{.userId = "u1", .text = "x", .timestamp = local(2025, 1, 1)}.toSqliteMap()
@@ -324,26 +331,47 @@ private Q_SLOTS:
 
     void roundTrips()
     {
-        const Transaction t{.id = 1, .userId = "u", .amount = -5, .isExpense = true, .category = "C",
-                            .date = utc(2024, 2, 29, 23, 59, 59, 999), .note = "n", .pbId = "p", .isSynced = true,
+        const Transaction t{.id = 1,
+                            .userId = "u",
+                            .amount = -5,
+                            .isExpense = true,
+                            .category = "C",
+                            .date = utc(2024, 2, 29, 23, 59, 59, 999),
+                            .note = "n",
+                            .pbId = "p",
+                            .isSynced = true,
                             .isDeleted = true};
         const Transaction t2 = Transaction::fromSqliteMap(t.toSqliteMap());
         QCOMPARE(t2.toSqliteMap(), t.toSqliteMap());
         QCOMPARE(t2.date.timeSpec(), Qt::UTC);
 
-        const Budget b{.id = 2, .userId = "u", .category = "C", .amount = 7, .period = "monthly",
-                       .warningThreshold = 0.65, .pbId = "q"};
+        const Budget b{.id = 2,
+                       .userId = "u",
+                       .category = "C",
+                       .amount = 7,
+                       .period = "monthly",
+                       .warningThreshold = 0.65,
+                       .pbId = "q"};
         const Budget b2 = Budget::fromSqliteMap(b.toSqliteMap());
         QCOMPARE(b2.toSqliteMap(), b.toSqliteMap());
         QCOMPARE(b2.warningThreshold, 0.65);
 
-        const Goal g{.userId = "u", .name = "N", .targetAmount = 10, .currentAmount = 3,
-                     .deadline = local(2026, 1, 1), .iconName = "piggyBank", .colorValue = 0xFF9E9E9E};
+        const Goal g{.userId = "u",
+                     .name = "N",
+                     .targetAmount = 10,
+                     .currentAmount = 3,
+                     .deadline = local(2026, 1, 1),
+                     .iconName = "piggyBank",
+                     .colorValue = 0xFF9E9E9E};
         QCOMPARE(Goal::fromSqliteMap(g.toSqliteMap()).toSqliteMap(), g.toSqliteMap());
         QCOMPARE(g.toSqliteMap().value(u"color_value"), QVariant(qint64(4288585374)));
 
-        const ChatMessage m{.id = 5, .userId = "u", .text = "t", .isUser = false,
-                            .timestamp = local(2025, 1, 1, 8), .imagePath = "/tmp/a.jpg"};
+        const ChatMessage m{.id = 5,
+                            .userId = "u",
+                            .text = "t",
+                            .isUser = false,
+                            .timestamp = local(2025, 1, 1, 8),
+                            .imagePath = "/tmp/a.jpg"};
         QCOMPARE(ChatMessage::fromSqliteMap(m.toSqliteMap()).toSqliteMap(), m.toSqliteMap());
     }
 

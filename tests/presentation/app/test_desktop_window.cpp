@@ -51,10 +51,7 @@ class TestDesktopWindow : public QObject
         return m_window ? QmlTestSupport::findItem(m_window->contentItem(), QString::fromLatin1(name)) : nullptr;
     }
     // What the X server shows of the window, pixel for pixel.
-    QImage serverPixels() const
-    {
-        return QGuiApplication::primaryScreen()->grabWindow(m_window->winId()).toImage();
-    }
+    QImage serverPixels() const { return QGuiApplication::primaryScreen()->grabWindow(m_window->winId()).toImage(); }
     // Pixels the program left undrawn (X fills a grown window with black).
     static int undrawn(const QImage &img)
     {
@@ -72,7 +69,7 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsSet("FENVARO_NO_XVFB"))
             QSKIP("Xvfb or xdotool is not installed");
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
             QSKIP("needs the xcb platform: run through tests/support/run-under-xvfb.sh");
         TestSupport::initTestEnvironment();
         QmlTestSupport::registerFonts();

@@ -34,7 +34,8 @@ struct AuthTestDevice : SyncStack<PbSyncBackend>
 
     AuthTestDevice(const QString &baseUrl, std::shared_ptr<MemorySecureStore> sharedStore, const QString &databasePath,
                    bool openDb = true)
-        : store(std::move(sharedStore)), dbPath(databasePath)
+        : store(std::move(sharedStore)),
+          dbPath(databasePath)
     {
         core = TestSupport::wait(PbCore::createPersistent(QUrl(baseUrl), store, &nam));
         facade = std::make_unique<PocketbaseService>(core.get());
@@ -87,6 +88,7 @@ struct AuthTestDevice : SyncStack<PbSyncBackend>
     }
     QList<SqlRow> rows(const QString &table, const QString &where = QStringLiteral("1"), const QVariantList &args = {})
     {
-        return TestSupport::wait(db->query(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY id").arg(table, where), args));
+        return TestSupport::wait(
+            db->query(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY id").arg(table, where), args));
     }
 };

@@ -105,10 +105,7 @@ public:
             m_window->resize(size);
     }
     // Shows the window and lets it draw its first frames.
-    bool expose()
-    {
-        return m_window && QTest::qWaitForWindowExposed(m_window);
-    }
+    bool expose() { return m_window && QTest::qWaitForWindowExposed(m_window); }
     QQuickWindow *window() const { return m_window; }
     QObject *gate() const { return find("authGate"); }
     // A non-visual object (a controller) anywhere in the window.
@@ -211,8 +208,8 @@ class TestAuthFlow : public QObject
     {
         QQuickItem *main = w.find("mainLayoutPage");
         QObject *ctl = gateController(w);
-        return main && main->isVisible() && ctl && ctl->property("showChild").toBool()
-               && !w.find("lockScreen")->isVisible();
+        return main && main->isVisible() && ctl && ctl->property("showChild").toBool() &&
+               !w.find("lockScreen")->isVisible();
     }
 
 private Q_SLOTS:
@@ -475,8 +472,8 @@ private Q_SLOTS:
             const QString token = m_server->waitForMailToken(QStringLiteral("verification"), email);
             QVERIFY2(!token.isEmpty(), m_server->output().right(2000).constData());
             int status = 0;
-            m_server->request("POST", QStringLiteral("/api/collections/users/confirm-verification"),
-                              {{"token", token}}, {}, &status);
+            m_server->request("POST", QStringLiteral("/api/collections/users/confirm-verification"), {{"token", token}},
+                              {}, &status);
             QCOMPARE(status, 204);
 
             // Sign-in on the login page: the gate, not the page, moves on.

@@ -51,10 +51,12 @@ struct LogCapture
 // A JWT whose "exp" is `exp` (seconds since 1970); the server would refuse it.
 QString fakeToken(qint64 exp)
 {
-    auto b64 = [](const QByteArray &a) { return a.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals); };
-    return QString::fromLatin1(b64(R"({"alg":"HS256","typ":"JWT"})") + '.'
-                               + b64(QByteArray(R"({"id":"x","type":"auth","exp":)") + QByteArray::number(exp) + "}")
-                               + '.' + b64("sig"));
+    auto b64 = [](const QByteArray &a) {
+        return a.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    return QString::fromLatin1(b64(R"({"alg":"HS256","typ":"JWT"})") + '.' +
+                               b64(QByteArray(R"({"id":"x","type":"auth","exp":)") + QByteArray::number(exp) + "}") +
+                               '.' + b64("sig"));
 }
 } // namespace
 
@@ -103,9 +105,12 @@ private Q_SLOTS:
         TestSupport::configureForSignInTests(*m_server, *m_google);
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         for (const char *who : {"ani", "budi", "citra", "dedi", "eko", "fajar", "gita"})
-            QVERIFY(!m_server->createUser(QString::fromLatin1(who) + QStringLiteral("@example.com"), kPassword,
-                                          QString::fromLatin1(who)).isEmpty());
-        QVERIFY(!m_server->createUser(QStringLiteral("baru@example.com"), kPassword, QStringLiteral("Baru"), false).isEmpty());
+            QVERIFY(!m_server
+                         ->createUser(QString::fromLatin1(who) + QStringLiteral("@example.com"), kPassword,
+                                      QString::fromLatin1(who))
+                         .isEmpty());
+        QVERIFY(!m_server->createUser(QStringLiteral("baru@example.com"), kPassword, QStringLiteral("Baru"), false)
+                     .isEmpty());
     }
     void cleanupTestCase() { m_server.reset(); }
 
@@ -192,8 +197,9 @@ private Q_SLOTS:
     void expiredLoginShowsLoginScreen()
     {
         auto store = std::make_shared<MemorySecureStore>();
-        const QString saved = QStringLiteral(R"({"token":"%1","model":{"id":"u12345678901234","email":"lama@example.com"}})")
-                                      .arg(fakeToken(QDateTime::currentSecsSinceEpoch() - 3600));
+        const QString saved =
+            QStringLiteral(R"({"token":"%1","model":{"id":"u12345678901234","email":"lama@example.com"}})")
+                .arg(fakeToken(QDateTime::currentSecsSinceEpoch() - 3600));
         TestSupport::wait(store->write(QStringLiteral("pb_auth"), saved));
         // The address answers nothing; a request would show as a failure line.
         AuthTestDevice dev(QStringLiteral("http://127.0.0.1:9"), store, newDbPath());
@@ -305,8 +311,9 @@ private Q_SLOTS:
         QCOMPARE(dev.rows(QStringLiteral("transactions")).size(), 0);
         QVERIFY(log.has(QStringLiteral("AuthNotifier: Syncing pending transactions before logout...")));
         QVERIFY(log.has(QStringLiteral("Local SQLite database cleared on logout")));
-        QVERIFY(std::any_of(log.lines.begin(), log.lines.end(),
-                            [](const QString &l) { return l.startsWith(QStringLiteral("Google disconnect error: ")); }));
+        QVERIFY(std::any_of(log.lines.begin(), log.lines.end(), [](const QString &l) {
+            return l.startsWith(QStringLiteral("Google disconnect error: "));
+        }));
     }
 
     // Rows whose push could not run at sign-out stay, and reach the server
@@ -412,10 +419,11 @@ private Q_SLOTS:
         QSignalSpy idChanged(auth, &AuthNotifier::userIdChanged);
         TestSupport::wait(auth->updateAvatar(path));
         QVERIFY(!auth->user()->avatar().isEmpty());
-        QCOMPARE(auth->user()->avatarUrl(), m_server->baseUrl() + QStringLiteral("/api/files/users/") + auth->userId()
-                                                + QLatin1Char('/') + auth->user()->avatar());
+        QCOMPARE(auth->user()->avatarUrl(), m_server->baseUrl() + QStringLiteral("/api/files/users/") + auth->userId() +
+                                                QLatin1Char('/') + auth->user()->avatar());
         QCOMPARE(idChanged.count(), 0);
-        QVERIFY_THROWS_EXCEPTION(std::exception, TestSupport::wait(auth->updateAvatar(m_dir.filePath(QStringLiteral("missing.png")))));
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 TestSupport::wait(auth->updateAvatar(m_dir.filePath(QStringLiteral("missing.png")))));
     }
 };
 

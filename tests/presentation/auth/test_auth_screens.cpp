@@ -25,16 +25,19 @@ namespace {
 // A JWT that is valid for an hour (the fake server does not check it).
 QByteArray validToken()
 {
-    auto b64 = [](const QByteArray &a) { return a.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals); };
-    return b64(R"({"alg":"HS256"})") + '.'
-           + b64(QByteArray(R"({"id":"u1","exp":)") + QByteArray::number(QDateTime::currentSecsSinceEpoch() + 3600) + "}")
-           + '.' + b64("sig");
+    auto b64 = [](const QByteArray &a) {
+        return a.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    };
+    return b64(R"({"alg":"HS256"})") + '.' +
+           b64(QByteArray(R"({"id":"u1","exp":)") + QByteArray::number(QDateTime::currentSecsSinceEpoch() + 3600) +
+               "}") +
+           '.' + b64("sig");
 }
 
 FakeHttpResponse pbError(int status, const QByteArray &message, const QByteArray &data = "{}")
 {
-    return FakeHttpResponse::json(R"({"status":)" + QByteArray::number(status) + R"(,"message":")" + message
-                                      + R"(","data":)" + data + "}",
+    return FakeHttpResponse::json(R"({"status":)" + QByteArray::number(status) + R"(,"message":")" + message +
+                                      R"(","data":)" + data + "}",
                                   status);
 }
 
@@ -95,7 +98,10 @@ class TestAuthScreens : public QObject
         QObject *f = item(scene, fieldName, page);
         return f ? f->property("errorText").toString() : QStringLiteral("<missing>");
     }
-    static QString toast() { return ToastController::instance()->isVisible() ? ToastController::instance()->message() : QString(); }
+    static QString toast()
+    {
+        return ToastController::instance()->isVisible() ? ToastController::instance()->message() : QString();
+    }
     static QObject *controllerOf(QmlScene &scene, const char *pageName)
     {
         QObject *page = scene.find(QString::fromLatin1(pageName));
@@ -117,7 +123,8 @@ private Q_SLOTS:
     void init()
     {
         m_backend->clearRequests();
-        m_backend->setHandler([](const FakeHttpRequest &) { return pbError(404, "The requested resource wasn't found."); });
+        m_backend->setHandler(
+            [](const FakeHttpRequest &) { return pbError(404, "The requested resource wasn't found."); });
         m_dev = std::make_unique<AuthTestDevice>(m_backend->baseUrl(), std::make_shared<MemorySecureStore>(),
                                                  m_dir.filePath(QStringLiteral("s%1.db").arg(++m_n)));
         m_app->setAuthProvider(m_dev->start());
@@ -163,10 +170,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("message");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("wrong password") << 400 << QByteArray("Failed to authenticate.") << QStringLiteral("Email atau kata sandi salah");
-        QTest::addRow("rate limit") << 429 << QByteArray("Too Many Requests.") << QStringLiteral("Terlalu banyak percobaan. Coba lagi nanti.");
-        QTest::addRow("timeout before too many") << 500 << QByteArray("gateway timeout, too many clients")
-                                                 << QStringLiteral("Tidak dapat terhubung ke server. Periksa koneksi internet Anda.");
+        QTest::addRow("wrong password") << 400 << QByteArray("Failed to authenticate.")
+                                        << QStringLiteral("Email atau kata sandi salah");
+        QTest::addRow("rate limit") << 429 << QByteArray("Too Many Requests.")
+                                    << QStringLiteral("Terlalu banyak percobaan. Coba lagi nanti.");
+        QTest::addRow("timeout before too many")
+            << 500 << QByteArray("gateway timeout, too many clients")
+            << QStringLiteral("Tidak dapat terhubung ke server. Periksa koneksi internet Anda.");
     }
     void loginFailuresPickTheirSentence()
     {
@@ -194,14 +204,16 @@ private Q_SLOTS:
     void unreachableServerGivesConnectionSentence()
     {
         m_app->setAuthProvider(nullptr);
-        m_dev = std::make_unique<AuthTestDevice>(QStringLiteral("http://127.0.0.1:9"), std::make_shared<MemorySecureStore>(),
+        m_dev = std::make_unique<AuthTestDevice>(QStringLiteral("http://127.0.0.1:9"),
+                                                 std::make_shared<MemorySecureStore>(),
                                                  m_dir.filePath(QStringLiteral("s%1.db").arg(++m_n)));
         m_app->setAuthProvider(m_dev->start());
         QmlScene scene(kLoginScene);
         type(scene, "emailInput", QStringLiteral("ani@example.com"));
         type(scene, "passwordInput", QStringLiteral("rahasia"));
         scene.click(item(scene, "loginButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(toast(), QStringLiteral("Tidak dapat terhubung ke server. Periksa koneksi internet Anda."), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            toast(), QStringLiteral("Tidak dapat terhubung ke server. Periksa koneksi internet Anda."), 10000);
     }
 
     // While a sign-in runs the fields are off, the button shows the dots and a
@@ -236,8 +248,8 @@ private Q_SLOTS:
     {
         m_backend->setHandler([](const FakeHttpRequest &req) {
             if (req.target.startsWith("/api/collections/users/auth-with-password"))
-                return FakeHttpResponse::json(R"({"token":")" + validToken()
-                                              + R"(","record":{"id":"u1","email":"baru@example.com","verified":false}})");
+                return FakeHttpResponse::json(R"({"token":")" + validToken() +
+                                              R"(","record":{"id":"u1","email":"baru@example.com","verified":false}})");
             if (req.target.startsWith("/api/collections/users/request-verification"))
                 return FakeHttpResponse(204, QByteArray(), QByteArray());
             return pbError(404, "not found");
@@ -255,7 +267,8 @@ private Q_SLOTS:
         QTRY_COMPARE(toast(), QStringLiteral("Email verifikasi berhasil dikirim ulang!"));
         const auto mails = requestsTo("/api/collections/users/request-verification");
         QCOMPARE(mails.size(), 1);
-        QCOMPARE(mails.first().json().object().value(QStringLiteral("email")).toString(), QStringLiteral("baru@example.com"));
+        QCOMPARE(mails.first().json().object().value(QStringLiteral("email")).toString(),
+                 QStringLiteral("baru@example.com"));
     }
 
     void googleFailureIsWorded()
@@ -403,8 +416,12 @@ private Q_SLOTS:
         type(scene, "emailInput", QStringLiteral("ani@example.com"));
         QQuickItem *input = item(scene, "emailInput");
         QObject *shell = scene.find(QStringLiteral("authShell"));
-        const struct { int width; bool desktop; bool split; } steps[] = {
-            {601, true, false}, {960, true, true}, {959, true, false}, {600, false, false}};
+        const struct
+        {
+            int width;
+            bool desktop;
+            bool split;
+        } steps[] = {{601, true, false}, {960, true, true}, {959, true, false}, {600, false, false}};
         for (const auto &step : steps) {
             scene.window()->resize(step.width, 800);
             QTRY_COMPARE(shell->property("split").toBool(), step.split);
@@ -441,8 +458,13 @@ private Q_SLOTS:
         QObject *ctl = controllerOf(scene, "forgotPasswordPage");
         QTRY_VERIFY(!requestsTo("/api/collections/users/request-password-reset").isEmpty());
         QVERIFY(waitIdle(ctl));
-        QCOMPARE(requestsTo("/api/collections/users/request-password-reset").first().json().object()
-                         .value(QStringLiteral("email")).toString(), QStringLiteral("ani@example.com"));
+        QCOMPARE(requestsTo("/api/collections/users/request-password-reset")
+                     .first()
+                     .json()
+                     .object()
+                     .value(QStringLiteral("email"))
+                     .toString(),
+                 QStringLiteral("ani@example.com"));
         QCOMPARE(toast(), toastText);
         QCOMPARE(ctl->property("emailSent").toBool(), status == 204);
         if (status == 204) {
@@ -464,7 +486,12 @@ private Q_SLOTS:
     {
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        struct Frame { const char *name; QSize size; ThemeMode mode; };
+        struct Frame
+        {
+            const char *name;
+            QSize size;
+            ThemeMode mode;
+        };
         const Frame frames[] = {
             {"phone-light", QSize(390, 844), ThemeMode::light},
             {"phone-dark", QSize(390, 844), ThemeMode::dark},
@@ -478,7 +505,8 @@ private Q_SLOTS:
                 QVERIFY(scene.isValid());
                 QTest::qWait(300);
                 if (QByteArray(page) != "login") {
-                    auto *link = qobject_cast<QQuickItem *>(scene.find(QString::fromLatin1(QByteArray(page) == "register" ? "registerLink" : "forgotLink")));
+                    auto *link = qobject_cast<QQuickItem *>(scene.find(
+                        QString::fromLatin1(QByteArray(page) == "register" ? "registerLink" : "forgotLink")));
                     QVERIFY(link);
                     scene.click(link);
                 }

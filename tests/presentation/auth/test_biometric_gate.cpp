@@ -113,9 +113,9 @@ private Q_SLOTS:
         // The session check keeps the stored login.
         m_backendServer.setHandler([](const FakeHttpRequest &) { return FakeHttpResponse(503, "{}"); });
         m_core = PbCore::createInMemory(QUrl(m_backendServer.baseUrl()), &m_nam);
-        m_core->authStore()->save(TestSupport::longLivedToken(),
-                                  QJsonObject{{"id", kUser}, {"email", "sari@example.com"}, {"name", "Sari"},
-                                              {"collectionName", "users"}});
+        m_core->authStore()->save(
+            TestSupport::longLivedToken(),
+            QJsonObject{{"id", kUser}, {"email", "sari@example.com"}, {"name", "Sari"}, {"collectionName", "users"}});
         m_backend = std::make_unique<PocketbaseService>(m_core.get());
         m_app = std::make_unique<App>(nullptr);
         m_auth = std::make_unique<AuthNotifier>(m_backend.get(), nullptr, nullptr);
@@ -187,8 +187,8 @@ private Q_SLOTS:
         QVERIFY(ctl->isLocked());
         QTRY_COMPARE(m_biometrics.prompts, 1);
         QCOMPARE(m_biometrics.reason, QStringLiteral("Pindai sidik jari atau wajah Anda untuk membuka Fenvaro."));
-        QVERIFY(m_biometrics.options.biometricOnly && m_biometrics.options.stickyAuth
-                && m_biometrics.options.useErrorDialogs && m_biometrics.options.sensitiveTransaction);
+        QVERIFY(m_biometrics.options.biometricOnly && m_biometrics.options.stickyAuth &&
+                m_biometrics.options.useErrorDialogs && m_biometrics.options.sensitiveTransaction);
         QmlScene::wait(50);
         QVERIFY(shown(*s, "lockScreen"));
         QVERIFY(!shown(*s, "mainStandIn"));

@@ -57,10 +57,10 @@ struct Pages
     qint64 insertGoal(const QString &name, qint64 target, qint64 current, const QString &deadline,
                       const QString &icon = QStringLiteral("target"), qint64 color = 0xFF3B82F6)
     {
-        const SqlRow row{{QStringLiteral("user_id"), kUser},          {QStringLiteral("name"), name},
-                         {QStringLiteral("target_amount"), target},   {QStringLiteral("current_amount"), current},
-                         {QStringLiteral("deadline"), deadline},      {QStringLiteral("icon_name"), icon},
-                         {QStringLiteral("color_value"), color},      {QStringLiteral("is_synced"), qint64(1)},
+        const SqlRow row{{QStringLiteral("user_id"), kUser},        {QStringLiteral("name"), name},
+                         {QStringLiteral("target_amount"), target}, {QStringLiteral("current_amount"), current},
+                         {QStringLiteral("deadline"), deadline},    {QStringLiteral("icon_name"), icon},
+                         {QStringLiteral("color_value"), color},    {QStringLiteral("is_synced"), qint64(1)},
                          {QStringLiteral("is_deleted"), qint64(0)}};
         return TestSupport::wait(
             f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("goals"), row).lastInsertId; }));
@@ -81,10 +81,12 @@ struct Pages
                                                         std::make_unique<NoTaskServices>());
         sessions->setUser(kUser);
         app.setUserSessions(sessions.get());
-        QVERIFY(QTest::qWaitFor([&] {
-            return !sessions->transactions()->isLoading() && !sessions->budgets()->isLoading()
-                   && !sessions->goals()->isLoading() && !sessions->categories()->isLoading();
-        }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+            return !sessions->transactions()->isLoading() && !sessions->budgets()->isLoading() &&
+                   !sessions->goals()->isLoading() && !sessions->categories()->isLoading();
+            },
+            5000));
         QmlScene::wait(20);
     }
     BudgetNotifier *budgets() { return sessions->budgets(); }
@@ -95,7 +97,8 @@ struct Pages
     void fillBudgets()
     {
         f.insertTransaction(kUser, 60000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-10T12:00:00.000"));
-        f.insertTransaction(kUser, 80000, true, QStringLiteral("Transportasi"), QStringLiteral("2025-03-11T12:00:00.000"));
+        f.insertTransaction(kUser, 80000, true, QStringLiteral("Transportasi"),
+                            QStringLiteral("2025-03-11T12:00:00.000"));
         f.insertTransaction(kUser, 150000, true, QStringLiteral("Hiburan"), QStringLiteral("2025-03-12T12:00:00.000"));
         f.insertTransaction(kUser, 57000, true, QStringLiteral("Belanja"), QStringLiteral("2025-03-13T12:00:00.000"));
         f.insertTransaction(kUser, 5000, true, QStringLiteral("Pendidikan"), QStringLiteral("2025-03-14T12:00:00.000"));
@@ -158,8 +161,7 @@ QStringList texts(const QList<QQuickItem *> &rows, const QString &name)
     return out;
 }
 
-template<typename T>
-T *controllerOf(QQuickItem *holder)
+template <typename T> T *controllerOf(QQuickItem *holder)
 {
     return holder ? qobject_cast<T *>(holder->property("controller").value<QObject *>()) : nullptr;
 }
@@ -297,7 +299,8 @@ private Q_SLOTS:
         TestSupport::wait(p.budgets()->loadBudgets());
         QmlScene::wait(20);
         QVERIFY(item(*s, "budgetPageError")->isVisible());
-        QVERIFY(text(s->window()->contentItem(), "budgetPageError").startsWith(QStringLiteral("Gagal memuat anggaran: ")));
+        QVERIFY(
+            text(s->window()->contentItem(), "budgetPageError").startsWith(QStringLiteral("Gagal memuat anggaran: ")));
         QVERIFY(!item(*s, "budgetPageScroll")->isVisible());
         QVERIFY(item(*s, "budgetAddButton")->isVisible());
     }
@@ -310,13 +313,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("toast");
         QTest::addColumn<QString>("error");
-        QTest::addRow("no category, no amount") << "" << "" << "Pilih kategori terlebih dahulu" << "";
-        QTest::addRow("no category, bad amount") << "" << "abc" << "Pilih kategori terlebih dahulu" << "";
-        QTest::addRow("blank") << "Makanan" << "  " << "" << "Masukkan nominal anggaran";
-        QTest::addRow("zero") << "Makanan" << "0" << "" << "Nominal harus berupa angka valid > 0";
-        QTest::addRow("letters") << "Makanan" << "abc" << "" << "Nominal harus berupa angka valid > 0";
-        QTest::addRow("a pasted text") << "Makanan" << "Rp 25.000" << "" << "Nominal harus berupa angka valid > 0";
-        QTest::addRow("valid") << "Makanan" << "25.000" << "" << "";
+        QTest::addRow("no category, no amount") << ""
+                                                << ""
+                                                << "Pilih kategori terlebih dahulu"
+                                                << "";
+        QTest::addRow("no category, bad amount") << ""
+                                                 << "abc"
+                                                 << "Pilih kategori terlebih dahulu"
+                                                 << "";
+        QTest::addRow("blank") << "Makanan"
+                               << "  "
+                               << ""
+                               << "Masukkan nominal anggaran";
+        QTest::addRow("zero") << "Makanan"
+                              << "0"
+                              << ""
+                              << "Nominal harus berupa angka valid > 0";
+        QTest::addRow("letters") << "Makanan"
+                                 << "abc"
+                                 << ""
+                                 << "Nominal harus berupa angka valid > 0";
+        QTest::addRow("a pasted text") << "Makanan"
+                                       << "Rp 25.000"
+                                       << ""
+                                       << "Nominal harus berupa angka valid > 0";
+        QTest::addRow("valid") << "Makanan"
+                               << "25.000"
+                               << ""
+                               << "";
     }
     void budgetFormValidation()
     {
@@ -414,8 +438,8 @@ private Q_SLOTS:
         TestSupport::wait(page->runSave(id, result.value("category").toString(), 2000000,
                                         result.value("threshold").toDouble(), QStringLiteral("weekly")));
         QCOMPARE(toastMessage(), QStringLiteral("Anggaran berhasil diperbarui"));
-        const QList<SqlRow> rows = p.f.rows(QStringLiteral(
-            "SELECT amount, period, warning_threshold, is_deleted FROM budgets"));
+        const QList<SqlRow> rows =
+            p.f.rows(QStringLiteral("SELECT amount, period, warning_threshold, is_deleted FROM budgets"));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].value(u"amount").toLongLong(), qint64(2000000));
         QCOMPARE(rows[0].value(u"period").toString(), QStringLiteral("weekly"));
@@ -595,14 +619,14 @@ private Q_SLOTS:
         QCOMPARE(ctl->colorValue(), qint64(0xFF37693D));
         QCOMPARE(text(form, "goalSaveButton"), QStringLiteral("Simpan"));
         // Meanwhile another device saved into it and the holder reloaded.
-        TestSupport::wait(p.f.db->execute(QStringLiteral(
-            "UPDATE goals SET current_amount = 2500000, pb_id = 'remote1' WHERE id = %1").arg(id)));
+        TestSupport::wait(p.f.db->execute(
+            QStringLiteral("UPDATE goals SET current_amount = 2500000, pb_id = 'remote1' WHERE id = %1").arg(id)));
         TestSupport::wait(p.goals()->loadGoals());
         item(*s, "goalNameInput")->setProperty("text", QStringLiteral("Laptop Kerja"));
         s->click(item(*s, "goalSaveButton"));
         WAIT_UNTIL(toastMessage() == QStringLiteral("Target menabung berhasil diperbarui"));
-        const QList<SqlRow> rows = p.f.rows(QStringLiteral(
-            "SELECT name, target_amount, current_amount, pb_id, icon_name FROM goals"));
+        const QList<SqlRow> rows =
+            p.f.rows(QStringLiteral("SELECT name, target_amount, current_amount, pb_id, icon_name FROM goals"));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].value(u"name").toString(), QStringLiteral("Laptop Kerja"));
         QCOMPARE(rows[0].value(u"target_amount").toLongLong(), qint64(5000000));
@@ -654,8 +678,8 @@ private Q_SLOTS:
         WAIT_UNTIL(page->cashBalance() == 500000);
         QCOMPARE(p.goals()->state().items[0].currentAmount, qint64(500000));
         QCOMPARE(m_haptics.count(Haptics::Impact::medium), 2);
-        const QList<SqlRow> expenses = p.f.rows(QStringLiteral(
-            "SELECT amount, category, note FROM transactions WHERE is_expense = 1 ORDER BY id"));
+        const QList<SqlRow> expenses = p.f.rows(
+            QStringLiteral("SELECT amount, category, note FROM transactions WHERE is_expense = 1 ORDER BY id"));
         QCOMPARE(expenses.size(), 2);
         QCOMPARE(expenses[1].value(u"category").toString(), QStringLiteral("Investasi"));
         QCOMPARE(expenses[1].value(u"note").toString(), QStringLiteral("Menabung target: Laptop"));
@@ -683,7 +707,8 @@ private Q_SLOTS:
     {
         Pages p;
         p.f.insertTransaction(kUser, 1000000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-01T09:00:00.000"));
-        const qint64 id = p.insertGoal(QStringLiteral("Laptop"), 9000000, 100000, QStringLiteral("2025-05-01T00:00:00.000"));
+        const qint64 id =
+            p.insertGoal(QStringLiteral("Laptop"), 9000000, 100000, QStringLiteral("2025-05-01T00:00:00.000"));
         p.start();
         auto s = open("openGoals");
         auto *page = controllerOf<SavingsGoalsPageController>(item(*s, "savingsGoalsPage"));
@@ -696,7 +721,8 @@ private Q_SLOTS:
         WAIT_UNTIL(!p.transactions()->isSaving());
         QmlScene::wait(50);
         QCOMPARE(p.goals()->state().items[0].currentAmount, qint64(100000));
-        QCOMPARE(p.f.rows(QStringLiteral("SELECT current_amount FROM goals"))[0].value(u"current_amount").toLongLong(), qint64(100000));
+        QCOMPARE(p.f.rows(QStringLiteral("SELECT current_amount FROM goals"))[0].value(u"current_amount").toLongLong(),
+                 qint64(100000));
         QCOMPARE(p.f.rows(QStringLiteral("SELECT id FROM transactions WHERE category = 'Investasi'")).size(), 0);
         QCOMPARE(page->cashBalance(), qint64(999000));
         QVERIFY(m_haptics.isEmpty());
@@ -728,7 +754,8 @@ private Q_SLOTS:
         QCOMPARE(sheet.reached(), reached);
         if (reached) {
             QCOMPARE(sheet.title(), QStringLiteral("Target Tercapai! \U0001F389"));
-            QCOMPARE(sheet.reachedText(), QStringLiteral("Goal \"Laptop\" sudah tercapai!\nTidak bisa menambahkan tabungan lagi."));
+            QCOMPARE(sheet.reachedText(),
+                     QStringLiteral("Goal \"Laptop\" sudah tercapai!\nTidak bisa menambahkan tabungan lagi."));
         } else {
             QCOMPARE(sheet.title(), QStringLiteral("Tabung untuk Laptop"));
             QCOMPARE(sheet.remainingText(), QStringLiteral("Rp 600"));
@@ -765,8 +792,9 @@ private Q_SLOTS:
             Pages p;
             p.fillBudgets();
             p.fillGoals();
-            const qint64 small = p.insertGoal(QStringLiteral("Sepatu"), 1000000, 400000,
-                                              QStringLiteral("2025-03-22T00:00:00.000"), QStringLiteral("star"), 0xFF6F528A);
+            const qint64 small =
+                p.insertGoal(QStringLiteral("Sepatu"), 1000000, 400000, QStringLiteral("2025-03-22T00:00:00.000"),
+                             QStringLiteral("star"), 0xFF6F528A);
             p.start();
             auto s = open("openBudgets", size);
             shot(*s, QStringLiteral("budget-page-filled"));

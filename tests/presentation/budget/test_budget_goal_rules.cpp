@@ -28,14 +28,21 @@ private Q_SLOTS:
         QTest::addColumn<double>("threshold");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("text");
-        QTest::addRow("0.6 of a 0.5 line") << qint64(60) << qint64(100) << 0.5 << "near" << "Mendekati Limit";
-        QTest::addRow("exactly the line") << qint64(80000) << qint64(100000) << 0.8 << "near" << "Mendekati Limit";
-        QTest::addRow("just below the line") << qint64(79999) << qint64(100000) << 0.8 << "safe" << "Aman";
-        QTest::addRow("exactly 100 %") << qint64(100000) << qint64(100000) << 0.8 << "over" << "Melebihi Limit!";
+        QTest::addRow("0.6 of a 0.5 line") << qint64(60) << qint64(100) << 0.5 << "near"
+                                           << "Mendekati Limit";
+        QTest::addRow("exactly the line") << qint64(80000) << qint64(100000) << 0.8 << "near"
+                                          << "Mendekati Limit";
+        QTest::addRow("just below the line") << qint64(79999) << qint64(100000) << 0.8 << "safe"
+                                             << "Aman";
+        QTest::addRow("exactly 100 %") << qint64(100000) << qint64(100000) << 0.8 << "over"
+                                       << "Melebihi Limit!";
         // 0.57 is 0.56999... in binary: read in millionths it is 57 %, exactly reached.
-        QTest::addRow("57 of 100 at 0.57") << qint64(57) << qint64(100) << 0.57 << "near" << "Mendekati Limit";
-        QTest::addRow("limit 0") << qint64(5000) << qint64(0) << 0.8 << "safe" << "Aman";
-        QTest::addRow("huge figures") << kMax << kMax << 0.95 << "over" << "Melebihi Limit!";
+        QTest::addRow("57 of 100 at 0.57") << qint64(57) << qint64(100) << 0.57 << "near"
+                                           << "Mendekati Limit";
+        QTest::addRow("limit 0") << qint64(5000) << qint64(0) << 0.8 << "safe"
+                                 << "Aman";
+        QTest::addRow("huge figures") << kMax << kMax << 0.95 << "over"
+                                      << "Melebihi Limit!";
     }
     void rowStatus()
     {
@@ -86,9 +93,12 @@ private Q_SLOTS:
         QTest::addRow("a sign") << "+500" << invalid;
         QTest::addRow("negative") << "-500" << invalid;
         QTest::addRow("too many digits") << "9.223.372.036.854.775.808" << invalid;
-        QTest::addRow("grouped") << "1.500.000" << "";
-        QTest::addRow("a leading dot") << ".500" << "";
-        QTest::addRow("largest") << "9.223.372.036.854.775.807" << "";
+        QTest::addRow("grouped") << "1.500.000"
+                                 << "";
+        QTest::addRow("a leading dot") << ".500"
+                                       << "";
+        QTest::addRow("largest") << "9.223.372.036.854.775.807"
+                                 << "";
     }
     void budgetAmount()
     {
@@ -106,11 +116,20 @@ private Q_SLOTS:
         const QString noName = QStringLiteral("Masukkan nama target menabung");
         const QString noAmount = QStringLiteral("Masukkan nominal target");
         const QString invalid = QStringLiteral("Nominal harus berupa angka > 0");
-        QTest::addRow("both wrong") << "" << "" << noName << noAmount;
-        QTest::addRow("a name of spaces") << "   " << "5.000" << noName << "";
-        QTest::addRow("a padded name") << "  Laptop  " << "5.000" << "" << "";
-        QTest::addRow("zero") << "Laptop" << "0" << "" << invalid;
-        QTest::addRow("too many digits") << "Laptop" << "99999999999999999999" << "" << invalid;
+        QTest::addRow("both wrong") << ""
+                                    << "" << noName << noAmount;
+        QTest::addRow("a name of spaces") << "   "
+                                          << "5.000" << noName << "";
+        QTest::addRow("a padded name") << "  Laptop  "
+                                       << "5.000"
+                                       << ""
+                                       << "";
+        QTest::addRow("zero") << "Laptop"
+                              << "0"
+                              << "" << invalid;
+        QTest::addRow("too many digits") << "Laptop"
+                                         << "99999999999999999999"
+                                         << "" << invalid;
     }
     void goalFields()
     {
@@ -138,9 +157,9 @@ private Q_SLOTS:
         QTest::addRow("600 of 600") << "600" << plenty << qint64(600) << "";
         QTest::addRow("cash first") << "300" << qint64(200) << qint64(600) << "Nominal melebihi saldo kas (Rp 200)";
         QTest::addRow("exactly the cash") << "200" << qint64(200) << qint64(600) << "";
-        QTest::addRow("negative cash")
-            << "1" << qint64(-5000) << qint64(600)
-            << QStringLiteral("Nominal melebihi saldo kas (") + CurrencyFormat::full(qint64(-5000)) + QLatin1Char(')');
+        QTest::addRow("negative cash") << "1" << qint64(-5000) << qint64(600)
+                                       << QStringLiteral("Nominal melebihi saldo kas (") +
+                                              CurrencyFormat::full(qint64(-5000)) + QLatin1Char(')');
         QTest::addRow("grouped") << "1.000.000" << qint64(1000000) << qint64(2000000) << "";
     }
     void allocation()

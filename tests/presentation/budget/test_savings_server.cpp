@@ -28,9 +28,9 @@ class TestSavingsServer : public QObject
     QList<QJsonObject> records(const QString &collection)
     {
         QList<QJsonObject> all;
-        const QJsonObject answer = m_server.request(
-            "GET", QStringLiteral("/api/collections/%1/records?perPage=500").arg(collection), {},
-            m_server.superuserToken());
+        const QJsonObject answer =
+            m_server.request("GET", QStringLiteral("/api/collections/%1/records?perPage=500").arg(collection), {},
+                             m_server.superuserToken());
         for (const QJsonValue &v : answer.value(QStringLiteral("items")).toArray())
             all.append(v.toObject());
         return all;
@@ -65,8 +65,10 @@ private Q_SLOTS:
         TransactionNotifier *transactions = sessions.transactions();
         GoalNotifier *goals = sessions.goals();
         WAIT_UNTIL(transactions->state().isData() && goals->state().isData());
-        TestSupport::wait(transactions->addTransaction(Transaction{
-            .amount = 1000000, .isExpense = false, .category = QStringLiteral("Gaji"), .date = QDateTime::currentDateTime()}));
+        TestSupport::wait(transactions->addTransaction(Transaction{.amount = 1000000,
+                                                                   .isExpense = false,
+                                                                   .category = QStringLiteral("Gaji"),
+                                                                   .date = QDateTime::currentDateTime()}));
         TestSupport::wait(goals->addGoal(QStringLiteral("Laptop"), 5000000, QDateTime::currentDateTime().addDays(30),
                                          QStringLiteral("laptop"), 0xFF3B82F6));
         WAIT_UNTIL(!goals->state().items.isEmpty() && goals->state().items[0].pbId && goals->state().items[0].isSynced);
@@ -76,20 +78,27 @@ private Q_SLOTS:
         TestSupport::wait(page.runAllocate(id, 300000));
         QCOMPARE(ToastController::instance()->message(),
                  QStringLiteral("Berhasil menabung Rp 300.000 untuk Laptop! \U0001F389"));
-        WAIT_UNTIL(records(QStringLiteral("goals")).value(0).value(QStringLiteral("current_amount")).toDouble() == 300000.0
-                   && savingsExpenses().size() == 1);
+        WAIT_UNTIL(records(QStringLiteral("goals")).value(0).value(QStringLiteral("current_amount")).toDouble() ==
+                       300000.0 &&
+                   savingsExpenses().size() == 1);
         QCOMPARE(savingsExpenses()[0].value(QStringLiteral("amount")).toDouble(), 300000.0);
-        QCOMPARE(savingsExpenses()[0].value(QStringLiteral("note")).toString(), QStringLiteral("Menabung target: Laptop"));
+        QCOMPARE(savingsExpenses()[0].value(QStringLiteral("note")).toString(),
+                 QStringLiteral("Menabung target: Laptop"));
 
         // Refused while the transaction holder saves: nothing changes, here or there.
-        QCoro::Task<std::optional<OverspendingResult>> other = transactions->addTransaction(Transaction{
-            .amount = 1000, .isExpense = true, .category = QStringLiteral("Makanan"), .date = QDateTime::currentDateTime()});
+        QCoro::Task<std::optional<OverspendingResult>> other =
+            transactions->addTransaction(Transaction{.amount = 1000,
+                                                     .isExpense = true,
+                                                     .category = QStringLiteral("Makanan"),
+                                                     .date = QDateTime::currentDateTime()});
         TestSupport::wait(page.runAllocate(id, 100000));
-        QCOMPARE(ToastController::instance()->message(), QStringLiteral("Gagal menabung: ") + TransactionNotifier::lockMessage);
+        QCOMPARE(ToastController::instance()->message(),
+                 QStringLiteral("Gagal menabung: ") + TransactionNotifier::lockMessage);
         TestSupport::wait(std::move(other));
         QTest::qWait(500);
         QCOMPARE(goals->state().items[0].currentAmount, qint64(300000));
-        QCOMPARE(records(QStringLiteral("goals")).value(0).value(QStringLiteral("current_amount")).toDouble(), 300000.0);
+        QCOMPARE(records(QStringLiteral("goals")).value(0).value(QStringLiteral("current_amount")).toDouble(),
+                 300000.0);
         QCOMPARE(savingsExpenses().size(), 1);
         app.setUserSessions(nullptr);
     }

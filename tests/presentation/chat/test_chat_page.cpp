@@ -66,8 +66,16 @@ public:
         t.date = Clock::now();
         co_return t;
     }
-    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseTextToTransaction(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<Transaction> parseReceiptText(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
+    QCoro::Task<Transaction> parseTextToTransaction(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
     // The local reader after a failed image reading fails the same way.
     QCoro::Task<ReceiptScanResult> scanReceipt(QString) override
     {
@@ -138,8 +146,7 @@ class TestChatPage : public QObject, public AiTestFixture
     }
     static ChatInputController *composer(QmlScene &s)
     {
-        return qobject_cast<ChatInputController *>(
-            item(s, "chatInputArea")->property("controller").value<QObject *>());
+        return qobject_cast<ChatInputController *>(item(s, "chatInputArea")->property("controller").value<QObject *>());
     }
     static void type(QmlScene &s, const QString &text) { item(s, "chatField")->setProperty("text", text); }
     static QString fieldText(QmlScene &s) { return item(s, "chatField")->property("text").toString(); }
@@ -178,7 +185,7 @@ class TestChatPage : public QObject, public AiTestFixture
     {
         QStringList out;
         std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
-            if (i->objectName() == QLatin1String("chatBubbleText"))
+            if (i->objectName() == QStringLiteral("chatBubbleText"))
                 out << i->property("text").toString();
             for (QQuickItem *c : i->childItems())
                 walk(c);
@@ -323,16 +330,17 @@ private Q_SLOTS:
             << "✅ Transaksi berhasil dicatat!\n\n• Tipe: **Pemasukan**\n• Nominal: **Rp 2.000.000**\n"
                "• Kategori: **Lainnya**\n"
             << (summary + QStringList{"Cek sisa anggaran Lainnya"});
-        QTest::addRow("amount as text") << R"({"type":"transaction","amount":"50rb","category":"Makanan"})"
-                                        << qint64(0) << true << ""
+        QTest::addRow("amount as text") << R"({"type":"transaction","amount":"50rb","category":"Makanan"})" << qint64(0)
+                                        << true << ""
                                         << "Maaf, saya tidak bisa mendeteksi nominal transaksi."
                                         << QStringList{"Jelaskan lebih detail", "Tips keuangan bulan ini"};
-        QTest::addRow("isExpense as text") << R"({"type":"transaction","amount":5000,"isExpense":"ya"})"
-                                           << qint64(0) << true << ""
-                                           << "Maaf, saya tidak bisa mendeteksi nominal transaksi."
-                                           << QStringList{"Jelaskan lebih detail", "Tips keuangan bulan ini"};
+        QTest::addRow("isExpense as text")
+            << R"({"type":"transaction","amount":5000,"isExpense":"ya"})" << qint64(0) << true << ""
+            << "Maaf, saya tidak bisa mendeteksi nominal transaksi."
+            << QStringList{"Jelaskan lebih detail", "Tips keuangan bulan ini"};
         QTest::addRow("service down") << "" << qint64(0) << true << ""
-                                      << "Maaf, terjadi kesalahan saat menghubungi AI. Coba lagi nanti." << QStringList{};
+                                      << "Maaf, terjadi kesalahan saat menghubungi AI. Coba lagi nanti."
+                                      << QStringList{};
     }
     void answers()
     {
@@ -372,9 +380,9 @@ private Q_SLOTS:
         auto s = load();
         ChatPageController *c = controller(*s);
         QTRY_VERIFY_WITH_TIMEOUT(!c->isTyping(), 3000);
-        TestSupport::wait(m_f->db->execute(QStringLiteral(
-            "CREATE TRIGGER no_replies BEFORE INSERT ON chat_messages WHEN NEW.is_user = 0 "
-            "BEGIN SELECT RAISE(ABORT, 'full'); END")));
+        TestSupport::wait(m_f->db->execute(
+            QStringLiteral("CREATE TRIGGER no_replies BEFORE INSERT ON chat_messages WHEN NEW.is_user = 0 "
+                           "BEGIN SELECT RAISE(ABORT, 'full'); END")));
         answerWith(R"({"type":"question","answer":"Jawaban"})");
         TestSupport::wait(c->runSend(QStringLiteral("halo")));
         QCOMPARE(texts(), (QStringList{"halo", "Jawaban"}));
@@ -421,7 +429,8 @@ private Q_SLOTS:
     void markupShowsAsText()
     {
         auto s = load();
-        answerWith(QStringLiteral("{\"type\":\"question\",\"answer\":\"<img src='file:///etc/x.png'> &amp; <b>x</b>\\u0007 🧾 ✅\"}"));
+        answerWith(QStringLiteral(
+            "{\"type\":\"question\",\"answer\":\"<img src='file:///etc/x.png'> &amp; <b>x</b>\\u0007 🧾 ✅\"}"));
         TestSupport::wait(controller(*s)->runSend(QStringLiteral("halo")));
         QTRY_VERIFY_WITH_TIMEOUT(!controller(*s)->isTyping(), 3000);
         QVERIFY(bubbleTexts(*s).contains(
@@ -463,8 +472,7 @@ private Q_SLOTS:
         const ChatMessage request = history()->messages().first();
         QCOMPARE(request.text, QStringLiteral("Tolong scan struk ini ya 🧾"));
         const QString copy = request.imagePath.value_or(QString());
-        QCOMPARE(QFileInfo(copy).fileName(),
-                 QStringLiteral("receipt_%1.PNG").arg(m_now.toMSecsSinceEpoch()));
+        QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("receipt_%1.PNG").arg(m_now.toMSecsSinceEpoch()));
         QVERIFY(QFile::exists(copy));
         QCOMPARE(m_receipts->paths, QStringList{picked}); // the task reads the picked file
         QTRY_VERIFY(item(*s, "chatScanningIndicator"));
@@ -649,9 +657,10 @@ private Q_SLOTS:
         ChatInputController *in = composer(*s);
         QTRY_VERIFY(in->isSpeechAvailable());
         QObject other;
-        QVERIFY(TestSupport::wait(m_speech->initialize(&other, [](const QString &) {}, [](const SpeechError &) {})));
-        const SpeechSession theirs = TestSupport::wait(
-            m_speech->listen(&other, {}, [](const QString &, bool) {}, [](double) {}));
+        QVERIFY(TestSupport::wait(m_speech->initialize(
+            &other, [](const QString &) {}, [](const SpeechError &) {})));
+        const SpeechSession theirs = TestSupport::wait(m_speech->listen(
+            &other, {}, [](const QString &, bool) {}, [](double) {}));
         TestSupport::wait(m_speech->stop(theirs));
         in->micTap();
         QTRY_VERIFY(in->session().isValid());
@@ -710,12 +719,14 @@ private Q_SLOTS:
         ThemeNotifier::instance()->setThemeMode(mode);
         for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
             src->animation()->setCurrentTime(src->animation()->duration());
-        const QString name = QStringLiteral("chat-%1-%2").arg(embedded ? "panel" : (width > 800 ? "desktop" : "phone"), mode);
+        const QString name =
+            QStringLiteral("chat-%1-%2").arg(embedded ? "panel" : (width > 800 ? "desktop" : "phone"), mode);
         const QString kept = writeImage(QStringLiteral("kept.png"));
         TestSupport::wait(history()->addMessage(QStringLiteral("Berapa sisa anggaran makan bulan ini?"), true));
         TestSupport::wait(history()->addMessage(
             QStringLiteral("✅ Transaksi berhasil dicatat!\n\n• Tipe: **Pengeluaran**\n• Nominal: **Rp 50.000**\n"
-                           "• Kategori: **Makanan**\n• Catatan: kopi susu\n"), false));
+                           "• Kategori: **Makanan**\n• Catatan: kopi susu\n"),
+            false));
         TestSupport::wait(history()->addMessage(QStringLiteral("Tolong scan struk ini ya 🧾"), true, kept));
         TestSupport::wait(history()->addMessage(QStringLiteral("Tolong scan struk ini ya 🧾"), true,
                                                 m_dir.filePath(QStringLiteral("missing.png"))));

@@ -99,9 +99,11 @@ private Q_SLOTS:
                               << head + "• Tipe: **Pengeluaran**\n• Nominal: **Rp 50.000**\n• Kategori: **Makanan**\n"
                                         "• Catatan: kopi susu\n";
         QTest::addRow("empty note") << false << QVariant(QString())
-                                    << head + "• Tipe: **Pemasukan**\n• Nominal: **Rp 50.000**\n• Kategori: **Makanan**\n";
+                                    << head +
+                                           "• Tipe: **Pemasukan**\n• Nominal: **Rp 50.000**\n• Kategori: **Makanan**\n";
         QTest::addRow("no note") << true << QVariant()
-                                 << head + "• Tipe: **Pengeluaran**\n• Nominal: **Rp 50.000**\n• Kategori: **Makanan**\n";
+                                 << head +
+                                        "• Tipe: **Pengeluaran**\n• Nominal: **Rp 50.000**\n• Kategori: **Makanan**\n";
     }
     void confirmationReply()
     {
@@ -123,7 +125,8 @@ private Q_SLOTS:
         BackgroundTask failed;
         failed.status = BackgroundTaskStatus::failed;
         QCOMPARE(ChatPageController::scanResultText(failed),
-                 QStringLiteral("⚠️ Maaf, struk gagal dipindai.\n\nPastikan foto struk jelas dan bagian TOTAL terlihat."));
+                 QStringLiteral(
+                     "⚠️ Maaf, struk gagal dipindai.\n\nPastikan foto struk jelas dan bagian TOTAL terlihat."));
         failed.error = QStringLiteral("Teks struk tidak terbaca.");
         QCOMPARE(ChatPageController::scanResultText(failed),
                  QStringLiteral("⚠️ Maaf, struk gagal dipindai.\n\nTeks struk tidak terbaca."));
@@ -134,13 +137,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("picked");
         QTest::addColumn<QString>("extension");
-        QTest::addRow("case kept") << "/home/u/Struk.JPEG" << ".JPEG";
-        QTest::addRow("png") << "/tmp/a.b/photo.png" << ".png";
-        QTest::addRow("no dot") << "/tmp/a.b/photo" << ".jpg";
-        QTest::addRow("trailing dot") << "/tmp/photo." << ".jpg";
-        QTest::addRow("too long") << "/tmp/photo.abcdefghi" << ".jpg";
-        QTest::addRow("odd characters") << "/tmp/photo.j/../pg" << ".jpg";
-        QTest::addRow("space") << "/tmp/photo.jp g" << ".jpg";
+        QTest::addRow("case kept") << "/home/u/Struk.JPEG"
+                                   << ".JPEG";
+        QTest::addRow("png") << "/tmp/a.b/photo.png"
+                             << ".png";
+        QTest::addRow("no dot") << "/tmp/a.b/photo"
+                                << ".jpg";
+        QTest::addRow("trailing dot") << "/tmp/photo."
+                                      << ".jpg";
+        QTest::addRow("too long") << "/tmp/photo.abcdefghi"
+                                  << ".jpg";
+        QTest::addRow("odd characters") << "/tmp/photo.j/../pg"
+                                        << ".jpg";
+        QTest::addRow("space") << "/tmp/photo.jp g"
+                               << ".jpg";
     }
     void copyName()
     {
@@ -162,7 +172,8 @@ private Q_SLOTS:
         f.close();
         const QString copy = ChatPageController::persistImage(picked);
         QCOMPARE(QFileInfo(copy).fileName(), QStringLiteral("receipt_1735700000123.PNG"));
-        QCOMPARE(QFileInfo(copy).absolutePath(), QFileInfo(ChatHistoryNotifier::chatReceiptsFolder()).absoluteFilePath());
+        QCOMPARE(QFileInfo(copy).absolutePath(),
+                 QFileInfo(ChatHistoryNotifier::chatReceiptsFolder()).absoluteFilePath());
         QVERIFY(QFile::exists(copy));
         QVERIFY(QFile::exists(picked));
         QFile::remove(copy);
@@ -175,12 +186,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::addRow("emoji goes, space stays") << QStringLiteral("Tolong scan struk ini ya 🧾")
-                                                 << QStringLiteral("Tolong scan struk ini ya ");
+        QTest::addRow("emoji goes, space stays")
+            << QStringLiteral("Tolong scan struk ini ya 🧾") << QStringLiteral("Tolong scan struk ini ya ");
         QTest::addRow("BMP symbols stay") << QStringLiteral("✅ ⚠️ ok") << QStringLiteral("✅ ⚠️ ok");
         QTest::addRow("lone surrogates") << QString(QChar(0xD83D)) + "a" + QChar(0xDC00) << QStringLiteral("a");
-        const char16_t controls[] = {u'a', 0x0000, u'b', 0x0008, u'c', 0x000B, u'd', 0x000C, u'e', 0x000E, u'f', 0x001F,
-                                     u'g', 0x007F};
+        const char16_t controls[] = {u'a',   0x0000, u'b',   0x0008, u'c',   0x000B, u'd',
+                                     0x000C, u'e',   0x000E, u'f',   0x001F, u'g',   0x007F};
         QTest::addRow("controls") << QString::fromUtf16(controls, std::size(controls))
                                   << QString::fromUtf16(u"abcdefg\u007F");
         QTest::addRow("tab, lf, cr stay") << QStringLiteral("a\tb\nc\rd") << QStringLiteral("a\tb\nc\rd");
@@ -203,9 +214,9 @@ private Q_SLOTS:
                                   << "a <b>b</b> c";
         QTest::addRow("only one marker") << "**" << QList<R>{{"", false}, {"", true}} << "";
         QTest::addRow("two in a row") << "satu****dua" << QList<R>{{"satu", false}, {"dua", false}} << "satudua";
-        QTest::addRow("pair then unpaired") << "a **b** c **d e"
-                                            << QList<R>{{"a ", false}, {"b", true}, {" c ", false}, {"d e", true}}
-                                            << "a <b>b</b> c <b>d e</b>";
+        QTest::addRow("pair then unpaired")
+            << "a **b** c **d e" << QList<R>{{"a ", false}, {"b", true}, {" c ", false}, {"d e", true}}
+            << "a <b>b</b> c <b>d e</b>";
         QTest::addRow("line breaks") << "x\n**y**" << QList<R>{{"x\n", false}, {"y", true}, {"", false}}
                                      << "x<br><b>y</b>";
     }
@@ -223,10 +234,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("styled");
-        QTest::addRow("img") << "<img src=\"http://x/y.png\">" << "&lt;img src=&quot;http://x/y.png&quot;&gt;";
-        QTest::addRow("entity") << "&amp; &lt;" << "&amp;amp; &amp;lt;";
-        QTest::addRow("bold tag") << "<b>x</b> **y**" << "&lt;b&gt;x&lt;/b&gt; <b>y</b>";
-        QTest::addRow("inside a bold run") << "**<a href=x>k</a>**" << "<b>&lt;a href=x&gt;k&lt;/a&gt;</b>";
+        QTest::addRow("img") << "<img src=\"http://x/y.png\">"
+                             << "&lt;img src=&quot;http://x/y.png&quot;&gt;";
+        QTest::addRow("entity") << "&amp; &lt;"
+                                << "&amp;amp; &amp;lt;";
+        QTest::addRow("bold tag") << "<b>x</b> **y**"
+                                  << "&lt;b&gt;x&lt;/b&gt; <b>y</b>";
+        QTest::addRow("inside a bold run") << "**<a href=x>k</a>**"
+                                           << "<b>&lt;a href=x&gt;k&lt;/a&gt;</b>";
     }
     void escaping()
     {

@@ -32,9 +32,9 @@ class TestChatServer : public QObject, public AiTestFixture
     QList<QJsonObject> records(const QString &collection)
     {
         QList<QJsonObject> all;
-        const QJsonObject answer = m_server.request(
-            "GET", QStringLiteral("/api/collections/%1/records?perPage=500").arg(collection), {},
-            m_server.superuserToken());
+        const QJsonObject answer =
+            m_server.request("GET", QStringLiteral("/api/collections/%1/records?perPage=500").arg(collection), {},
+                             m_server.superuserToken());
         for (const QJsonValue &v : answer.value(QStringLiteral("items")).toArray())
             all.append(v.toObject());
         return all;
@@ -78,7 +78,8 @@ AppNavigator { ChatPage { objectName: "chatPage"; anchors.fill: parent } }
         QVERIFY2(s.isValid(), qPrintable(s.errorString()));
         auto *ctl = qobject_cast<ChatPageController *>(
             QmlTestSupport::findItem(s.window()->contentItem(), QStringLiteral("chatPage"))
-                ->property("controller").value<QObject *>());
+                ->property("controller")
+                .value<QObject *>());
         QVERIFY(ctl);
         TestSupport::wait(ctl->runSend(QStringLiteral("makan siang 35rb")));
         WAIT_UNTIL(!holder->state().items.isEmpty() && holder->state().items[0].isSynced);

@@ -25,7 +25,9 @@ Budget budget(const QString &category, qint64 amount, double threshold = 0.8)
 
 Transaction spend(const QString &category, qint64 amount, bool expense = true)
 {
-    return Transaction{.amount = amount, .isExpense = expense, .category = category,
+    return Transaction{.amount = amount,
+                       .isExpense = expense,
+                       .category = category,
                        .date = QDateTime(QDate(2025, 3, 5), QTime(12, 0))};
 }
 
@@ -68,8 +70,7 @@ private Q_SLOTS:
         QTest::addRow("over the limit") << qint64(1999) << qint64(1000) << qint64(199) << Band::over;
         QTest::addRow("zero limit") << qint64(500) << qint64(0) << qint64(0) << Band::safe;
         QTest::addRow("negative limit") << qint64(500) << qint64(-100) << qint64(0) << Band::safe;
-        QTest::addRow("negative spent truncates toward zero") << qint64(-5) << qint64(1000) << qint64(0)
-                                                              << Band::safe;
+        QTest::addRow("negative spent truncates toward zero") << qint64(-5) << qint64(1000) << qint64(0) << Band::safe;
         QTest::addRow("int64 max of int64 max") << kMax << kMax << qint64(100) << Band::over;
         QTest::addRow("percent beyond 64 bits stops") << kMax << qint64(1) << kMax << Band::over;
     }
@@ -183,20 +184,17 @@ private Q_SLOTS:
         QTest::addColumn<QList<Row>>("rows");
 
         const QDate mid(2025, 3, 22); // 10 days left
-        QTest::addRow("no budgets") << QList<Budget>{} << QList<Transaction>{spend("Makan", 500)} << mid
-                                    << qint64(0) << qint64(0) << qint64(0) << Band::safe << 10 << qint64(0)
-                                    << QList<Row>{};
+        QTest::addRow("no budgets") << QList<Budget>{} << QList<Transaction>{spend("Makan", 500)} << mid << qint64(0)
+                                    << qint64(0) << qint64(0) << Band::safe << 10 << qint64(0) << QList<Row>{};
         QTest::addRow("several") << QList<Budget>{budget("Makan", 1000), budget("Transport", 500)}
                                  << QList<Transaction>{spend("Makan", 300), spend("Transport", 200),
                                                        spend("Makan", 100)}
-                                 << mid << qint64(1500) << qint64(600) << qint64(40) << Band::safe << 10
-                                 << qint64(90)
+                                 << mid << qint64(1500) << qint64(600) << qint64(40) << Band::safe << 10 << qint64(90)
                                  << QList<Row>{{400, 40, Band::safe, false}, {200, 40, Band::safe, false}};
         QTest::addRow("two budgets of one category")
             << QList<Budget>{budget("Makan", 1000), budget("Makan", 500, 0.5)}
-            << QList<Transaction>{spend("Makan", 300)} << mid << qint64(1500) << qint64(300) << qint64(20)
-            << Band::safe << 10 << qint64(120)
-            << QList<Row>{{300, 30, Band::safe, false}, {300, 60, Band::safe, true}};
+            << QList<Transaction>{spend("Makan", 300)} << mid << qint64(1500) << qint64(300) << qint64(20) << Band::safe
+            << 10 << qint64(120) << QList<Row>{{300, 30, Band::safe, false}, {300, 60, Band::safe, true}};
         QTest::addRow("income and unbudgeted spending count nothing")
             << QList<Budget>{budget("Makan", 1000)}
             << QList<Transaction>{spend("Makan", 5000, false), spend("Hiburan", 700), spend("Makan", 100)} << mid
@@ -206,31 +204,30 @@ private Q_SLOTS:
             << QList<Budget>{budget("Makan", 1000)} << QList<Transaction>{spend("makan", 400), spend("Makan ", 1)}
             << mid << qint64(1000) << qint64(0) << qint64(0) << Band::safe << 10 << qint64(100)
             << QList<Row>{{0, 0, Band::safe, false}};
-        QTest::addRow("29 of 100") << QList<Budget>{budget("Makan", 100)}
-                                   << QList<Transaction>{spend("Makan", 29)} << mid << qint64(100) << qint64(29)
-                                   << qint64(29) << Band::safe << 10 << qint64(7)
+        QTest::addRow("29 of 100") << QList<Budget>{budget("Makan", 100)} << QList<Transaction>{spend("Makan", 29)}
+                                   << mid << qint64(100) << qint64(29) << qint64(29) << Band::safe << 10 << qint64(7)
                                    << QList<Row>{{29, 29, Band::safe, false}};
-        QTest::addRow("at 0.8") << QList<Budget>{budget("Makan", 100)} << QList<Transaction>{spend("Makan", 80)}
-                                << mid << qint64(100) << qint64(80) << qint64(80) << Band::near << 10 << qint64(2)
+        QTest::addRow("at 0.8") << QList<Budget>{budget("Makan", 100)} << QList<Transaction>{spend("Makan", 80)} << mid
+                                << qint64(100) << qint64(80) << qint64(80) << Band::near << 10 << qint64(2)
                                 << QList<Row>{{80, 80, Band::near, true}};
-        QTest::addRow("at 1.0") << QList<Budget>{budget("Makan", 100)} << QList<Transaction>{spend("Makan", 100)}
-                                << mid << qint64(100) << qint64(100) << qint64(100) << Band::over << 10 << qint64(0)
+        QTest::addRow("at 1.0") << QList<Budget>{budget("Makan", 100)} << QList<Transaction>{spend("Makan", 100)} << mid
+                                << qint64(100) << qint64(100) << qint64(100) << Band::over << 10 << qint64(0)
                                 << QList<Row>{{100, 100, Band::over, true}};
         QTest::addRow("over the limit") << QList<Budget>{budget("Makan", 100)}
-                                        << QList<Transaction>{spend("Makan", 250)} << mid << qint64(100)
-                                        << qint64(250) << qint64(250) << Band::over << 10 << qint64(0)
+                                        << QList<Transaction>{spend("Makan", 250)} << mid << qint64(100) << qint64(250)
+                                        << qint64(250) << Band::over << 10 << qint64(0)
                                         << QList<Row>{{250, 250, Band::over, true}};
         QTest::addRow("a zero limit") << QList<Budget>{budget("Makan", 0), budget("Transport", 1000)}
-                                      << QList<Transaction>{spend("Makan", 300)} << mid << qint64(1000)
-                                      << qint64(300) << qint64(30) << Band::safe << 10 << qint64(70)
+                                      << QList<Transaction>{spend("Makan", 300)} << mid << qint64(1000) << qint64(300)
+                                      << qint64(30) << Band::safe << 10 << qint64(70)
                                       << QList<Row>{{300, 0, Band::safe, false}, {0, 0, Band::safe, false}};
-        QTest::addRow("last day of the month") << QList<Budget>{budget("Makan", 900)}
-                                               << QList<Transaction>{spend("Makan", 101)} << QDate(2025, 3, 31)
-                                               << qint64(900) << qint64(101) << qint64(11) << Band::safe << 1
-                                               << qint64(799) << QList<Row>{{101, 11, Band::safe, false}};
-        QTest::addRow("December") << QList<Budget>{budget("Makan", 3100)} << QList<Transaction>{}
-                                  << QDate(2025, 12, 1) << qint64(3100) << qint64(0) << qint64(0) << Band::safe
-                                  << 31 << qint64(100) << QList<Row>{{0, 0, Band::safe, false}};
+        QTest::addRow("last day of the month")
+            << QList<Budget>{budget("Makan", 900)} << QList<Transaction>{spend("Makan", 101)} << QDate(2025, 3, 31)
+            << qint64(900) << qint64(101) << qint64(11) << Band::safe << 1 << qint64(799)
+            << QList<Row>{{101, 11, Band::safe, false}};
+        QTest::addRow("December") << QList<Budget>{budget("Makan", 3100)} << QList<Transaction>{} << QDate(2025, 12, 1)
+                                  << qint64(3100) << qint64(0) << qint64(0) << Band::safe << 31 << qint64(100)
+                                  << QList<Row>{{0, 0, Band::safe, false}};
         QTest::addRow("sums stop at the 64-bit limit")
             << QList<Budget>{budget("Makan", kMax), budget("Transport", kMax)}
             << QList<Transaction>{spend("Makan", kMax), spend("Makan", kMax), spend("Transport", 1)} << mid << kMax

@@ -49,10 +49,26 @@ AppNavigator {
 class NoTaskServices : public BackgroundTaskServices
 {
 public:
-    QCoro::Task<Transaction> parseReceiptImage(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseTextToTransaction(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<Transaction> parseReceiptImage(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
+    QCoro::Task<Transaction> parseReceiptText(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
+    QCoro::Task<Transaction> parseTextToTransaction(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
+    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
     Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
 };
 
@@ -68,25 +84,24 @@ struct Dashboard
     void insertGoal(const QString &name, qint64 target, qint64 current, const QString &deadline,
                     const QString &icon = QStringLiteral("target"), qint64 color = 0xFF3366CC)
     {
-        const SqlRow row{{QStringLiteral("user_id"), kUser},          {QStringLiteral("name"), name},
-                         {QStringLiteral("target_amount"), target},   {QStringLiteral("current_amount"), current},
-                         {QStringLiteral("deadline"), deadline},      {QStringLiteral("icon_name"), icon},
-                         {QStringLiteral("color_value"), color},      {QStringLiteral("is_synced"), qint64(1)},
+        const SqlRow row{{QStringLiteral("user_id"), kUser},        {QStringLiteral("name"), name},
+                         {QStringLiteral("target_amount"), target}, {QStringLiteral("current_amount"), current},
+                         {QStringLiteral("deadline"), deadline},    {QStringLiteral("icon_name"), icon},
+                         {QStringLiteral("color_value"), color},    {QStringLiteral("is_synced"), qint64(1)},
                          {QStringLiteral("is_deleted"), qint64(0)}};
-        TestSupport::wait(f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("goals"), row).lastInsertId; }));
+        TestSupport::wait(
+            f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("goals"), row).lastInsertId; }));
     }
     void insertCategory(const QString &name, const QString &icon, qint64 color)
     {
-        const SqlRow row{{QStringLiteral("user_id"), kUser},    {QStringLiteral("name"), name},
+        const SqlRow row{{QStringLiteral("user_id"), kUser},        {QStringLiteral("name"), name},
                          {QStringLiteral("is_expense"), qint64(1)}, {QStringLiteral("icon_name"), icon},
-                         {QStringLiteral("color_value"), color}, {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("color_value"), color},    {QStringLiteral("is_synced"), qint64(1)},
                          {QStringLiteral("is_deleted"), qint64(0)}};
-        TestSupport::wait(f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+        TestSupport::wait(
+            f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
     }
-    void dropTable(const QString &table)
-    {
-        TestSupport::wait(f.db->execute(QStringLiteral("DROP TABLE ") + table));
-    }
+    void dropTable(const QString &table) { TestSupport::wait(f.db->execute(QStringLiteral("DROP TABLE ") + table)); }
 
     // Signs the user in; `settle` waits for every holder's first load.
     void start(bool settle = true)
@@ -97,10 +112,12 @@ struct Dashboard
         app.setUserSessions(sessions.get());
         if (!settle)
             return;
-        QVERIFY(QTest::qWaitFor([&] {
-            return !sessions->transactions()->isLoading() && !sessions->budgets()->isLoading()
-                   && !sessions->goals()->isLoading() && !sessions->categories()->isLoading();
-        }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+            return !sessions->transactions()->isLoading() && !sessions->budgets()->isLoading() &&
+                   !sessions->goals()->isLoading() && !sessions->categories()->isLoading();
+            },
+            5000));
         QmlScene::wait(20); // the holder's figures
     }
 
@@ -110,15 +127,16 @@ struct Dashboard
         // Newest first: 22nd local, 21st UTC, 20th in the backend's form, ...
         f.insertTransaction(kUser, 50000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-22T08:00:00.000"));
         // 21 Mar 20:00 UTC is 22 Mar 03:00 in Jakarta.
-        f.insertTransaction(kUser, 25000, true, QStringLiteral("Transportasi"), QStringLiteral("2025-03-21T20:00:00.000Z"));
+        f.insertTransaction(kUser, 25000, true, QStringLiteral("Transportasi"),
+                            QStringLiteral("2025-03-21T20:00:00.000Z"));
         f.insertTransaction(kUser, 5000000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-20 02:00:00.000Z"));
         f.insertTransaction(kUser, 15000, true, QString(), QStringLiteral("2025-03-19T12:00:00.000"));
         f.insertTransaction(kUser, 30000, true, QStringLiteral("Belanja"), QStringLiteral("2025-03-18T12:00:00.000"));
         // 28 Feb 22:00 UTC is 05:00 on 1 March in Jakarta: this month.
         f.insertTransaction(kUser, 20000, true, QStringLiteral("Makanan"), QStringLiteral("2025-02-28T22:00:00.000Z"));
         f.insertTransaction(kUser, 99000, true, QStringLiteral("Makanan"), QStringLiteral("2025-02-10T12:00:00.000"));
-        f.insertBudget(kUser, QStringLiteral("Makanan"), 100000, 0.7);       // 70000 of 100000: pulses
-        f.insertBudget(kUser, QStringLiteral("Transportasi"), 200000, 0.8);  // 25000: 12 %
+        f.insertBudget(kUser, QStringLiteral("Makanan"), 100000, 0.7);      // 70000 of 100000: pulses
+        f.insertBudget(kUser, QStringLiteral("Transportasi"), 200000, 0.8); // 25000: 12 %
         f.insertBudget(kUser, QStringLiteral("Hiburan"), 50000, 0.8);
         insertCategory(QStringLiteral("Makanan"), QStringLiteral("utensils"), 0xFFEF4444);
         // Due next week, reached, overdue (the card shows overdue, then next week).
@@ -257,7 +275,8 @@ private Q_SLOTS:
         // Five of seven, newest first, dates as the local calendar reads them.
         const QList<QQuickItem *> rows = shownItems(*s, "recentRow");
         QCOMPARE(rows.size(), 5);
-        QCOMPARE(texts(rows, "recentRowTitle"), (QStringList{"Makanan", "Transportasi", "Gaji", "Transaksi", "Belanja"}));
+        QCOMPARE(texts(rows, "recentRowTitle"),
+                 (QStringList{"Makanan", "Transportasi", "Gaji", "Transaksi", "Belanja"}));
         QCOMPARE(texts(rows, "recentRowDate"),
                  (QStringList{"22 Mar 2025", "22 Mar 2025", "20 Mar 2025", "19 Mar 2025", "18 Mar 2025"}));
         QCOMPARE(texts(rows, "recentRowAmount"),
@@ -372,7 +391,8 @@ private Q_SLOTS:
         QCOMPARE(text(*s, "balanceAmount"), QStringLiteral("Rp 0"));
         QCOMPARE(text(*s, "balanceBadge"), QStringLiteral("Surplus"));
         QVERIFY(shown(*s, "budgetError"));
-        QCOMPARE(text(*s, "budgetError"), QStringLiteral("Gagal memuat anggaran: ") + d.sessions->budgets()->errorText());
+        QCOMPARE(text(*s, "budgetError"),
+                 QStringLiteral("Gagal memuat anggaran: ") + d.sessions->budgets()->errorText());
         QVERIFY(!d.sessions->budgets()->errorText().isEmpty());
         QVERIFY(shown(*s, "goalsError"));
         QCOMPARE(text(*s, "goalsError"),
@@ -388,20 +408,23 @@ private Q_SLOTS:
         Dashboard d;
         d.f.insertTransaction(kUser, kMax, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-20T08:00:00.000"));
         d.f.insertTransaction(kUser, 5, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-20T07:00:00.000"));
-        d.f.insertTransaction(kUser, kMax, true, QStringLiteral("<b>Kopi</b>"), QStringLiteral("2025-03-19T08:00:00.000"));
-        d.f.insertTransaction(kUser, kMax, true, QStringLiteral("<b>Kopi</b>"), QStringLiteral("2025-03-18T08:00:00.000"));
+        d.f.insertTransaction(kUser, kMax, true, QStringLiteral("<b>Kopi</b>"),
+                              QStringLiteral("2025-03-19T08:00:00.000"));
+        d.f.insertTransaction(kUser, kMax, true, QStringLiteral("<b>Kopi</b>"),
+                              QStringLiteral("2025-03-18T08:00:00.000"));
         d.f.insertBudget(kUser, QStringLiteral("<b>Kopi</b>"), kMax, 0.8);
         d.f.insertBudget(kUser, QStringLiteral("Nol"), 0, 0.8);
         d.f.insertBudget(kUser, QStringLiteral("Minus"), -100, 0.8);
-        d.insertGoal(QStringLiteral("<i>Nol</i>"), 0, 0, QStringLiteral("2025-03-30T00:00:00.000"), QStringLiteral("nope"));
+        d.insertGoal(QStringLiteral("<i>Nol</i>"), 0, 0, QStringLiteral("2025-03-30T00:00:00.000"),
+                     QStringLiteral("nope"));
         d.insertGoal(QStringLiteral("Minus"), -500, 0, QStringLiteral("2025-03-31T00:00:00.000"));
         d.insertGoal(QStringLiteral("Motor"), 1000, 1500, QStringLiteral("2025-03-25T00:00:00.000"));
         d.start();
         WarningRecorder warnings;
-        auto s = std::make_unique<QmlScene>(QByteArray(kScene).replace(
-                                                "anchors.fill: parent }",
-                                                "anchors.fill: parent; logoSource: \"qrc:/Fenvaro/none.png\" }"),
-                                            QSize(390, 2200));
+        auto s = std::make_unique<QmlScene>(
+            QByteArray(kScene).replace("anchors.fill: parent }",
+                                       "anchors.fill: parent; logoSource: \"qrc:/Fenvaro/none.png\" }"),
+            QSize(390, 2200));
         QVERIFY2(s->isValid(), qPrintable(s->errorString()));
         QmlScene::wait(350);
 
@@ -526,9 +549,10 @@ private Q_SLOTS:
         s->click(item(*s, "viewAllLink"));
         QCOMPARE(viewAll.size(), 1);
 
-        const QList<std::pair<QString, QString>> links{
-            {"budgetManageButton", "budgetPage"},  {"budgetMoreButton", "budgetPage"},
-            {"goalsManageButton", "savingsGoalsPage"}, {"goalsMoreButton", "savingsGoalsPage"}};
+        const QList<std::pair<QString, QString>> links{{"budgetManageButton", "budgetPage"},
+                                                       {"budgetMoreButton", "budgetPage"},
+                                                       {"goalsManageButton", "savingsGoalsPage"},
+                                                       {"goalsMoreButton", "savingsGoalsPage"}};
         for (const auto &[button, page] : links) {
             s->click(item(*s, button));
             QTRY_VERIFY2(shown(*s, page), qPrintable(button));
@@ -546,8 +570,8 @@ private Q_SLOTS:
         Dashboard d;
         d.start();
         auto s = load(QSize(1280, 1400));
-        for (const auto &[button, page] : QList<std::pair<QString, QString>>{{"budgetCreateButton", "budgetPage"},
-                                                                            {"goalsCreateButton", "savingsGoalsPage"}}) {
+        for (const auto &[button, page] : QList<std::pair<QString, QString>>{
+                 {"budgetCreateButton", "budgetPage"}, {"goalsCreateButton", "savingsGoalsPage"}}) {
             s->click(item(*s, button));
             QTRY_VERIFY2(shown(*s, page), qPrintable(button));
             QmlScene::wait(350); // the page's slide
@@ -602,10 +626,11 @@ private Q_SLOTS:
         if (outDir.isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
         Dashboard d;
-        if (kind != QLatin1String("empty"))
+        if (kind != QStringLiteral("empty"))
             d.fill();
-        if (kind == QLatin1String("deficit"))
-            d.f.insertTransaction(kUser, 6000000, true, QStringLiteral("Tagihan"), QStringLiteral("2025-03-01T09:00:00.000"));
+        if (kind == QStringLiteral("deficit"))
+            d.f.insertTransaction(kUser, 6000000, true, QStringLiteral("Tagihan"),
+                                  QStringLiteral("2025-03-01T09:00:00.000"));
         d.start();
         ThemeNotifier::instance()->setThemeMode(mode);
         settleTheme();

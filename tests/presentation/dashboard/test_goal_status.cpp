@@ -11,8 +11,7 @@ Q_DECLARE_METATYPE(Goal)
 Q_DECLARE_METATYPE(ThemeColor)
 
 namespace QTest {
-template<>
-inline char *toString(const ThemeColor &c)
+template <> inline char *toString(const ThemeColor &c)
 {
     const QString name = c.role.isEmpty() ? c.fixed.name(QColor::HexArgb) : c.role;
     return qstrdup(qPrintable(QStringLiteral("%1 at %2").arg(name).arg(c.opacity)));
@@ -93,8 +92,7 @@ private Q_SLOTS:
         QTEST(GoalStatus::percent(g), "percent");
         QTEST(GoalStatus::progress(g), "progress");
         QTEST(GoalStatus::reached(g), "reached");
-        QCOMPARE(GoalStatus::accentColor(g).rgba(),
-                 GoalStatus::reached(g) ? StatusColors::green : QRgb(0xFF3366CC));
+        QCOMPARE(GoalStatus::accentColor(g).rgba(), GoalStatus::reached(g) ? StatusColors::green : QRgb(0xFF3366CC));
     }
 
     void statusLine_data()
@@ -111,8 +109,8 @@ private Q_SLOTS:
         const ThemeColor expense = ThemeColor::ofRole("expense");
         QTest::addRow("today") << local(kToday) << qint64(0) << qint64(0) << Line::dueToday << "Tenggat HARI INI!"
                                << amber << true;
-        QTest::addRow("today, late evening") << local(kToday, QTime(23, 59)) << qint64(0) << qint64(0)
-                                             << Line::dueToday << "Tenggat HARI INI!" << amber << true;
+        QTest::addRow("today, late evening") << local(kToday, QTime(23, 59)) << qint64(0) << qint64(0) << Line::dueToday
+                                             << "Tenggat HARI INI!" << amber << true;
         QTest::addRow("tomorrow") << local(kToday.addDays(1)) << qint64(0) << qint64(1) << Line::upcoming
                                   << "Tenggat: 11 Mar 2025 (1 hari lagi)" << secondary << true;
         QTest::addRow("7 days") << local(kToday.addDays(7)) << qint64(0) << qint64(7) << Line::upcoming
@@ -121,9 +119,9 @@ private Q_SLOTS:
                                 << "Tenggat: 18 Mar 2025 (8 hari lagi)" << secondary << false;
         QTest::addRow("across a year") << local(QDate(2026, 1, 2)) << qint64(0) << qint64(298) << Line::upcoming
                                        << "Tenggat: 02 Jan 2026 (298 hari lagi)" << secondary << false;
-        QTest::addRow("yesterday, late evening") << local(kToday.addDays(-1), QTime(23, 59)) << qint64(0)
-                                                 << qint64(-1) << Line::overdue
-                                                 << "Tenggat terlampaui (09 Mar 2025)" << expense << true;
+        QTest::addRow("yesterday, late evening")
+            << local(kToday.addDays(-1), QTime(23, 59)) << qint64(0) << qint64(-1) << Line::overdue
+            << "Tenggat terlampaui (09 Mar 2025)" << expense << true;
         // 18:00 UTC on the 9th is 01:00 on the 10th here: due today, not overdue.
         QTest::addRow("UTC deadline on today's local day")
             << QDateTime(QDate(2025, 3, 9), QTime(18, 0), Qt::UTC) << qint64(0) << qint64(0) << Line::dueToday
@@ -131,9 +129,9 @@ private Q_SLOTS:
         QTest::addRow("UTC deadline on tomorrow's local day")
             << QDateTime(QDate(2025, 3, 10), QTime(20, 0), Qt::UTC) << qint64(0) << qint64(1) << Line::upcoming
             << "Tenggat: 11 Mar 2025 (1 hari lagi)" << secondary << true;
-        QTest::addRow("reached wins over overdue") << local(kToday.addDays(-30)) << qint64(1500) << qint64(-30)
-                                                   << Line::reached << "Target Tercapai! 🎉"
-                                                   << ThemeColor::ofFixed(StatusColors::green) << true;
+        QTest::addRow("reached wins over overdue")
+            << local(kToday.addDays(-30)) << qint64(1500) << qint64(-30) << Line::reached << "Target Tercapai! 🎉"
+            << ThemeColor::ofFixed(StatusColors::green) << true;
     }
     void statusLine()
     {

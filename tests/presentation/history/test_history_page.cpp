@@ -22,9 +22,9 @@
 
 #include <QQuickItem>
 
+using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
-using QmlTestSupport::findItem;
 
 namespace {
 const QString user = QStringLiteral("u1");
@@ -63,9 +63,12 @@ class TestHistoryPage : public QObject
     }
     qint64 insertCategory(const QString &name, bool expense, const QString &icon, quint32 color)
     {
-        const SqlRow row{{QStringLiteral("user_id"), user},          {QStringLiteral("name"), name},
-                         {QStringLiteral("is_expense"), qint64(expense)}, {QStringLiteral("icon_name"), icon},
-                         {QStringLiteral("color_value"), qint64(color)},  {QStringLiteral("is_synced"), qint64(1)},
+        const SqlRow row{{QStringLiteral("user_id"), user},
+                         {QStringLiteral("name"), name},
+                         {QStringLiteral("is_expense"), qint64(expense)},
+                         {QStringLiteral("icon_name"), icon},
+                         {QStringLiteral("color_value"), qint64(color)},
+                         {QStringLiteral("is_synced"), qint64(1)},
                          {QStringLiteral("is_deleted"), qint64(0)}};
         return TestSupport::wait(
             m_f->db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
@@ -73,7 +76,8 @@ class TestHistoryPage : public QObject
     qint64 insertNoted(qint64 amount, bool expense, const QString &category, const QString &date, const QString &note)
     {
         const qint64 id = m_f->insertTransaction(user, amount, expense, category, date);
-        TestSupport::wait(m_f->db->execute(QStringLiteral("UPDATE transactions SET note = ? WHERE id = ?"), {note, id}));
+        TestSupport::wait(
+            m_f->db->execute(QStringLiteral("UPDATE transactions SET note = ? WHERE id = ?"), {note, id}));
         return id;
     }
     TransactionNotifier *transactions() { return m_sessions->transactions(); }
@@ -153,7 +157,8 @@ private Q_SLOTS:
         QVERIFY(!item(*s, "historyCountLine")->isVisible());
         QQuickItem *card = item(*s, "transactionItemCard_1");
         QVERIFY(card);
-        QCOMPARE(findItem(card, "transactionCardNote")->property("text").toString(), QStringLiteral("Nasi goreng spesial..."));
+        QCOMPARE(findItem(card, "transactionCardNote")->property("text").toString(),
+                 QStringLiteral("Nasi goreng spesial..."));
         QCOMPARE(findItem(card, "transactionCardAmount")->property("text").toString(), QStringLiteral("-Rp 50.000"));
         QCOMPARE(findItem(card, "transactionCardDate")->property("text").toString(), QStringLiteral("04 Mar 2025"));
         QCOMPARE(findItem(item(*s, "transactionItemCard_3"), "transactionCardDate")->property("text").toString(),
@@ -265,8 +270,10 @@ private Q_SLOTS:
     {
         auto s = load();
         for (const char *when : {"BEFORE DELETE", "BEFORE UPDATE"}) {
-            const QString sql = QStringLiteral("CREATE TRIGGER refuse_%1 %2 ON transactions BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
-            TestSupport::wait(m_f->db->execute(sql.arg(QString::fromLatin1(when).split(' ').last().toLower(), QString::fromLatin1(when))));
+            const QString sql = QStringLiteral(
+                "CREATE TRIGGER refuse_%1 %2 ON transactions BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
+            TestSupport::wait(m_f->db->execute(
+                sql.arg(QString::fromLatin1(when).split(' ').last().toLower(), QString::fromLatin1(when))));
         }
         swipeLeft(*s, item(*s, "transactionItemCard_2"));
         QTRY_VERIFY(item(*s, "confirmAccept"));
@@ -284,14 +291,15 @@ private Q_SLOTS:
     {
         auto bulk = [](DbConnection &c) {
             for (int i = 0; i < 100000; ++i) {
-                const SqlRow row{{QStringLiteral("user_id"), user},
-                                 {QStringLiteral("amount"), qint64(1000 + i)},
-                                 {QStringLiteral("is_expense"), qint64(i % 3 ? 1 : 0)},
-                                 {QStringLiteral("category"), i % 2 ? QStringLiteral("Makanan") : QStringLiteral("Gaji")},
-                                 {QStringLiteral("date"), QStringLiteral("2024-01-01T10:00:00.000")},
-                                 {QStringLiteral("note"), QStringLiteral("catatan %1").arg(i)},
-                                 {QStringLiteral("is_synced"), qint64(1)},
-                                 {QStringLiteral("is_deleted"), qint64(0)}};
+                const SqlRow row{
+                    {QStringLiteral("user_id"), user},
+                    {QStringLiteral("amount"), qint64(1000 + i)},
+                    {QStringLiteral("is_expense"), qint64(i % 3 ? 1 : 0)},
+                    {QStringLiteral("category"), i % 2 ? QStringLiteral("Makanan") : QStringLiteral("Gaji")},
+                    {QStringLiteral("date"), QStringLiteral("2024-01-01T10:00:00.000")},
+                    {QStringLiteral("note"), QStringLiteral("catatan %1").arg(i)},
+                    {QStringLiteral("is_synced"), qint64(1)},
+                    {QStringLiteral("is_deleted"), qint64(0)}};
                 c.insert(QStringLiteral("transactions"), row);
             }
             return 0;

@@ -21,8 +21,12 @@ Transaction tx(qint64 id, bool expense, const QString &category, const std::opti
 }
 Category cat(qint64 id, const QString &name, bool expense, const QString &icon, quint32 color)
 {
-    return Category{.id = id, .userId = QStringLiteral("u1"), .name = name, .isExpense = expense,
-                    .iconName = icon, .colorValue = qint64(color)};
+    return Category{.id = id,
+                    .userId = QStringLiteral("u1"),
+                    .name = name,
+                    .isExpense = expense,
+                    .iconName = icon,
+                    .colorValue = qint64(color)};
 }
 QList<Transaction> sample()
 {
@@ -59,10 +63,10 @@ private Q_SLOTS:
         QTest::addRow("one space") << 0 << QVariant() << QStringLiteral(" ") << QList<int>{1, 2, 4};
         QTest::addRow("two spaces") << 0 << QVariant() << QStringLiteral("  ") << QList<int>{4};
         QTest::addRow("amount not searched") << 0 << QVariant() << QStringLiteral("1000") << QList<int>{};
-        QTest::addRow("income Lainnya with query") << 2 << QVariant(QStringLiteral("Lainnya")) << QStringLiteral("hadiah")
-                                                   << QList<int>{4};
-        QTest::addRow("expense Lainnya with query") << 1 << QVariant(QStringLiteral("Lainnya")) << QStringLiteral("hadiah")
-                                                    << QList<int>{};
+        QTest::addRow("income Lainnya with query")
+            << 2 << QVariant(QStringLiteral("Lainnya")) << QStringLiteral("hadiah") << QList<int>{4};
+        QTest::addRow("expense Lainnya with query")
+            << 1 << QVariant(QStringLiteral("Lainnya")) << QStringLiteral("hadiah") << QList<int>{};
     }
     void filter()
     {
@@ -116,11 +120,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("note");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("three words, odd spacing") << " beli  kopi   susu " << " beli  kopi   susu ";
-        QTest::addRow("five words") << "makan siang  bersama tim kantor" << "makan siang bersama...";
-        QTest::addRow("four words with a tab and line feed") << "a\tb\nc d" << "a b c...";
-        QTest::addRow("one word") << "kopi" << "kopi";
-        QTest::addRow("only spaces") << "   " << "   ";
+        QTest::addRow("three words, odd spacing") << " beli  kopi   susu "
+                                                  << " beli  kopi   susu ";
+        QTest::addRow("five words") << "makan siang  bersama tim kantor"
+                                    << "makan siang bersama...";
+        QTest::addRow("four words with a tab and line feed") << "a\tb\nc d"
+                                                             << "a b c...";
+        QTest::addRow("one word") << "kopi"
+                                  << "kopi";
+        QTest::addRow("only spaces") << "   "
+                                     << "   ";
     }
     void truncateNote()
     {
@@ -152,8 +161,9 @@ private Q_SLOTS:
         QFETCH(int, glyph);
         QFETCH(quint32, color);
         QFETCH(QString, role);
-        const QList<Category> cats{cat(1, "Makanan", true, "utensils", 0xFFF97316), cat(2, "Lainnya", true, "circle", 0xFF64748B),
-                                   cat(3, "Lainnya", false, "gift", 0xFF8B5CF6), cat(4, "Aneh", true, "no-such-icon", 0xFF112233)};
+        const QList<Category> cats{
+            cat(1, "Makanan", true, "utensils", 0xFFF97316), cat(2, "Lainnya", true, "circle", 0xFF64748B),
+            cat(3, "Lainnya", false, "gift", 0xFF8B5CF6), cat(4, "Aneh", true, "no-such-icon", 0xFF112233)};
         const TransactionCard::Look l = TransactionCard::look(tx(1, expense, category), cats);
         QCOMPARE(l.glyph, glyph);
         QCOMPARE(l.colorRole, role);

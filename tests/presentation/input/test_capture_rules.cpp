@@ -27,16 +27,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("after");
-        QTest::addRow("0 then 5") << "0" << "5" << "5";
-        QTest::addRow("0 then 0 stays") << "0" << "0" << "0";
-        QTest::addRow("0 then 000 appends") << "0" << "000" << "0000";
-        QTest::addRow("leading zeros then 5") << "0000" << "5" << "00005";
-        QTest::addRow("appended") << "50000" << "5" << "500005";
-        QTest::addRow("11 characters take 000") << "12345678901" << "000" << "12345678901000";
-        QTest::addRow("11 characters take a digit") << "12345678901" << "2" << "123456789012";
-        QTest::addRow("12 characters refuse a digit") << "123456789012" << "3" << "123456789012";
-        QTest::addRow("12 characters refuse 000") << "123456789012" << "000" << "123456789012";
-        QTest::addRow("14 characters refuse") << "12345678901000" << "1" << "12345678901000";
+        QTest::addRow("0 then 5") << "0"
+                                  << "5"
+                                  << "5";
+        QTest::addRow("0 then 0 stays") << "0"
+                                        << "0"
+                                        << "0";
+        QTest::addRow("0 then 000 appends") << "0"
+                                            << "000"
+                                            << "0000";
+        QTest::addRow("leading zeros then 5") << "0000"
+                                              << "5"
+                                              << "00005";
+        QTest::addRow("appended") << "50000"
+                                  << "5"
+                                  << "500005";
+        QTest::addRow("11 characters take 000") << "12345678901"
+                                                << "000"
+                                                << "12345678901000";
+        QTest::addRow("11 characters take a digit") << "12345678901"
+                                                    << "2"
+                                                    << "123456789012";
+        QTest::addRow("12 characters refuse a digit") << "123456789012"
+                                                      << "3"
+                                                      << "123456789012";
+        QTest::addRow("12 characters refuse 000") << "123456789012"
+                                                  << "000"
+                                                  << "123456789012";
+        QTest::addRow("14 characters refuse") << "12345678901000"
+                                              << "1"
+                                              << "12345678901000";
     }
     void typing()
     {
@@ -50,11 +70,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::addRow("0 stays") << "0" << "0";
-        QTest::addRow("one digit to 0") << "7" << "0";
-        QTest::addRow("two digits") << "75" << "7";
-        QTest::addRow("leading zeros kept") << "00005" << "0000";
-        QTest::addRow("empty to 0") << "" << "0";
+        QTest::addRow("0 stays") << "0"
+                                 << "0";
+        QTest::addRow("one digit to 0") << "7"
+                                        << "0";
+        QTest::addRow("two digits") << "75"
+                                    << "7";
+        QTest::addRow("leading zeros kept") << "00005"
+                                            << "0000";
+        QTest::addRow("empty to 0") << ""
+                                    << "0";
     }
     void deleting()
     {
@@ -133,7 +158,7 @@ private Q_SLOTS:
         c.pickCategory(QStringLiteral("Bonus"));
         c.selectType(true); // the expense segment runs the rule again
         QCOMPARE(c.selectedCategory(), category);
-        QCOMPARE(c.chipLabel(), category == QLatin1String("Lainnya") ? QStringLiteral("Pilih Kategori") : category);
+        QCOMPARE(c.chipLabel(), category == QStringLiteral("Lainnya") ? QStringLiteral("Pilih Kategori") : category);
     }
 
     void toastTexts_data()
@@ -143,9 +168,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("type");
         QTest::addRow("default 0.8") << 0.8 << "Anggaran Makanan sudah mencapai 80%! (Rp 850.000 / Rp 1.000.000)"
                                      << int(ToastController::ToastType::warning);
-        QTest::addRow("0.29 is 29, not 28") << 0.29
-                                            << "Anggaran Makanan sudah mencapai 29%! (Rp 850.000 / Rp 1.000.000)"
-                                            << int(ToastController::ToastType::warning);
+        QTest::addRow("0.29 is 29, not 28")
+            << 0.29 << "Anggaran Makanan sudah mencapai 29%! (Rp 850.000 / Rp 1.000.000)"
+            << int(ToastController::ToastType::warning);
         QTest::addRow("0.95") << 0.95 << "Anggaran Makanan sudah mencapai 95%! (Rp 850.000 / Rp 1.000.000)"
                               << int(ToastController::ToastType::warning);
         QTest::addRow("over the limit") << 1.0 << "Anggaran Makanan MELAMPAUI BATAS! (Rp 850.000 / Rp 1.000.000)"
@@ -181,7 +206,8 @@ private Q_SLOTS:
         QVERIFY(crossing);
         const QString toast = BudgetWarningToast::of(b.category, crossing->result).message;
         const QString percent = crossing->title.section(QLatin1Char('('), 1).section(QLatin1Char('%'), 0, 0);
-        QVERIFY2(toast.contains(QStringLiteral("mencapai %1%!").arg(percent)), qPrintable(toast + " / " + crossing->title));
+        QVERIFY2(toast.contains(QStringLiteral("mencapai %1%!").arg(percent)),
+                 qPrintable(toast + " / " + crossing->title));
     }
 
     void sheetHeight_data()
@@ -293,7 +319,7 @@ private Q_SLOTS:
         QVERIFY(!h.isChanging());
         QVERIFY(h.isVisited(0));
         QVERIFY(!h.isVisited(1)); // passed through, never settled on
-        h.settled(1); // a swipe
+        h.settled(1);             // a swipe
         QCOMPARE(h.visited(), (QVariantList{2, 0, 1}));
         h.selectTab(7);
         QCOMPARE(h.currentIndex(), 1);

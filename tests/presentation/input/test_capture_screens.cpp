@@ -37,10 +37,26 @@ const QString user = QStringLiteral("u1");
 class NoTaskServices : public BackgroundTaskServices
 {
 public:
-    QCoro::Task<Transaction> parseReceiptImage(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseTextToTransaction(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<Transaction> parseReceiptImage(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
+    QCoro::Task<Transaction> parseReceiptText(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
+    QCoro::Task<Transaction> parseTextToTransaction(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
+    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
     Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
 };
 
@@ -92,8 +108,7 @@ QObject *findObject(QQuickItem *from, const QString &name)
     return nullptr;
 }
 
-template<typename T>
-T *object(QmlScene &s, const char *name)
+template <typename T> T *object(QmlScene &s, const char *name)
 {
     return qobject_cast<T *>(findObject(s.window()->contentItem(), QString::fromLatin1(name)));
 }
@@ -128,9 +143,12 @@ class TestCaptureScreens : public QObject
     }
     qint64 insertCategory(const QString &name, bool expense, const QString &icon, quint32 color)
     {
-        const SqlRow row{{QStringLiteral("user_id"), user},          {QStringLiteral("name"), name},
-                         {QStringLiteral("is_expense"), qint64(expense)}, {QStringLiteral("icon_name"), icon},
-                         {QStringLiteral("color_value"), qint64(color)},  {QStringLiteral("is_synced"), qint64(1)},
+        const SqlRow row{{QStringLiteral("user_id"), user},
+                         {QStringLiteral("name"), name},
+                         {QStringLiteral("is_expense"), qint64(expense)},
+                         {QStringLiteral("icon_name"), icon},
+                         {QStringLiteral("color_value"), qint64(color)},
+                         {QStringLiteral("is_synced"), qint64(1)},
                          {QStringLiteral("is_deleted"), qint64(0)}};
         return TestSupport::wait(
             m_f->db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
@@ -220,7 +238,7 @@ private Q_SLOTS:
         QmlScene::wait(60); // sliding: the AI page is still an empty box
         QVERIFY(!item(*s, "aiTextTab"));
         QTRY_VERIFY(item(*s, "aiTextTab"));
-        QVERIFY(!item(*s, "scanReceiptTab")); // passed through, never settled on
+        QVERIFY(!item(*s, "scanReceiptTab"));     // passed through, never settled on
         QTRY_VERIFY(!item(*s, "manualInputTab")); // out of view: discarded
         s->click(item(*s, "inputHubTab2"));
         QTRY_VERIFY(item(*s, "manualInputTab"));
@@ -387,12 +405,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("type");
         QTest::addRow("warning") << 0.8 << "150000"
-                                 << "Anggaran Makanan sudah mencapai 80%! (Rp 850.000 / Rp 1.000.000)" << "warning";
+                                 << "Anggaran Makanan sudah mencapai 80%! (Rp 850.000 / Rp 1.000.000)"
+                                 << "warning";
         QTest::addRow("0.29") << 0.29 << "150000"
-                              << "Anggaran Makanan sudah mencapai 29%! (Rp 850.000 / Rp 1.000.000)" << "warning";
+                              << "Anggaran Makanan sudah mencapai 29%! (Rp 850.000 / Rp 1.000.000)"
+                              << "warning";
         QTest::addRow("over the limit") << 0.8 << "400000"
-                                        << "Anggaran Makanan MELAMPAUI BATAS! (Rp 1.100.000 / Rp 1.000.000)" << "error";
-        QTest::addRow("no crossing") << 0.6 << "150000" << "Berhasil Disimpan" << "success";
+                                        << "Anggaran Makanan MELAMPAUI BATAS! (Rp 1.100.000 / Rp 1.000.000)"
+                                        << "error";
+        QTest::addRow("no crossing") << 0.6 << "150000"
+                                     << "Berhasil Disimpan"
+                                     << "success";
     }
     void budgetCrossingShowsItsToast()
     {
@@ -448,10 +471,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cause");
         QTest::addColumn<QString>("message");
         QTest::addRow("nobody signed in")
-            << "signedOut" << "Gagal menyimpan: Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi.";
+            << "signedOut"
+            << "Gagal menyimpan: Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi.";
         QTest::addRow("another save running")
-            << "busy" << "Gagal menyimpan: Sedang menyimpan transaksi lain. Coba lagi dalam beberapa detik.";
-        QTest::addRow("failing database") << "database" << "Gagal menyimpan: ";
+            << "busy"
+            << "Gagal menyimpan: Sedang menyimpan transaksi lain. Coba lagi dalam beberapa detik.";
+        QTest::addRow("failing database") << "database"
+                                          << "Gagal menyimpan: ";
     }
     void refusedSaveKeepsTheAmount()
     {
@@ -519,7 +545,8 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, columns);
         auto s = load(width);
-        QMetaObject::invokeMethod(s->root(), "openPicker", Q_ARG(QVariant, true), Q_ARG(QVariant, QStringLiteral("Makanan")));
+        QMetaObject::invokeMethod(s->root(), "openPicker", Q_ARG(QVariant, true),
+                                  Q_ARG(QVariant, QStringLiteral("Makanan")));
         QmlScene::wait(350);
         QQuickItem *grid = item(*s, "categoryPickerGrid");
         QVERIFY(grid);
@@ -571,7 +598,8 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(s->root(), "openPicker", Q_ARG(QVariant, true), Q_ARG(QVariant, QString()));
         QmlScene::wait(350);
         QVERIFY(item(*s, "categoryPickerEmpty")->isVisible());
-        QCOMPARE(item(*s, "categoryPickerEmpty")->property("text").toString(), QStringLiteral("Tidak ada kategori tersedia"));
+        QCOMPARE(item(*s, "categoryPickerEmpty")->property("text").toString(),
+                 QStringLiteral("Tidak ada kategori tersedia"));
         const QString markup = QStringLiteral("<img src=\"http://127.0.0.1:9/x.png\"><b>Kopi</b>");
         insertCategory(markup, true, QStringLiteral("coffee"), 0xFF795548);
         m_sessions->setUser(user);
@@ -595,10 +623,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, desktop);
         WarningRecorder warnings;
-        const qint64 id = m_f->insertTransaction(user, 50000, true, QStringLiteral("Makanan"),
-                                                 QStringLiteral("2025-03-01T02:00:00.000Z"), QStringLiteral("pbrec000000001"));
+        const qint64 id =
+            m_f->insertTransaction(user, 50000, true, QStringLiteral("Makanan"),
+                                   QStringLiteral("2025-03-01T02:00:00.000Z"), QStringLiteral("pbrec000000001"));
         TestSupport::wait(transactions()->loadTransactions());
-        const QString storedDate = m_f->rows(QStringLiteral("SELECT date FROM transactions WHERE id = ?"), {id})[0].value(QStringLiteral("date")).toString();
+        const QString storedDate = m_f->rows(QStringLiteral("SELECT date FROM transactions WHERE id = ?"), {id})[0]
+                                       .value(QStringLiteral("date"))
+                                       .toString();
         auto s = load(desktop ? 1280 : 390);
         QVariantMap map = transactions()->model()->get(0);
         QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, map));
@@ -646,7 +677,8 @@ private Q_SLOTS:
 
     void editRefusals()
     {
-        const qint64 id = m_f->insertTransaction(user, 7, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-01T09:00:00.000"));
+        const qint64 id =
+            m_f->insertTransaction(user, 7, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-01T09:00:00.000"));
         TestSupport::wait(transactions()->loadTransactions());
         auto s = load(390);
         QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, transactions()->model()->get(0)));
@@ -668,11 +700,16 @@ private Q_SLOTS:
         QVERIFY2(toastMessage().startsWith(QStringLiteral("Gagal menyimpan: ")), qPrintable(toastMessage()));
         QCOMPARE(depth(*s), 1);
         QCOMPARE(ctl->amountText(), QStringLiteral("9"));
-        QCOMPARE(m_f->rows(QStringLiteral("SELECT amount FROM transactions WHERE id = ?"), {id})[0].value(QStringLiteral("amount")).toLongLong(), 7);
+        QCOMPARE(m_f->rows(QStringLiteral("SELECT amount FROM transactions WHERE id = ?"), {id})[0]
+                     .value(QStringLiteral("amount"))
+                     .toLongLong(),
+                 7);
         TestSupport::wait(m_f->db->execute(QStringLiteral("DROP TRIGGER no_update")));
         TestSupport::wait(ctl->runSave());
         QTRY_COMPARE(depth(*s), 0);
-        QVERIFY(m_f->rows(QStringLiteral("SELECT note FROM transactions WHERE id = ?"), {id})[0].value(QStringLiteral("note")).isNull());
+        QVERIFY(m_f->rows(QStringLiteral("SELECT note FROM transactions WHERE id = ?"), {id})[0]
+                    .value(QStringLiteral("note"))
+                    .isNull());
     }
 
     void screenshots_data()
@@ -697,7 +734,8 @@ private Q_SLOTS:
         QDir().mkpath(outDir);
         const QString form = width > 800 ? "desktop" : "phone";
         auto shot = [&](QmlScene &s, const QString &what) {
-            QVERIFY(s.window()->grabWindow().save(QStringLiteral("%1/capture-%2-%3-%4.png").arg(outDir, what, form, mode)));
+            QVERIFY(
+                s.window()->grabWindow().save(QStringLiteral("%1/capture-%2-%3-%4.png").arg(outDir, what, form, mode)));
         };
         {
             auto s = load(width);

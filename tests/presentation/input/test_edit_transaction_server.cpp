@@ -21,10 +21,26 @@ const QString password = QStringLiteral("rahasia-123456");
 class NoTaskServices : public BackgroundTaskServices
 {
 public:
-    QCoro::Task<Transaction> parseReceiptImage(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<Transaction> parseTextToTransaction(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
-    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("x")); co_return {}; }
+    QCoro::Task<Transaction> parseReceiptImage(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
+    QCoro::Task<Transaction> parseReceiptText(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
+    QCoro::Task<Transaction> parseTextToTransaction(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
+    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override
+    {
+        throw AppException(QStringLiteral("x"));
+        co_return {};
+    }
     Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
 };
 
@@ -52,9 +68,9 @@ class TestEditTransactionServer : public QObject
     QList<QJsonObject> records(const QString &collection)
     {
         QList<QJsonObject> all;
-        const QJsonObject answer = m_server.request(
-            "GET", QStringLiteral("/api/collections/%1/records?perPage=500").arg(collection), {},
-            m_server.superuserToken());
+        const QJsonObject answer =
+            m_server.request("GET", QStringLiteral("/api/collections/%1/records?perPage=500").arg(collection), {},
+                             m_server.superuserToken());
         for (const QJsonValue &v : answer.value(QStringLiteral("items")).toArray())
             all.append(v.toObject());
         return all;
@@ -81,11 +97,13 @@ private Q_SLOTS:
         app.setUserSessions(&sessions);
         TransactionNotifier *holder = sessions.transactions();
         WAIT_UNTIL(holder->state().isData());
-        TestSupport::wait(holder->addTransaction(Transaction{
-            .amount = 50000, .isExpense = true, .category = QStringLiteral("Makanan"),
-            .date = QDateTime(QDate(2025, 3, 5), QTime(12, 0), Qt::LocalTime)}));
-        WAIT_UNTIL(!holder->state().items.isEmpty() && holder->state().items[0].pbId
-                   && holder->state().items[0].isSynced);
+        TestSupport::wait(
+            holder->addTransaction(Transaction{.amount = 50000,
+                                               .isExpense = true,
+                                               .category = QStringLiteral("Makanan"),
+                                               .date = QDateTime(QDate(2025, 3, 5), QTime(12, 0), Qt::LocalTime)}));
+        WAIT_UNTIL(!holder->state().items.isEmpty() && holder->state().items[0].pbId &&
+                   holder->state().items[0].isSynced);
         const QString pbId = *holder->state().items[0].pbId;
         QCOMPARE(records(QStringLiteral("transactions_sync")).size(), 1);
 

@@ -72,7 +72,11 @@ public:
             throw AppException(QStringLiteral("Gagal"));
         co_return *receiptAnswer;
     }
-    QCoro::Task<Transaction> parseReceiptText(QString) override { throw AppException(QStringLiteral("Gagal")); co_return {}; }
+    QCoro::Task<Transaction> parseReceiptText(QString) override
+    {
+        throw AppException(QStringLiteral("Gagal"));
+        co_return {};
+    }
     QCoro::Task<Transaction> parseTextToTransaction(QString text) override
     {
         sentences << text;
@@ -80,7 +84,11 @@ public:
             throw AppException(QStringLiteral("Gagal"));
         co_return *sentenceAnswer;
     }
-    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { throw AppException(QStringLiteral("Gagal")); co_return {}; }
+    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override
+    {
+        throw AppException(QStringLiteral("Gagal"));
+        co_return {};
+    }
     Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
 };
 
@@ -103,7 +111,9 @@ public:
 
 Transaction proposal(qint64 amount, const QString &category, bool expense = true)
 {
-    return Transaction{.amount = amount, .isExpense = expense, .category = category,
+    return Transaction{.amount = amount,
+                       .isExpense = expense,
+                       .category = category,
                        .date = QDateTime(QDate(2025, 3, 4), QTime(9, 41, 27), Qt::LocalTime),
                        .note = QStringLiteral("Kopi <b>susu</b>")};
 }
@@ -139,14 +149,10 @@ class TestProposalScreens : public QObject
         QmlScene::wait(100);
         return s;
     }
-    static QQuickItem *item(QmlScene &s, const QString &name)
-    {
-        return findItem(s.window()->contentItem(), name);
-    }
+    static QQuickItem *item(QmlScene &s, const QString &name) { return findItem(s.window()->contentItem(), name); }
     static int depth(QmlScene &s) { return s.root()->property("depth").toInt(); }
     static bool hubOpen(QmlScene &s) { return s.root()->property("hubOpen").toBool(); }
-    template<typename T>
-    static T *controllerIn(QQuickItem *holder, const char *name)
+    template <typename T> static T *controllerIn(QQuickItem *holder, const char *name)
     {
         return holder ? holder->findChild<T *>(QString::fromLatin1(name)) : nullptr;
     }
@@ -261,11 +267,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("words");
         QTest::addColumn<QString>("end");
         QTest::addColumn<bool>("submits");
-        QTest::addRow("stop button") << "Gajian masuk 5 juta" << "stop" << true;
-        QTest::addRow("done") << "Gajian masuk 5 juta" << "done" << true;
-        QTest::addRow("notListening") << "Gajian masuk 5 juta" << "notListening" << true;
-        QTest::addRow("stop, nothing recognised") << "" << "stop" << false;
-        QTest::addRow("error keeps the words") << "Makan bakso" << "error" << false;
+        QTest::addRow("stop button") << "Gajian masuk 5 juta"
+                                     << "stop" << true;
+        QTest::addRow("done") << "Gajian masuk 5 juta"
+                              << "done" << true;
+        QTest::addRow("notListening") << "Gajian masuk 5 juta"
+                                      << "notListening" << true;
+        QTest::addRow("stop, nothing recognised") << ""
+                                                  << "stop" << false;
+        QTest::addRow("error keeps the words") << "Makan bakso"
+                                               << "error" << false;
     }
     void dictationEnds()
     {
@@ -286,9 +297,9 @@ private Q_SLOTS:
         QCOMPARE(ctl.soundLevel(), 7.5);
 
         LogCapture log;
-        if (end == QLatin1String("stop"))
+        if (end == QStringLiteral("stop"))
             ctl.stopAndSubmit();
-        else if (end == QLatin1String("error"))
+        else if (end == QStringLiteral("error"))
             m_speech.error(session, QStringLiteral("error_no_match"));
         else
             m_speech.status(session, end);
@@ -300,9 +311,9 @@ private Q_SLOTS:
         QmlScene::wait(300);
         QCOMPARE(submitted.count(), submits ? 1 : 0);
         QCOMPARE(ctl.text(), words);
-        if (end == QLatin1String("error"))
+        if (end == QStringLiteral("error"))
             QVERIFY(log.count(QStringLiteral("Speech error: error_no_match")));
-        else if (end != QLatin1String("stop"))
+        else if (end != QStringLiteral("stop"))
             QVERIFY(log.count(QStringLiteral("Speech status: ") + end));
     }
 
@@ -358,7 +369,8 @@ private Q_SLOTS:
         TestSupport::wait(ctl.startListening());
         SpeechRecognizer::setInstance(&m_speech);
         QVERIFY(!ctl.isListening());
-        QCOMPARE(toastMessage(), QStringLiteral("Izin mikrofon/speech ditolak atau tidak didukung pada perangkat ini."));
+        QCOMPARE(toastMessage(),
+                 QStringLiteral("Izin mikrofon/speech ditolak atau tidak didukung pada perangkat ini."));
         QCOMPARE(toastType(), QStringLiteral("error"));
     }
 
@@ -382,9 +394,9 @@ private Q_SLOTS:
         QFETCH(bool, tabGone);
         QFETCH(bool, starts);
         const QString path = picture(QStringLiteral("struk.jpg"));
-        if (answer == QLatin1String("file"))
+        if (answer == QStringLiteral("file"))
             m_picker.answers << FakeImagePicker::Answer::file(path);
-        else if (answer == QLatin1String("fail"))
+        else if (answer == QStringLiteral("fail"))
             m_picker.answers << FakeImagePicker::Answer::failing(QStringLiteral("Galeri tidak bisa dibuka"));
         else
             m_picker.answers << FakeImagePicker::Answer::cancelled();
@@ -404,7 +416,7 @@ private Q_SLOTS:
         QCOMPARE(tasks()->count(), starts ? 1 : 0);
         if (ctl)
             QCOMPARE(handed.count(), starts ? 1 : 0);
-        if (answer == QLatin1String("fail")) {
+        if (answer == QStringLiteral("fail")) {
             QCOMPARE(toastMessage(), QStringLiteral("Galeri tidak bisa dibuka"));
             QCOMPARE(toastType(), QStringLiteral("error"));
         }
@@ -427,7 +439,8 @@ private Q_SLOTS:
         QTest::addRow("netto") << "Berat bersih NETTO 1,000 gram sekali" << true;
         QTest::addRow("no total word") << "Kopi susu 2x Rp 25.000 terima kasih" << false;
         // Digits of another script are no \d, letters of another script no \b.
-        QTest::addRow("arabic-indic digits") << QStringLiteral("Kopi susu 2x Total \u0662\u0665\u0660\u0660\u0660 terima kasih") << false;
+        QTest::addRow("arabic-indic digits")
+            << QStringLiteral("Kopi susu 2x Total \u0662\u0665\u0660\u0660\u0660 terima kasih") << false;
         QTest::addRow("total inside a word") << QStringLiteral("Kopi susu 2x \u00e9total 25.000 terima kasih") << true;
     }
     void preScanRule()
@@ -466,7 +479,7 @@ private Q_SLOTS:
         QCOMPARE(ctl.isAutoDetecting(), handOvers == 0);
         for (const QString &p : std::as_const(m_text.paths)) {
             QVERIFY2(!QFile::exists(p), qPrintable(p));
-            QVERIFY(QFileInfo(p).fileName().startsWith(QLatin1String("cap_")));
+            QVERIFY(QFileInfo(p).fileName().startsWith(QStringLiteral("cap_")));
             QCOMPARE(QFileInfo(p).absolutePath(), QDir(BackgroundTaskNotifier::appTempFolder()).absolutePath());
         }
         QCOMPARE(tasks()->count(), handOvers);
@@ -491,7 +504,8 @@ private Q_SLOTS:
         // The second check's picture succeeds, the final one is refused.
         m_camera->failNextCaptures = 0;
         QObject::connect(&ctl, &CameraScannerController::stateChanged, &ctl, [&] {
-            if (ctl.statusText() == QLatin1String("Mengambil foto resolusi tinggi...") && m_camera->captureError != "x") {
+            if (ctl.statusText() == QStringLiteral("Mengambil foto resolusi tinggi...") &&
+                m_camera->captureError != "x") {
                 m_camera->failNextCaptures = 1;
                 m_camera->captureError = QStringLiteral("x");
             }
@@ -593,14 +607,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::addRow("a letter") << "1.500a" << "1.500";
-        QTest::addRow("2 between 1 and 5") << "12.500" << "12.500";
-        QTest::addRow("pasted decimal comma") << "Rp 1.500.000,50" << "150.000.050";
-        QTest::addRow("007") << "007" << "7";
-        QTest::addRow("a single 0") << "0" << "0";
-        QTest::addRow("all deleted") << "" << "";
-        QTest::addRow("19 digits fit") << "9223372036854775807" << "9.223.372.036.854.775.807";
-        QTest::addRow("20 digits") << "12345678901234567890" << "0";
+        QTest::addRow("a letter") << "1.500a"
+                                  << "1.500";
+        QTest::addRow("2 between 1 and 5") << "12.500"
+                                           << "12.500";
+        QTest::addRow("pasted decimal comma") << "Rp 1.500.000,50"
+                                              << "150.000.050";
+        QTest::addRow("007") << "007"
+                             << "7";
+        QTest::addRow("a single 0") << "0"
+                                    << "0";
+        QTest::addRow("all deleted") << ""
+                                     << "";
+        QTest::addRow("19 digits fit") << "9223372036854775807"
+                                       << "9.223.372.036.854.775.807";
+        QTest::addRow("20 digits") << "12345678901234567890"
+                                   << "0";
     }
     void amountFormatter()
     {
@@ -617,12 +639,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("digits");
-        QTest::addRow("blank") << "   " << "Masukkan nominal" << "";
-        QTest::addRow("zero") << "0" << "Nominal harus > 0" << "";
-        QTest::addRow("no digits") << "abc" << "Nominal harus > 0" << "";
-        QTest::addRow("too many digits") << "12.345.678.901.234.567.890" << "Nominal harus > 0" << "";
-        QTest::addRow("grouped") << "1.500.000" << "" << "1500000";
-        QTest::addRow("largest") << "9.223.372.036.854.775.807" << "" << "9223372036854775807";
+        QTest::addRow("blank") << "   "
+                               << "Masukkan nominal"
+                               << "";
+        QTest::addRow("zero") << "0"
+                              << "Nominal harus > 0"
+                              << "";
+        QTest::addRow("no digits") << "abc"
+                                   << "Nominal harus > 0"
+                                   << "";
+        QTest::addRow("too many digits") << "12.345.678.901.234.567.890"
+                                         << "Nominal harus > 0"
+                                         << "";
+        QTest::addRow("grouped") << "1.500.000"
+                                 << ""
+                                 << "1500000";
+        QTest::addRow("largest") << "9.223.372.036.854.775.807"
+                                 << ""
+                                 << "9223372036854775807";
     }
     void amountValidator()
     {
@@ -689,9 +723,12 @@ private Q_SLOTS:
     void workingCopy()
     {
         TransactionConfirmationController ctl;
-        ctl.setTransaction({{"amount", 9007199254740993.0}, {"amountText", "9007199254740993"},
-                            {"isExpense", false}, {"category", "Gaji"},
-                            {"date", QDateTime(QDate(2025, 3, 4), QTime(9, 41))}, {"note", QVariant()}});
+        ctl.setTransaction({{"amount", 9007199254740993.0},
+                            {"amountText", "9007199254740993"},
+                            {"isExpense", false},
+                            {"category", "Gaji"},
+                            {"date", QDateTime(QDate(2025, 3, 4), QTime(9, 41))},
+                            {"note", QVariant()}});
         QCOMPARE(ctl.amount(), Q_INT64_C(9007199254740993));
         QVERIFY(!ctl.isExpense());
         QCOMPARE(ctl.noteDisplay(), QStringLiteral("(Tambah catatan)"));
@@ -718,11 +755,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("message");
         QTest::addRow("70 to 85 percent") << qint64(700000) << qint64(150000) << "warning"
-                                    << "Anggaran Makanan sudah mencapai 80%! (Rp 850.000 / Rp 1.000.000)";
+                                          << "Anggaran Makanan sudah mencapai 80%! (Rp 850.000 / Rp 1.000.000)";
         QTest::addRow("95 to 120 percent") << qint64(950000) << qint64(250000) << "error"
-                                     << "Anggaran Makanan MELAMPAUI BATAS! (Rp 1.200.000 / Rp 1.000.000)";
+                                           << "Anggaran Makanan MELAMPAUI BATAS! (Rp 1.200.000 / Rp 1.000.000)";
         QTest::addRow("110 to 130 percent") << qint64(1100000) << qint64(200000) << "success"
-                                      << "Transaksi berhasil disimpan";
+                                            << "Transaksi berhasil disimpan";
     }
     void saveBudgetOutcomes()
     {
@@ -749,14 +786,15 @@ private Q_SLOTS:
         QCOMPARE(toastType(), type);
         LocalNotificationService::setInstance(nullptr);
         QCOMPARE(log.count(QStringLiteral("Failed to show budget warning local notification: ")),
-                 type == QLatin1String("success") ? 0 : 1);
+                 type == QStringLiteral("success") ? 0 : 1);
         const QList<SqlRow> rows = storedRows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.last().value(QStringLiteral("amount")).toLongLong(), amount);
         QCOMPARE(rows.last().value(QStringLiteral("note")).toString(), QStringLiteral("Kopi <b>susu</b>"));
         const QList<AppNotification> &notes = m_sessions->notifications()->notifications();
         QCOMPARE(notes.constFirst().title, QStringLiteral("Pengeluaran Dicatat"));
-        QCOMPARE(notes.constFirst().body, QStringLiteral("-") + CurrencyFormat::full(amount) + QStringLiteral(" \u2022 Makanan"));
+        QCOMPARE(notes.constFirst().body,
+                 QStringLiteral("-") + CurrencyFormat::full(amount) + QStringLiteral(" \u2022 Makanan"));
     }
 
     // Bad proposals and refused saves: a toast, the sheet open, nothing stored.
@@ -767,8 +805,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addRow("zero") << qint64(0) << false << "Nominal harus lebih dari 0";
         QTest::addRow("negative") << qint64(-5) << false << "Nominal harus lebih dari 0";
-        QTest::addRow("another save runs") << qint64(25000) << true
-                                           << "Gagal menyimpan: Sedang menyimpan transaksi lain. Coba lagi dalam beberapa detik.";
+        QTest::addRow("another save runs")
+            << qint64(25000) << true
+            << "Gagal menyimpan: Sedang menyimpan transaksi lain. Coba lagi dalam beberapa detik.";
     }
     void refusedSaves()
     {
@@ -849,7 +888,10 @@ private Q_SLOTS:
         const QList<SqlRow> rows = storedRows();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.constFirst().value(QStringLiteral("amount")).toLongLong(), 75000);
-        QVERIFY(rows.constFirst().value(QStringLiteral("date")).toString().startsWith(QLatin1String("2025-03-01T09:41:00")));
+        QVERIFY(rows.constFirst()
+                    .value(QStringLiteral("date"))
+                    .toString()
+                    .startsWith(QStringLiteral("2025-03-01T09:41:00")));
         QCOMPARE(toastMessage(), QStringLiteral("Transaksi berhasil disimpan"));
     }
 
@@ -980,7 +1022,8 @@ private Q_SLOTS:
         const QString form = width > 800 ? "desktop" : "phone";
         auto shot = [&](QmlScene &s, const QString &what) {
             QmlScene::wait(450);
-            QVERIFY(Screenshots::save(s.window()->grabWindow(), QStringLiteral("proposals-%1-%2-%3").arg(what, form, mode)));
+            QVERIFY(Screenshots::save(s.window()->grabWindow(),
+                                      QStringLiteral("proposals-%1-%2-%3").arg(what, form, mode)));
         };
         auto s = load(width);
         openHubOnTab(*s, 0);
@@ -1015,7 +1058,8 @@ private Q_SLOTS:
                                                                     "confirmationController");
         QVERIFY(ctl);
         ctl->save();
-        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("proposals-sheet-saving-%1-%2").arg(form, mode)));
+        QVERIFY(Screenshots::save(s->window()->grabWindow(),
+                                  QStringLiteral("proposals-sheet-saving-%1-%2").arg(form, mode)));
         WAIT_UNTIL(!item(*s, "transactionConfirmationSheet"));
     }
 

@@ -48,7 +48,9 @@ AppNavigator {
 
 PendingTransaction proposal(const QString &id, const QString &category, qint64 amount)
 {
-    Transaction t{.amount = amount, .isExpense = true, .category = category,
+    Transaction t{.amount = amount,
+                  .isExpense = true,
+                  .category = category,
                   .date = QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::LocalTime)};
     return PendingTransaction{id, t, std::nullopt};
 }
@@ -127,10 +129,11 @@ private Q_SLOTS:
             return FakeHttpResponse(503, "{}"); // the session check keeps the stored login
         });
         m_core = PbCore::createInMemory(QUrl(m_backendServer.baseUrl()), &m_nam);
-        m_core->authStore()->save(TestSupport::longLivedToken(),
-                                  QJsonObject{{"id", "user-1"}, {"email", "sari.wulandari@example.com"},
-                                              {"name", "Sari Wulandari"}, {"avatar", ""},
-                                              {"collectionName", "users"}});
+        m_core->authStore()->save(TestSupport::longLivedToken(), QJsonObject{{"id", "user-1"},
+                                                                             {"email", "sari.wulandari@example.com"},
+                                                                             {"name", "Sari Wulandari"},
+                                                                             {"avatar", ""},
+                                                                             {"collectionName", "users"}});
         m_backend = std::make_unique<PocketbaseService>(m_core.get());
 
         m_app = std::make_unique<App>(nullptr);
@@ -141,8 +144,7 @@ private Q_SLOTS:
         SyncCycles::Hooks hooks;
         hooks.currentUserId = [this] { return m_auth->userId(); };
         m_cycles = std::make_unique<SyncCycles>(nullptr, nullptr, std::move(hooks));
-        connect(m_cycles.get(), &SyncCycles::cycleFinished, this,
-                [this](SyncCycles::Origins o) { m_cyclesRun << o; });
+        connect(m_cycles.get(), &SyncCycles::cycleFinished, this, [this](SyncCycles::Origins o) { m_cyclesRun << o; });
         m_app->setSyncCycles(m_cycles.get());
         m_lifecycle = std::make_unique<AppLifecycle>();
         m_app->setAppLifecycle(m_lifecycle.get());
@@ -269,8 +271,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("host");
-        QTest::addRow("desktop: dialog") << 1280 << "sideBarNewTransaction" << "inputHubDialog";
-        QTest::addRow("phone: sheet") << 390 << "phoneCentreButton" << "draggableInputSheet";
+        QTest::addRow("desktop: dialog") << 1280 << "sideBarNewTransaction"
+                                         << "inputHubDialog";
+        QTest::addRow("phone: sheet") << 390 << "phoneCentreButton"
+                                      << "draggableInputSheet";
     }
     void inputHubOpensInTheFormsHost()
     {

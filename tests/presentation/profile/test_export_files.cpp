@@ -21,8 +21,9 @@ QDateTime utc(int y, int m, int d, int h, int min)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC);
 }
-Transaction tx(qint64 id, const QDateTime &date, bool expense = true, const QString &category = QStringLiteral("Makanan"),
-               const std::optional<QString> &note = {}, qint64 amount = 1000)
+Transaction tx(qint64 id, const QDateTime &date, bool expense = true,
+               const QString &category = QStringLiteral("Makanan"), const std::optional<QString> &note = {},
+               qint64 amount = 1000)
 {
     Transaction t;
     t.id = id;
@@ -58,22 +59,33 @@ private Q_SLOTS:
         QTest::addColumn<QDateTime>("date");
         QTest::addColumn<bool>("kept");
         const QDateTime first = local(2025, 3, 1, 0, 5);
-        QTest::addRow("this month on the 1st: same day") << period("THIS_MONTH") << first << local(2025, 3, 1, 0, 1) << true;
-        QTest::addRow("this month on the 1st: later day") << period("THIS_MONTH") << first << local(2025, 3, 31, 23, 59) << true;
-        QTest::addRow("this month on the 1st: last month") << period("THIS_MONTH") << first << local(2025, 2, 28, 23, 59) << false;
-        QTest::addRow("this month: UTC row of the local 1st") << period("THIS_MONTH") << first << utc(2025, 2, 28, 17, 30) << true;
-        QTest::addRow("this month: UTC row of the local 28 Feb") << period("THIS_MONTH") << first << utc(2025, 2, 28, 16, 30) << false;
-        QTest::addRow("last 30 days: next week") << period("LAST_30_DAYS") << local(2025, 3, 5, 12) << local(2025, 3, 12) << true;
-        QTest::addRow("last 30 days: exactly 30 days") << period("LAST_30_DAYS") << local(2025, 3, 31, 12) << local(2025, 3, 1, 12) << true;
-        QTest::addRow("last 30 days: one minute more") << period("LAST_30_DAYS") << local(2025, 3, 31, 12) << local(2025, 3, 1, 11, 59) << false;
+        QTest::addRow("this month on the 1st: same day")
+            << period("THIS_MONTH") << first << local(2025, 3, 1, 0, 1) << true;
+        QTest::addRow("this month on the 1st: later day")
+            << period("THIS_MONTH") << first << local(2025, 3, 31, 23, 59) << true;
+        QTest::addRow("this month on the 1st: last month")
+            << period("THIS_MONTH") << first << local(2025, 2, 28, 23, 59) << false;
+        QTest::addRow("this month: UTC row of the local 1st")
+            << period("THIS_MONTH") << first << utc(2025, 2, 28, 17, 30) << true;
+        QTest::addRow("this month: UTC row of the local 28 Feb")
+            << period("THIS_MONTH") << first << utc(2025, 2, 28, 16, 30) << false;
+        QTest::addRow("last 30 days: next week")
+            << period("LAST_30_DAYS") << local(2025, 3, 5, 12) << local(2025, 3, 12) << true;
+        QTest::addRow("last 30 days: exactly 30 days")
+            << period("LAST_30_DAYS") << local(2025, 3, 31, 12) << local(2025, 3, 1, 12) << true;
+        QTest::addRow("last 30 days: one minute more")
+            << period("LAST_30_DAYS") << local(2025, 3, 31, 12) << local(2025, 3, 1, 11, 59) << false;
         const QDate s(2025, 3, 1), e(2025, 3, 3);
         QTest::addRow("custom: first instant") << period("CUSTOM", s, e) << first << local(2025, 3, 1, 0, 0) << true;
         QTest::addRow("custom: before it") << period("CUSTOM", s, e) << first << local(2025, 2, 28, 23, 59) << false;
         QTest::addRow("custom: 3 March 23:59") << period("CUSTOM", s, e) << first << local(2025, 3, 3, 23, 59) << true;
-        QTest::addRow("custom: 4 March 00:00 is outside") << period("CUSTOM", s, e) << first << local(2025, 3, 4, 0, 0) << false;
+        QTest::addRow("custom: 4 March 00:00 is outside")
+            << period("CUSTOM", s, e) << first << local(2025, 3, 4, 0, 0) << false;
         QTest::addRow("custom: 4 March 00:01") << period("CUSTOM", s, e) << first << local(2025, 3, 4, 0, 1) << false;
-        QTest::addRow("custom: UTC 3 March 16:59 (local 23:59)") << period("CUSTOM", s, e) << first << utc(2025, 3, 3, 16, 59) << true;
-        QTest::addRow("custom: UTC 3 March 17:00 (local 4 March)") << period("CUSTOM", s, e) << first << utc(2025, 3, 3, 17, 0) << false;
+        QTest::addRow("custom: UTC 3 March 16:59 (local 23:59)")
+            << period("CUSTOM", s, e) << first << utc(2025, 3, 3, 16, 59) << true;
+        QTest::addRow("custom: UTC 3 March 17:00 (local 4 March)")
+            << period("CUSTOM", s, e) << first << utc(2025, 3, 3, 17, 0) << false;
         QTest::addRow("custom without dates") << period("CUSTOM") << first << local(2001, 1, 1) << true;
         QTest::addRow("custom start only") << period("CUSTOM", s) << first << local(2030, 1, 1) << true;
         QTest::addRow("all") << period("ALL") << first << local(2001, 1, 1) << true;
@@ -117,11 +129,14 @@ private Q_SLOTS:
     // only in the transactions; an empty name is "Lainnya".
     void categoryOptions()
     {
-        const QList<Category> cats{{.id = 1, .name = "Makanan"}, {.id = 2, .name = "Tagihan"},
+        const QList<Category> cats{{.id = 1, .name = "Makanan"},
+                                   {.id = 2, .name = "Tagihan"},
                                    {.id = 3, .name = "Lainnya", .isExpense = true},
-                                   {.id = 4, .name = "Lainnya", .isExpense = false}, {.id = 5, .name = "Gaji, Bonus"}};
-        const QList<Transaction> list{tx(1, local(2025, 3, 1), true, "Hadiah"), tx(2, local(2025, 3, 1), true, "Makanan"),
-                                      tx(3, local(2025, 3, 1), true, ""), tx(4, local(2025, 3, 1), true, "Hadiah"),
+                                   {.id = 4, .name = "Lainnya", .isExpense = false},
+                                   {.id = 5, .name = "Gaji, Bonus"}};
+        const QList<Transaction> list{tx(1, local(2025, 3, 1), true, "Hadiah"),
+                                      tx(2, local(2025, 3, 1), true, "Makanan"), tx(3, local(2025, 3, 1), true, ""),
+                                      tx(4, local(2025, 3, 1), true, "Hadiah"),
                                       tx(5, local(2025, 3, 1), true, "Zakat")};
         QCOMPARE(ExportFiles::categoryOptions(cats, list),
                  (QStringList{"Makanan", "Tagihan", "Lainnya", "Gaji, Bonus", "Hadiah", "Zakat"}));
@@ -132,20 +147,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("cell");
-        QTest::addRow("formula") << "=SUM(A1)" << "'=SUM(A1)";
-        QTest::addRow("phone number") << "+6281234" << "'+6281234";
-        QTest::addRow("minus") << "-5" << "'-5";
-        QTest::addRow("at") << "@x" << "'@x";
-        QTest::addRow("leading tab") << "\tx" << "'\tx";
-        QTest::addRow("comma") << "a,b" << "\"a,b\"";
-        QTest::addRow("double quote") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
-        QTest::addRow("formula with comma") << "=A1,B1" << "\"'=A1,B1\"";
-        QTest::addRow("CR") << "a\rb" << "a b";
-        QTest::addRow("LF") << "a\nb" << "a b";
-        QTest::addRow("CRLF is one space") << "a\r\nb" << "a b";
-        QTest::addRow("emoji") << "kopi \u2615\U0001F600" << "kopi \u2615\U0001F600";
-        QTest::addRow("minus after a break stays") << "a\n-5" << "a -5";
-        QTest::addRow("empty") << "" << "";
+        QTest::addRow("formula") << "=SUM(A1)"
+                                 << "'=SUM(A1)";
+        QTest::addRow("phone number") << "+6281234"
+                                      << "'+6281234";
+        QTest::addRow("minus") << "-5"
+                               << "'-5";
+        QTest::addRow("at") << "@x"
+                            << "'@x";
+        QTest::addRow("leading tab") << "\tx"
+                                     << "'\tx";
+        QTest::addRow("comma") << "a,b"
+                               << "\"a,b\"";
+        QTest::addRow("double quote") << "say \"hi\""
+                                      << "\"say \"\"hi\"\"\"";
+        QTest::addRow("formula with comma") << "=A1,B1"
+                                            << "\"'=A1,B1\"";
+        QTest::addRow("CR") << "a\rb"
+                            << "a b";
+        QTest::addRow("LF") << "a\nb"
+                            << "a b";
+        QTest::addRow("CRLF is one space") << "a\r\nb"
+                                           << "a b";
+        QTest::addRow("emoji") << "kopi \u2615\U0001F600"
+                               << "kopi \u2615\U0001F600";
+        QTest::addRow("minus after a break stays") << "a\n-5"
+                                                   << "a -5";
+        QTest::addRow("empty") << ""
+                               << "";
     }
     void csvCells()
     {
@@ -170,10 +199,11 @@ private Q_SLOTS:
 
     void jsonRows()
     {
-        Transaction unsaved = tx(0, utc(2025, 3, 4, 20, 15), false, "Gaji", QStringLiteral("tab\there \"q\" \\ \n\U0001F600"), 7500000);
+        Transaction unsaved =
+            tx(0, utc(2025, 3, 4, 20, 15), false, "Gaji", QStringLiteral("tab\there \"q\" \\ \n\U0001F600"), 7500000);
         unsaved.id.reset();
-        const QList<Transaction> list{tx(7, local(2025, 3, 5, 14, 30), true, "Makanan", QStringLiteral("nasi, ayam\r\nteh"), 50000),
-                                      unsaved};
+        const QList<Transaction> list{
+            tx(7, local(2025, 3, 5, 14, 30), true, "Makanan", QStringLiteral("nasi, ayam\r\nteh"), 50000), unsaved};
         const QByteArray expected = "[\n"
                                     "  {\n"
                                     "    \"id\": 7,\n"
@@ -224,7 +254,8 @@ private Q_SLOTS:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("second\n"));
-        struct stat st {};
+        struct stat st
+        {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
         QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);

@@ -25,9 +25,9 @@
 
 #include <sys/stat.h>
 
+using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
-using QmlTestSupport::findItem;
 
 namespace {
 const QString user = QStringLiteral("u1");
@@ -70,9 +70,12 @@ class TestExportPage : public QObject
     }
     qint64 insertCategory(const QString &name, bool expense)
     {
-        const SqlRow row{{QStringLiteral("user_id"), user},          {QStringLiteral("name"), name},
-                         {QStringLiteral("is_expense"), qint64(expense)}, {QStringLiteral("icon_name"), QStringLiteral("circle")},
-                         {QStringLiteral("color_value"), qint64(0xFF64748B)},  {QStringLiteral("is_synced"), qint64(1)},
+        const SqlRow row{{QStringLiteral("user_id"), user},
+                         {QStringLiteral("name"), name},
+                         {QStringLiteral("is_expense"), qint64(expense)},
+                         {QStringLiteral("icon_name"), QStringLiteral("circle")},
+                         {QStringLiteral("color_value"), qint64(0xFF64748B)},
+                         {QStringLiteral("is_synced"), qint64(1)},
                          {QStringLiteral("is_deleted"), qint64(0)}};
         return TestSupport::wait(
             m_f->db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
@@ -98,8 +101,10 @@ private Q_SLOTS:
         insertCategory(QStringLiteral("Tagihan"), true);
         insertCategory(QStringLiteral("Gaji"), false);
         m_f->insertTransaction(user, 50000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-04T12:00:00.000"));
-        m_f->insertTransaction(user, 120000, true, QStringLiteral("Tagihan"), QStringLiteral("2025-03-03T08:00:00.000"));
-        m_f->insertTransaction(user, 7500000, false, QStringLiteral("Gaji"), QStringLiteral("2025-02-28T20:00:00.000Z"));
+        m_f->insertTransaction(user, 120000, true, QStringLiteral("Tagihan"),
+                               QStringLiteral("2025-03-03T08:00:00.000"));
+        m_f->insertTransaction(user, 7500000, false, QStringLiteral("Gaji"),
+                               QStringLiteral("2025-02-28T20:00:00.000Z"));
         m_app = std::make_unique<App>(nullptr);
         m_sessions = std::make_unique<UserSessionManager>(
             UserDataServices{m_f->db.get(), m_f->sync.get(), m_f->realtime.get()}, std::make_unique<NoTaskServices>());
@@ -145,7 +150,8 @@ private Q_SLOTS:
         QCOMPARE(call.content, QByteArray("Tanggal,Tipe,Kategori,Nominal,Catatan\n"
                                           "2025-03-04 12:00,Pengeluaran,Makanan,50000,\n"
                                           "2025-03-03 08:00,Pengeluaran,Tagihan,120000,\n"));
-        struct stat st {};
+        struct stat st
+        {};
         QCOMPARE(::stat(QFile::encodeName(call.path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
 
@@ -155,7 +161,8 @@ private Q_SLOTS:
         QCOMPARE(m_share.calls.at(1).path, call.path);
         QFile f(call.path);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("Tanggal,Tipe,Kategori,Nominal,Catatan\n2025-03-04 12:00,Pengeluaran,Makanan,50000,\n"));
+        QCOMPARE(f.readAll(),
+                 QByteArray("Tanggal,Tipe,Kategori,Nominal,Catatan\n2025-03-04 12:00,Pengeluaran,Makanan,50000,\n"));
         QCOMPARE(QDir(QFileInfo(call.path).path()).entryList(QDir::Files).size(), 1);
         QVERIFY(!ToastController::instance()->isVisible());
 
@@ -238,9 +245,11 @@ private Q_SLOTS:
         auto s = open();
         ExportDataController *c = controller(*s);
         c->setPeriod(QStringLiteral("CUSTOM"));
-        QCOMPARE(item(*s, "exportCustomRangeText")->property("text").toString(), QStringLiteral("Pilih rentang tanggal kustom"));
+        QCOMPARE(item(*s, "exportCustomRangeText")->property("text").toString(),
+                 QStringLiteral("Pilih rentang tanggal kustom"));
         c->setCustomRange(QDate(2025, 3, 3).startOfDay(), QDate(2025, 3, 3).startOfDay());
-        QCOMPARE(item(*s, "exportCustomRangeText")->property("text").toString(), QStringLiteral("03/03/2025 - 03/03/2025"));
+        QCOMPARE(item(*s, "exportCustomRangeText")->property("text").toString(),
+                 QStringLiteral("03/03/2025 - 03/03/2025"));
         QCOMPARE(c->count(), 1);
         QmlScene::wait(200); // the box is laid out
         s->click(item(*s, "exportCustomRange"));

@@ -77,7 +77,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, isExpense);
         QFETCH(QString, error);
-        const QList<Category> existing{category(QStringLiteral("Makanan"), true), category(QStringLiteral("Gaji"), false),
+        const QList<Category> existing{category(QStringLiteral("Makanan"), true),
+                                       category(QStringLiteral("Gaji"), false),
                                        category(QStringLiteral("Lainnya"), true)};
         QCOMPARE(CategoryManagementController::nameError(name, isExpense, existing), error);
     }
@@ -162,11 +163,11 @@ private Q_SLOTS:
         LinkOpener::setInstance(&opener);
         HelpSupportController help;
         AboutController about;
-        if (action == QLatin1String("email"))
+        if (action == QStringLiteral("email"))
             help.launchEmail();
-        else if (action == QLatin1String("website"))
+        else if (action == QStringLiteral("website"))
             help.launchWebsite();
-        else if (action == QLatin1String("privacy"))
+        else if (action == QStringLiteral("privacy"))
             about.launchUrl(QStringLiteral("/privacy-policy"));
         else
             about.launchUrl(QStringLiteral("/terms"));
@@ -259,7 +260,8 @@ private Q_SLOTS:
             TestSupport::wait(f.db->run(std::move(job)));
         }
         const std::optional<QString> failure = TestSupport::wait(holder.clearHistory());
-        const qint64 stored = f.rows(QStringLiteral("SELECT COUNT(*) AS n FROM chat_messages"))[0].value(u"n").toLongLong();
+        const qint64 stored =
+            f.rows(QStringLiteral("SELECT COUNT(*) AS n FROM chat_messages"))[0].value(u"n").toLongLong();
         if (failing) {
             QVERIFY(failure);
             QVERIFY2(failure->contains(QStringLiteral("disk penuh")), qPrintable(*failure));
@@ -296,16 +298,21 @@ private Q_SLOTS:
         QCOMPARE(published.count(), 1);
         QVERIFY(holder.state().isData());
         QVERIFY(holder.state().items.isEmpty());
-        const QList<SqlRow> mine = f.rows(QStringLiteral("SELECT is_deleted, is_synced FROM transactions WHERE user_id = ?"),
-                                          {kUser});
+        const QList<SqlRow> mine =
+            f.rows(QStringLiteral("SELECT is_deleted, is_synced FROM transactions WHERE user_id = ?"), {kUser});
         QCOMPARE(mine.size(), 3);
         for (const SqlRow &r : mine) {
             QCOMPARE(r.value(u"is_deleted").toLongLong(), 1);
             QCOMPARE(r.value(u"is_synced").toLongLong(), 0);
         }
         QCOMPARE(f.rows(QStringLiteral("SELECT is_deleted FROM transactions WHERE user_id = 'u2'"))[0]
-                     .value(u"is_deleted").toLongLong(), 0);
-        QCOMPARE(f.rows(QStringLiteral("SELECT COUNT(*) AS n FROM budgets WHERE is_deleted = 0"))[0].value(u"n").toLongLong(), 1);
+                     .value(u"is_deleted")
+                     .toLongLong(),
+                 0);
+        QCOMPARE(f.rows(QStringLiteral("SELECT COUNT(*) AS n FROM budgets WHERE is_deleted = 0"))[0]
+                     .value(u"n")
+                     .toLongLong(),
+                 1);
     }
 
     void resetFailureDeletesNothing()
@@ -325,13 +332,16 @@ private Q_SLOTS:
         try {
             TestSupport::wait(holder.resetAllTransactions());
         } catch (const std::exception &e) {
-            raised = QString::fromUtf8(e.what()).contains(QStringLiteral("disk penuh"))
-                     || Errors::displayText(e).contains(QStringLiteral("disk penuh"));
+            raised = QString::fromUtf8(e.what()).contains(QStringLiteral("disk penuh")) ||
+                     Errors::displayText(e).contains(QStringLiteral("disk penuh"));
         }
         QVERIFY(raised);
         QCOMPARE(holder.state().items.size(), 2);
         QVERIFY(!holder.isSaving());
-        QCOMPARE(f.rows(QStringLiteral("SELECT COUNT(*) AS n FROM transactions WHERE is_deleted = 0"))[0].value(u"n").toLongLong(), 2);
+        QCOMPARE(f.rows(QStringLiteral("SELECT COUNT(*) AS n FROM transactions WHERE is_deleted = 0"))[0]
+                     .value(u"n")
+                     .toLongLong(),
+                 2);
     }
 };
 

@@ -28,8 +28,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using QmlTestSupport::QmlScene;
 using QmlTestSupport::findItem;
+using QmlTestSupport::QmlScene;
 
 namespace {
 const QString kUser = QStringLiteral("u1");
@@ -98,12 +98,15 @@ struct Profile
     }
     void insertCategory(const QString &name, bool expense)
     {
-        const SqlRow row{{QStringLiteral("user_id"), kUser},       {QStringLiteral("name"), name},
+        const SqlRow row{{QStringLiteral("user_id"), kUser},
+                         {QStringLiteral("name"), name},
                          {QStringLiteral("is_expense"), qint64(expense ? 1 : 0)},
                          {QStringLiteral("icon_name"), QStringLiteral("coffee")},
-                         {QStringLiteral("color_value"), qint64(0xFFEF4444)}, {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("color_value"), qint64(0xFFEF4444)},
+                         {QStringLiteral("is_synced"), qint64(1)},
                          {QStringLiteral("is_deleted"), qint64(0)}};
-        TestSupport::wait(f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+        TestSupport::wait(
+            f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
     }
     void start(QSize size = QSize(390, 844))
     {
@@ -111,9 +114,8 @@ struct Profile
                                                         std::make_unique<NoTaskServices>());
         sessions->setUser(kUser);
         app.setUserSessions(sessions.get());
-        QVERIFY(QTest::qWaitFor([&] {
-            return !sessions->transactions()->isLoading() && !sessions->categories()->isLoading();
-        }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !sessions->transactions()->isLoading() && !sessions->categories()->isLoading(); }, 5000));
         scene = std::make_unique<QmlScene>(kScene, size);
         QVERIFY2(scene->isValid(), qPrintable(scene->errorString()));
         QmlScene::wait(100);
@@ -154,7 +156,7 @@ struct Profile
         QVERIFY2(depth() == 1, qPrintable(file));
     }
     int depth() const { return scene->root()->property("depth").toInt(); }
-    template<typename T> T *controller(const QString &name) const
+    template <typename T> T *controller(const QString &name) const
     {
         return scene->window()->contentItem()->findChild<T *>(name);
     }
@@ -224,8 +226,8 @@ private Q_SLOTS:
         Profile p;
         p.start();
         QmlTestSupport::WarningRecorder warnings;
-        QmlScene s(QByteArray("import QtQuick\nimport Fenvaro\nAppNavigator {\n") + type.toUtf8()
-                   + " { anchors.fill: parent }\n}\n");
+        QmlScene s(QByteArray("import QtQuick\nimport Fenvaro\nAppNavigator {\n") + type.toUtf8() +
+                   " { anchors.fill: parent }\n}\n");
         QVERIFY2(s.isValid(), qPrintable(s.errorString()));
         QmlScene::wait(100);
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join(QLatin1Char('\n'))));
@@ -250,7 +252,8 @@ private Q_SLOTS:
         QCOMPARE(p.item(QStringLiteral("screenTitle"))->property("text").toString(), QStringLiteral("Profil Saya"));
         QVERIFY(p.item(QStringLiteral("syncStatusIndicator")));
         // Nobody in the auth holder: the fallbacks.
-        QCOMPARE(p.item(QStringLiteral("profileName"))->property("text").toString(), QStringLiteral("Pengguna Fenvaro"));
+        QCOMPARE(p.item(QStringLiteral("profileName"))->property("text").toString(),
+                 QStringLiteral("Pengguna Fenvaro"));
     }
 
     void avatarOutcomes_data()
@@ -260,7 +263,8 @@ private Q_SLOTS:
         QTest::addRow("cancelled") << "cancel" << QString();
         QTest::addRow("camera refused") << "camera"
                                         << "Gagal memperbarui foto profil: Kamera tidak tersedia di perangkat ini";
-        QTest::addRow("not an image") << "text" << "Gagal memperbarui foto profil: berkas bukan gambar";
+        QTest::addRow("not an image") << "text"
+                                      << "Gagal memperbarui foto profil: berkas bukan gambar";
     }
     void avatarOutcomes()
     {
@@ -273,21 +277,23 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("bukan gambar");
         f.close();
-        if (answer == QLatin1String("cancel"))
+        if (answer == QStringLiteral("cancel"))
             m_picker.answers.append(FakeImagePicker::Answer::cancelled());
-        else if (answer == QLatin1String("camera"))
-            m_picker.answers.append(FakeImagePicker::Answer::failing(QStringLiteral("Kamera tidak tersedia di perangkat ini")));
+        else if (answer == QStringLiteral("camera"))
+            m_picker.answers.append(
+                FakeImagePicker::Answer::failing(QStringLiteral("Kamera tidak tersedia di perangkat ini")));
         else
             m_picker.answers.append(FakeImagePicker::Answer::file(notes));
         QSignalSpy busy(p.profile(), &ProfileController::uploadingChanged);
         p.click(QStringLiteral("avatarTap"));
         QVERIFY(p.shown(QStringLiteral("avatarSourceSheet")));
         p.shot(QStringLiteral("profile-avatar-sheet"));
-        p.click(answer == QLatin1String("camera") ? QStringLiteral("avatarSource_camera")
+        p.click(answer == QStringLiteral("camera") ? QStringLiteral("avatarSource_camera")
                                                    : QStringLiteral("avatarSource_gallery"));
         QCOMPARE(p.depth(), 0);
         QTRY_COMPARE(m_picker.calls.size(), 1);
-        QCOMPARE(m_picker.calls[0].source, answer == QLatin1String("camera") ? ImageSource::camera : ImageSource::gallery);
+        QCOMPARE(m_picker.calls[0].source,
+                 answer == QStringLiteral("camera") ? ImageSource::camera : ImageSource::gallery);
         QCOMPARE(m_picker.calls[0].options.maxWidth, std::optional<int>(512));
         QCOMPARE(m_picker.calls[0].options.imageQuality, 85);
         QmlScene::wait(100);
@@ -304,7 +310,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("toast");
         QTest::addRow("Batal") << "reminderCancel" << QString();
-        QTest::addRow("Aktifkan") << "reminderConfirm" << "Izin notifikasi ditolak. Aktifkan di pengaturan HP.";
+        QTest::addRow("Aktifkan") << "reminderConfirm"
+                                  << "Izin notifikasi ditolak. Aktifkan di pengaturan HP.";
     }
     void reminderPrompt()
     {
@@ -359,13 +366,15 @@ private Q_SLOTS:
         p.open(QStringLiteral("CategoryManagementPage.qml"));
         QVERIFY(p.shown(QStringLiteral("categoryManagementPage")));
         QList<QQuickItem *> rows;
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY(QTest::qWaitFor(
+            [&] {
             rows.clear();
             collect(p.item(QStringLiteral("categoryList_0")), QStringLiteral("categoryRow"), rows);
             return rows.size() == 2;
-        }, 3000));
+            },
+            3000));
         for (QQuickItem *row : rows) {
-            const bool lainnya = row->property("name").toString() == QLatin1String("Lainnya");
+            const bool lainnya = row->property("name").toString() == QStringLiteral("Lainnya");
             QCOMPARE(findItem(row, QStringLiteral("categoryLock"))->isVisible(), lainnya);
             QCOMPARE(findItem(row, QStringLiteral("categoryDelete"))->isVisible(), !lainnya);
         }
@@ -398,8 +407,8 @@ private Q_SLOTS:
         const int pass = int(FakeBiometrics::Prompt::pass);
         QTest::addRow("not supported") << false << false << false << pass << false << false
                                        << "Perangkat Anda tidak mendukung fitur biometrik.";
-        QTest::addRow("device credential only") << false << false << true << pass << false << true
-                                                << "Kunci biometrik berhasil diaktifkan";
+        QTest::addRow("device credential only")
+            << false << false << true << pass << false << true << "Kunci biometrik berhasil diaktifkan";
         QTest::addRow("declined") << false << true << true << int(FakeBiometrics::Prompt::decline) << false << false
                                   << QString();
         QTest::addRow("layer error") << false << true << true << int(FakeBiometrics::Prompt::fail) << false << false
@@ -435,7 +444,8 @@ private Q_SLOTS:
         Profile p;
         p.start();
         p.open(QStringLiteral("PrivacySecurityPage.qml"));
-        auto *ctl = p.item(QStringLiteral("privacySecurityPage"))->property("controller").value<PrivacySecurityController *>();
+        auto *ctl =
+            p.item(QStringLiteral("privacySecurityPage"))->property("controller").value<PrivacySecurityController *>();
         QVERIFY(ctl);
         QVERIFY(!ctl->isLoading());
         QCOMPARE(ctl->useBiometric(), failingStore ? false : start);
@@ -560,7 +570,7 @@ private Q_SLOTS:
         for (const QString &file : pages) {
             p.open(file);
             p.shot(file.chopped(4) + tag);
-            if (file.startsWith(QLatin1String("Category"))) {
+            if (file.startsWith(QStringLiteral("Category"))) {
                 p.click(QStringLiteral("addCategoryButton"));
                 p.shot(QStringLiteral("AddCategorySheet") + tag);
                 QMetaObject::invokeMethod(p.scene->root(), "dismissTop");

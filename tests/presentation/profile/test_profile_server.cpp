@@ -57,9 +57,9 @@ class TestProfileServer : public QObject
     QList<QJsonObject> records(const QString &collection)
     {
         QList<QJsonObject> all;
-        const QJsonObject answer = m_server->request(
-            "GET", QStringLiteral("/api/collections/%1/records?perPage=500").arg(collection), {},
-            m_server->superuserToken());
+        const QJsonObject answer =
+            m_server->request("GET", QStringLiteral("/api/collections/%1/records?perPage=500").arg(collection), {},
+                              m_server->superuserToken());
         for (const QJsonValue &v : answer.value(QStringLiteral("items")).toArray())
             all.append(v.toObject());
         return all;
@@ -154,20 +154,28 @@ private Q_SLOTS:
         TransactionNotifier *holder = sessions.transactions();
         QTRY_VERIFY_WITH_TIMEOUT(holder->state().isData(), 10000);
         for (int i = 0; i < 3; ++i)
-            TestSupport::wait(holder->addTransaction(Transaction{
-                .amount = 10000 + i, .isExpense = true, .category = QStringLiteral("Makanan"),
-                .date = QDateTime(QDate(2025, 3, 5 + i), QTime(12, 0), Qt::LocalTime)}));
+            TestSupport::wait(holder->addTransaction(
+                Transaction{.amount = 10000 + i,
+                            .isExpense = true,
+                            .category = QStringLiteral("Makanan"),
+                            .date = QDateTime(QDate(2025, 3, 5 + i), QTime(12, 0), Qt::LocalTime)}));
         QTRY_VERIFY_WITH_TIMEOUT(records(QStringLiteral("transactions_sync")).size() == 3, 20000);
-        d.insert(QStringLiteral("budgets"), {{QStringLiteral("user_id"), d.userId}, {QStringLiteral("category"), QStringLiteral("Makanan")},
-                                              {QStringLiteral("amount"), qint64(100000)}, {QStringLiteral("period"), QStringLiteral("monthly")},
-                                              {QStringLiteral("warning_threshold"), 0.8}, {QStringLiteral("is_synced"), qint64(0)},
-                                              {QStringLiteral("is_deleted"), qint64(0)}});
-        d.insert(QStringLiteral("goals"), {{QStringLiteral("user_id"), d.userId}, {QStringLiteral("name"), QStringLiteral("Laptop")},
-                                            {QStringLiteral("target_amount"), qint64(9000000)}, {QStringLiteral("current_amount"), qint64(0)},
-                                            {QStringLiteral("deadline"), QStringLiteral("2025-12-31T00:00:00.000")},
-                                            {QStringLiteral("icon_name"), QStringLiteral("laptop")},
-                                            {QStringLiteral("color_value"), qint64(0xFF3366CC)}, {QStringLiteral("is_synced"), qint64(0)},
-                                            {QStringLiteral("is_deleted"), qint64(0)}});
+        d.insert(QStringLiteral("budgets"), {{QStringLiteral("user_id"), d.userId},
+                                             {QStringLiteral("category"), QStringLiteral("Makanan")},
+                                             {QStringLiteral("amount"), qint64(100000)},
+                                             {QStringLiteral("period"), QStringLiteral("monthly")},
+                                             {QStringLiteral("warning_threshold"), 0.8},
+                                             {QStringLiteral("is_synced"), qint64(0)},
+                                             {QStringLiteral("is_deleted"), qint64(0)}});
+        d.insert(QStringLiteral("goals"), {{QStringLiteral("user_id"), d.userId},
+                                           {QStringLiteral("name"), QStringLiteral("Laptop")},
+                                           {QStringLiteral("target_amount"), qint64(9000000)},
+                                           {QStringLiteral("current_amount"), qint64(0)},
+                                           {QStringLiteral("deadline"), QStringLiteral("2025-12-31T00:00:00.000")},
+                                           {QStringLiteral("icon_name"), QStringLiteral("laptop")},
+                                           {QStringLiteral("color_value"), qint64(0xFF3366CC)},
+                                           {QStringLiteral("is_synced"), qint64(0)},
+                                           {QStringLiteral("is_deleted"), qint64(0)}});
 
         PrivacySecurityController ctl;
         TestSupport::wait(ctl.runResetTransactions());
@@ -177,7 +185,8 @@ private Q_SLOTS:
         auto count = [&](const QString &sql) {
             return TestSupport::wait(d.db->query(sql, {d.userId}))[0].value(u"n").toLongLong();
         };
-        QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("SELECT COUNT(*) AS n FROM transactions WHERE user_id = ?")), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("SELECT COUNT(*) AS n FROM transactions WHERE user_id = ?")), 0,
+                                  20000);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS n FROM budgets WHERE user_id = ? AND is_deleted = 0")), 1);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) AS n FROM goals WHERE user_id = ? AND is_deleted = 0")), 1);
         app.setUserSessions(nullptr);

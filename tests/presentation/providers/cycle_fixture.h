@@ -32,7 +32,7 @@ public:
     bool isLoginValid() const override { return m_inner->isLoginValid(); }
     QString loginUserId() const override { return m_inner->loginUserId(); }
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
-                                      QString fields) override
+                                     QString fields) override
     {
         note(fields.isEmpty() ? "pull" : "push", collection);
         co_return co_await m_inner->listPage(collection, page, perPage, filter, sort, fields);

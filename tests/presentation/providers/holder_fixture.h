@@ -66,7 +66,8 @@ struct HolderFixture : SyncStack<OfflineBackend, RecordingEngine>
                          {QStringLiteral("pb_id"), pbId},
                          {QStringLiteral("is_synced"), qint64(1)},
                          {QStringLiteral("is_deleted"), qint64(0)}};
-        return TestSupport::wait(db->run([row](DbConnection &c) { return c.insert(QStringLiteral("transactions"), row).lastInsertId; }));
+        return TestSupport::wait(
+            db->run([row](DbConnection &c) { return c.insert(QStringLiteral("transactions"), row).lastInsertId; }));
     }
     qint64 insertBudget(const QString &user, const QString &category, qint64 amount, double threshold)
     {
@@ -77,7 +78,8 @@ struct HolderFixture : SyncStack<OfflineBackend, RecordingEngine>
                          {QStringLiteral("warning_threshold"), threshold},
                          {QStringLiteral("is_synced"), qint64(1)},
                          {QStringLiteral("is_deleted"), qint64(0)}};
-        return TestSupport::wait(db->run([row](DbConnection &c) { return c.insert(QStringLiteral("budgets"), row).lastInsertId; }));
+        return TestSupport::wait(
+            db->run([row](DbConnection &c) { return c.insert(QStringLiteral("budgets"), row).lastInsertId; }));
     }
     QList<SqlRow> rows(const QString &sql, const QVariantList &args = {})
     {

@@ -45,8 +45,16 @@ public:
             throw AppException(QStringLiteral("Exception: ") + a.error);
         co_return *a.transaction;
     }
-    QCoro::Task<Transaction> parseReceiptImage(QString) override { ++imageCalls; return answer(images); }
-    QCoro::Task<Transaction> parseReceiptText(QString) override { ++textCalls; return answer(texts); }
+    QCoro::Task<Transaction> parseReceiptImage(QString) override
+    {
+        ++imageCalls;
+        return answer(images);
+    }
+    QCoro::Task<Transaction> parseReceiptText(QString) override
+    {
+        ++textCalls;
+        return answer(texts);
+    }
     QCoro::Task<Transaction> parseTextToTransaction(QString) override { return answer(sentences); }
     QCoro::Task<ReceiptScanResult> scanReceipt(QString) override
     {
@@ -182,16 +190,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("textCalls");
 
         QTest::addRow("image read") << true << 25000LL << false << "" << false << 0LL << 0.0 << 25000LL << "" << 0;
-        QTest::addRow("image amount 0, no fallback") << true << 0LL << true << "TOTAL 5000 lagi" << true << 0LL << 0.0 << 0LL
-                                                    << "Tidak dapat mendeteksi nominal. Pastikan foto struk terlihat jelas." << 0;
+        QTest::addRow("image amount 0, no fallback")
+            << true << 0LL << true << "TOTAL 5000 lagi" << true << 0LL << 0.0 << 0LL
+            << "Tidak dapat mendeteksi nominal. Pastikan foto struk terlihat jelas." << 0;
         QTest::addRow("local reader fails") << false << 0LL << false << "" << false << 0LL << 0.0 << 0LL
-                                           << "Pemindaian struk lokal tidak tersedia." << 0;
-        QTest::addRow("text parse") << false << 0LL << true << "TOTAL 12000" << true << 0LL << 0.0 << 12000LL << "" << 1;
-        QTest::addRow("7 chars skip the model") << false << 0LL << true << " 1234567 " << true << 7000LL << 0.45 << 7000LL << "" << 0;
+                                            << "Pemindaian struk lokal tidak tersedia." << 0;
+        QTest::addRow("text parse") << false << 0LL << true << "TOTAL 12000" << true << 0LL << 0.0 << 12000LL << ""
+                                    << 1;
+        QTest::addRow("7 chars skip the model")
+            << false << 0LL << true << " 1234567 " << true << 7000LL << 0.45 << 7000LL << "" << 0;
         QTest::addRow("confidence 0.44") << false << 0LL << true << "TOTAL 9000" << false << 9000LL << 0.44 << 0LL
-                                        << "Tidak dapat mendeteksi total. Pastikan bagian TOTAL terlihat jelas." << 1;
+                                         << "Tidak dapat mendeteksi total. Pastikan bagian TOTAL terlihat jelas." << 1;
         QTest::addRow("blank text") << false << 0LL << true << "   " << false << 0LL << 0.9 << 0LL
-                                   << "Tidak ada teks terbaca dari struk. Pastikan foto jelas dan tidak buram." << 0;
+                                    << "Tidak ada teks terbaca dari struk. Pastikan foto jelas dan tidak buram." << 0;
     }
     void receiptRun()
     {
@@ -205,13 +216,15 @@ private Q_SLOTS:
         QFETCH(qint64, amount);
         QFETCH(QString, error);
         Fixture f;
-        f.services->images.push_back({imageOk ? std::optional(tx(imageAmount)) : std::nullopt, QStringLiteral("vision down")});
+        f.services->images.push_back(
+            {imageOk ? std::optional(tx(imageAmount)) : std::nullopt, QStringLiteral("vision down")});
         if (hasScan)
-            f.services->scan = ReceiptScanResult{ReceiptParse{.amount = localAmount, .confidence = confidence}, rawText};
+            f.services->scan =
+                ReceiptScanResult{ReceiptParse{.amount = localAmount, .confidence = confidence}, rawText};
         f.services->texts.push_back({textOk ? std::optional(tx(12000)) : std::nullopt, QStringLiteral("text down")});
         std::optional<BackgroundTask> reported;
-        const QString id = TestSupport::wait(f.tasks.startOcrTask(
-            QStringLiteral("/nowhere/receipt.jpg"), [&](const BackgroundTask &t) { reported = t; }));
+        const QString id = TestSupport::wait(f.tasks.startOcrTask(QStringLiteral("/nowhere/receipt.jpg"),
+                                                                  [&](const BackgroundTask &t) { reported = t; }));
         QCOMPARE(f.tasks.tasks()[0].message, QStringLiteral("Menganalisis struk belanja..."));
         QVERIFY(QTest::qWaitFor([&] { return f.idle(); }, 2000));
         QVERIFY(reported);
@@ -239,7 +252,8 @@ private Q_SLOTS:
         const QString chosen = makeFile(userDir.filePath(QStringLiteral("image_picker_mine.jpg")));
         const QString systemTemp = makeFile(QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
                                                 .filePath(QStringLiteral("cap_other_program.jpg")));
-        const QString own = makeFile(QDir(BackgroundTaskNotifier::appTempFolder()).filePath(QStringLiteral("cap_1.jpg")));
+        const QString own =
+            makeFile(QDir(BackgroundTaskNotifier::appTempFolder()).filePath(QStringLiteral("cap_1.jpg")));
         for (const QString &path : {chosen, systemTemp, own}) {
             f.services->images.push_back({tx(1000), {}});
             TestSupport::wait(f.tasks.startOcrTask(path));
@@ -251,7 +265,8 @@ private Q_SLOTS:
         QFile::remove(systemTemp);
 
         // A failed own capture keeps its file until dismissed.
-        const QString kept = makeFile(QDir(BackgroundTaskNotifier::appTempFolder()).filePath(QStringLiteral("IMAGE_PICKER_2.jpg")));
+        const QString kept =
+            makeFile(QDir(BackgroundTaskNotifier::appTempFolder()).filePath(QStringLiteral("IMAGE_PICKER_2.jpg")));
         const QString id = TestSupport::wait(f.tasks.startOcrTask(kept));
         QVERIFY(QTest::qWaitFor([&] { return f.idle(); }, 2000));
         QVERIFY(QFile::exists(kept));
@@ -305,12 +320,12 @@ private Q_SLOTS:
         const QDateTime now = QDateTime::currentDateTime();
         const QString bait = makeFile(elsewhere.filePath(QStringLiteral("cap_bait.jpg")), now.addDays(-1));
         const QByteArray native = QFile::encodeName(folder);
-        if (setup == QLatin1String("wide")) {
+        if (setup == QStringLiteral("wide")) {
             QVERIFY(QDir().mkdir(folder));
             QCOMPARE(::chmod(native.constData(), 0777), 0);
-        } else if (setup == QLatin1String("link")) {
+        } else if (setup == QStringLiteral("link")) {
             QVERIFY(QFile::link(elsewhere.path(), folder));
-        } else if (setup == QLatin1String("foreign")) {
+        } else if (setup == QStringLiteral("foreign")) {
             if (::geteuid() != 0)
                 QSKIP("giving a folder to another user needs root");
             QVERIFY(QDir().mkdir(folder));
@@ -322,7 +337,8 @@ private Q_SLOTS:
         const QString got = BackgroundTaskNotifier::appTempFolder();
         if (usable) {
             QCOMPARE(got, folder);
-            struct stat st {};
+            struct stat st
+            {};
             QCOMPARE(::lstat(native.constData(), &st), 0);
             QVERIFY(S_ISDIR(st.st_mode));
             QCOMPARE(st.st_mode & 07777, mode_t(0700));

@@ -32,7 +32,8 @@ qint64 insertGoal(HolderFixture &f, const QString &owner, const QString &name, q
                      {QStringLiteral("pb_id"), pbId},
                      {QStringLiteral("is_synced"), qint64(1)},
                      {QStringLiteral("is_deleted"), qint64(0)}};
-    return TestSupport::wait(f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("goals"), row).lastInsertId; }));
+    return TestSupport::wait(
+        f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("goals"), row).lastInsertId; }));
 }
 } // namespace
 
@@ -41,7 +42,10 @@ class TestDataHolders : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { TestSupport::initTestEnvironment(); }
-    void init() { Clock::setNowForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); }); }
+    void init()
+    {
+        Clock::setNowForTesting([] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); });
+    }
     void cleanup() { Clock::setNowForTesting({}); }
 
     void budgetWritesAndReloads()
@@ -59,7 +63,9 @@ private Q_SLOTS:
         changed.amount = 750000;
         TestSupport::wait(b.updateBudget(changed));
         QCOMPARE(f.rows(QStringLiteral("SELECT amount, is_synced FROM budgets WHERE id = ?"), {*changed.id})[0]
-                     .value(u"amount").toLongLong(), 750000);
+                     .value(u"amount")
+                     .toLongLong(),
+                 750000);
         QCOMPARE(b.state().items[0].amount, 750000);
 
         TestSupport::wait(b.deleteBudget(*changed.id));
@@ -73,7 +79,8 @@ private Q_SLOTS:
         TestSupport::wait(f.db->execute(QStringLiteral("DROP TABLE budgets")));
         BudgetNotifier b(f.db.get(), f.sync.get(), f.realtime.get(), user);
         WAIT_UNTIL(b.hasError());
-        QVERIFY_THROWS_EXCEPTION(AppException, TestSupport::wait(b.addBudget(QStringLiteral("X"), 1, QStringLiteral("monthly"), 0.8)));
+        QVERIFY_THROWS_EXCEPTION(
+            AppException, TestSupport::wait(b.addBudget(QStringLiteral("X"), 1, QStringLiteral("monthly"), 0.8)));
     }
 
     // A write that SQLite refuses logs its line, raises, and leaves the list
@@ -83,12 +90,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("line");
-        QTest::addRow("add budget") << "BEFORE INSERT ON budgets" << "BudgetNotifier: Gagal menyimpan anggaran: ";
-        QTest::addRow("update budget") << "BEFORE UPDATE ON budgets" << "BudgetNotifier: Gagal memperbarui anggaran: ";
-        QTest::addRow("delete budget") << "BEFORE UPDATE ON budgets" << "BudgetNotifier: Gagal menghapus anggaran: ";
-        QTest::addRow("add goal") << "BEFORE INSERT ON goals" << "GoalNotifier: Gagal menyimpan target menabung: ";
-        QTest::addRow("update goal") << "BEFORE UPDATE ON goals" << "GoalNotifier: Gagal memperbarui target menabung: ";
-        QTest::addRow("delete goal") << "BEFORE UPDATE ON goals" << "GoalNotifier: Gagal menghapus target menabung: ";
+        QTest::addRow("add budget") << "BEFORE INSERT ON budgets"
+                                    << "BudgetNotifier: Gagal menyimpan anggaran: ";
+        QTest::addRow("update budget") << "BEFORE UPDATE ON budgets"
+                                       << "BudgetNotifier: Gagal memperbarui anggaran: ";
+        QTest::addRow("delete budget") << "BEFORE UPDATE ON budgets"
+                                       << "BudgetNotifier: Gagal menghapus anggaran: ";
+        QTest::addRow("add goal") << "BEFORE INSERT ON goals"
+                                  << "GoalNotifier: Gagal menyimpan target menabung: ";
+        QTest::addRow("update goal") << "BEFORE UPDATE ON goals"
+                                     << "GoalNotifier: Gagal memperbarui target menabung: ";
+        QTest::addRow("delete goal") << "BEFORE UPDATE ON goals"
+                                     << "GoalNotifier: Gagal menghapus target menabung: ";
     }
     void refusedWriteShowsWhatSqliteHolds()
     {
@@ -181,8 +194,8 @@ private Q_SLOTS:
         QCOMPARE(rows[0].value(u"date").toString(), QStringLiteral("2026-03-05T10:00:00.000"));
 
         // While a transaction is being saved: refused, and the goal keeps its amount.
-        auto saving = t.addTransaction(Transaction{.amount = 1, .isExpense = true, .category = QStringLiteral("X"),
-                                                   .date = Clock::now()});
+        auto saving = t.addTransaction(
+            Transaction{.amount = 1, .isExpense = true, .category = QStringLiteral("X"), .date = Clock::now()});
         try {
             TestSupport::wait(g.allocateSavings(g.state().items[0], 50));
             QFAIL("allocation during a save");
@@ -192,7 +205,9 @@ private Q_SLOTS:
         TestSupport::wait(std::move(saving));
         QCOMPARE(g.state().items[0].currentAmount, 500);
         QCOMPARE(f.rows(QStringLiteral("SELECT current_amount FROM goals WHERE id = ?"), {goalId})[0]
-                     .value(u"current_amount").toLongLong(), 500);
+                     .value(u"current_amount")
+                     .toLongLong(),
+                 500);
     }
 
     // A failing allocation puts the goal's amount back only when its
@@ -228,7 +243,9 @@ private Q_SLOTS:
         QCOMPARE(f.rows(QStringLiteral("SELECT * FROM transactions WHERE category = 'Investasi'")).size(),
                  expenseStored ? 1 : 0);
         QCOMPARE(f.rows(QStringLiteral("SELECT current_amount FROM goals WHERE id = ?"), {goalId})[0]
-                     .value(u"current_amount").toLongLong(), saved);
+                     .value(u"current_amount")
+                     .toLongLong(),
+                 saved);
         QCOMPARE(g.state().items[0].currentAmount, saved);
         QVERIFY(!t.isSaving());
     }
@@ -254,7 +271,8 @@ private Q_SLOTS:
 
         TestSupport::wait(c.deleteCategory(*added.id));
         QCOMPARE(c.expenseCategories().size(), 7);
-        const auto row = f.rows(QStringLiteral("SELECT is_deleted, is_synced FROM categories WHERE id = ?"), {*added.id});
+        const auto row =
+            f.rows(QStringLiteral("SELECT is_deleted, is_synced FROM categories WHERE id = ?"), {*added.id});
         QCOMPARE(row[0].value(u"is_deleted").toLongLong(), 1);
         QCOMPARE(row[0].value(u"is_synced").toLongLong(), 0);
 
@@ -278,8 +296,8 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("x");
         }
-        TestSupport::wait(f.db->execute(QStringLiteral(
-            "INSERT INTO chat_messages (user_id, text, is_user, timestamp) VALUES ('u2', 'other', 1, '2026-01-01T00:00:00.000')")));
+        TestSupport::wait(f.db->execute(QStringLiteral("INSERT INTO chat_messages (user_id, text, is_user, timestamp) "
+                                                       "VALUES ('u2', 'other', 1, '2026-01-01T00:00:00.000')")));
         {
             ChatHistoryNotifier chat(f.db.get(), user);
             QTest::qWait(50);
@@ -344,7 +362,8 @@ private Q_SLOTS:
 
         // Proposals and notices stay with their owner.
         sessions.notifications()->add(QStringLiteral("u2 notice"), QStringLiteral("b"), NotificationType::warning);
-        sessions.pendingTransactions()->add(PendingTransaction{QStringLiteral("p1"), Transaction{}, QStringLiteral("u2")});
+        sessions.pendingTransactions()->add(
+            PendingTransaction{QStringLiteral("p1"), Transaction{}, QStringLiteral("u2")});
         sessions.setUser(QStringLiteral("u3"));
         QVERIFY(sessions.notifications()->notifications().isEmpty());
         QCOMPARE(sessions.pendingTransactions()->count(), 0);

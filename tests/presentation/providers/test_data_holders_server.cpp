@@ -134,7 +134,8 @@ private Q_SLOTS:
         WAIT_UNTIL(g.state().isData());
 
         const QDateTime deadline(QDate(2026, 12, 31), QTime(0, 0), Qt::LocalTime);
-        TestSupport::wait(g.addGoal(QStringLiteral("Laptop"), 12000000, deadline, QStringLiteral("laptop"), 0xFF4CAF50));
+        TestSupport::wait(
+            g.addGoal(QStringLiteral("Laptop"), 12000000, deadline, QStringLiteral("laptop"), 0xFF4CAF50));
         QCOMPARE(g.state().items.size(), 1);
         Goal goal = g.state().items[0];
         QVERIFY(goal.isSynced);
@@ -191,8 +192,8 @@ private Q_SLOTS:
 
         // Refused while another transaction is being saved: neither the
         // local row nor the server record is raised.
-        auto saving = t.addTransaction(Transaction{.amount = 1, .isExpense = true, .category = QStringLiteral("X"),
-                                                   .date = Clock::now()});
+        auto saving = t.addTransaction(
+            Transaction{.amount = 1, .isExpense = true, .category = QStringLiteral("X"), .date = Clock::now()});
         QVERIFY_THROWS_EXCEPTION(UserException, TestSupport::wait(g.allocateSavings(g.state().items[0], 50)));
         TestSupport::wait(std::move(saving));
         QCOMPARE(g.state().items[0].currentAmount, 500);
@@ -217,8 +218,10 @@ private Q_SLOTS:
         QCOMPARE(onServer.value("name").toString(), QStringLiteral("Kopi"));
         QCOMPARE(onServer.value("is_expense").toBool(), true);
         QCOMPARE(onServer.value("color_value").toDouble(), double(0xFF795548));
-        WAIT_UNTIL(!d.query(QStringLiteral("SELECT id FROM categories WHERE id = ? AND is_synced = 1 AND pb_id IS NOT NULL"),
-                           {*kopi.id}).isEmpty());
+        WAIT_UNTIL(
+            !d.query(QStringLiteral("SELECT id FROM categories WHERE id = ? AND is_synced = 1 AND pb_id IS NOT NULL"),
+                     {*kopi.id})
+                 .isEmpty());
 
         // Gone from the list at once (the row kept, marked); the server
         // delete then removes record and row.
@@ -273,12 +276,13 @@ private Q_SLOTS:
                                     std::make_unique<NoTaskServices>());
         const QString u1 = d.signIn(first);
         sessions.setUser(u1);
-        WAIT_UNTIL(sessions.budgets()->state().isData() && sessions.goals()->state().isData()
-                   && sessions.categories()->state().isData());
-        TestSupport::wait(sessions.budgets()->addBudget(QStringLiteral("Makanan"), 100000, QStringLiteral("monthly"), 0.8));
+        WAIT_UNTIL(sessions.budgets()->state().isData() && sessions.goals()->state().isData() &&
+                   sessions.categories()->state().isData());
+        TestSupport::wait(
+            sessions.budgets()->addBudget(QStringLiteral("Makanan"), 100000, QStringLiteral("monthly"), 0.8));
         TestSupport::wait(sessions.goals()->addGoal(QStringLiteral("Rumah"), 900000000,
-                                                    QDateTime(QDate(2030, 1, 1), QTime(0, 0)),
-                                                    QStringLiteral("home"), 0xFF795548));
+                                                    QDateTime(QDate(2030, 1, 1), QTime(0, 0)), QStringLiteral("home"),
+                                                    0xFF795548));
         TestSupport::wait(sessions.categories()->addCategory(QStringLiteral("Kopi"), true, QStringLiteral("coffee"),
                                                              QColor(0xFF795548)));
         WAIT_UNTIL(records(QStringLiteral("categories")).size() == 1);
@@ -294,10 +298,11 @@ private Q_SLOTS:
         QVERIFY(sessions.goals()->state().items.isEmpty());
         WAIT_UNTIL(sessions.categories()->state().isData() && sessions.categories()->state().items.isEmpty());
 
-        TestSupport::wait(sessions.budgets()->addBudget(QStringLiteral("Hiburan"), 50000, QStringLiteral("monthly"), 0.5));
+        TestSupport::wait(
+            sessions.budgets()->addBudget(QStringLiteral("Hiburan"), 50000, QStringLiteral("monthly"), 0.5));
         TestSupport::wait(sessions.goals()->addGoal(QStringLiteral("Sepeda"), 3000000,
-                                                    QDateTime(QDate(2027, 1, 1), QTime(0, 0)),
-                                                    QStringLiteral("target"), 0xFF000000));
+                                                    QDateTime(QDate(2027, 1, 1), QTime(0, 0)), QStringLiteral("target"),
+                                                    0xFF000000));
         QCOMPARE(sessions.budgets()->state().items.size(), 1);
         QVERIFY(sessions.budgets()->state().items[0].isSynced);
 

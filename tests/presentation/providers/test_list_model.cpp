@@ -54,10 +54,10 @@ struct Mirror
             for (int i = a; i <= b; ++i)
                 values.insert(i, read(i));
         });
-        QObject::connect(&m, &QAbstractItemModel::rowsRemoved, &m, [this](const QModelIndex &, int a, int b) {
-            values.remove(a, b - a + 1);
-        });
-        QObject::connect(&m, &QAbstractItemModel::dataChanged, &m, [this, read](const QModelIndex &a, const QModelIndex &b) {
+        QObject::connect(&m, &QAbstractItemModel::rowsRemoved, &m,
+                         [this](const QModelIndex &, int a, int b) { values.remove(a, b - a + 1); });
+        QObject::connect(&m, &QAbstractItemModel::dataChanged, &m,
+                         [this, read](const QModelIndex &a, const QModelIndex &b) {
             for (int i = a.row(); i <= b.row(); ++i)
                 values[i] = read(i);
         });
@@ -82,17 +82,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("reset");
-        QTest::addRow("from empty") << "" << "1:1 2:2" << false;
-        QTest::addRow("to empty") << "1:1 2:2" << "" << false;
-        QTest::addRow("unstored row in front") << "1:1 2:2" << "_:9 1:1 2:2" << false;
-        QTest::addRow("unstored row stored") << "_:9 1:1 2:2" << "3:9 1:1 2:2" << false;
-        QTest::addRow("middle removed") << "1:1 2:2 3:3 4:4" << "1:1 4:4" << false;
-        QTest::addRow("scattered removals") << "1:1 2:2 3:3 4:4 5:5" << "2:2 4:4" << false;
-        QTest::addRow("inserted between") << "1:1 4:4" << "1:1 2:2 3:3 4:4" << false;
-        QTest::addRow("value changed") << "1:1 2:2 3:3" << "1:1 2:7 3:3" << false;
-        QTest::addRow("removal, insertion and change") << "1:1 2:2 3:3 4:4" << "5:5 1:1 3:8 6:6 4:4" << false;
-        QTest::addRow("kept rows reordered") << "1:1 2:2 3:3" << "3:3 1:1 2:2" << true;
-        QTest::addRow("duplicate key") << "1:1 2:2" << "3:3 3:4 2:2" << true;
+        QTest::addRow("from empty") << ""
+                                    << "1:1 2:2" << false;
+        QTest::addRow("to empty") << "1:1 2:2"
+                                  << "" << false;
+        QTest::addRow("unstored row in front") << "1:1 2:2"
+                                               << "_:9 1:1 2:2" << false;
+        QTest::addRow("unstored row stored") << "_:9 1:1 2:2"
+                                             << "3:9 1:1 2:2" << false;
+        QTest::addRow("middle removed") << "1:1 2:2 3:3 4:4"
+                                        << "1:1 4:4" << false;
+        QTest::addRow("scattered removals") << "1:1 2:2 3:3 4:4 5:5"
+                                            << "2:2 4:4" << false;
+        QTest::addRow("inserted between") << "1:1 4:4"
+                                          << "1:1 2:2 3:3 4:4" << false;
+        QTest::addRow("value changed") << "1:1 2:2 3:3"
+                                       << "1:1 2:7 3:3" << false;
+        QTest::addRow("removal, insertion and change") << "1:1 2:2 3:3 4:4"
+                                                       << "5:5 1:1 3:8 6:6 4:4" << false;
+        QTest::addRow("kept rows reordered") << "1:1 2:2 3:3"
+                                             << "3:3 1:1 2:2" << true;
+        QTest::addRow("duplicate key") << "1:1 2:2"
+                                       << "3:3 3:4 2:2" << true;
     }
     void setItems()
     {

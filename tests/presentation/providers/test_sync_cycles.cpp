@@ -46,8 +46,11 @@ void addPendingRows(CycleDevice &d)
                   .toSqliteMap());
     insertRow(d, "budgets", Budget{.userId = d.userId, .category = "Makanan", .amount = 1000000}.toSqliteMap());
     insertRow(d, "goals",
-              Goal{.userId = d.userId, .name = "Liburan", .targetAmount = 5000000,
-                   .deadline = QDateTime(QDate(2025, 12, 31), QTime(0, 0), Qt::LocalTime), .iconName = "plane",
+              Goal{.userId = d.userId,
+                   .name = "Liburan",
+                   .targetAmount = 5000000,
+                   .deadline = QDateTime(QDate(2025, 12, 31), QTime(0, 0), Qt::LocalTime),
+                   .iconName = "plane",
                    .colorValue = 0xFF9E9E9E}
                   .toSqliteMap());
     auto job = [uid = d.userId](DbConnection &c) {
@@ -78,8 +81,12 @@ class TestSyncCycles : public QObject
     {
         int status = 0;
         m_server.request("POST", "/api/collections/transactions_sync/records",
-                         {{"user", userId}, {"amount", amount}, {"is_expense", true}, {"category", "Hadiah"},
-                          {"date", "2025-03-01 08:00:00.000Z"}, {"local_id", 7}},
+                         {{"user", userId},
+                          {"amount", amount},
+                          {"is_expense", true},
+                          {"category", "Hadiah"},
+                          {"date", "2025-03-01 08:00:00.000Z"},
+                          {"local_id", 7}},
                          m_server.superuserToken(), &status);
         QCOMPARE(status, 200);
     }
@@ -160,8 +167,8 @@ private Q_SLOTS:
         // Nothing after the failing push ran.
         for (const QList<QVariant> &s : steps) {
             const auto step = s.at(0).value<SyncCycles::Step>();
-            QVERIFY(step == SyncCycles::Step::Subscribe || step == SyncCycles::Step::PushTransactions
-                    || step == SyncCycles::Step::Reload);
+            QVERIFY(step == SyncCycles::Step::Subscribe || step == SyncCycles::Step::PushTransactions ||
+                    step == SyncCycles::Step::Reload);
         }
         QVERIFY(!d.recorder->log.join(u',').contains("pull"));
     }
@@ -279,7 +286,10 @@ private Q_SLOTS:
         QVERIFY(!backend.isOnlineNotifier()->value());
         // Written while offline; the catch-up pushes it.
         insertRow(d, "transactions",
-                  Transaction{.userId = d.userId, .amount = 12000, .isExpense = true, .category = "Transportasi",
+                  Transaction{.userId = d.userId,
+                              .amount = 12000,
+                              .isExpense = true,
+                              .category = "Transportasi",
                               .date = QDateTime::currentDateTime()}
                       .toSqliteMap());
         d.recorder->log.clear();

@@ -58,9 +58,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, date);
         QFETCH(bool, counts);
-        const QList<Transaction> list{
-            Transaction{.amount = 40, .isExpense = true, .date = DateText::parse(date)},
-            Transaction{.amount = 40, .isExpense = false, .date = DateText::parse(date)}};
+        const QList<Transaction> list{Transaction{.amount = 40, .isExpense = true, .date = DateText::parse(date)},
+                                      Transaction{.amount = 40, .isExpense = false, .date = DateText::parse(date)}};
         const auto figures = TransactionFigures::compute(list, local(2026, 3, 7, 10));
         QCOMPARE(figures.last7DaysExpenses.size(), counts ? 1 : 0);
     }
@@ -68,11 +67,10 @@ private Q_SLOTS:
     void totalsStopAtTheLimit()
     {
         const qint64 max = std::numeric_limits<qint64>::max();
-        const QList<Transaction> list{
-            Transaction{.amount = max, .isExpense = false, .date = local(2026, 3, 1)},
-            Transaction{.amount = max, .isExpense = false, .date = local(2026, 3, 1)},
-            Transaction{.amount = max, .isExpense = true, .date = local(2026, 3, 1)},
-            Transaction{.amount = 10, .isExpense = true, .date = local(2026, 3, 1)}};
+        const QList<Transaction> list{Transaction{.amount = max, .isExpense = false, .date = local(2026, 3, 1)},
+                                      Transaction{.amount = max, .isExpense = false, .date = local(2026, 3, 1)},
+                                      Transaction{.amount = max, .isExpense = true, .date = local(2026, 3, 1)},
+                                      Transaction{.amount = 10, .isExpense = true, .date = local(2026, 3, 1)}};
         const auto figures = TransactionFigures::compute(list, local(2026, 3, 7));
         QCOMPARE(figures.totalIncome, max);
         QCOMPARE(figures.totalExpense, max);

@@ -23,8 +23,8 @@ Transaction expense(qint64 amount, const QString &category = QStringLiteral("Mak
 
 std::unique_ptr<TransactionNotifier> makeHolder(HolderFixture &f, std::optional<QString> id = user)
 {
-    auto holder = std::make_unique<TransactionNotifier>(f.db.get(), f.sync.get(), f.realtime.get(),
-                                                        &f.notifications, id);
+    auto holder =
+        std::make_unique<TransactionNotifier>(f.db.get(), f.sync.get(), f.realtime.get(), &f.notifications, id);
     return holder;
 }
 
@@ -40,8 +40,15 @@ class TestTransactionProvider : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { TestSupport::initTestEnvironment(); }
-    void init() { Clock::setNowForTesting([] { return local(2026, 3, 5, 10); }); }
-    void cleanup() { Clock::setNowForTesting({}); Haptics::setHandlerForTesting({}); }
+    void init()
+    {
+        Clock::setNowForTesting([] { return local(2026, 3, 5, 10); });
+    }
+    void cleanup()
+    {
+        Clock::setNowForTesting({});
+        Haptics::setHandlerForTesting({});
+    }
 
     void writesGoToSqliteThenPushThenReload()
     {
@@ -76,14 +83,18 @@ private Q_SLOTS:
         const int pushesBeforeUpdate = f.engine->pushes;
         TestSupport::wait(h->updateTransaction(changed));
         QCOMPARE(f.engine->pushes, pushesBeforeUpdate + 1);
-        QCOMPARE(f.rows(QStringLiteral("SELECT amount FROM transactions WHERE id = ?"), {newId})[0].value(u"amount").toLongLong(), 7000);
+        QCOMPARE(f.rows(QStringLiteral("SELECT amount FROM transactions WHERE id = ?"), {newId})[0]
+                     .value(u"amount")
+                     .toLongLong(),
+                 7000);
         QCOMPARE(h->state().items.first().amount, 7000);
 
         // Delete: gone from the list; the row, without backend id, is marked
         // for the push all the same; remote delete asked.
         TestSupport::wait(h->deleteTransaction(newId));
         QCOMPARE(h->state().items.size(), 1);
-        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM transactions WHERE id = ? AND is_deleted = 1"), {newId}).size(), 1);
+        QCOMPARE(f.rows(QStringLiteral("SELECT * FROM transactions WHERE id = ? AND is_deleted = 1"), {newId}).size(),
+                 1);
         WAIT_UNTIL(f.engine->remoteDeletes.contains(newId));
     }
 
@@ -139,8 +150,8 @@ private Q_SLOTS:
         QCOMPARE(h->totalExpense(), 1250);
 
         // A row of another month goes only to the list and the totals.
-        TestSupport::wait(h->addTransaction(Transaction{.amount = 10, .isExpense = false, .category = QStringLiteral("Gaji"),
-                                                        .date = local(2026, 1, 5, 9)}));
+        TestSupport::wait(h->addTransaction(Transaction{
+            .amount = 10, .isExpense = false, .category = QStringLiteral("Gaji"), .date = local(2026, 1, 5, 9)}));
         settle(*h);
         QCOMPARE(h->state().items.size(), 4);
         QCOMPARE(h->figures().monthly.size(), 2);
@@ -206,7 +217,9 @@ private Q_SLOTS:
         TestSupport::wait(std::move(deleting), std::chrono::seconds(5));
         TestSupport::wait(std::move(adding), std::chrono::seconds(5));
         QCOMPARE(f.rows(QStringLiteral("SELECT is_deleted FROM transactions WHERE id = ?"), {old})[0]
-                     .value(u"is_deleted").toLongLong(), 0);
+                     .value(u"is_deleted")
+                     .toLongLong(),
+                 0);
         QVERIFY(f.engine->remoteDeletes.isEmpty());
     }
 
@@ -224,7 +237,7 @@ private Q_SLOTS:
         WAIT_UNTIL(f.engine->pushes == before + 2);
         QTest::qWait(3500);
         QCOMPARE(f.engine->pushes, before + 2); // once only
-        QCOMPARE(h->state().items.size(), 1);    // a failed push changes no state
+        QCOMPARE(h->state().items.size(), 1);   // a failed push changes no state
     }
 
     void failedUpdateShowsWhatSqliteHolds()
@@ -301,8 +314,9 @@ private Q_SLOTS:
         QCOMPARE(first->threshold, 0.8);
         QCOMPARE(f.notifications.notifications().size(), 1);
         QCOMPARE(f.notifications.notifications()[0].title, QStringLiteral("Anggaran Hampir Habis (80%!)"));
-        QCOMPARE(f.notifications.notifications()[0].body,
-                 QStringLiteral("Pengeluaran Makanan bulan ini (Rp 85) telah mencapai 80% dari batas anggaran (Rp 100)."));
+        QCOMPARE(
+            f.notifications.notifications()[0].body,
+            QStringLiteral("Pengeluaran Makanan bulan ini (Rp 85) telah mencapai 80% dari batas anggaran (Rp 100)."));
         QCOMPARE(f.notifications.notifications()[0].type, NotificationType::warning);
         QCOMPARE(heavy, 1);
 
@@ -314,7 +328,8 @@ private Q_SLOTS:
                  QStringLiteral("Pengeluaran Makanan bulan ini (Rp 105) telah melebihi batas anggaran (Rp 100)!"));
 
         QVERIFY(!TestSupport::wait(h->addTransaction(expense(1))));
-        Transaction income{.amount = 1000, .isExpense = false, .category = QStringLiteral("Makanan"), .date = local(2026, 3, 5)};
+        Transaction income{
+            .amount = 1000, .isExpense = false, .category = QStringLiteral("Makanan"), .date = local(2026, 3, 5)};
         QVERIFY(!TestSupport::wait(h->addTransaction(income)));
         QVERIFY(!TestSupport::wait(h->addTransaction(expense(1000, QStringLiteral("Hiburan")))));
         QCOMPARE(f.notifications.notifications().size(), 2);

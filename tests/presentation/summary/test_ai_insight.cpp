@@ -45,7 +45,7 @@ class TestAiInsight : public QObject, public AiTestFixture
         {
             if (!sessions) {
                 sessions = std::make_unique<UserSessionManager>(
-                        UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()}, std::make_unique<NoTaskServices>());
+                    UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()}, std::make_unique<NoTaskServices>());
                 app.setUserSessions(sessions.get());
             }
             sessions->setUser(user);
@@ -58,8 +58,14 @@ class TestAiInsight : public QObject, public AiTestFixture
     std::unique_ptr<Preferences> m_prefs;
     QString m_prefsPath;
 
-    void mimoFails() { m_mimo->setHandler([](const FakeHttpRequest &) { return FakeHttpResponse{500, "down", "text/plain"}; }); }
-    void geminiFails() { m_gemini->setHandler([](const FakeHttpRequest &) { return FakeHttpResponse{500, "{}"}; }); }
+    void mimoFails()
+    {
+        m_mimo->setHandler([](const FakeHttpRequest &) { return FakeHttpResponse{500, "down", "text/plain"}; });
+    }
+    void geminiFails()
+    {
+        m_gemini->setHandler([](const FakeHttpRequest &) { return FakeHttpResponse{500, "{}"}; });
+    }
     std::unique_ptr<AiInsightNotifier> holder(const QString &user)
     {
         return std::make_unique<AiInsightNotifier>(user, m_prefs.get(), m_ai.get());
@@ -175,8 +181,10 @@ private Q_SLOTS:
             mimoFails();
             geminiFails();
         } else if (mode == 1) {
-            m_mimo->setHandler([](const FakeHttpRequest &) { return FakeHttpResponse::json(mimoAnswer(QStringLiteral("  "))); });
-            m_gemini->setHandler([](const FakeHttpRequest &) { return FakeHttpResponse::json(geminiAnswer(QStringLiteral(" "))); });
+            m_mimo->setHandler(
+                [](const FakeHttpRequest &) { return FakeHttpResponse::json(mimoAnswer(QStringLiteral("  "))); });
+            m_gemini->setHandler(
+                [](const FakeHttpRequest &) { return FakeHttpResponse::json(geminiAnswer(QStringLiteral(" "))); });
         } else {
             AiHttpClientOptions o = serverOptions(QStringLiteral("/v1"));
             o.geminiRoot = QStringLiteral("http://127.0.0.1:9");

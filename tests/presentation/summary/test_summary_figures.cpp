@@ -79,16 +79,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expense");
         QTest::addColumn<QString>("net");
         QTest::addColumn<bool>("negative");
-        QTest::addRow("no transactions") << Rows{} << "Rp 0" << "Rp 0" << "+Rp 0" << false;
+        QTest::addRow("no transactions") << Rows{} << "Rp 0"
+                                         << "Rp 0"
+                                         << "+Rp 0" << false;
         QTest::addRow("deficit") << Rows{tx(1000000, kNow, "Gaji", false), tx(1250000, kNow)} << "Rp 1.000.000"
-                                 << "Rp 1.250.000" << "-Rp 250.000" << true;
+                                 << "Rp 1.250.000"
+                                 << "-Rp 250.000" << true;
         QTest::addRow("even") << Rows{tx(700000, kNow, "Gaji", false), tx(700000, kNow)} << "Rp 700.000"
-                              << "Rp 700.000" << "+Rp 0" << false;
+                              << "Rp 700.000"
+                              << "+Rp 0" << false;
         QTest::addRow("surplus") << Rows{tx(900000, kNow, "Gaji", false), tx(100000, kNow)} << "Rp 900.000"
-                                 << "Rp 100.000" << "+Rp 800.000" << false;
+                                 << "Rp 100.000"
+                                 << "+Rp 800.000" << false;
         QTest::addRow("sums stop at the limit")
             << Rows{tx(kMax, kNow, "Gaji", false), tx(kMax, kNow, "Bonus", false), tx(1, kNow)}
-            << CurrencyFormat::full(kMax) << "Rp 1" << "+" + CurrencyFormat::full(kMax - 1) << false;
+            << CurrencyFormat::full(kMax) << "Rp 1"
+            << "+" + CurrencyFormat::full(kMax - 1) << false;
     }
     void cashflow()
     {
@@ -109,36 +115,37 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("labels");
         QTest::addColumn<int>("room");
         const QStringList emptyLabels{"", "33rb", "67rb", "100rb", "125rb"};
-        QTest::addRow("no expenses") << Rows{} << Sums{0, 0, 0, 0, 0, 0, 0} << "Rp 0" << "Rp 0" << emptyLabels << 45;
+        QTest::addRow("no expenses") << Rows{} << Sums{0, 0, 0, 0, 0, 0, 0} << "Rp 0"
+                                     << "Rp 0" << emptyLabels << 45;
         QTest::addRow("one day of 300000")
             << Rows{tx(100000, local(2025, 3, 20, 9)), tx(200000, local(2025, 3, 20, 21))}
-            << Sums{0, 0, 0, 0, 300000, 0, 0} << "Rp 300.000" << "Rp 42.857"
-            << QStringList{"", "100rb", "200rb", "300rb", "375rb"} << 45;
+            << Sums{0, 0, 0, 0, 300000, 0, 0} << "Rp 300.000"
+            << "Rp 42.857" << QStringList{"", "100rb", "200rb", "300rb", "375rb"} << 45;
         // 20:00 UTC on the 21st is 03:00 on the 22nd in Jakarta.
         QTest::addRow("UTC row on its local day")
-            << Rows{tx(50000, QDateTime(QDate(2025, 3, 21), QTime(20, 0), Qt::UTC))}
-            << Sums{0, 0, 0, 0, 0, 0, 50000} << "Rp 50.000" << "Rp 7.143"
-            << QStringList{"", "17rb", "33rb", "50rb", "63rb"} << 45;
+            << Rows{tx(50000, QDateTime(QDate(2025, 3, 21), QTime(20, 0), Qt::UTC))} << Sums{0, 0, 0, 0, 0, 0, 50000}
+            << "Rp 50.000"
+            << "Rp 7.143" << QStringList{"", "17rb", "33rb", "50rb", "63rb"} << 45;
         // Stamped at local midnight six days ago: the first day's, and in the total.
         QTest::addRow("midnight six days ago counts on day 0")
             << Rows{tx(70000, local(2025, 3, 16, 0, 0)), tx(10000, local(2025, 3, 15, 23, 59))}
-            << Sums{70000, 0, 0, 0, 0, 0, 0} << "Rp 70.000" << "Rp 10.000"
-            << QStringList{"", "23rb", "47rb", "70rb", "88rb"} << 45;
+            << Sums{70000, 0, 0, 0, 0, 0, 0} << "Rp 70.000"
+            << "Rp 10.000" << QStringList{"", "23rb", "47rb", "70rb", "88rb"} << 45;
         // After today: in no bucket and not in the figures, which match the drawn points.
         QTest::addRow("future-dated row counts nowhere")
             << Rows{tx(100000, local(2025, 3, 22, 8)), tx(900000, local(2025, 3, 23, 8))}
-            << Sums{0, 0, 0, 0, 0, 0, 100000} << "Rp 100.000" << "Rp 14.286"
-            << QStringList{"", "33rb", "67rb", "100rb", "125rb"} << 45;
-        QTest::addRow("milliard week")
-            << Rows{tx(1500000000, local(2025, 3, 19))} << Sums{0, 0, 0, 1500000000, 0, 0, 0} << "Rp 1.500.000.000"
-            << "Rp 214.285.714" << QStringList{"", "500jt", "1M", "1,5M", "1,9M"} << 52;
+            << Sums{0, 0, 0, 0, 0, 0, 100000} << "Rp 100.000"
+            << "Rp 14.286" << QStringList{"", "33rb", "67rb", "100rb", "125rb"} << 45;
+        QTest::addRow("milliard week") << Rows{tx(1500000000, local(2025, 3, 19))} << Sums{0, 0, 0, 1500000000, 0, 0, 0}
+                                       << "Rp 1.500.000.000"
+                                       << "Rp 214.285.714" << QStringList{"", "500jt", "1M", "1,5M", "1,9M"} << 52;
         QTest::addRow("hundred million week")
             << Rows{tx(100000000, local(2025, 3, 19))} << Sums{0, 0, 0, 100000000, 0, 0, 0} << "Rp 100.000.000"
             << "Rp 14.285.714" << QStringList{"", "33,3jt", "66,7jt", "100jt", "125jt"} << 48;
         // A negative day draws as 0 (the empty range) while the figures keep the real sum.
-        QTest::addRow("negative day")
-            << Rows{tx(-5000, local(2025, 3, 21))} << Sums{0, 0, 0, 0, 0, -5000, 0} << "-Rp 5.000" << "-Rp 714"
-            << emptyLabels << 45;
+        QTest::addRow("negative day") << Rows{tx(-5000, local(2025, 3, 21))} << Sums{0, 0, 0, 0, 0, -5000, 0}
+                                      << "-Rp 5.000"
+                                      << "-Rp 714" << emptyLabels << 45;
     }
     void trend()
     {
@@ -224,16 +231,15 @@ private Q_SLOTS:
         QTest::addRow("millions and income only")
             << Rows{tx(1500000, kNow, "Gaji", false), tx(500, kNow, "Makanan")} << false << QStringList{"Gaji"}
             << Sums{1500000} << QStringList{"100%"} << "100.0%" << QStringList{"Rp 1.5jt"};
-        QTest::addRow("six categories")
-            << Rows{tx(60, kNow, "F"), tx(50, kNow, "E"), tx(40, kNow, "D"), tx(30, kNow, "C"), tx(20, kNow, "B"),
-                    tx(10, kNow, "A")}
-            << true << QStringList{"F", "E", "D", "C", "B", "A"} << Sums{60, 50, 40, 30, 20, 10}
-            << QStringList{"29%", "24%", "19%", "14%", "10%", "5%"} << "28.6%"
-            << QStringList{"Rp 60", "Rp 50", "Rp 40", "Rp 30", "Rp 20", "Rp 10"};
+        QTest::addRow("six categories") << Rows{tx(60, kNow, "F"), tx(50, kNow, "E"), tx(40, kNow, "D"),
+                                                tx(30, kNow, "C"), tx(20, kNow, "B"), tx(10, kNow, "A")}
+                                        << true << QStringList{"F", "E", "D", "C", "B", "A"}
+                                        << Sums{60, 50, 40, 30, 20, 10}
+                                        << QStringList{"29%", "24%", "19%", "14%", "10%", "5%"} << "28.6%"
+                                        << QStringList{"Rp 60", "Rp 50", "Rp 40", "Rp 30", "Rp 20", "Rp 10"};
         // A negative grand total has no shares.
-        QTest::addRow("negative total")
-            << Rows{tx(-5000, kNow, "Koreksi")} << true << QStringList{"Koreksi"} << Sums{-5000} << QStringList{"0%"}
-            << "0.0%" << QStringList{"Rp -5000"};
+        QTest::addRow("negative total") << Rows{tx(-5000, kNow, "Koreksi")} << true << QStringList{"Koreksi"}
+                                        << Sums{-5000} << QStringList{"0%"} << "0.0%" << QStringList{"Rp -5000"};
         QTest::addRow("near the 64-bit limit")
             << Rows{tx(kMax / 2 + 1, kNow, "A"), tx(kMax / 2 + 1, kNow, "A"), tx(kMax, kNow, "B")} << true
             << QStringList{"A", "B"} << Sums{kMax, kMax} << QStringList{"100%", "100%"} << "100.0%"

@@ -25,9 +25,9 @@
 
 #include <QQuickItem>
 
+using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
-using QmlTestSupport::findItem;
 
 namespace {
 const QString kUser = QStringLiteral("u1");
@@ -71,32 +71,39 @@ class TestSummaryPage : public QObject, public AiTestFixture
         ~World() { app.setUserSessions(nullptr); }
         void insertCategory(const QString &name, bool expense, const QString &icon, qint64 color)
         {
-            const SqlRow row{{QStringLiteral("user_id"), kUser},    {QStringLiteral("name"), name},
-                             {QStringLiteral("is_expense"), qint64(expense ? 1 : 0)}, {QStringLiteral("icon_name"), icon},
-                             {QStringLiteral("color_value"), color}, {QStringLiteral("is_synced"), qint64(1)},
+            const SqlRow row{{QStringLiteral("user_id"), kUser},
+                             {QStringLiteral("name"), name},
+                             {QStringLiteral("is_expense"), qint64(expense ? 1 : 0)},
+                             {QStringLiteral("icon_name"), icon},
+                             {QStringLiteral("color_value"), color},
+                             {QStringLiteral("is_synced"), qint64(1)},
                              {QStringLiteral("is_deleted"), qint64(0)}};
-            TestSupport::wait(f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+            TestSupport::wait(
+                f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
         }
         void fill()
         {
-            f.insertTransaction(kUser, 5000000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-01T09:00:00.000"));
-            f.insertTransaction(kUser, 500000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-22T08:00:00.000"));
+            f.insertTransaction(kUser, 5000000, false, QStringLiteral("Gaji"),
+                                QStringLiteral("2025-03-01T09:00:00.000"));
+            f.insertTransaction(kUser, 500000, true, QStringLiteral("Makanan"),
+                                QStringLiteral("2025-03-22T08:00:00.000"));
             // 21 Mar 20:00 UTC is 22 Mar 03:00 in Jakarta.
-            f.insertTransaction(kUser, 300000, true, QStringLiteral("Transportasi"), QStringLiteral("2025-03-21T20:00:00.000Z"));
+            f.insertTransaction(kUser, 300000, true, QStringLiteral("Transportasi"),
+                                QStringLiteral("2025-03-21T20:00:00.000Z"));
             f.insertTransaction(kUser, 200000, true, QString(), QStringLiteral("2025-03-18T12:00:00.000"));
-            f.insertTransaction(kUser, 90000, true, QStringLiteral("Makanan"), QStringLiteral("2025-02-10T12:00:00.000"));
+            f.insertTransaction(kUser, 90000, true, QStringLiteral("Makanan"),
+                                QStringLiteral("2025-02-10T12:00:00.000"));
             insertCategory(QStringLiteral("Makanan"), true, QStringLiteral("utensils"), 0xFFEF4444);
             insertCategory(QStringLiteral("Gaji"), false, QStringLiteral("wallet"), 0xFF10B981);
         }
         void start()
         {
-            sessions = std::make_unique<UserSessionManager>(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
-                                                            std::make_unique<NoTaskServices>());
+            sessions = std::make_unique<UserSessionManager>(
+                UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()}, std::make_unique<NoTaskServices>());
             sessions->setUser(kUser);
             app.setUserSessions(sessions.get());
-            QVERIFY(QTest::qWaitFor([&] {
-                return !sessions->transactions()->isLoading() && !sessions->categories()->isLoading();
-            }, 5000));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return !sessions->transactions()->isLoading() && !sessions->categories()->isLoading(); }, 5000));
             QmlScene::wait(20);
         }
     };
@@ -108,7 +115,9 @@ class TestSummaryPage : public QObject, public AiTestFixture
 
     void installInsight(World &w, const QString &prefsFile = QString())
     {
-        m_prefs = std::make_unique<Preferences>(prefsFile.isEmpty() ? m_dir.filePath(QStringLiteral("p-%1.ini").arg(QTest::currentTestFunction())) : prefsFile);
+        m_prefs = std::make_unique<Preferences>(
+            prefsFile.isEmpty() ? m_dir.filePath(QStringLiteral("p-%1.ini").arg(QTest::currentTestFunction()))
+                                : prefsFile);
         m_insight = std::make_unique<AiInsightNotifier>(kUser, m_prefs.get(), m_ai.get());
         w.app.setAiInsightProvider(m_insight.get());
     }
@@ -410,7 +419,8 @@ private Q_SLOTS:
         for (const char *kind : {"data", "empty", "bars", "loading", "error"})
             for (const char *mode : {"light", "dark"})
                 for (int width : {390, 1280})
-                    QTest::addRow("%s %s %d", kind, mode, width) << QString::fromLatin1(kind) << QString::fromLatin1(mode) << width;
+                    QTest::addRow("%s %s %d", kind, mode, width)
+                        << QString::fromLatin1(kind) << QString::fromLatin1(mode) << width;
     }
     void screenshots()
     {
@@ -420,10 +430,10 @@ private Q_SLOTS:
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
         World w;
-        if (kind != QLatin1String("empty"))
+        if (kind != QStringLiteral("empty"))
             w.fill();
         w.start();
-        if (kind == QLatin1String("error")) {
+        if (kind == QStringLiteral("error")) {
             const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
             QFile f(blocker);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -435,7 +445,7 @@ private Q_SLOTS:
         } else {
             installInsight(w);
         }
-        if (kind == QLatin1String("loading")) {
+        if (kind == QStringLiteral("loading")) {
             FakeHttpResponse never;
             never.neverAnswer = true;
             m_mimo->setHandler([never](const FakeHttpRequest &) { return never; });
@@ -444,7 +454,7 @@ private Q_SLOTS:
         ThemeNotifier::instance()->setThemeMode(mode);
         settleTheme();
         auto s = load(QSize(width, width > 800 ? 800 : 844));
-        if (kind == QLatin1String("bars")) {
+        if (kind == QStringLiteral("bars")) {
             s->click(shownItems(*s, "categoryPageDot").at(1));
             QmlScene::wait(400);
         }

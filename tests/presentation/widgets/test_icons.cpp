@@ -46,10 +46,10 @@ private Q_SLOTS:
 
     void iconTable()
     {
-        const QStringList keys{"coffee", "car",      "shoppingBag", "gamepad2", "receipt",  "wallet",
-                               "trendingUp", "gift", "circle",      "home",     "utensils", "bus",
-                               "plane",  "bookOpen", "heartPulse",  "tv",       "dumbbell", "scissors",
-                               "dog",    "baby",     "piggyBank",   "percent"};
+        const QStringList keys{"coffee",     "car",      "shoppingBag", "gamepad2", "receipt",  "wallet",
+                               "trendingUp", "gift",     "circle",      "home",     "utensils", "bus",
+                               "plane",      "bookOpen", "heartPulse",  "tv",       "dumbbell", "scissors",
+                               "dog",        "baby",     "piggyBank",   "percent"};
         QStringList got;
         for (const auto &e : CategoryIcons::entries())
             got.append(e.key);

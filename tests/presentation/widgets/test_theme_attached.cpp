@@ -139,7 +139,8 @@ AppNavigator {
     Component { id: probe; Rectangle { objectName: "probe"; width: 200; height: 100; color: Theme.colors.surface } }
     function openProbe() { Navigator.openDialog(probe, {}, null) }
 }
-)", QSize(width, 800));
+)",
+                   QSize(width, 800));
         QVERIFY2(s.isValid(), qPrintable(s.errorString()));
         QVERIFY(QMetaObject::invokeMethod(s.root(), "openProbe"));
         ToastController::instance()->info(QStringLiteral("Tautan terkirim"));
@@ -207,7 +208,8 @@ Item {
     property real clearance: PlatformLayout.mobileFabClearance
     property bool split: PlatformLayout.useAuthSplitPanel
 }
-)", QSize(390, 800));
+)",
+                   QSize(390, 800));
         QVERIFY(!s.root()->property("desktop").toBool());
         QCOMPARE(s.root()->property("clearance").toDouble(), 80.0);
         s.window()->resize(1280, 800);

@@ -7,8 +7,7 @@
 Q_DECLARE_METATYPE(TextEditValue)
 
 namespace QTest {
-template<>
-inline char *toString(const TextEditValue &v)
+template <> inline char *toString(const TextEditValue &v)
 {
     return qstrdup(qPrintable(QStringLiteral("\"%1\" [%2, %3]").arg(v.text).arg(v.selectionStart).arg(v.selectionEnd)));
 }
@@ -49,8 +48,7 @@ private Q_SLOTS:
         QTest::addRow("deleting in the middle leaves the caret there")
             << at("12.500", 2) << at("1.500", 1) << at("1.500", 1);
         QTest::addRow("deleting the separator") << at("1.000", 2) << at("1000", 1) << at("1.000", 1);
-        QTest::addRow("deleting a digit merges groups") << at("1.000.000", 1) << at(".000.000", 0)
-                                                        << at(".000.000", 0);
+        QTest::addRow("deleting a digit merges groups") << at("1.000.000", 1) << at(".000.000", 0) << at(".000.000", 0);
         QTest::addRow("deleting the first digit at offset 0 is left alone")
             << at("1.500", 1) << at(".500", 0) << at(".500", 0);
         QTest::addRow("cleared") << atEnd("1.500") << at("", 0) << at("", 0);

@@ -55,7 +55,8 @@ private Q_SLOTS:
             }
         };
         shoot("controls");
-        for (const char *what : {"dropdown", "toast", "toastError", "confirm", "sheet", "datePicker", "dateRange", "pageOverDialog"}) {
+        for (const char *what :
+             {"dropdown", "toast", "toastError", "confirm", "sheet", "datePicker", "dateRange", "pageOverDialog"}) {
             QVERIFY(QMetaObject::invokeMethod(s.root(), "show", Q_ARG(QVariant, QString::fromLatin1(what))));
             shoot(QString::fromLatin1(what));
             // Close whatever is open before the next picture.

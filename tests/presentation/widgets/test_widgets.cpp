@@ -16,7 +16,6 @@ using QmlTestSupport::WarningRecorder;
 
 namespace {
 
-
 QStringList logOf(QmlScene &s)
 {
     return s.root()->property("log").toStringList();
@@ -47,10 +46,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("press");
         QTest::addColumn<QString>("answer");
-        QTest::addRow("confirm") << "confirmAccept" << "confirm:true";
-        QTest::addRow("Batal") << "confirmCancel" << "confirm:false";
-        QTest::addRow("outside") << "" << "confirm:none";
-        QTest::addRow("Escape") << "escape" << "confirm:none";
+        QTest::addRow("confirm") << "confirmAccept"
+                                 << "confirm:true";
+        QTest::addRow("Batal") << "confirmCancel"
+                               << "confirm:false";
+        QTest::addRow("outside") << ""
+                                 << "confirm:none";
+        QTest::addRow("Escape") << "escape"
+                                << "confirm:none";
     }
     void confirmDialogAnswers()
     {
@@ -373,10 +376,14 @@ AppNavigator {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("role");
         QTest::addColumn<int>("icon");
-        QTest::addRow("success") << "success" << "income" << 0xF1F0;
-        QTest::addRow("error") << "error" << "expense" << 0xF59F;
-        QTest::addRow("info") << "info" << "primary" << 0xF36E;
-        QTest::addRow("warning") << "warning" << "warning" << 0xF10D;
+        QTest::addRow("success") << "success"
+                                 << "income" << 0xF1F0;
+        QTest::addRow("error") << "error"
+                               << "expense" << 0xF59F;
+        QTest::addRow("info") << "info"
+                              << "primary" << 0xF36E;
+        QTest::addRow("warning") << "warning"
+                                 << "warning" << 0xF10D;
     }
     void toastKinds()
     {

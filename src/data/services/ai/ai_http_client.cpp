@@ -86,14 +86,14 @@ QCoro::Task<HttpAnswer> postJson(QPointer<QNetworkAccessManager> network, QUrl u
         throw AiServiceException(service + QStringLiteral(": permintaan dibatalkan."));
     if (!finished) {
         reply->abort();
-        throw AiServiceException(service + QStringLiteral(": tidak ada respons dalam ") + secondsText(deadline)
-                                 + QStringLiteral(" detik."));
+        throw AiServiceException(service + QStringLiteral(": tidak ada respons dalam ") + secondsText(deadline) +
+                                 QStringLiteral(" detik."));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
-        throw AiServiceException(service + QStringLiteral(": koneksi gagal (")
-                                 + QString::fromLatin1(name ? name : "UnknownError") + QStringLiteral(")."));
+        throw AiServiceException(service + QStringLiteral(": koneksi gagal (") +
+                                 QString::fromLatin1(name ? name : "UnknownError") + QStringLiteral(")."));
     }
     HttpAnswer answer;
     answer.status = status.toInt();
@@ -112,14 +112,14 @@ struct MimoChoice
 MimoChoice readChoice(const QJsonObject &answer)
 {
     MimoChoice c;
-    const QJsonArray choices = answer.value(QLatin1String("choices")).toArray();
+    const QJsonArray choices = answer.value(QStringLiteral("choices")).toArray();
     if (choices.isEmpty())
         return c;
     const QJsonObject first = choices.first().toObject();
-    const QJsonObject message = first.value(QLatin1String("message")).toObject();
-    c.content = message.value(QLatin1String("content"));
-    c.reasoning = message.value(QLatin1String("reasoning_content"));
-    c.finishReason = first.value(QLatin1String("finish_reason"));
+    const QJsonObject message = first.value(QStringLiteral("message")).toObject();
+    c.content = message.value(QStringLiteral("content"));
+    c.reasoning = message.value(QStringLiteral("reasoning_content"));
+    c.finishReason = first.value(QStringLiteral("finish_reason"));
     return c;
 }
 
@@ -154,12 +154,12 @@ bool isAllowedBaseUrl(const QString &text)
     if (!url.isValid() || url.host().isEmpty())
         return false;
     const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
+    if (scheme == QStringLiteral("https"))
         return true;
-    if (scheme != QLatin1String("http"))
+    if (scheme != QStringLiteral("http"))
         return false;
     const QString host = url.host().toLower();
-    if (host == QLatin1String("localhost"))
+    if (host == QStringLiteral("localhost"))
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
@@ -167,7 +167,8 @@ bool isAllowedBaseUrl(const QString &text)
 
 QByteArray messageJson(const QString &role, const QByteArray &content)
 {
-    return OrderedJson::object({{QStringLiteral("role"), OrderedJson::value(role)}, {QStringLiteral("content"), content}});
+    return OrderedJson::object(
+        {{QStringLiteral("role"), OrderedJson::value(role)}, {QStringLiteral("content"), content}});
 }
 
 } // namespace
@@ -185,10 +186,12 @@ QString AiHttpClient::safetyBlockedText()
 
 AiHttpClient::AiHttpClient(QNetworkAccessManager *network, QString geminiApiKey, QString mimoApiKey,
                            QString mimoBaseUrl, AiHttpClientOptions options)
-    : m_network(network), m_geminiApiKey(std::move(geminiApiKey)), m_mimoApiKey(std::move(mimoApiKey)),
-      m_mimoBaseUrl(std::move(mimoBaseUrl)), m_options(std::move(options))
-{
-}
+    : m_network(network),
+      m_geminiApiKey(std::move(geminiApiKey)),
+      m_mimoApiKey(std::move(mimoApiKey)),
+      m_mimoBaseUrl(std::move(mimoBaseUrl)),
+      m_options(std::move(options))
+{}
 
 bool AiHttpClient::hasGeminiKey() const
 {
@@ -207,8 +210,8 @@ std::optional<AiHttpClient::MimoTarget> AiHttpClient::resolveMimo() const
     };
     MimoTarget t;
     t.key = !m_mimoApiKey.isEmpty() ? m_mimoApiKey : env(QStringLiteral("MIMO_API_KEY"), QString());
-    t.baseUrl = !m_mimoBaseUrl.isEmpty() ? m_mimoBaseUrl
-                                         : env(QStringLiteral("MIMO_BASE_URL"), m_options.mimoDefaultBaseUrl);
+    t.baseUrl =
+        !m_mimoBaseUrl.isEmpty() ? m_mimoBaseUrl : env(QStringLiteral("MIMO_BASE_URL"), m_options.mimoDefaultBaseUrl);
     if (t.key.isEmpty() || t.key == QLatin1String(mimoKeyPlaceholder))
         return std::nullopt;
     if (!isAllowedBaseUrl(t.baseUrl)) {
@@ -240,8 +243,8 @@ QCoro::Task<QString> AiHttpClient::callGemini(QString prompt, double temperature
         throw AiServiceException(QStringLiteral("Gemini API tidak terkonfigurasi."));
 
     // The key travels in a header, never in the address.
-    const QUrl url(stripTrailingSlashes(m_options.geminiRoot) + QStringLiteral("/v1beta/models/")
-                   + QLatin1String(geminiModel) + QStringLiteral(":generateContent"));
+    const QUrl url(stripTrailingSlashes(m_options.geminiRoot) + QStringLiteral("/v1beta/models/") +
+                   QLatin1String(geminiModel) + QStringLiteral(":generateContent"));
 
     QList<OrderedJson::Member> config{
         {QStringLiteral("temperature"), OrderedJson::value(temperature)},
@@ -273,25 +276,26 @@ QCoro::Task<QString> AiHttpClient::callGemini(QString prompt, double temperature
 
 QString AiHttpClient::extractText(const QJsonObject &answer)
 {
-    const QJsonArray candidates = answer.value(QLatin1String("candidates")).toArray();
+    const QJsonArray candidates = answer.value(QStringLiteral("candidates")).toArray();
     if (candidates.isEmpty()) {
-        if (answer.contains(QLatin1String("promptFeedback"))) {
-            qCWarning(lcAi).noquote() << QStringLiteral("Gemini promptFeedback: ")
-                    + QString::fromUtf8(OrderedJson::value(answer.value(QLatin1String("promptFeedback"))));
+        if (answer.contains(QStringLiteral("promptFeedback"))) {
+            qCWarning(lcAi).noquote() << QStringLiteral("Gemini promptFeedback: ") +
+                                             QString::fromUtf8(
+                                                 OrderedJson::value(answer.value(QStringLiteral("promptFeedback"))));
         }
         return QString();
     }
     const QJsonObject candidate = candidates.first().toObject();
-    const QString finishReason = candidate.value(QLatin1String("finishReason")).toString();
-    if (finishReason == QLatin1String("SAFETY"))
+    const QString finishReason = candidate.value(QStringLiteral("finishReason")).toString();
+    if (finishReason == QStringLiteral("SAFETY"))
         return safetyBlockedText();
-    if (finishReason == QLatin1String("MAX_TOKENS"))
+    if (finishReason == QStringLiteral("MAX_TOKENS"))
         qCWarning(lcAi) << "Gemini: respons terpotong (MAX_TOKENS).";
     const QJsonArray parts =
-        candidate.value(QLatin1String("content")).toObject().value(QLatin1String("parts")).toArray();
+        candidate.value(QStringLiteral("content")).toObject().value(QStringLiteral("parts")).toArray();
     QString text;
     for (const QJsonValue &p : parts)
-        text += p.toObject().value(QLatin1String("text")).toString();
+        text += p.toObject().value(QStringLiteral("text")).toString();
     return text.trimmed();
 }
 
@@ -304,13 +308,14 @@ QString AiHttpClient::geminiErrorMessage(int status, const QString &bodyText)
     const QJsonDocument doc = QJsonDocument::fromJson(bodyText.toUtf8(), &parseError);
     bool readable = parseError.error == QJsonParseError::NoError && doc.isObject();
     if (readable) {
-        const QJsonValue errorValue = doc.object().value(QLatin1String("error"));
+        const QJsonValue errorValue = doc.object().value(QStringLiteral("error"));
         if (errorValue.isUndefined() || errorValue.isNull())
             return generic;
         if (errorValue.isObject()) {
             const QJsonObject error = errorValue.toObject();
-            const QJsonValue message = error.value(QLatin1String("message"));
-            if (status == 429 || error.value(QLatin1String("status")).toString() == QLatin1String("RESOURCE_EXHAUSTED"))
+            const QJsonValue message = error.value(QStringLiteral("message"));
+            if (status == 429 ||
+                error.value(QStringLiteral("status")).toString() == QStringLiteral("RESOURCE_EXHAUSTED"))
                 return quota;
             if (status == 400)
                 return QStringLiteral("Format permintaan tidak didukung AI. Coba kalimat lain.");
@@ -370,8 +375,8 @@ QCoro::Task<QString> AiHttpClient::callMimo(QString prompt, double temperature,
                 }
                 const QString finish =
                     choice.finishReason.isString() ? choice.finishReason.toString() : QStringLiteral("null");
-                lastDetail = QStringLiteral("Model ") + model + QStringLiteral(" respons kosong (finish_reason: ")
-                    + finish + QStringLiteral(").");
+                lastDetail = QStringLiteral("Model ") + model + QStringLiteral(" respons kosong (finish_reason: ") +
+                             finish + QStringLiteral(").");
             } else {
                 lastDetail = QStringLiteral("HTTP %1: ").arg(answer.status) + answer.text;
             }
@@ -391,14 +396,15 @@ QCoro::Task<QString> AiHttpClient::callMimoVision(QString base64Image, QString m
         throw AiServiceException(QStringLiteral("MiMo API tidak terkonfigurasi."));
     qCInfo(lcAi) << "MiMo Vision: mengirim gambar ke mimo-v2-omni...";
 
-    const QByteArray textPart = OrderedJson::object(
-        {{QStringLiteral("type"), OrderedJson::value(QStringLiteral("text"))},
-         {QStringLiteral("text"), OrderedJson::value(prompt)}});
+    const QByteArray textPart =
+        OrderedJson::object({{QStringLiteral("type"), OrderedJson::value(QStringLiteral("text"))},
+                             {QStringLiteral("text"), OrderedJson::value(prompt)}});
     const QByteArray imagePart = OrderedJson::object(
         {{QStringLiteral("type"), OrderedJson::value(QStringLiteral("image_url"))},
          {QStringLiteral("image_url"),
-          OrderedJson::object({{QStringLiteral("url"), OrderedJson::value(QStringLiteral("data:") + mimeType
-                                                                          + QStringLiteral(";base64,") + base64Image)}})}});
+          OrderedJson::object(
+              {{QStringLiteral("url"),
+                OrderedJson::value(QStringLiteral("data:") + mimeType + QStringLiteral(";base64,") + base64Image)}})}});
     const QByteArray body = OrderedJson::object({
         {QStringLiteral("model"), OrderedJson::value(QLatin1String(mimoVisionModel))},
         {QStringLiteral("messages"),

@@ -152,9 +152,10 @@ QByteArray categoryEnum()
 
 QByteArray schemaOf(const QList<OrderedJson::Member> &properties)
 {
-    return OrderedJson::object({{QStringLiteral("type"), OrderedJson::value(QStringLiteral("object"))},
-                                {QStringLiteral("properties"), OrderedJson::object(properties)},
-                                {QStringLiteral("required"), OrderedJson::array({OrderedJson::value(QStringLiteral("invalid"))})}});
+    return OrderedJson::object(
+        {{QStringLiteral("type"), OrderedJson::value(QStringLiteral("object"))},
+         {QStringLiteral("properties"), OrderedJson::object(properties)},
+         {QStringLiteral("required"), OrderedJson::array({OrderedJson::value(QStringLiteral("invalid"))})}});
 }
 
 struct ImagePayload
@@ -175,8 +176,8 @@ QByteArray shrinkToJpeg(const QString &path, qint64 limit)
     int side = 3000;
     for (int attempt = 0; attempt < 6; ++attempt, side = side * 2 / 3) {
         const QImage scaled = (image.width() > side || image.height() > side)
-            ? image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-            : image;
+                                  ? image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                  : image;
         QByteArray out;
         QBuffer buffer(&out);
         buffer.open(QIODevice::WriteOnly);
@@ -223,7 +224,9 @@ QCoro::Task<Transaction> AiService::parseTextToTransaction(QString sentence) con
     x.temperature = 0.1;
     x.geminiMaxTokens = 512;
     x.geminiSchema = transactionSchema();
-    x.parse = [sentence](const QString &answer) { return AiResponseParser::parseTransactionResponse(answer, sentence); };
+    x.parse = [sentence](const QString &answer) {
+        return AiResponseParser::parseTransactionResponse(answer, sentence);
+    };
     x.mimoTag = QStringLiteral("MiMo parseText error: ");
     x.geminiTag = QStringLiteral("Gemini parseText error: ");
     x.finalError = QStringLiteral("Gagal memproses teks. Silakan coba lagi.");
@@ -262,7 +265,7 @@ QCoro::Task<Transaction> AiService::parseReceiptImage(QString imagePath) const
         QFile file(imagePath);
         if (file.open(QIODevice::ReadOnly))
             payload.bytes = file.readAll();
-        payload.mimeType = imagePath.toLower().endsWith(QLatin1String(".png")) ? QStringLiteral("image/png")
+        payload.mimeType = imagePath.toLower().endsWith(QStringLiteral(".png")) ? QStringLiteral("image/png")
                                                                                 : QStringLiteral("image/jpeg");
     }
     if (payload.bytes.isEmpty())
@@ -347,9 +350,9 @@ QString AiService::buildFinancialContext(const QList<Transaction> &transactions,
     for (const Budget &b : budgets) {
         const qint64 spent = spentOn(b.category);
         const qint64 percent = b.amount < 1 ? 0 : percentOf(spent, b.amount);
-        budgetLines.append(QStringLiteral("- %1: Anggaran Rp %2, Terpakai Rp %3 (%4%)")
-                               .arg(b.category, QString::number(b.amount), QString::number(spent),
-                                    QString::number(percent)));
+        budgetLines.append(
+            QStringLiteral("- %1: Anggaran Rp %2, Terpakai Rp %3 (%4%)")
+                .arg(b.category, QString::number(b.amount), QString::number(spent), QString::number(percent)));
     }
 
     const QDateTime startOfToday = now.toLocalTime().date().startOfDay();

@@ -39,9 +39,8 @@ public:
     QCoro::Task<Transaction> parseReceiptImage(QString imagePath) const;
     /// The chat's answer: {"type": "question", "answer"} or the transaction
     /// map; raises "Gagal menghubungi AI. Pastikan terhubung ke internet.".
-    QCoro::Task<QVariantMap> handleUnifiedChat(QString message, QList<Transaction> transactions,
-                                               QList<Budget> budgets, QList<Goal> goals,
-                                               QList<ChatTurn> conversationHistory) const;
+    QCoro::Task<QVariantMap> handleUnifiedChat(QString message, QList<Transaction> transactions, QList<Budget> budgets,
+                                               QList<Goal> goals, QList<ChatTurn> conversationHistory) const;
     /// Three sentences of insight on the present month, or the fixed text
     /// when no transaction lies in it; raises the same final error as the chat.
     QCoro::Task<QString> generateMonthlyInsight(QList<Transaction> transactions, QList<Budget> budgets,

@@ -2,9 +2,12 @@
 
 #include "data/services/ai/ai_keys.h"
 
-GeminiServiceProvider::GeminiServiceProvider(AiKeys *keys, QNetworkAccessManager *network,
-                                             AiHttpClientOptions options, QObject *parent)
-    : QObject(parent), m_keys(keys), m_network(network), m_options(std::move(options))
+GeminiServiceProvider::GeminiServiceProvider(AiKeys *keys, QNetworkAccessManager *network, AiHttpClientOptions options,
+                                             QObject *parent)
+    : QObject(parent),
+      m_keys(keys),
+      m_network(network),
+      m_options(std::move(options))
 {
     rebuild();
     if (m_keys)

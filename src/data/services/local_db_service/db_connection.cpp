@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 
-
 #include <sqlite3.h>
 
 namespace {
@@ -267,8 +266,7 @@ ExecResult DbConnection::execute(const QString &sql, const QVariantList &args)
     StatementReset reset{stmt, temporary};
     bind(stmt, args);
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE)
         fail(rc);
     return ExecResult{sqlite3_changes64(m_db), sqlite3_last_insert_rowid(m_db)};

@@ -85,11 +85,11 @@ struct DefaultCategory
 };
 
 constexpr DefaultCategory defaultCategories[] = {
-    {"Makanan", true, "coffee", 0xFF2196F3},   {"Transportasi", true, "car", 0xFFFF9800},
+    {"Makanan", true, "coffee", 0xFF2196F3},      {"Transportasi", true, "car", 0xFFFF9800},
     {"Belanja", true, "shoppingBag", 0xFFF44336}, {"Hiburan", true, "gamepad2", 0xFF4CAF50},
-    {"Tagihan", true, "receipt", 0xFF9C27B0},  {"Lainnya", true, "circle", 0xFF9E9E9E},
-    {"Gaji", false, "wallet", 0xFF4CAF50},     {"Investasi", false, "trendingUp", 0xFF2196F3},
-    {"Hadiah", false, "gift", 0xFFFF9800},     {"Lainnya", false, "circle", 0xFF9E9E9E},
+    {"Tagihan", true, "receipt", 0xFF9C27B0},     {"Lainnya", true, "circle", 0xFF9E9E9E},
+    {"Gaji", false, "wallet", 0xFF4CAF50},        {"Investasi", false, "trendingUp", 0xFF2196F3},
+    {"Hadiah", false, "gift", 0xFFFF9800},        {"Lainnya", false, "circle", 0xFF9E9E9E},
 };
 
 bool isCorruptionCode(int code)
@@ -180,8 +180,8 @@ void LocalDbService::openOnDbThread()
             if (!isCorruptionCode(e.code()))
                 throw;
             const QString aside = moveAside(m_path);
-            qCWarning(lcDb).noquote() << "Local database is unreadable (" + e.message() + "); moved it to " + aside
-                                             + " and created a new one";
+            qCWarning(lcDb).noquote() << "Local database is unreadable (" + e.message() + "); moved it to " + aside +
+                                             " and created a new one";
             db = openAndMigrate(m_path);
         }
         m_thread->connection = std::move(db);
@@ -230,8 +230,8 @@ QCoro::Task<> LocalDbService::clearAll()
             for (const char *table : syncedTables) {
                 if (qstrcmp(table, "transactions") == 0)
                     continue;
-                db.execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(QLatin1String(table))
-                           + synchronisedRowCondition);
+                db.execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(QLatin1String(table)) +
+                           synchronisedRowCondition);
             }
         };
         co_await transaction(std::move(job));
@@ -252,8 +252,8 @@ QCoro::Task<> LocalDbService::clearUserCache(QString userId)
             for (const char *table : syncedTables) {
                 if (qstrcmp(table, "transactions") == 0)
                     continue;
-                db.execute(QStringLiteral("DELETE FROM %1 WHERE user_id = ? AND ").arg(QLatin1String(table))
-                               + synchronisedRowCondition,
+                db.execute(QStringLiteral("DELETE FROM %1 WHERE user_id = ? AND ").arg(QLatin1String(table)) +
+                               synchronisedRowCondition,
                            args);
             }
         };
@@ -301,9 +301,9 @@ QCoro::Task<> LocalDbService::initializeDefaultCategories(QString userId)
         if (outcome.expenseExisted && outcome.incomeExisted)
             co_return;
         const auto word = [](bool existed) { return existed ? QStringLiteral("exists") : QStringLiteral("created"); };
-        qCInfo(lcDb).noquote() << "Default categories initialized for user " + userId + " (expense: "
-                                      + word(outcome.expenseExisted) + ", income: " + word(outcome.incomeExisted)
-                                      + ")";
+        qCInfo(lcDb).noquote() << "Default categories initialized for user " + userId +
+                                      " (expense: " + word(outcome.expenseExisted) +
+                                      ", income: " + word(outcome.incomeExisted) + ")";
     } catch (const std::exception &e) {
         qCWarning(lcDb).noquote() << "Failed to initialize default categories: " + QString::fromUtf8(e.what());
     }

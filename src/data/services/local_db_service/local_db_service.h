@@ -73,19 +73,17 @@ public:
     // holds at every await of the program, not only here: a job, an event
     // handler, an options struct or a header list is built in a named local
     // first, and the local is awaited.
-    template<typename Job>
-    auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>;
+    template <typename Job> auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>;
     // As run(), inside one BEGIN IMMEDIATE transaction that rolls back when
     // `job` raises.
-    template<typename Job>
-    auto transaction(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>;
+    template <typename Job> auto transaction(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>;
 
 private:
     // Queues a job; it gets the open connection or null before init().
     void post(std::function<void(DbConnection *)> job);
     void openOnDbThread();
 
-    template<typename R, typename Job>
+    template <typename R, typename Job>
     static void runJob(QPromise<R> &promise, Job &job, DbConnection *db, bool inTransaction);
 
     QString m_path;
@@ -93,7 +91,7 @@ private:
     std::unique_ptr<LocalDbThread> m_thread;
 };
 
-template<typename R, typename Job>
+template <typename R, typename Job>
 void LocalDbService::runJob(QPromise<R> &promise, Job &job, DbConnection *db, bool inTransaction)
 {
     promise.start();
@@ -120,8 +118,7 @@ void LocalDbService::runJob(QPromise<R> &promise, Job &job, DbConnection *db, bo
     promise.finish();
 }
 
-template<typename Job>
-auto LocalDbService::run(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>
+template <typename Job> auto LocalDbService::run(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>
 {
     using R = std::invoke_result_t<Job &, DbConnection &>;
     auto promise = std::make_shared<QPromise<R>>();
@@ -130,7 +127,7 @@ auto LocalDbService::run(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbC
     co_return co_await future;
 }
 
-template<typename Job>
+template <typename Job>
 auto LocalDbService::transaction(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>
 {
     using R = std::invoke_result_t<Job &, DbConnection &>;

@@ -16,13 +16,11 @@ const QString kReminderTitle = QStringLiteral("Jangan lupa catat keuanganmu");
 const QString kReminderBody = QStringLiteral("Luangkan sebentar untuk mencatat pengeluaran dan pemasukan hari ini.");
 } // namespace
 
-LocalNotificationService::LocalNotificationService(std::unique_ptr<NotificationPlatform> platform,
-                                                   QObject *parent)
-    : QObject(parent), m_platform(platform ? std::move(platform)
-                                           : std::make_unique<DesktopNotificationPlatform>())
+LocalNotificationService::LocalNotificationService(std::unique_ptr<NotificationPlatform> platform, QObject *parent)
+    : QObject(parent),
+      m_platform(platform ? std::move(platform) : std::make_unique<DesktopNotificationPlatform>())
 {
-    connect(m_platform.get(), &NotificationPlatform::tapped, this,
-            &LocalNotificationService::onNotificationTapped);
+    connect(m_platform.get(), &NotificationPlatform::tapped, this, &LocalNotificationService::onNotificationTapped);
 }
 
 LocalNotificationService::~LocalNotificationService()
@@ -60,8 +58,9 @@ QCoro::Task<> LocalNotificationService::init()
         const QString error = name.isEmpty() ? QStringLiteral("system time zone unreadable")
                                              : QStringLiteral("unknown time zone ") + name;
         qCWarning(lcNotify).noquote()
-            << QStringLiteral("LocalNotificationService: Failed to get local timezone, falling back to Asia/Jakarta: ")
-                   + error;
+            << QStringLiteral(
+                   "LocalNotificationService: Failed to get local timezone, falling back to Asia/Jakarta: ") +
+                   error;
         const QTimeZone jakarta("Asia/Jakarta");
         if (jakarta.isValid())
             m_zone = jakarta;
@@ -85,12 +84,11 @@ QCoro::Task<> LocalNotificationService::scheduleDailyReminder()
     if (!self)
         co_return;
     const QDateTime at = nextInstanceOfSevenPM(Clock::now(), m_zone);
-    co_await m_platform->scheduleDaily(dailyReminderId, reminderChannelId, kReminderTitle,
-                                       kReminderBody, at);
+    co_await m_platform->scheduleDaily(dailyReminderId, reminderChannelId, kReminderTitle, kReminderBody, at);
     if (!self)
         co_return;
-    qCInfo(lcNotify).noquote() << QStringLiteral("LocalNotificationService: Daily reminder scheduled at ")
-                                      + at.toString(Qt::ISODateWithMs);
+    qCInfo(lcNotify).noquote() << QStringLiteral("LocalNotificationService: Daily reminder scheduled at ") +
+                                      at.toString(Qt::ISODateWithMs);
 }
 
 QCoro::Task<> LocalNotificationService::cancelDailyReminder()
@@ -138,8 +136,10 @@ QString LocalNotificationService::budgetWarningTitle(const QString &name, bool i
 
 QString LocalNotificationService::budgetWarningBody(const QString &name, bool isOverLimit)
 {
-    return isOverLimit ? QStringLiteral("Pengeluaran untuk ") + name + QStringLiteral(" telah melampaui batas anggaranmu!")
-                       : QStringLiteral("Pengeluaran untuk ") + name + QStringLiteral(" telah mencapai 80% dari batas anggaranmu!");
+    return isOverLimit
+               ? QStringLiteral("Pengeluaran untuk ") + name + QStringLiteral(" telah melampaui batas anggaranmu!")
+               : QStringLiteral("Pengeluaran untuk ") + name +
+                     QStringLiteral(" telah mencapai 80% dari batas anggaranmu!");
 }
 
 void LocalNotificationService::onNotificationTapped(const QString &payload)

@@ -21,8 +21,7 @@ public:
     static inline const QString reminderChannelId = QStringLiteral("daily_reminder_channel_v2");
 
     // A service on the given platform (owned); the desktop platform when none.
-    explicit LocalNotificationService(std::unique_ptr<NotificationPlatform> platform = {},
-                                      QObject *parent = nullptr);
+    explicit LocalNotificationService(std::unique_ptr<NotificationPlatform> platform = {}, QObject *parent = nullptr);
     ~LocalNotificationService() override;
 
     // The process-wide service; made on first use when main installed none.

@@ -77,8 +77,8 @@ qint64 AuthStore::tokenExpiry(const QString &token)
     const QStringList parts = token.split(u'.');
     if (parts.size() != 3 || parts.at(1).isEmpty())
         return 0;
-    const auto decoded = QByteArray::fromBase64Encoding(
-        parts.at(1).toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    const auto decoded = QByteArray::fromBase64Encoding(parts.at(1).toLatin1(),
+                                                        QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     if (!decoded)
         return 0;
     const QJsonDocument payload = QJsonDocument::fromJson(*decoded);

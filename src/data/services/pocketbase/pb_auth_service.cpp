@@ -24,8 +24,7 @@ PbAuthService::PbAuthService(PbCore *core, QObject *parent)
       m_useInstance(core == nullptr),
       m_urlOpener([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
       m_googleSignOut(&desktopGoogleSignOut)
-{
-}
+{}
 
 PbAuthService::~PbAuthService() = default;
 

@@ -129,8 +129,8 @@ QJsonValue parseAnswer(const RawAnswer &answer)
     if (answer.status == 0)
         throw ClientResponseError::unreachable(networkFailureText(answer.error));
     QJsonParseError parseError{};
-    const QJsonDocument doc = answer.body.trimmed().isEmpty() ? QJsonDocument()
-                                                              : QJsonDocument::fromJson(answer.body, &parseError);
+    const QJsonDocument doc =
+        answer.body.trimmed().isEmpty() ? QJsonDocument() : QJsonDocument::fromJson(answer.body, &parseError);
     if (answer.status >= 400) {
         const QJsonObject body = doc.isObject() ? doc.object() : QJsonObject();
         QString message = body.value(QStringLiteral("message")).toString();
@@ -151,7 +151,7 @@ QJsonValue parseAnswer(const RawAnswer &answer)
 
 bool isLoopbackHost(const QString &host)
 {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
@@ -167,7 +167,8 @@ QString replaceQueryParam(const QString &rawQuery, const QString &key, const QSt
         if (QUrl::fromPercentEncoding(name.toUtf8()) != key)
             kept << pair;
     }
-    kept << QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    kept << QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'=' +
+                QString::fromLatin1(QUrl::toPercentEncoding(value));
     return kept.join(u'&');
 }
 
@@ -176,7 +177,9 @@ QString replaceQueryParam(const QString &rawQuery, const QString &key, const QSt
 // ---------------------------------------------------------------- PbClient
 
 PbClient::PbClient(QUrl baseUrl, AuthStore *authStore, QNetworkAccessManager *network, QObject *parent)
-    : QObject(parent), m_authStore(authStore), m_network(network)
+    : QObject(parent),
+      m_authStore(authStore),
+      m_network(network)
 {
     QString text = baseUrl.toString();
     while (text.endsWith(u'/'))
@@ -246,7 +249,8 @@ QCoro::Task<QJsonValue> PbClient::send(QByteArray method, QString path, Pb::Send
         auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         if (options.body && options.body->isObject() && !options.body->toObject().isEmpty()) {
             QHttpPart json;
-            json.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"@jsonPayload\""));
+            json.setHeader(QNetworkRequest::ContentDispositionHeader,
+                           QStringLiteral("form-data; name=\"@jsonPayload\""));
             json.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
             json.setBody(QJsonDocument(options.body->toObject()).toJson(QJsonDocument::Compact));
             multi->append(json);
@@ -295,11 +299,12 @@ QCoro::Task<QJsonValue> PbClient::send(QByteArray method, QString path, Pb::Send
 }
 
 QCoro::Task<QList<Pb::BatchResult>> PbClient::sendBatch(QList<Pb::BatchRequest> requests,
-                                                         std::chrono::milliseconds timeout)
+                                                        std::chrono::milliseconds timeout)
 {
     QJsonArray list;
     for (const Pb::BatchRequest &r : requests) {
-        QString path = QStringLiteral("/api/collections/") + checkedCollection(r.collection) + QStringLiteral("/records");
+        QString path =
+            QStringLiteral("/api/collections/") + checkedCollection(r.collection) + QStringLiteral("/records");
         QByteArray method;
         switch (r.kind) {
         case Pb::BatchRequest::Kind::Create:
@@ -404,10 +409,11 @@ QString collectionPath(const QString &collection)
 }
 
 QCoro::Task<Pb::ResultList> doGetList(QPointer<PbClient> client, QString collection, int page, int perPage,
-                                       Pb::ListOptions options)
+                                      Pb::ListOptions options)
 {
     Pb::SendOptions send;
-    send.query = {{QStringLiteral("page"), QString::number(page)}, {QStringLiteral("perPage"), QString::number(perPage)}};
+    send.query = {{QStringLiteral("page"), QString::number(page)},
+                  {QStringLiteral("perPage"), QString::number(perPage)}};
     send.query.append(listQuery(options));
     const QJsonValue answer =
         co_await requireClient(client)->send("GET", collectionPath(collection) + QStringLiteral("/records"), send);
@@ -425,7 +431,7 @@ QCoro::Task<Pb::ResultList> doGetList(QPointer<PbClient> client, QString collect
 }
 
 QCoro::Task<QList<QJsonObject>> doGetFullList(QPointer<PbClient> client, QString collection, Pb::ListOptions options,
-                                               int batch)
+                                              int batch)
 {
     if (batch <= 0)
         batch = 1000;
@@ -454,7 +460,7 @@ QCoro::Task<QJsonObject> doGetOne(QPointer<PbClient> client, QString collection,
 }
 
 QCoro::Task<QJsonObject> doGetFirst(QPointer<PbClient> client, QString collection, QString filter,
-                                     Pb::ListOptions options)
+                                    Pb::ListOptions options)
 {
     options.filter = filter;
     options.skipTotal = true;
@@ -469,19 +475,20 @@ QCoro::Task<QJsonObject> doGetFirst(QPointer<PbClient> client, QString collectio
 }
 
 QCoro::Task<QJsonObject> doCreate(QPointer<PbClient> client, QString collection, QJsonObject body,
-                                   QList<Pb::FilePart> files)
+                                  QList<Pb::FilePart> files)
 {
     if (body.contains(QStringLiteral("id")))
         PbClient::checkedId(body.value(QStringLiteral("id")).toString());
     Pb::SendOptions send;
     send.body = body;
     send.files = files;
-    co_return (co_await requireClient(client)->send("POST", collectionPath(collection) + QStringLiteral("/records"), send))
+    co_return (
+        co_await requireClient(client)->send("POST", collectionPath(collection) + QStringLiteral("/records"), send))
         .toObject();
 }
 
 QCoro::Task<QJsonObject> doUpdate(QPointer<PbClient> client, QString collection, QString id, QJsonObject body,
-                                   QList<Pb::FilePart> files)
+                                  QList<Pb::FilePart> files)
 {
     const QString path = collectionPath(collection) + QStringLiteral("/records/") + PbClient::checkedId(id);
     Pb::SendOptions send;
@@ -497,7 +504,7 @@ QCoro::Task<> doRemove(QPointer<PbClient> client, QString collection, QString id
 }
 
 QCoro::Task<Pb::AuthResult> doAuthWithPassword(QPointer<PbClient> client, QString collection, QString identity,
-                                                QString password)
+                                               QString password)
 {
     // A sign-in opens its own epoch: answers begun before it are dropped.
     const quint64 epoch = requireClient(client)->authStore()->beginSignIn();
@@ -505,8 +512,8 @@ QCoro::Task<Pb::AuthResult> doAuthWithPassword(QPointer<PbClient> client, QStrin
     send.body = QJsonObject{{QStringLiteral("identity"), identity}, {QStringLiteral("password"), password}};
     // A stale token must not travel with a new sign-in.
     send.withAuth = false;
-    const QJsonValue answer =
-        co_await requireClient(client)->send("POST", collectionPath(collection) + QStringLiteral("/auth-with-password"), send);
+    const QJsonValue answer = co_await requireClient(client)->send(
+        "POST", collectionPath(collection) + QStringLiteral("/auth-with-password"), send);
     co_return requireClient(client)->takeAuthAnswer(answer, epoch, nullptr);
 }
 
@@ -531,14 +538,15 @@ QCoro::Task<QJsonObject> doListAuthMethods(QPointer<PbClient> client, QString co
     Pb::SendOptions send;
     send.query = {{QStringLiteral("fields"), QStringLiteral("mfa,otp,password,oauth2")}};
     send.withAuth = false;
-    co_return (co_await requireClient(client)->send("GET", collectionPath(collection) + QStringLiteral("/auth-methods"), send))
+    co_return (
+        co_await requireClient(client)->send("GET", collectionPath(collection) + QStringLiteral("/auth-methods"), send))
         .toObject();
 }
 
 QCoro::Task<Pb::AuthResult> doAuthWithOAuth2Code(QPointer<PbClient> client, QString collection, QString provider,
-                                                  QString code, QString codeVerifier, QString redirectUrl,
-                                                  QJsonObject createData, quint64 epoch,
-                                                  std::shared_ptr<Pb::CancelToken> cancel)
+                                                 QString code, QString codeVerifier, QString redirectUrl,
+                                                 QJsonObject createData, quint64 epoch,
+                                                 std::shared_ptr<Pb::CancelToken> cancel)
 {
     Pb::SendOptions send;
     send.body = QJsonObject{{QStringLiteral("provider"), provider},
@@ -547,8 +555,8 @@ QCoro::Task<Pb::AuthResult> doAuthWithOAuth2Code(QPointer<PbClient> client, QStr
                             {QStringLiteral("redirectURL"), redirectUrl},
                             {QStringLiteral("createData"), createData}};
     send.withAuth = false;
-    const QJsonValue answer =
-        co_await requireClient(client)->send("POST", collectionPath(collection) + QStringLiteral("/auth-with-oauth2"), send);
+    const QJsonValue answer = co_await requireClient(client)->send(
+        "POST", collectionPath(collection) + QStringLiteral("/auth-with-oauth2"), send);
     co_return requireClient(client)->takeAuthAnswer(answer, epoch, cancel.get());
 }
 
@@ -569,9 +577,7 @@ QCoro::Task<Pb::AuthResult> doAuthWithOAuth2(QPointer<PbClient> client, QString 
 {
     const quint64 epoch = requireClient(client)->authStore()->beginSignIn();
     auto cancel = options.cancel ? options.cancel : std::make_shared<Pb::CancelToken>();
-    auto cancelledError = [] {
-        return ClientResponseError(0, {}, QStringLiteral("Login Google dibatalkan"), true);
-    };
+    auto cancelledError = [] { return ClientResponseError(0, {}, QStringLiteral("Login Google dibatalkan"), true); };
     if (cancel->isCancelled())
         throw cancelledError();
 
@@ -579,7 +585,8 @@ QCoro::Task<Pb::AuthResult> doAuthWithOAuth2(QPointer<PbClient> client, QString 
     if (cancel->isCancelled())
         throw cancelledError();
     QJsonObject provider;
-    for (const QJsonValue &p : methods.value(QStringLiteral("oauth2")).toObject().value(QStringLiteral("providers")).toArray()) {
+    for (const QJsonValue &p :
+         methods.value(QStringLiteral("oauth2")).toObject().value(QStringLiteral("providers")).toArray()) {
         if (p.toObject().value(QStringLiteral("name")).toString() == options.provider) {
             provider = p.toObject();
             break;
@@ -589,8 +596,8 @@ QCoro::Task<Pb::AuthResult> doAuthWithOAuth2(QPointer<PbClient> client, QString 
         throw ClientResponseError(0, {}, QStringLiteral("missing provider ") + options.provider);
 
     QUrl authUrl(provider.value(QStringLiteral("authURL")).toString());
-    const bool safeScheme = authUrl.scheme() == QLatin1String("https")
-        || (authUrl.scheme() == QLatin1String("http") && isLoopbackHost(authUrl.host()));
+    const bool safeScheme = authUrl.scheme() == QStringLiteral("https") ||
+                            (authUrl.scheme() == QStringLiteral("http") && isLoopbackHost(authUrl.host()));
     if (!authUrl.isValid() || !safeScheme)
         throw ClientResponseError(0, {}, QStringLiteral("unsafe OAuth2 authorisation address refused"));
 
@@ -608,8 +615,10 @@ QCoro::Task<Pb::AuthResult> doAuthWithOAuth2(QPointer<PbClient> client, QString 
     co_await realtime->subscribe(QStringLiteral("@oauth2"), std::move(onResult));
     if (!client)
         throw ClientResponseError(0, {}, QStringLiteral("client closed"), true);
-    QObject::connect(realtime.get(), &RealtimeService::disconnected, w, [w] { Q_EMIT w->done(int(OAuthOutcome::ConnectionLost)); });
-    QObject::connect(cancel.get(), &Pb::CancelToken::cancelled, w, [w] { Q_EMIT w->done(int(OAuthOutcome::Cancelled)); });
+    QObject::connect(realtime.get(), &RealtimeService::disconnected, w,
+                     [w] { Q_EMIT w->done(int(OAuthOutcome::ConnectionLost)); });
+    QObject::connect(cancel.get(), &Pb::CancelToken::cancelled, w,
+                     [w] { Q_EMIT w->done(int(OAuthOutcome::Cancelled)); });
     if (cancel->isCancelled())
         throw cancelledError();
 
@@ -658,7 +667,10 @@ QCoro::Task<Pb::AuthResult> doAuthWithOAuth2(QPointer<PbClient> client, QString 
 
 } // namespace
 
-RecordService::RecordService(PbClient *client, QString collection) : m_client(client), m_collection(std::move(collection)) {}
+RecordService::RecordService(PbClient *client, QString collection)
+    : m_client(client),
+      m_collection(std::move(collection))
+{}
 
 QCoro::Task<Pb::ResultList> RecordService::getList(int page, int perPage, Pb::ListOptions options) const
 {

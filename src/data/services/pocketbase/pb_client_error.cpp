@@ -28,8 +28,7 @@ ClientResponseError::ClientResponseError(int status, QJsonObject response, QStri
       m_response(std::move(response)),
       m_detail(std::move(detail)),
       m_isAbort(isAbort)
-{
-}
+{}
 
 QString ClientResponseError::compose(int status, const QJsonObject &response, const QString &detail)
 {

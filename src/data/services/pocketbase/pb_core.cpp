@@ -28,7 +28,9 @@ void OnlineFlag::set(bool value)
 }
 
 PbCore::PbCore(QUrl baseUrl, std::shared_ptr<SecureStore> store, QNetworkAccessManager *network)
-    : m_store(std::move(store)), m_authStore(new AuthStore(this)), m_online(new OnlineFlag(this))
+    : m_store(std::move(store)),
+      m_authStore(new AuthStore(this)),
+      m_online(new OnlineFlag(this))
 {
     if (!network) {
         m_ownNetwork = std::make_unique<QNetworkAccessManager>();
@@ -137,8 +139,8 @@ void PbCore::noteKeyringUnavailable(const QString &why)
     if (m_keyringWarned)
         return;
     m_keyringWarned = true;
-    qCWarning(lcPb).noquote() << "PbCore: protected storage unavailable (" + why
-                                     + "); the login is kept in memory only for this run";
+    qCWarning(lcPb).noquote() << "PbCore: protected storage unavailable (" + why +
+                                     "); the login is kept in memory only for this run";
 }
 
 void PbCore::enqueue(std::optional<QString> value)

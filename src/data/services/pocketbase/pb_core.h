@@ -64,8 +64,8 @@ public:
     static void resetForTesting();
 
     /// A core with a persistent login store, loaded from `protectedStore`.
-    static QCoro::Task<std::unique_ptr<PbCore>> createPersistent(QUrl baseUrl, std::shared_ptr<SecureStore> protectedStore,
-                                                                 QNetworkAccessManager *network);
+    static QCoro::Task<std::unique_ptr<PbCore>>
+    createPersistent(QUrl baseUrl, std::shared_ptr<SecureStore> protectedStore, QNetworkAccessManager *network);
     /// A core whose login is never written anywhere.
     static std::unique_ptr<PbCore> createInMemory(QUrl baseUrl, QNetworkAccessManager *network);
 

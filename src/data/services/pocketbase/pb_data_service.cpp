@@ -6,9 +6,10 @@
 #include "data/services/pocketbase/pb_core.h"
 
 PbDataService::PbDataService(PbCore *core, QObject *parent)
-    : QObject(parent), m_core(core), m_useInstance(core == nullptr)
-{
-}
+    : QObject(parent),
+      m_core(core),
+      m_useInstance(core == nullptr)
+{}
 
 QCoro::Task<QJsonObject> PbDataService::getAppConfig()
 {

@@ -20,8 +20,7 @@ PocketbaseService::PocketbaseService(PbCore *core, QObject *parent)
       m_useInstance(core == nullptr),
       m_auth(new PbAuthService(core, this)),
       m_data(new PbDataService(core, this))
-{
-}
+{}
 
 PocketbaseService::~PocketbaseService() = default;
 

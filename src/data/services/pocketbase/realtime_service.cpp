@@ -47,13 +47,16 @@ void SerialLock::unlock()
     // event loop so the releasing coroutine finishes unwinding first.
     const auto next = m_waiters.front();
     m_waiters.pop_front();
-    QMetaObject::invokeMethod(m_context.get(), [next] { next.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context.get(), [next] { next.resume(); }, Qt::QueuedConnection);
 }
 
 } // namespace Pb
 
 RealtimeService::RealtimeService(PbClient *client, QObject *parent)
-    : QObject(parent), m_client(client), m_notifier(new RealtimeNotifier(this))
+    : QObject(parent),
+      m_client(client),
+      m_notifier(new RealtimeNotifier(this))
 {
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this,
@@ -132,8 +135,8 @@ QCoro::Task<> RealtimeService::connectLocked()
         throw ClientResponseError(0, {}, QStringLiteral("realtime connection timeout: no PB_CONNECT"));
     }
     if (!*result || generation != m_streamGeneration || m_clientId.isEmpty()) {
-        throw ClientResponseError::unreachable(
-            m_lastStreamError.isEmpty() ? QStringLiteral("realtime stream closed") : m_lastStreamError);
+        throw ClientResponseError::unreachable(m_lastStreamError.isEmpty() ? QStringLiteral("realtime stream closed")
+                                                                           : m_lastStreamError);
     }
     m_connectionAuthId = currentAuthId();
 }
@@ -439,7 +442,7 @@ void RealtimeService::onReadyRead(quint64 generation)
 void RealtimeService::dispatch(const QString &event, const QString &id, const QString &data)
 {
     const QJsonObject payload = QJsonDocument::fromJson(data.toUtf8()).object();
-    if (event == QLatin1String("PB_CONNECT")) {
+    if (event == QStringLiteral("PB_CONNECT")) {
         m_clientId = !id.isEmpty() ? id : payload.value(QStringLiteral("clientId")).toString();
         if (!m_clientId.isEmpty())
             Q_EMIT m_notifier->connectEnded(true);

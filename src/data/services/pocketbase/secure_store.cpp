@@ -35,9 +35,9 @@ QCoro::Task<> MemorySecureStore::remove(QString key)
 }
 
 KeychainSecureStore::KeychainSecureStore(QString service, std::chrono::milliseconds timeout)
-    : m_service(std::move(service)), m_timeout(timeout)
-{
-}
+    : m_service(std::move(service)),
+      m_timeout(timeout)
+{}
 
 namespace {
 struct JobDeleter

@@ -4,8 +4,7 @@
 
 ReceiptTextRecognizer::ReceiptTextRecognizer(const LocalOcrService *reader)
     : m_reader(reader ? reader : &ocrServiceProvider())
-{
-}
+{}
 
 QCoro::Task<QString> ReceiptTextRecognizer::recognizeText(QString imagePath)
 {

@@ -89,9 +89,8 @@ QJsonObject category(const SyncableCategory &c, const QString &userId)
 
 SqlRow TransactionSyncConfig::recordToDownloadMap(const QJsonObject &r) const
 {
-    static const QStringList columns{QStringLiteral("amount"), QStringLiteral("is_expense"),
-                                     QStringLiteral("category"), QStringLiteral("date"),
-                                     QStringLiteral("note"), QStringLiteral("local_id"),
+    static const QStringList columns{QStringLiteral("amount"), QStringLiteral("is_expense"), QStringLiteral("category"),
+                                     QStringLiteral("date"),   QStringLiteral("note"),       QStringLiteral("local_id"),
                                      QStringLiteral("pb_id")};
     return SqlRow(columns, QVariantList{integer(r, QStringLiteral("amount")), flag(r, QStringLiteral("is_expense")),
                                         text(r, QStringLiteral("category")), text(r, QStringLiteral("date")),
@@ -101,22 +100,21 @@ SqlRow TransactionSyncConfig::recordToDownloadMap(const QJsonObject &r) const
 
 SqlRow TransactionSyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) const
 {
-    static const QStringList columns{QStringLiteral("user_id"), QStringLiteral("amount"),
-                                     QStringLiteral("is_expense"), QStringLiteral("category"),
-                                     QStringLiteral("date"), QStringLiteral("note"),
-                                     QStringLiteral("pb_id"), QStringLiteral("is_synced"),
-                                     QStringLiteral("is_deleted")};
-    return SqlRow(columns, QVariantList{userId, m.value(u"amount").toLongLong(), flagColumn(m.value(u"is_expense")),
-                                        m.value(u"category").toString(),
-                                        SyncValues::transactionRowDate(m.value(u"date").toString()),
-                                        m.value(u"note").toString(), m.value(u"pb_id").toString(), qint64(1),
-                                        qint64(0)});
+    static const QStringList columns{
+        QStringLiteral("user_id"),  QStringLiteral("amount"),    QStringLiteral("is_expense"),
+        QStringLiteral("category"), QStringLiteral("date"),      QStringLiteral("note"),
+        QStringLiteral("pb_id"),    QStringLiteral("is_synced"), QStringLiteral("is_deleted")};
+    return SqlRow(columns,
+                  QVariantList{userId, m.value(u"amount").toLongLong(), flagColumn(m.value(u"is_expense")),
+                               m.value(u"category").toString(),
+                               SyncValues::transactionRowDate(m.value(u"date").toString()), m.value(u"note").toString(),
+                               m.value(u"pb_id").toString(), qint64(1), qint64(0)});
 }
 
 QStringList TransactionSyncConfig::valueColumns() const
 {
-    return {QStringLiteral("amount"), QStringLiteral("is_expense"), QStringLiteral("category"),
-            QStringLiteral("date"), QStringLiteral("note")};
+    return {QStringLiteral("amount"), QStringLiteral("is_expense"), QStringLiteral("category"), QStringLiteral("date"),
+            QStringLiteral("note")};
 }
 
 // --- budgets ----------------------------------------------------------------
@@ -124,7 +122,7 @@ QStringList TransactionSyncConfig::valueColumns() const
 SqlRow BudgetSyncConfig::recordToDownloadMap(const QJsonObject &r) const
 {
     static const QStringList columns{QStringLiteral("category"), QStringLiteral("amount"),
-                                     QStringLiteral("period"), QStringLiteral("warning_threshold"),
+                                     QStringLiteral("period"),   QStringLiteral("warning_threshold"),
                                      QStringLiteral("local_id"), QStringLiteral("pb_id")};
     return SqlRow(columns, QVariantList{text(r, QStringLiteral("category")), integer(r, QStringLiteral("amount")),
                                         text(r, QStringLiteral("period")),
@@ -158,24 +156,24 @@ QStringList BudgetSyncConfig::valueColumns() const
 
 SqlRow GoalSyncConfig::recordToDownloadMap(const QJsonObject &r) const
 {
-    static const QStringList columns{QStringLiteral("name"), QStringLiteral("target_amount"),
+    static const QStringList columns{QStringLiteral("name"),           QStringLiteral("target_amount"),
                                      QStringLiteral("current_amount"), QStringLiteral("deadline"),
-                                     QStringLiteral("icon_name"), QStringLiteral("color_value"),
-                                     QStringLiteral("local_id"), QStringLiteral("pb_id")};
-    return SqlRow(columns, QVariantList{text(r, QStringLiteral("name")), integer(r, QStringLiteral("target_amount")),
-                                        integer(r, QStringLiteral("current_amount")),
-                                        text(r, QStringLiteral("deadline")), text(r, QStringLiteral("icon_name")),
-                                        integer(r, QStringLiteral("color_value")),
-                                        integer(r, QStringLiteral("local_id")), text(r, QStringLiteral("id"))});
+                                     QStringLiteral("icon_name"),      QStringLiteral("color_value"),
+                                     QStringLiteral("local_id"),       QStringLiteral("pb_id")};
+    return SqlRow(columns,
+                  QVariantList{text(r, QStringLiteral("name")), integer(r, QStringLiteral("target_amount")),
+                               integer(r, QStringLiteral("current_amount")), text(r, QStringLiteral("deadline")),
+                               text(r, QStringLiteral("icon_name")), integer(r, QStringLiteral("color_value")),
+                               integer(r, QStringLiteral("local_id")), text(r, QStringLiteral("id"))});
 }
 
 SqlRow GoalSyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) const
 {
-    static const QStringList columns{QStringLiteral("user_id"), QStringLiteral("name"),
+    static const QStringList columns{QStringLiteral("user_id"),       QStringLiteral("name"),
                                      QStringLiteral("target_amount"), QStringLiteral("current_amount"),
-                                     QStringLiteral("deadline"), QStringLiteral("icon_name"),
-                                     QStringLiteral("color_value"), QStringLiteral("pb_id"),
-                                     QStringLiteral("is_synced"), QStringLiteral("is_deleted")};
+                                     QStringLiteral("deadline"),      QStringLiteral("icon_name"),
+                                     QStringLiteral("color_value"),   QStringLiteral("pb_id"),
+                                     QStringLiteral("is_synced"),     QStringLiteral("is_deleted")};
     return SqlRow(columns, QVariantList{userId, m.value(u"name").toString(), m.value(u"target_amount").toLongLong(),
                                         m.value(u"current_amount").toLongLong(),
                                         SyncValues::rowDateOrNow(m.value(u"deadline").toString()),
@@ -185,29 +183,28 @@ SqlRow GoalSyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) co
 
 QStringList GoalSyncConfig::valueColumns() const
 {
-    return {QStringLiteral("name"), QStringLiteral("target_amount"), QStringLiteral("current_amount"),
-            QStringLiteral("deadline"), QStringLiteral("icon_name"), QStringLiteral("color_value")};
+    return {QStringLiteral("name"),     QStringLiteral("target_amount"), QStringLiteral("current_amount"),
+            QStringLiteral("deadline"), QStringLiteral("icon_name"),     QStringLiteral("color_value")};
 }
 
 // --- categories ---------------------------------------------------------------
 
 SqlRow CategorySyncConfig::recordToDownloadMap(const QJsonObject &r) const
 {
-    static const QStringList columns{QStringLiteral("name"), QStringLiteral("is_expense"),
+    static const QStringList columns{QStringLiteral("name"),      QStringLiteral("is_expense"),
                                      QStringLiteral("icon_name"), QStringLiteral("color_value"),
-                                     QStringLiteral("local_id"), QStringLiteral("pb_id")};
+                                     QStringLiteral("local_id"),  QStringLiteral("pb_id")};
     return SqlRow(columns, QVariantList{text(r, QStringLiteral("name")), flag(r, QStringLiteral("is_expense")),
-                                        text(r, QStringLiteral("icon_name")),
-                                        integer(r, QStringLiteral("color_value")),
+                                        text(r, QStringLiteral("icon_name")), integer(r, QStringLiteral("color_value")),
                                         integer(r, QStringLiteral("local_id")), text(r, QStringLiteral("id"))});
 }
 
 SqlRow CategorySyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) const
 {
-    static const QStringList columns{QStringLiteral("user_id"), QStringLiteral("name"),
-                                     QStringLiteral("is_expense"), QStringLiteral("icon_name"),
+    static const QStringList columns{QStringLiteral("user_id"),     QStringLiteral("name"),
+                                     QStringLiteral("is_expense"),  QStringLiteral("icon_name"),
                                      QStringLiteral("color_value"), QStringLiteral("pb_id"),
-                                     QStringLiteral("is_synced"), QStringLiteral("is_deleted")};
+                                     QStringLiteral("is_synced"),   QStringLiteral("is_deleted")};
     return SqlRow(columns, QVariantList{userId, m.value(u"name").toString(), flagColumn(m.value(u"is_expense")),
                                         m.value(u"icon_name").toString(), m.value(u"color_value").toLongLong(),
                                         m.value(u"pb_id").toString(), qint64(1), qint64(0)});

@@ -52,8 +52,7 @@ public:
 };
 
 // A kind's full description, generic over its entity type.
-template<typename T>
-class EntitySyncConfig : public EntitySyncConfigBase
+template <typename T> class EntitySyncConfig : public EntitySyncConfigBase
 {
 public:
     /// The entity's record body.

@@ -31,8 +31,8 @@ QString PbSyncBackend::loginUserId() const
     return m_client->authStore()->userId();
 }
 
-QCoro::Task<RecordPage> PbSyncBackend::listPage(QString collection, int page, int perPage, QString filter,
-                                                 QString sort, QString fields)
+QCoro::Task<RecordPage> PbSyncBackend::listPage(QString collection, int page, int perPage, QString filter, QString sort,
+                                                QString fields)
 {
     Pb::ListOptions options;
     options.filter = filter;

@@ -20,7 +20,7 @@ public:
     bool isLoginValid() const override;
     QString loginUserId() const override;
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
-                                      QString fields) override;
+                                     QString fields) override;
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override;
     QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) override;
     QCoro::Task<> deleteRecord(QString collection, QString id) override;

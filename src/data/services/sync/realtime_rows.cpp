@@ -64,7 +64,7 @@ QVariant strictDate(const QJsonObject &r, const QString &key)
 
 bool isDateColumn(const QString &column)
 {
-    return column == QLatin1String("date") || column == QLatin1String("deadline");
+    return column == QStringLiteral("date") || column == QStringLiteral("deadline");
 }
 
 bool sameValue(const QString &column, const QVariant &stored, const QVariant &built)
@@ -76,9 +76,9 @@ bool sameValue(const QString &column, const QVariant &stored, const QVariant &bu
             return a.toMSecsSinceEpoch() == b.toMSecsSinceEpoch();
         return stored.toString() == built.toString();
     }
-    if (column == QLatin1String("note"))
+    if (column == QStringLiteral("note"))
         return stored.toString() == built.toString(); // null and "" are the same note
-    if (column == QLatin1String("warning_threshold"))
+    if (column == QStringLiteral("warning_threshold"))
         return std::abs(stored.toDouble() - built.toDouble()) < 1e-9;
     const bool storedNull = !stored.isValid() || stored.isNull();
     const bool builtNull = !built.isValid() || built.isNull();
@@ -92,10 +92,10 @@ bool sameValue(const QString &column, const QVariant &stored, const QVariant &bu
 
 SqlRow transactionRow(const QJsonObject &r, const QString &userId)
 {
-    static const QStringList columns{QStringLiteral("user_id"), QStringLiteral("amount"),
+    static const QStringList columns{QStringLiteral("user_id"),    QStringLiteral("amount"),
                                      QStringLiteral("is_expense"), QStringLiteral("category"),
-                                     QStringLiteral("date"), QStringLiteral("note"),
-                                     QStringLiteral("is_synced"), QStringLiteral("is_deleted")};
+                                     QStringLiteral("date"),       QStringLiteral("note"),
+                                     QStringLiteral("is_synced"),  QStringLiteral("is_deleted")};
     return SqlRow(columns, QVariantList{userId, strictInt(r, QStringLiteral("amount"), 0),
                                         strictFlag(r, QStringLiteral("is_expense"), true),
                                         strictText(r, QStringLiteral("category"), QStringLiteral("Lainnya")),
@@ -124,18 +124,17 @@ SqlRow budgetRow(const QJsonObject &r, const QString &userId)
 
 SqlRow goalRow(const QJsonObject &r, const QString &userId)
 {
-    static const QStringList columns{QStringLiteral("user_id"), QStringLiteral("name"),
-                                     QStringLiteral("target_amount"), QStringLiteral("current_amount"),
-                                     QStringLiteral("deadline"), QStringLiteral("icon_name"),
-                                     QStringLiteral("color_value"), QStringLiteral("is_synced"),
-                                     QStringLiteral("is_deleted")};
-    return SqlRow(columns, QVariantList{userId, strictText(r, QStringLiteral("name"), QString()),
-                                        strictInt(r, QStringLiteral("target_amount"), 0),
-                                        strictInt(r, QStringLiteral("current_amount"), 0),
-                                        strictDate(r, QStringLiteral("deadline")),
-                                        strictText(r, QStringLiteral("icon_name"), QStringLiteral("target")),
-                                        strictInt(r, QStringLiteral("color_value"), 4288585374LL), qint64(1),
-                                        qint64(0)});
+    static const QStringList columns{
+        QStringLiteral("user_id"),        QStringLiteral("name"),      QStringLiteral("target_amount"),
+        QStringLiteral("current_amount"), QStringLiteral("deadline"),  QStringLiteral("icon_name"),
+        QStringLiteral("color_value"),    QStringLiteral("is_synced"), QStringLiteral("is_deleted")};
+    return SqlRow(columns,
+                  QVariantList{userId, strictText(r, QStringLiteral("name"), QString()),
+                               strictInt(r, QStringLiteral("target_amount"), 0),
+                               strictInt(r, QStringLiteral("current_amount"), 0),
+                               strictDate(r, QStringLiteral("deadline")),
+                               strictText(r, QStringLiteral("icon_name"), QStringLiteral("target")),
+                               strictInt(r, QStringLiteral("color_value"), 4288585374LL), qint64(1), qint64(0)});
 }
 
 bool sameValues(const SqlRow &stored, const SqlRow &built)
@@ -156,7 +155,7 @@ bool apply(DbConnection &db, const QString &table, const QString &action, const 
     if (pbId.isEmpty())
         return false;
 
-    if (action == QLatin1String("create") || action == QLatin1String("update")) {
+    if (action == QStringLiteral("create") || action == QStringLiteral("update")) {
         const auto row =
             db.queryOne(QStringLiteral("SELECT * FROM %1 WHERE pb_id = ? AND user_id = ?").arg(table), {pbId, userId});
         if (row) {
@@ -188,8 +187,8 @@ bool apply(DbConnection &db, const QString &table, const QString &action, const 
             const QString holderUser = holder->value(u"user_id").toString();
             // Our own row's record arriving before the push linked it: the
             // push links it; inserting would make a second row.
-            if (holderPb == pbId
-                || (holderPb.isEmpty() && pbId == SyncValues::ownRecordId(deviceId, holderUser, table, local)))
+            if (holderPb == pbId ||
+                (holderPb.isEmpty() && pbId == SyncValues::ownRecordId(deviceId, holderUser, table, local)))
                 return false;
         }
         // A plain insert: INSERT OR REPLACE could silently delete another row.
@@ -197,12 +196,13 @@ bool apply(DbConnection &db, const QString &table, const QString &action, const 
         return true;
     }
 
-    if (action == QLatin1String("delete")) {
+    if (action == QStringLiteral("delete")) {
         // A row with unconfirmed local changes stays; its push will report
         // the missing record.
-        db.execute(QStringLiteral("DELETE FROM %1 WHERE pb_id = ? AND user_id = ? AND (is_synced = 1 OR is_deleted = 1)")
-                       .arg(table),
-                   {pbId, userId});
+        db.execute(
+            QStringLiteral("DELETE FROM %1 WHERE pb_id = ? AND user_id = ? AND (is_synced = 1 OR is_deleted = 1)")
+                .arg(table),
+            {pbId, userId});
         return true;
     }
     return false;

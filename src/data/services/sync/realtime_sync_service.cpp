@@ -54,9 +54,11 @@ const KindEntry &entryOf(Kind kind)
 }
 } // namespace
 
-RealtimeSyncService::RealtimeSyncService(LocalDbService *db, SyncBackend *backend, SyncService *sync,
-                                         QObject *parent)
-    : QObject(parent), m_db(db), m_backend(backend), m_sync(sync)
+RealtimeSyncService::RealtimeSyncService(LocalDbService *db, SyncBackend *backend, SyncService *sync, QObject *parent)
+    : QObject(parent),
+      m_db(db),
+      m_backend(backend),
+      m_sync(sync)
 {
     if (!s_instance)
         s_instance = this;
@@ -123,8 +125,7 @@ QCoro::Task<> RealtimeSyncService::subscribeNow(QString userId)
     try {
         for (const KindEntry &entry : kinds) {
             const Kind kind = entry.kind;
-            SyncBackend::EventHandler handler = [self, kind, userId](const QString &action,
-                                                                     const QJsonObject &record) {
+            SyncBackend::EventHandler handler = [self, kind, userId](const QString &action, const QJsonObject &record) {
                 if (self)
                     self->receiveEvent(kind, action, record, userId);
             };
@@ -212,7 +213,7 @@ QCoro::Task<bool> RealtimeSyncService::handleEvent(Event event)
         if (SyncValues::text(event.record, QString::fromUtf8("id")).isEmpty())
             co_return false;
         SqlRow built;
-        if (event.action == QLatin1String("create") || event.action == QLatin1String("update"))
+        if (event.action == QStringLiteral("create") || event.action == QStringLiteral("update"))
             built = entry.row(event.record, event.userId);
         QString device;
         if (m_sync && m_sync->engine())
@@ -226,7 +227,8 @@ QCoro::Task<bool> RealtimeSyncService::handleEvent(Event event)
         const bool changed = co_await m_db->run(std::move(applyEvent));
         co_return changed;
     } catch (const std::exception &e) {
-        qCWarning(lcRealtime).noquote() << "RealtimeSync: Error handling " + table + " event: " + Errors::displayText(e);
+        qCWarning(lcRealtime).noquote() << "RealtimeSync: Error handling " + table +
+                                               " event: " + Errors::displayText(e);
     }
     co_return false;
 }

@@ -20,16 +20,17 @@ bool loginAllows(const SyncService *sync, const QString &userId, const QString &
     const QString login = engine && engine->backend() ? engine->backend()->loginUserId() : QString();
     if (login.isEmpty() || login == userId)
         return true;
-    qCWarning(lcAuth).noquote() << QString::fromUtf8("Restore of ") + word
-            + QString::fromUtf8(" skipped: the login belongs to another user");
+    qCWarning(lcAuth).noquote() << QString::fromUtf8("Restore of ") + word +
+                                       QString::fromUtf8(" skipped: the login belongs to another user");
     return false;
 }
 } // namespace
 
 SignInRestore::SignInRestore(LocalDbService *db, SyncService *sync, QObject *parent)
-    : QObject(parent), m_db(db), m_sync(sync)
-{
-}
+    : QObject(parent),
+      m_db(db),
+      m_sync(sync)
+{}
 
 QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigBase *config, QString word, int which)
 {
@@ -70,8 +71,8 @@ QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigB
         error = Errors::displayText(e);
     }
     if (failed)
-        qCWarning(lcAuth).noquote() << QString::fromUtf8("Failed to restore ") + word
-                + QString::fromUtf8(" from cloud on login: ") + error;
+        qCWarning(lcAuth).noquote() << QString::fromUtf8("Failed to restore ") + word +
+                                           QString::fromUtf8(" from cloud on login: ") + error;
 }
 
 QCoro::Task<> SignInRestore::restoreTransactions(QString userId)

@@ -52,8 +52,8 @@ public:
 
     /// One page of records, `filter` already built safely, `sort` and
     /// `fields` empty for none.
-    virtual QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter,
-                                              QString sort, QString fields) = 0;
+    virtual QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
+                                             QString fields) = 0;
     virtual QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) = 0;
     virtual QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) = 0;
     virtual QCoro::Task<> deleteRecord(QString collection, QString id) = 0;

@@ -50,7 +50,8 @@ QCoro::Task<> tellLocalId(QPointer<SyncBackend> backend, QString collection, QSt
 // backend answers 400 with a validation error on "id".
 bool isAlreadyExists(const ClientResponseError &e)
 {
-    return e.status() == 400 && e.response().value(QString::fromUtf8("data")).toObject().contains(QString::fromUtf8("id"));
+    return e.status() == 400 &&
+           e.response().value(QString::fromUtf8("data")).toObject().contains(QString::fromUtf8("id"));
 }
 } // namespace
 
@@ -65,7 +66,9 @@ struct SyncEngine::PushState
 };
 
 SyncEngine::SyncEngine(LocalDbService *db, SyncBackend *backend, QObject *parent)
-    : QObject(parent), m_db(db), m_backend(backend)
+    : QObject(parent),
+      m_db(db),
+      m_backend(backend)
 {
     if (!s_instance)
         s_instance = this;
@@ -118,8 +121,7 @@ QCoro::Task<QString> SyncEngine::ownRecordId(QString userId, QString table, qint
 
 // --- listing ------------------------------------------------------------------
 
-QCoro::Task<QList<QJsonObject>> SyncEngine::listAll(QString collection, QString filter, QString fields,
-                                                    bool *complete)
+QCoro::Task<QList<QJsonObject>> SyncEngine::listAll(QString collection, QString filter, QString fields, bool *complete)
 {
     QPointer self(this);
     SyncBackend *backend = m_backend;
@@ -188,8 +190,8 @@ QCoro::Task<ExistingIds> SyncEngine::getExistingLocalIds(QString userId, const E
         if (!self)
             co_return result;
         bool complete = false;
-        const QList<QJsonObject> records = co_await listAll(config.collectionName(), ownerFilter(userId),
-                                                            QString::fromUtf8("id,local_id"), &complete);
+        const QList<QJsonObject> records =
+            co_await listAll(config.collectionName(), ownerFilter(userId), QString::fromUtf8("id,local_id"), &complete);
         if (!self)
             co_return result;
         result.ok = complete;
@@ -314,8 +316,8 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
         };
         co_await m_db->run(std::move(linkRow));
     } catch (const std::exception &e) {
-        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + QString::number(localId)
-                + " failed: " + errorText(e);
+        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + QString::number(localId) +
+                                           " failed: " + errorText(e);
     }
 }
 
@@ -433,8 +435,8 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
             co_await m_db->run(std::move(linkBatch));
         } catch (const std::exception &e) {
             // The records are stored; the next push finds them by their ids.
-            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of "
-                    + QString::number(pushed.size()) + " rows failed: " + errorText(e);
+            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of " + QString::number(pushed.size()) +
+                                               " rows failed: " + errorText(e);
         }
         if (!self)
             co_return;
@@ -443,8 +445,8 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
         // fails them all: each goes on its own, and only the bad one stays
         // pending. Every write of a row is safe to repeat, also when the
         // batch was stored and only its answer was lost.
-        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of " + QString::number(batched.size())
-                + " rows failed, pushing them one by one: " + error;
+        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of " + QString::number(batched.size()) +
+                                           " rows failed, pushing them one by one: " + error;
         alone.append(batched);
     }
     if (!alone.isEmpty())
@@ -476,8 +478,7 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
         co_return;
 
     auto readDeletions = [table, userId](DbConnection &c) { return SyncStore::pendingDeletions(c, table, userId); };
-    const QList<SqlRow> deletions =
-        co_await m_db->run(std::move(readDeletions));
+    const QList<SqlRow> deletions = co_await m_db->run(std::move(readDeletions));
     if (!self)
         co_return;
     for (const SqlRow &row : deletions) {
@@ -495,8 +496,7 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     if (!self)
         co_return;
     auto readChanges = [table, userId](DbConnection &c) { return SyncStore::pendingChanges(c, table, userId); };
-    state->rows =
-        co_await m_db->run(std::move(readChanges));
+    state->rows = co_await m_db->run(std::move(readChanges));
     if (!self)
         co_return;
 
@@ -521,8 +521,8 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
 }
 
 QCoro::Task<SyncEngine::SingleOutcome> SyncEngine::syncSingleRow(qint64 localId, std::optional<QString> pbId,
-                                                                   QJsonObject body, SqlRow sent,
-                                                                   const EntitySyncConfigBase &config)
+                                                                 QJsonObject body, SqlRow sent,
+                                                                 const EntitySyncConfigBase &config)
 {
     if (!signedIn())
         co_return SingleOutcome{};
@@ -584,8 +584,7 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
     QString error;
     try {
         auto readRecordId = [table, localId](DbConnection &c) { return SyncStore::rowPbId(c, table, localId); };
-        const std::optional<QString> pbId =
-            co_await m_db->run(std::move(readRecordId));
+        const std::optional<QString> pbId = co_await m_db->run(std::move(readRecordId));
         if (!self)
             co_return;
         if (pbId) {
@@ -606,8 +605,8 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
         error = errorText(e);
     }
     if (failed) {
-        qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " " + QString::number(localId)
-                + " error: " + error;
+        qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " " + QString::number(localId) +
+                                           " error: " + error;
         if (!self)
             co_return;
         auto markRowDeletePending = [table, localId](DbConnection &c) {
@@ -666,16 +665,15 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
         // Taken before the download: a row linked by a push while the
         // download runs is not in it, and must not be removed as vanished.
         auto readSyncedIds = [table, userId](DbConnection &c) { return SyncStore::syncedPbIds(c, table, userId); };
-        const QSet<QString> removable =
-            co_await m_db->run(std::move(readSyncedIds));
+        const QSet<QString> removable = co_await m_db->run(std::move(readSyncedIds));
         if (!self)
             co_return;
         DownloadResult download = co_await downloadAll(config, userId);
         if (!self || !download.ok)
             co_return;
         const EntitySyncConfigBase *cfg = &config;
-        auto mergeDownload = [cfg, userId, maps = std::move(download.maps), complete = download.complete,
-                              removable](DbConnection &c) {
+        auto mergeDownload =
+            [cfg, userId, maps = std::move(download.maps), complete = download.complete, removable](DbConnection &c) {
             return SyncStore::merge(c, *cfg, userId, maps, complete, removable);
         };
         const SyncStore::MergeResult merged = co_await m_db->transaction(std::move(mergeDownload));

@@ -59,8 +59,7 @@ public:
     /// Pushes one entity at once and gives it back with its backend id and
     /// synchronised flag set. Raises only when the database is not open or
     /// the last-resort write fails.
-    template<typename T>
-    QCoro::Task<T> syncSingle(T entity, const EntitySyncConfig<T> &config);
+    template <typename T> QCoro::Task<T> syncSingle(T entity, const EntitySyncConfig<T> &config);
     /// Deletes the backend record of a row, then the row. Raises only when
     /// the database is not open or the last-resort write fails.
     virtual QCoro::Task<> deleteFromCloud(qint64 localId, const EntitySyncConfigBase &config);
@@ -121,12 +120,10 @@ private:
     QString m_deviceId;
 };
 
-template<typename T>
-QCoro::Task<T> SyncEngine::syncSingle(T entity, const EntitySyncConfig<T> &config)
+template <typename T> QCoro::Task<T> SyncEngine::syncSingle(T entity, const EntitySyncConfig<T> &config)
 {
     const SingleOutcome outcome = co_await syncSingleRow(config.localIdOf(entity), config.pbIdOf(entity),
-                                                         config.toPocketBaseMap(entity), config.toRow(entity),
-                                                         config);
+                                                         config.toPocketBaseMap(entity), config.toRow(entity), config);
     if (!outcome.pbId.isEmpty()) {
         config.setPbId(entity, outcome.pbId);
         config.setSynced(entity, outcome.synced);

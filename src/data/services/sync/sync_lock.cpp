@@ -38,7 +38,8 @@ void SyncLock::release()
     // nobody can overtake it before it resumes.
     auto next = m_waiters.front();
     m_waiters.pop_front();
-    QMetaObject::invokeMethod(m_context.get(), [next] { next.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context.get(), [next] { next.resume(); }, Qt::QueuedConnection);
 }
 
 namespace SyncWait {

@@ -40,8 +40,8 @@ Slot slotOf(DbConnection &db, const QString &table, const QString &selectHolder,
     if (!holder)
         return Slot::Free;
     const QVariant holderPb = holder->value(u"pb_id");
-    if ((SqlRead::isNull(holderPb) || holderPb.toString().isEmpty())
-        && pb == SyncValues::ownRecordId(device, holder->value(u"user_id").toString(), table, local))
+    if ((SqlRead::isNull(holderPb) || holderPb.toString().isEmpty()) &&
+        pb == SyncValues::ownRecordId(device, holder->value(u"user_id").toString(), table, local))
         return Slot::OwnRecord;
     return Slot::Taken;
 }
@@ -161,8 +161,7 @@ QSet<qint64> heldByOthers(DbConnection &db, const QString &table, const QList<QP
     return held;
 }
 
-int linkPushedAll(DbConnection &db, const QString &table, const QList<PushedRow> &rows,
-                  const QStringList &valueColumns)
+int linkPushedAll(DbConnection &db, const QString &table, const QList<PushedRow> &rows, const QStringList &valueColumns)
 {
     int marked = 0;
     db.transaction([&] {
@@ -176,8 +175,8 @@ QSet<QString> syncedPbIds(DbConnection &db, const QString &table, const QString 
 {
     DbConnection::checkIdentifier(table);
     QSet<QString> ids;
-    db.forEach(sql("SELECT pb_id FROM %1 WHERE user_id = ? AND is_synced = 1 AND pb_id IS NOT NULL", table),
-               {userId}, [&](const DbRowView &r) { ids.insert(r.text(0)); });
+    db.forEach(sql("SELECT pb_id FROM %1 WHERE user_id = ? AND is_synced = 1 AND pb_id IS NOT NULL", table), {userId},
+               [&](const DbRowView &r) { ids.insert(r.text(0)); });
     return ids;
 }
 
@@ -190,8 +189,8 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
     const QString selectHolder = holderSql(table);
     const QString selectKnown = sql("SELECT is_synced, is_deleted FROM %1 WHERE pb_id = ? AND user_id = ?", table);
     const QString knownWhere = QStringLiteral("pb_id = ? AND user_id = ?");
-    const QString selectByName = sql(
-        "SELECT id FROM %1 WHERE name = ? AND is_expense = ? AND user_id = ? AND is_deleted = 0 LIMIT 1", table);
+    const QString selectByName =
+        sql("SELECT id FROM %1 WHERE name = ? AND is_expense = ? AND user_id = ? AND is_deleted = 0 LIMIT 1", table);
     const QString linkByName = sql("UPDATE %1 SET pb_id = ?, is_synced = 1 WHERE id = ?", table);
 
     MergeResult result;

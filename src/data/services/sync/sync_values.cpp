@@ -62,7 +62,7 @@ bool flag(const QJsonObject &record, const QString &key)
     case QJsonValue::Double:
         return v.toDouble() != 0;
     case QJsonValue::String:
-        return v.toString() == QLatin1String("true") || v.toString() == QLatin1String("1");
+        return v.toString() == QStringLiteral("true") || v.toString() == QStringLiteral("1");
     default:
         return false;
     }
@@ -117,8 +117,8 @@ QString ownRecordId(const QString &deviceId, const QString &userId, const QStrin
     // The user is part of it: after a sign-out the local ids start again
     // from 1, and the next user's rows on this device must not meet the
     // records of the one before.
-    const QByteArray seed = deviceId.toUtf8() + '\n' + userId.toUtf8() + '\n' + table.toUtf8() + '\n'
-        + QByteArray::number(localId);
+    const QByteArray seed =
+        deviceId.toUtf8() + '\n' + userId.toUtf8() + '\n' + table.toUtf8() + '\n' + QByteArray::number(localId);
     const QByteArray hash = QCryptographicHash::hash(seed, QCryptographicHash::Sha256);
     QString id;
     id.reserve(15);

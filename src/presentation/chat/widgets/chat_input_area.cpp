@@ -110,8 +110,8 @@ QCoro::Task<> ChatInputController::startListening()
             self->setSoundLevel(level);
     };
     try {
-        const SpeechSession session = co_await recognizer->listen(this, options, std::move(onResult),
-                                                                  std::move(onLevel));
+        const SpeechSession session =
+            co_await recognizer->listen(this, options, std::move(onResult), std::move(onLevel));
         if (self)
             m_session = session;
     } catch (const std::exception &e) {

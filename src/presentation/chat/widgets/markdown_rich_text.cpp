@@ -36,13 +36,25 @@ QString escaped(const QString &piece)
     out.reserve(piece.size() + 8);
     for (const QChar c : piece) {
         switch (c.unicode()) {
-        case u'&': out += QStringLiteral("&amp;"); break;
-        case u'<': out += QStringLiteral("&lt;"); break;
-        case u'>': out += QStringLiteral("&gt;"); break;
-        case u'"': out += QStringLiteral("&quot;"); break;
-        case u'\n': out += QStringLiteral("<br>"); break;
-        case u'\r': break;
-        default: out += c;
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            out += QStringLiteral("&gt;");
+            break;
+        case u'"':
+            out += QStringLiteral("&quot;");
+            break;
+        case u'\n':
+            out += QStringLiteral("<br>");
+            break;
+        case u'\r':
+            break;
+        default:
+            out += c;
         }
     }
     return out;

@@ -30,7 +30,10 @@ QString thousands(qint64 amount)
 
 AiInsightNotifier::AiInsightNotifier(const QString &userId, Preferences *prefs, GeminiServiceProvider *ai,
                                      QObject *parent)
-    : QObject(parent), m_userId(userId), m_prefs(prefs), m_ai(ai)
+    : QObject(parent),
+      m_userId(userId),
+      m_prefs(prefs),
+      m_ai(ai)
 {
     loadCachedInsight();
 }
@@ -86,8 +89,8 @@ void AiInsightNotifier::removeLegacyEntries()
         if (m_prefs->contains(legacyTimestampKey))
             m_prefs->remove(legacyTimestampKey);
     } catch (const std::exception &e) {
-        qCWarning(lcAi).noquote() << QStringLiteral("AiInsight: could not remove the shared cache: ")
-                                         + Errors::displayText(e);
+        qCWarning(lcAi).noquote() << QStringLiteral("AiInsight: could not remove the shared cache: ") +
+                                         Errors::displayText(e);
     }
 }
 
@@ -167,7 +170,8 @@ QCoro::Task<> AiInsightNotifier::generateAndCache(quint64 generation, QString us
         store(userId, local);
         setData(local);
     } catch (const std::exception &e) {
-        qCWarning(lcAi).noquote() << QStringLiteral("AiInsight: could not store the insight: ") + Errors::displayText(e);
+        qCWarning(lcAi).noquote() << QStringLiteral("AiInsight: could not store the insight: ") +
+                                         Errors::displayText(e);
         setError(Errors::displayText(e));
     }
 }
@@ -197,10 +201,11 @@ QString AiInsightNotifier::localInsight(const QList<Transaction> &transactions, 
         if (t.category.toLower().contains(QStringLiteral("makanan")))
             food = SafeSum::add(food, t.amount);
     }
-    const QString opening = QStringLiteral("Pengeluaran bulan ini mencapai Rp ") + thousands(month) + QStringLiteral("K. ");
+    const QString opening =
+        QStringLiteral("Pengeluaran bulan ini mencapai Rp ") + thousands(month) + QStringLiteral("K. ");
     if (food > 500000)
-        return opening + QStringLiteral("Hati-hati, kamu cukup boros di Makanan (Rp ") + thousands(food)
-            + QStringLiteral("K). Kurangi jajan di luar ya!");
+        return opening + QStringLiteral("Hati-hati, kamu cukup boros di Makanan (Rp ") + thousands(food) +
+               QStringLiteral("K). Kurangi jajan di luar ya!");
     if (month != 0)
         return opening + QStringLiteral("Polamu cukup sehat sejauh ini. Lanjutkan menabung!");
     return QStringLiteral("Keuangan bulan ini belum ada pengeluaran. Pertahankan!");

@@ -31,10 +31,10 @@ class AiInsightNotifier : public QObject
 public:
     enum class Status { Data, Loading, Error };
 
-    static inline const QString placeholderText = QStringLiteral(
-            "Ketuk ikon refresh di kanan atas untuk membuat wawasan AI berdasarkan data keuangan terbaru.");
+    static inline const QString placeholderText =
+        QStringLiteral("Ketuk ikon refresh di kanan atas untuk membuat wawasan AI berdasarkan data keuangan terbaru.");
     static inline const QString noTransactionsText =
-            QStringLiteral("Catat transaksi pertamamu agar AI bisa memberikan analisis keuangan pintar.");
+        QStringLiteral("Catat transaksi pertamamu agar AI bisa memberikan analisis keuangan pintar.");
     static inline const QString textKeyPrefix = QStringLiteral("ai_insight_text_");
     static inline const QString timestampKeyPrefix = QStringLiteral("ai_insight_timestamp_");
     // The one cache every user of a device once shared: removed when found.
@@ -44,8 +44,7 @@ public:
     /// A holder for the user `userId` ("" = nobody) over `prefs` and the model
     /// services of `ai` (either may be null: nothing stored, always the local text).
     /// Loads the user's stored text at once.
-    AiInsightNotifier(const QString &userId, Preferences *prefs, GeminiServiceProvider *ai,
-                      QObject *parent = nullptr);
+    AiInsightNotifier(const QString &userId, Preferences *prefs, GeminiServiceProvider *ai, QObject *parent = nullptr);
     ~AiInsightNotifier() override;
 
     QString status() const;

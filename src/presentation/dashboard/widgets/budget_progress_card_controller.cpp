@@ -125,8 +125,7 @@ void BudgetProgressCardController::recompute()
     } else {
         m_state = QStringLiteral("data");
         const QList<Budget> &budgets = m_budgets->state().items;
-        const QList<Transaction> monthly =
-            m_transactions ? m_transactions->figures().monthly : QList<Transaction>{};
+        const QList<Transaction> monthly = m_transactions ? m_transactions->figures().monthly : QList<Transaction>{};
         m_summary = BudgetFigures::compute(budgets, monthly, Clock::today());
         const QList<Category> categories = m_categories ? m_categories->expenseCategories() : QList<Category>{};
         for (qsizetype i = 0; i < budgets.size() && i < shownRows; ++i)

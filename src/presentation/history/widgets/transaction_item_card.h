@@ -13,9 +13,9 @@ namespace TransactionCard {
 
 struct Look
 {
-    int glyph = 0;        ///< code point of the icon font
-    QColor color;         ///< the category's colour; invalid: use colorRole
-    QString colorRole;    ///< "expense" or "income" when no category matched
+    int glyph = 0;     ///< code point of the icon font
+    QColor color;      ///< the category's colour; invalid: use colorRole
+    QString colorRole; ///< "expense" or "income" when no category matched
 };
 
 /// The first category of the same name and the same type gives glyph and

@@ -192,8 +192,7 @@ QCoro::Task<> AiTextController::stopListening(bool submitAfterwards)
 void AiTextController::onStatus(const QString &status)
 {
     qCInfo(lcUi).noquote() << QStringLiteral("Speech status: ") + status;
-    if ((status == SpeechRecognizer::statusDone() || status == SpeechRecognizer::statusNotListening())
-        && m_listening)
+    if ((status == SpeechRecognizer::statusDone() || status == SpeechRecognizer::statusNotListening()) && m_listening)
         stopAndSubmit();
 }
 

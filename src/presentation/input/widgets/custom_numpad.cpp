@@ -6,7 +6,7 @@ namespace AmountEntry {
 
 QString tap(const QString &text, const QString &key)
 {
-    if (text == QLatin1String("0") && key != QLatin1String("000"))
+    if (text == QStringLiteral("0") && key != QStringLiteral("000"))
         return key;
     // The length is tested before the append, leading zeros included.
     if (text.size() < 12)

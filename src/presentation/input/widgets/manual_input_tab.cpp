@@ -62,7 +62,7 @@ int ManualInputController::amountFontSize() const
 
 QString ManualInputController::chipLabel() const
 {
-    return m_category == QLatin1String("Lainnya") ? QStringLiteral("Pilih Kategori") : m_category;
+    return m_category == QStringLiteral("Lainnya") ? QStringLiteral("Pilih Kategori") : m_category;
 }
 
 void ManualInputController::tapKey(const QString &key)
@@ -155,8 +155,8 @@ QCoro::Task<> ManualInputController::runSave()
     } catch (const TransactionStoredError &e) {
         // The row is stored; only the list shown may be stale. Saving again
         // would store it twice, so this save counts as done.
-        qCWarning(lcUi).noquote() << "ManualInputTab: tersimpan, tetapi daftar gagal dimuat ulang: "
-                                         + Errors::displayText(e);
+        qCWarning(lcUi).noquote() << "ManualInputTab: tersimpan, tetapi daftar gagal dimuat ulang: " +
+                                         Errors::displayText(e);
     } catch (const std::exception &e) {
         failure = Errors::displayText(e);
     }
@@ -170,8 +170,8 @@ QCoro::Task<> ManualInputController::runSave()
 
     // Posted also when the tab is gone by now: the transaction exists.
     if (notifications) {
-        const QString body = (isExpense ? QStringLiteral("-") : QStringLiteral("+")) + CurrencyFormat::full(amount)
-                             + QStringLiteral(" \u2022 ") + category;
+        const QString body = (isExpense ? QStringLiteral("-") : QStringLiteral("+")) + CurrencyFormat::full(amount) +
+                             QStringLiteral(" \u2022 ") + category;
         notifications->add(isExpense ? QStringLiteral("Pengeluaran Dicatat") : QStringLiteral("Pemasukan Dicatat"),
                            body, NotificationType::success);
     }

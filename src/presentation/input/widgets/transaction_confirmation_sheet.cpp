@@ -25,7 +25,7 @@ namespace ConfirmationRules {
 QString categoryAfterToggle(const QString &category, bool nowExpense)
 {
     if (nowExpense)
-        return category == QLatin1String("Gaji") ? QStringLiteral("Lainnya") : category;
+        return category == QStringLiteral("Gaji") ? QStringLiteral("Lainnya") : category;
     static const QStringList incomeNames{QStringLiteral("Gaji"), QStringLiteral("Investasi"),
                                          QStringLiteral("Lainnya")};
     return incomeNames.contains(category) ? category : QStringLiteral("Gaji");
@@ -141,16 +141,14 @@ QCoro::Task<> announceBudget(QString category, OverspendingResult result)
         QCoro::Task<> showing = service->showBudgetWarning(category, result.threshold >= 1.0);
         co_await std::move(showing);
     } catch (const std::exception &e) {
-        qCWarning(lcNotify).noquote() << QStringLiteral("Failed to show budget warning local notification: ")
-                                                 + Errors::displayText(e);
+        qCWarning(lcNotify).noquote() << QStringLiteral("Failed to show budget warning local notification: ") +
+                                             Errors::displayText(e);
     }
     BudgetWarningToast::show(category, result);
 }
 } // namespace
 
-TransactionConfirmationController::TransactionConfirmationController(QObject *parent) : QObject(parent)
-{
-}
+TransactionConfirmationController::TransactionConfirmationController(QObject *parent) : QObject(parent) {}
 
 void TransactionConfirmationController::setTransaction(const QVariantMap &map)
 {
@@ -163,8 +161,8 @@ void TransactionConfirmationController::setTransaction(const QVariantMap &map)
     t.isExpense = map.value(QStringLiteral("isExpense"), true).toBool();
     t.category = map.value(QStringLiteral("category")).toString();
     const QVariant date = map.value(QStringLiteral("date"));
-    t.date = date.typeId() == QMetaType::QDate ? QDateTime(date.toDate(), QTime(0, 0), Qt::LocalTime)
-                                               : date.toDateTime();
+    t.date =
+        date.typeId() == QMetaType::QDate ? QDateTime(date.toDate(), QTime(0, 0), Qt::LocalTime) : date.toDateTime();
     const QVariant note = map.value(QStringLiteral("note"));
     if (note.isValid() && !note.isNull())
         t.note = note.toString();
@@ -306,8 +304,8 @@ QCoro::Task<> TransactionConfirmationController::runSave()
     } catch (const TransactionStoredError &e) {
         // The row is stored; only what follows failed. A retry would store
         // it twice, so this save counts as done.
-        qCWarning(lcUi).noquote() << "TransactionConfirmationSheet: tersimpan, tetapi langkah berikutnya gagal: "
-                                         + Errors::displayText(e);
+        qCWarning(lcUi).noquote() << "TransactionConfirmationSheet: tersimpan, tetapi langkah berikutnya gagal: " +
+                                         Errors::displayText(e);
     } catch (const std::exception &e) {
         failure = Errors::displayText(e);
     }
@@ -323,10 +321,9 @@ QCoro::Task<> TransactionConfirmationController::runSave()
     // Stored: from here on a failure is only logged and the sheet answers true.
     try {
         if (notifications) {
-            const QString body = (isExpense ? QStringLiteral("-") : QStringLiteral("+"))
-                                 + CurrencyFormat::full(amount) + QStringLiteral(" \u2022 ") + category;
-            notifications->add(isExpense ? QStringLiteral("Pengeluaran Dicatat")
-                                         : QStringLiteral("Pemasukan Dicatat"),
+            const QString body = (isExpense ? QStringLiteral("-") : QStringLiteral("+")) +
+                                 CurrencyFormat::full(amount) + QStringLiteral(" \u2022 ") + category;
+            notifications->add(isExpense ? QStringLiteral("Pengeluaran Dicatat") : QStringLiteral("Pemasukan Dicatat"),
                                body, NotificationType::success);
         }
     } catch (const std::exception &e) {

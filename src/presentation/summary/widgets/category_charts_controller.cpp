@@ -82,7 +82,8 @@ void CategoryChartsController::selectIndex(int index)
 
 QString CategoryChartsController::emptyText() const
 {
-    return m_showExpense ? QStringLiteral("Belum ada pengeluaran bulan ini") : QStringLiteral("Belum ada pemasukan bulan ini");
+    return m_showExpense ? QStringLiteral("Belum ada pengeluaran bulan ini")
+                         : QStringLiteral("Belum ada pemasukan bulan ini");
 }
 
 QString CategoryChartsController::pageTitle() const
@@ -111,18 +112,18 @@ void CategoryChartsController::rebuild()
         if (i < topCount)
             largest = std::max(largest, drawn);
         m_rows.append(QVariantMap{
-                {QStringLiteral("name"), e.name},
-                {QStringLiteral("totalText"), CurrencyFormat::full(e.total)},
-                {QStringLiteral("value"), double(drawn)},
-                {QStringLiteral("hasCategory"), bool(category)},
-                {QStringLiteral("color"), category ? category->color() : QColor()},
-                {QStringLiteral("iconKey"), category ? category->iconName : QStringLiteral("circle")},
-                {QStringLiteral("fallbackSlot"), fallbackSlot(i)},
-                {QStringLiteral("selected"), m_selected == e.name},
-                {QStringLiteral("shareText"), listShareText(part)},
-                {QStringLiteral("share"), std::clamp(part, 0.0, 1.0)},
-                {QStringLiteral("barLabel"), barLabel(e.total)},
-                {QStringLiteral("barValue"), double(drawn)},
+            {QStringLiteral("name"), e.name},
+            {QStringLiteral("totalText"), CurrencyFormat::full(e.total)},
+            {QStringLiteral("value"), double(drawn)},
+            {QStringLiteral("hasCategory"), bool(category)},
+            {QStringLiteral("color"), category ? category->color() : QColor()},
+            {QStringLiteral("iconKey"), category ? category->iconName : QStringLiteral("circle")},
+            {QStringLiteral("fallbackSlot"), fallbackSlot(i)},
+            {QStringLiteral("selected"), m_selected == e.name},
+            {QStringLiteral("shareText"), listShareText(part)},
+            {QStringLiteral("share"), std::clamp(part, 0.0, 1.0)},
+            {QStringLiteral("barLabel"), barLabel(e.total)},
+            {QStringLiteral("barValue"), double(drawn)},
         });
     }
     m_barMax = largest > 0 ? double(largest) : emptyBarMax;
@@ -135,12 +136,12 @@ void CategoryChartsController::rebuild()
         const QString text = CurrencyFormat::chartCenter(e.total);
         const QString full = CurrencyFormat::full(e.total);
         m_centre = {
-                {QStringLiteral("name"), e.name},
-                {QStringLiteral("iconKey"), row.value(QStringLiteral("iconKey"))},
-                {QStringLiteral("color"), row.value(QStringLiteral("color"))},
-                {QStringLiteral("text"), text},
-                {QStringLiteral("fullText"), text != full ? full : QString()},
-                {QStringLiteral("shareText"), pieShareText(share(e.total, grand))},
+            {QStringLiteral("name"), e.name},
+            {QStringLiteral("iconKey"), row.value(QStringLiteral("iconKey"))},
+            {QStringLiteral("color"), row.value(QStringLiteral("color"))},
+            {QStringLiteral("text"), text},
+            {QStringLiteral("fullText"), text != full ? full : QString()},
+            {QStringLiteral("shareText"), pieShareText(share(e.total, grand))},
         };
     }
     Q_EMIT changed();

@@ -300,8 +300,8 @@ int RingPieItem::sectionAt(double x, double y) const
     const QList<Section> s = sections(m_values);
     for (int i = 0; i < s.size(); ++i) {
         const double thickness = i < m_thicknesses.size() ? m_thicknesses.at(i) : 10;
-        if (s.at(i).sweep > 0 && angle >= s.at(i).start && angle < s.at(i).start + s.at(i).sweep
-            && r >= m_holeRadius && r <= m_holeRadius + thickness)
+        if (s.at(i).sweep > 0 && angle >= s.at(i).start && angle < s.at(i).start + s.at(i).sweep && r >= m_holeRadius &&
+            r <= m_holeRadius + thickness)
             return i;
     }
     return -1;

@@ -59,9 +59,9 @@ std::optional<qint64> acceptedAmount(const QJsonValue &v)
 
 bool readIsExpense(const QJsonObject &obj)
 {
-    QJsonValue v = obj.value(QLatin1String("isExpense"));
+    QJsonValue v = obj.value(QStringLiteral("isExpense"));
     if (isMissing(v))
-        v = obj.value(QLatin1String("is_expense"));
+        v = obj.value(QStringLiteral("is_expense"));
     if (isMissing(v) || !v.isBool())
         return true;
     return v.toBool();
@@ -128,10 +128,9 @@ QString AiResponseParser::receiptRefusalWords()
 
 const QStringList &AiResponseParser::modelCategories()
 {
-    static const QStringList names{QStringLiteral("Makanan"), QStringLiteral("Transportasi"),
-                                   QStringLiteral("Belanja"),  QStringLiteral("Hiburan"),
-                                   QStringLiteral("Gaji"),     QStringLiteral("Investasi"),
-                                   QStringLiteral("Lainnya")};
+    static const QStringList names{
+        QStringLiteral("Makanan"), QStringLiteral("Transportasi"), QStringLiteral("Belanja"), QStringLiteral("Hiburan"),
+        QStringLiteral("Gaji"),    QStringLiteral("Investasi"),    QStringLiteral("Lainnya")};
     return names;
 }
 
@@ -166,7 +165,7 @@ Transaction AiResponseParser::parseTransactionResponse(const QString &answer, co
     QString failure;
     try {
         QJsonObject obj = decodeObject(extractJsonObject(answer));
-        const QJsonValue list = obj.value(QLatin1String("transactions"));
+        const QJsonValue list = obj.value(QStringLiteral("transactions"));
         if (list.isArray()) {
             const QJsonArray items = list.toArray();
             if (items.isEmpty())
@@ -175,19 +174,19 @@ Transaction AiResponseParser::parseTransactionResponse(const QString &answer, co
                 throw ParseFailure{QStringLiteral("transaksi bukan objek")};
             obj = items.first().toObject();
         }
-        if (obj.value(QLatin1String("invalid")) == QJsonValue(true)) {
-            const QJsonValue error = obj.value(QLatin1String("error"));
+        if (obj.value(QStringLiteral("invalid")) == QJsonValue(true)) {
+            const QJsonValue error = obj.value(QStringLiteral("error"));
             throw ParseFailure{error.isString() ? error.toString() : kRefusalSentence};
         }
-        const QJsonValue amountValue = obj.value(QLatin1String("amount"));
+        const QJsonValue amountValue = obj.value(QStringLiteral("amount"));
         if (isMissingOrZero(amountValue))
             throw ParseFailure{kRefusalSentence};
         const std::optional<qint64> amount = acceptedAmount(amountValue);
         if (!amount)
             throw ParseFailure{QStringLiteral("nominal tidak valid")};
 
-        const QJsonValue category = obj.value(QLatin1String("category"));
-        const QJsonValue note = obj.value(QLatin1String("note"));
+        const QJsonValue category = obj.value(QStringLiteral("category"));
+        const QJsonValue note = obj.value(QStringLiteral("note"));
         if ((!isMissing(category) && !category.isString()) || (!isMissing(note) && !note.isString()))
             throw ParseFailure{QStringLiteral("jenis field tidak sesuai")};
 
@@ -217,10 +216,10 @@ Transaction AiResponseParser::parseReceiptResponse(const QString &answer)
         throw AiAnswerException(QStringLiteral("Respons AI kosong"), false);
     const QJsonObject obj = decodeObject(extractJsonObject(answer));
 
-    if (obj.value(QLatin1String("invalid")) == QJsonValue(true))
+    if (obj.value(QStringLiteral("invalid")) == QJsonValue(true))
         throw AiAnswerException(QStringLiteral("Struk tidak valid: tidak ada total yang terdeteksi."), true);
     const QString unreadable = QStringLiteral("Struk tidak valid: nominal total tidak terbaca.");
-    const QJsonValue amountValue = obj.value(QLatin1String("amount"));
+    const QJsonValue amountValue = obj.value(QStringLiteral("amount"));
     if (isMissingOrZero(amountValue))
         throw AiAnswerException(unreadable, true);
     const std::optional<qint64> amount = acceptedAmount(amountValue);
@@ -229,8 +228,8 @@ Transaction AiResponseParser::parseReceiptResponse(const QString &answer)
     if (!amount)
         throw AiAnswerException(unreadable, false);
 
-    const QJsonValue category = obj.value(QLatin1String("category"));
-    const QJsonValue note = obj.value(QLatin1String("note"));
+    const QJsonValue category = obj.value(QStringLiteral("category"));
+    const QJsonValue note = obj.value(QStringLiteral("note"));
     if ((!isMissing(category) && !category.isString()) || (!isMissing(note) && !note.isString()))
         throw AiAnswerException(QStringLiteral("Respons struk AI tidak dikenali."), false);
 
@@ -241,7 +240,7 @@ Transaction AiResponseParser::parseReceiptResponse(const QString &answer)
     t.category = categoryText.isEmpty() ? QStringLiteral("Belanja") : categoryText;
     const QString noteText = note.toString();
     t.note = noteText.isEmpty() ? QStringLiteral("Scan Struk") : noteText;
-    t.date = receiptDate(obj.value(QLatin1String("date"))).value_or(Clock::now());
+    t.date = receiptDate(obj.value(QStringLiteral("date"))).value_or(Clock::now());
     return t;
 }
 
@@ -260,11 +259,11 @@ QVariantMap AiResponseParser::parseUnifiedResponse(const QString &answer)
         return question(j);
     QJsonObject obj = doc.object();
 
-    const QJsonValue typeValue = obj.value(QLatin1String("type"));
+    const QJsonValue typeValue = obj.value(QStringLiteral("type"));
     if (!isMissing(typeValue) && !typeValue.isString())
         return question(j);
     const QString type = isMissing(typeValue) ? QStringLiteral("question") : typeValue.toString();
-    const QJsonValue answerValue = obj.value(QLatin1String("answer"));
+    const QJsonValue answerValue = obj.value(QStringLiteral("answer"));
     // The model's own answer text, its default when absent, or the object's
     // text when the answer is of another type.
     const auto answerOr = [&](const QString &fallback) {
@@ -273,23 +272,23 @@ QVariantMap AiResponseParser::parseUnifiedResponse(const QString &answer)
         return question(answerValue.isString() ? answerValue.toString() : j);
     };
 
-    if (type == QLatin1String("transaction")) {
-        const QJsonValue amountValue = obj.value(QLatin1String("amount"));
+    if (type == QStringLiteral("transaction")) {
+        const QJsonValue amountValue = obj.value(QStringLiteral("amount"));
         if (isMissingOrZero(amountValue))
             return answerOr(kNoAmountQuestion);
         // The chat records at once, so what it records is checked here.
         const std::optional<qint64> amount = acceptedAmount(amountValue);
-        const QJsonValue isExpense = obj.value(QLatin1String("isExpense"));
+        const QJsonValue isExpense = obj.value(QStringLiteral("isExpense"));
         if (!amount || (!isMissing(isExpense) && !isExpense.isBool()))
             return question(kNoAmountQuestion);
         QVariantMap result = obj.toVariantMap();
         result.insert(QStringLiteral("amount"), *amount);
         if (isMissing(isExpense))
             result.remove(QStringLiteral("isExpense"));
-        const QString category = obj.value(QLatin1String("category")).toString();
+        const QString category = obj.value(QStringLiteral("category")).toString();
         result.insert(QStringLiteral("category"),
                       modelCategories().contains(category) ? category : QStringLiteral("Lainnya"));
-        const QJsonValue note = obj.value(QLatin1String("note"));
+        const QJsonValue note = obj.value(QStringLiteral("note"));
         if (note.isString())
             result.insert(QStringLiteral("note"), cleanNote(note.toString()));
         else

@@ -2,7 +2,8 @@
 
 namespace {
 constexpr char kFixed[] =
-    "Anda adalah AI pencatat keuangan Fenvaro. Di bawah ini adalah TEKS MENTAH hasil OCR sebuah struk belanja (mungkin berantakan/typo karena OCR). Ekstrak SATU transaksi.\n"
+    "Anda adalah AI pencatat keuangan Fenvaro. Di bawah ini adalah TEKS MENTAH hasil OCR sebuah struk belanja (mungkin "
+    "berantakan/typo karena OCR). Ekstrak SATU transaksi.\n"
     "\n"
     "═══ ATURAN TOTAL (amount) ═══\n"
     "- Ambil TOTAL AKHIR yang benar-benar dibayar (cari kata: TOTAL, GRAND TOTAL, TOTAL BAYAR, JUMLAH, NET).\n"
@@ -37,7 +38,8 @@ constexpr char kFixed[] =
     "{\"invalid\": true}\n"
     "\n"
     "Jika VALID, balas HANYA JSON (tanpa markdown):\n"
-    "{\"amount\": <integer>, \"isExpense\": <boolean>, \"category\": \"<string>\", \"note\": \"<string>\", \"date\": \"<YYYY-MM-DD atau kosong>\", \"invalid\": false}\n"
+    "{\"amount\": <integer>, \"isExpense\": <boolean>, \"category\": \"<string>\", \"note\": \"<string>\", \"date\": "
+    "\"<YYYY-MM-DD atau kosong>\", \"invalid\": false}\n"
     "\n"
     "TEKS STRUK OCR:\n"
     "\"\"\"\n";
@@ -50,5 +52,6 @@ QString buildReceiptExtractionPrompt(const QString &receiptText)
 
 QString buildReceiptImageExtractionPrompt()
 {
-    return buildReceiptExtractionPrompt(QStringLiteral("[GAMBAR STRUK DIKIRIM LANGSUNG — BACA DARI GAMBAR, BUKAN TEKS INI]"));
+    return buildReceiptExtractionPrompt(
+        QStringLiteral("[GAMBAR STRUK DIKIRIM LANGSUNG — BACA DARI GAMBAR, BUKAN TEKS INI]"));
 }

@@ -54,7 +54,8 @@ constexpr char kFixed[] =
     "{\"invalid\": true, \"error\": \"Kalimat tersebut bukan merupakan transaksi keuangan.\"}\n"
     "\n"
     "Jika VALID, balas HANYA JSON (tanpa markdown, tanpa penjelasan):\n"
-    "{\"amount\": <integer>, \"isExpense\": <boolean>, \"category\": \"<string>\", \"note\": \"<string>\", \"invalid\": false}\n"
+    "{\"amount\": <integer>, \"isExpense\": <boolean>, \"category\": \"<string>\", \"note\": \"<string>\", "
+    "\"invalid\": false}\n"
     "\n"
     "Kalimat: \"";
 } // namespace
