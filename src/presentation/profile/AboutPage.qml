@@ -19,7 +19,7 @@ SubPageFrame {
     }
 
     function openLicences() {
-        Navigator.push(Qt.resolvedUrl("LicencesPage.qml").toString(),
+        Navigator.push(Qt.resolvedUrl("LicencesPage.qml"),
                        { "applicationName": "Fenvaro", "version": ctl.version, "licences": ctl.licences })
     }
 
@@ -38,7 +38,8 @@ SubPageFrame {
             anchors.centerIn: parent
             width: 48
             height: 48
-            sourceSize: Qt.size(96, 96)
+            sourceSize.width: 96
+            sourceSize.height: 96
             source: "qrc:/Fenvaro/assets/images/fenvaro-logo.png"
             fillMode: Image.PreserveAspectFit
         }

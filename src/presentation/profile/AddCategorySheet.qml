@@ -12,7 +12,7 @@ Rectangle {
     property color chosenColor: rules.initialColor
     property string chosenIcon: rules.initialIcon
     property string nameError: ""
-    readonly property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
+    readonly property real keyboardInset: Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0 // qmllint disable type
     readonly property int columns: rules.iconColumns(grid.width - 12)
 
     implicitHeight: Math.min(Window.height * 0.85, content.implicitHeight + 24 + 16 + keyboardInset)

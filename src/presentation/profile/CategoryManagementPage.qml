@@ -31,7 +31,7 @@ Rectangle {
         })
     }
     function openAddSheet() {
-        Navigator.openSheet(Qt.resolvedUrl("AddCategorySheet.qml").toString(), { "isExpense": page.currentTab === 0 },
+        Navigator.openSheet(Qt.resolvedUrl("AddCategorySheet.qml"), { "isExpense": page.currentTab === 0 },
                             function (value) {
                                 if (value && value.name !== undefined)
                                     ctl.addCategory(value.name, value.isExpense, value.iconName, value.color)

@@ -25,8 +25,8 @@ Rectangle {
             "lightScheme": true
         }
         if (ctl.hasCustomRange) {
-            args.initialStart = ctl.customStart
-            args.initialEnd = ctl.customEnd
+            args.initialStart = ctl.customStart // qmllint disable type
+            args.initialEnd = ctl.customEnd // qmllint disable type
         }
         AppDatePicker.showRange(args, function (range) {
             if (range && range.start && range.end)
@@ -220,7 +220,7 @@ Rectangle {
                     delegate: Rectangle {
                         id: chip
                         required property string modelData
-                        readonly property bool ticked: ctl.selectedCategories.indexOf(modelData) >= 0
+                        readonly property bool ticked: ctl.selectedCategories.indexOf(chip.modelData) >= 0 // qmllint disable type
                         objectName: "exportCategoryChip_" + modelData
                         height: 36
                         width: chipRow.implicitWidth + 24

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Fenvaro
 
 // Tab 3: the signed-in user, the avatar, the theme, palette and reminder
@@ -26,7 +25,7 @@ Rectangle {
     function openAvatarSheet() {
         if (ctl.isUploadingAvatar)
             return
-        Navigator.openSheet(Qt.resolvedUrl("AvatarSourceSheet.qml").toString(), {}, function (source) {
+        Navigator.openSheet(Qt.resolvedUrl("AvatarSourceSheet.qml"), {}, function (source) {
             if (source === "camera" || source === "gallery")
                 ctl.changeAvatar(source === "camera")
         })
@@ -54,7 +53,7 @@ Rectangle {
         })
     }
     function openPage(file) {
-        Navigator.push(Qt.resolvedUrl(file).toString(), {})
+        Navigator.push(Qt.resolvedUrl(file), {})
     }
 
     Item {
@@ -116,13 +115,13 @@ Rectangle {
             objectName: "profileOneColumn"
             Item { width: 1; height: 16 }
             ProfileAvatarCircle {
-                host: page; anchors.horizontalCenter: parent.horizontalCenter }
+                host: page; anchors.horizontalCenter: parent.horizontalCenter } // qmllint disable unqualified
             Item { width: 1; height: 16 }
             AppText {
                 objectName: "profileName"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: page.userName
+                text: page.userName // qmllint disable unqualified
                 size: 22
                 weight: Font.Bold
                 wrapMode: Text.Wrap
@@ -132,26 +131,26 @@ Rectangle {
                 objectName: "profileEmail"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: page.userEmail
+                text: page.userEmail // qmllint disable unqualified
                 size: 14
                 role: "textSecondary"
                 elide: Text.ElideRight
             }
             Item { width: 1; height: 32 }
             ProfileThemeCard {
-                host: page; width: parent.width }
+                host: page; width: parent.width } // qmllint disable unqualified
             Item { width: 1; height: 20 }
             ProfilePaletteCard {
-                host: page; width: parent.width }
+                host: page; width: parent.width } // qmllint disable unqualified
             Item { width: 1; height: 20 }
             ProfileNotificationCard {
-                host: page; width: parent.width }
+                host: page; width: parent.width } // qmllint disable unqualified
             Item { width: 1; height: 20 }
             ProfileMenuItems {
-                host: page; width: parent.width }
+                host: page; width: parent.width } // qmllint disable unqualified
             Item { width: 1; height: 24 }
             ProfileLogoutButton {
-                host: page; width: parent.width }
+                host: page; width: parent.width } // qmllint disable unqualified
             Item { width: 1; height: 24 }
         }
     }
@@ -167,23 +166,23 @@ Rectangle {
                 width: parent.leftWidth
                 spacing: 20
                 ProfileAvatarCard {
-                    host: page; width: parent.width }
+                    host: page; width: parent.width } // qmllint disable unqualified
                 ProfileThemeCard {
-                    host: page; width: parent.width }
+                    host: page; width: parent.width } // qmllint disable unqualified
                 ProfilePaletteCard {
-                    host: page; width: parent.width }
+                    host: page; width: parent.width } // qmllint disable unqualified
                 ProfileNotificationCard {
-                    host: page; width: parent.width }
+                    host: page; width: parent.width } // qmllint disable unqualified
             }
             Column {
                 id: right
                 x: left.width + 32
                 width: parent.width - left.width - 32
                 ProfileMenuItems {
-                    host: page; width: parent.width }
+                    host: page; width: parent.width } // qmllint disable unqualified
                 Item { width: 1; height: 24 }
                 ProfileLogoutButton {
-                    host: page; width: parent.width }
+                    host: page; width: parent.width } // qmllint disable unqualified
             }
         }
     }

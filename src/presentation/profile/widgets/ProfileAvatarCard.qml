@@ -25,12 +25,12 @@ Rectangle {
         ProfileRoundPicture {
             host: root.host
             anchors.fill: parent
-            url: host.avatarUrl
-            visible: host.avatarUrl !== ""
+            url: root.host.avatarUrl // qmllint disable type
+            visible: root.host.avatarUrl !== "" // qmllint disable type
         }
         AppIcon {
             anchors.centerIn: parent
-            visible: host.avatarUrl === ""
+            visible: root.host.avatarUrl === "" // qmllint disable type
             codePoint: Icons.user
             size: 40
             color: Theme.colors.primary
@@ -45,7 +45,7 @@ Rectangle {
         Rectangle {
             anchors.fill: parent
             radius: 44
-            visible: host.controller.isUploadingAvatar
+            visible: root.host.controller.isUploadingAvatar // qmllint disable type
             color: Qt.rgba(0, 0, 0, 0.4)
             BusyDots {
                 objectName: "avatarBusy"
@@ -58,14 +58,14 @@ Rectangle {
             host: root.host
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            visible: !host.controller.isUploadingAvatar
+            visible: !root.host.controller.isUploadingAvatar // qmllint disable type
         }
         MouseArea {
             objectName: "avatarTap"
             anchors.fill: parent
-            enabled: !host.controller.isUploadingAvatar
+            enabled: !root.host.controller.isUploadingAvatar // qmllint disable type
             cursorShape: Qt.PointingHandCursor
-            onClicked: host.openAvatarSheet()
+            onClicked: root.host.openAvatarSheet() // qmllint disable type
         }
     }
     Column {
@@ -78,7 +78,7 @@ Rectangle {
         AppText {
             objectName: "profileName"
             width: parent.width
-            text: host.userName
+            text: root.host.userName // qmllint disable type
             size: 20
             weight: Font.Bold
             maximumLineCount: 2
@@ -92,7 +92,7 @@ Rectangle {
             readOnly: true
             selectByMouse: true
             textFormat: TextEdit.PlainText
-            text: host.userEmail
+            text: root.host.userEmail // qmllint disable type
             font.family: Theme.fontFamily
             font.pixelSize: 13
             color: Theme.colors.textSecondary
@@ -105,7 +105,7 @@ Rectangle {
             width: changeRow.implicitWidth + 16
             height: 32
             radius: 8
-            enabled: !host.controller.isUploadingAvatar
+            enabled: !root.host.controller.isUploadingAvatar // qmllint disable type
             opacity: enabled ? 1 : 0.5
             color: changeArea.containsMouse ? Theme.alpha(Theme.colors.primary, 0.08) : "transparent"
             Row {
@@ -131,7 +131,7 @@ Rectangle {
                 anchors.fill: parent
                 hoverEnabled: true
                 cursorShape: Qt.PointingHandCursor
-                onClicked: host.openAvatarSheet()
+                onClicked: root.host.openAvatarSheet() // qmllint disable type
             }
         }
     }

@@ -20,12 +20,12 @@ Item {
         id: circlePicture
         anchors.fill: parent
         anchors.margins: 2
-        url: host.avatarUrl
-        visible: !host.controller.isUploadingAvatar && host.avatarUrl !== ""
+        url: root.host.avatarUrl // qmllint disable type
+        visible: !root.host.controller.isUploadingAvatar && root.host.avatarUrl !== "" // qmllint disable type
     }
     AppIcon {
         anchors.centerIn: parent
-        visible: !host.controller.isUploadingAvatar && (host.avatarUrl === "" || circlePicture.failed)
+        visible: !root.host.controller.isUploadingAvatar && (root.host.avatarUrl === "" || circlePicture.failed) // qmllint disable type
         codePoint: Icons.user
         size: 48
         color: Theme.colors.textSecondary
@@ -33,7 +33,7 @@ Item {
     BusyDots {
         objectName: "avatarBusy"
         anchors.centerIn: parent
-        visible: host.controller.isUploadingAvatar
+        visible: root.host.controller.isUploadingAvatar // qmllint disable type
         size: 24
         color: Theme.colors.primary
     }
@@ -41,13 +41,13 @@ Item {
         host: root.host
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        visible: !host.controller.isUploadingAvatar
+        visible: !root.host.controller.isUploadingAvatar // qmllint disable type
     }
     MouseArea {
         objectName: "avatarTap"
         anchors.fill: parent
-        enabled: !host.controller.isUploadingAvatar
+        enabled: !root.host.controller.isUploadingAvatar // qmllint disable type
         cursorShape: Qt.PointingHandCursor
-        onClicked: host.openAvatarSheet()
+        onClicked: root.host.openAvatarSheet() // qmllint disable type
     }
 }

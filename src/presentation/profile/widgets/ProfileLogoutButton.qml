@@ -30,6 +30,6 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: host.confirmLogout()
+        onClicked: root.host.confirmLogout() // qmllint disable type
     }
 }

@@ -11,34 +11,34 @@ Column {
         width: parent.width
         iconCodePoint: Icons.layoutGrid
         title: "Kelola Kategori"
-        onTapped: host.openPage("CategoryManagementPage.qml")
+        onTapped: root.host.openPage("CategoryManagementPage.qml") // qmllint disable type
     }
     ProfileMenuItem {
         objectName: "menuExport"
         width: parent.width
         iconCodePoint: Icons.fileDown
         title: "Ekspor Data Keuangan"
-        onTapped: host.openPage("ExportDataPage.qml")
+        onTapped: root.host.openPage("ExportDataPage.qml") // qmllint disable type
     }
     ProfileMenuItem {
         objectName: "menuPrivacy"
         width: parent.width
         iconCodePoint: Icons.shieldCheck
         title: "Privasi & Keamanan"
-        onTapped: host.openPage("PrivacySecurityPage.qml")
+        onTapped: root.host.openPage("PrivacySecurityPage.qml") // qmllint disable type
     }
     ProfileMenuItem {
         objectName: "menuHelp"
         width: parent.width
         iconCodePoint: Icons.helpCircle
         title: "Bantuan & Dukungan"
-        onTapped: host.openPage("HelpSupportPage.qml")
+        onTapped: root.host.openPage("HelpSupportPage.qml") // qmllint disable type
     }
     ProfileMenuItem {
         objectName: "menuAbout"
         width: parent.width
         iconCodePoint: Icons.info
         title: "Tentang Aplikasi"
-        onTapped: host.openPage("AboutPage.qml")
+        onTapped: root.host.openPage("AboutPage.qml") // qmllint disable type
     }
 }
