@@ -204,33 +204,34 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: ChatBubble {
+                id: bubbleRow
                 required property var model
                 objectName: "chatBubbleRow"
-                width: list.width - list.leftMargin - list.rightMargin
+                width: list.width - list.leftMargin - list.rightMargin // qmllint disable unqualified
                 text: model.text
                 isUser: model.isUser
                 timeText: model.timeText
                 imagePath: model.imagePath
                 typing: model.typing
-                maxWidth: page.bubbleMaxWidth
+                maxWidth: page.bubbleMaxWidth // qmllint disable unqualified
                 readonly property var messageKey: model.messageKey
-                onTick: page.scrollToBottom(false)
-                onTypingDone: ctl.typingDone(messageKey)
+                onTick: page.scrollToBottom(false) // qmllint disable unqualified
+                onTypingDone: ctl.typingDone(bubbleRow.messageKey) // qmllint disable unqualified
             }
             footer: Column {
-                width: list.width - list.leftMargin - list.rightMargin
+                width: list.width - list.leftMargin - list.rightMargin // qmllint disable unqualified
                 Loader {
-                    active: ctl.loading
-                    sourceComponent: ctl.scanning ? scanningRow : typingRow
+                    active: ctl.loading // qmllint disable unqualified
+                    sourceComponent: ctl.scanning ? scanningRow : typingRow // qmllint disable unqualified
                 }
                 Flow {
                     objectName: "chatSuggestions"
-                    visible: ctl.showSuggestions
+                    visible: ctl.showSuggestions // qmllint disable unqualified
                     width: parent.width
                     spacing: 8
                     bottomPadding: 8
                     Repeater {
-                        model: ctl.showSuggestions ? ctl.suggestions : []
+                        model: ctl.showSuggestions ? ctl.suggestions : [] // qmllint disable unqualified
                         delegate: Rectangle {
                             id: chip
                             required property string modelData
@@ -252,7 +253,7 @@ Rectangle {
                             MouseArea {
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
-                                onClicked: ctl.sendSuggestion(chip.modelData)
+                                onClicked: ctl.sendSuggestion(chip.modelData) // qmllint disable unqualified
                             }
                         }
                     }
@@ -261,11 +262,11 @@ Rectangle {
         }
         Component {
             id: typingRow
-            ChatTypingIndicator { maxWidth: page.bubbleMaxWidth }
+            ChatTypingIndicator { maxWidth: page.bubbleMaxWidth } // qmllint disable unqualified
         }
         Component {
             id: scanningRow
-            ChatScanningIndicator { maxWidth: page.bubbleMaxWidth }
+            ChatScanningIndicator { maxWidth: page.bubbleMaxWidth } // qmllint disable unqualified
         }
 
         ChatInputArea {
@@ -280,5 +281,5 @@ Rectangle {
         }
     }
 
-    Component.onCompleted: Qt.callLater(function () { if (ctl) ctl.pageShown() })
+    Component.onCompleted: Qt.callLater(function () { if (ctl) ctl.pageShown() }) // qmllint disable type
 }

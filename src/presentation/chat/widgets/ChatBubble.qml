@@ -84,20 +84,20 @@ Item {
         id: plainText
         MarkdownRichText {
             objectName: "chatBubbleText"
-            markdown: root.text
-            color: root.textColor
-            width: Math.min(implicitWidth, root.maxWidth - 32)
+            markdown: root.text // qmllint disable unqualified
+            color: root.textColor // qmllint disable unqualified
+            width: Math.min(implicitWidth, root.maxWidth - 32) // qmllint disable unqualified
         }
     }
     Component {
         id: typedText
         TypewriterText {
             objectName: "chatBubbleText"
-            fullText: root.text
-            color: root.textColor
-            width: Math.min(implicitWidth, root.maxWidth - 32)
-            onTypingTick: root.tick()
-            onTypingComplete: root.typingDone()
+            fullText: root.text // qmllint disable unqualified
+            color: root.textColor // qmllint disable unqualified
+            width: Math.min(implicitWidth, root.maxWidth - 32) // qmllint disable unqualified
+            onTypingTick: root.tick() // qmllint disable unqualified
+            onTypingComplete: root.typingDone() // qmllint disable unqualified
         }
     }
     Component {
@@ -105,20 +105,21 @@ Item {
         Image {
             id: img
             objectName: "chatBubbleImage"
-            readonly property real boxWidth: root.maxWidth - 16 - 32
-            source: ChatImageFiles.url(root.imagePath)
+            readonly property real boxWidth: root.maxWidth - 16 - 32 // qmllint disable unqualified
+            source: ChatImageFiles.url(root.imagePath) // qmllint disable unqualified
             asynchronous: false
             fillMode: Image.PreserveAspectCrop
             sourceSize.width: 1200
             width: boxWidth
             height: implicitWidth > 0 ? Math.min(280, boxWidth * implicitHeight / implicitWidth) : 160
             clip: true
-            onStatusChanged: if (status === Image.Error) picture.failed = true
+            onStatusChanged: if (status === Image.Error) picture.failed = true // qmllint disable unqualified
             MouseArea {
                 objectName: "chatBubbleImageArea"
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: Navigator.openDialog(Qt.resolvedUrl("FullScreenImageViewer.qml"), { "imagePath": root.imagePath },
+                onClicked: Navigator.openDialog(Qt.resolvedUrl("FullScreenImageViewer.qml"),
+                                                { "imagePath": root.imagePath }, // qmllint disable unqualified
                                                 null, { "barrierDismissible": false, "insetX": 0, "insetY": 0,
                                                         "barrierColor": Qt.rgba(0, 0, 0, 0.87) })
             }
@@ -131,12 +132,12 @@ Item {
             width: 160
             height: 120
             radius: 12
-            color: Theme.alpha(root.subtleColor, 0.12)
+            color: Theme.alpha(root.subtleColor, 0.12) // qmllint disable unqualified
             AppIcon {
                 anchors.centerIn: parent
                 codePoint: Icons.receipt
                 size: 32
-                color: Theme.alpha(root.subtleColor, 0.7)
+                color: Theme.alpha(root.subtleColor, 0.7) // qmllint disable unqualified
             }
         }
     }

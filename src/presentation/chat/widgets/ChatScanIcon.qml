@@ -23,7 +23,6 @@ Item {
         id: line
         width: parent.width
         height: 2
-        y: 2
         Rectangle {
             anchors.centerIn: parent
             width: parent.width

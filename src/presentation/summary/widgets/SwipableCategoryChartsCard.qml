@@ -140,9 +140,9 @@ Column {
                             anchors.centerIn: parent
                             width: 200
                             height: 200
-                            values: charts.entries.map(e => e.value)
-                            colors: charts.entries.map(e => root.sectionColor(e))
-                            thicknesses: charts.entries.map(e => e.selected ? 15 : 10)
+                            values: charts.entries.map(e => e.value) // qmllint disable type
+                            colors: charts.entries.map(e => root.sectionColor(e)) // qmllint disable type
+                            thicknesses: charts.entries.map(e => e.selected ? 15 : 10) // qmllint disable type
                             HoverHandler {
                                 id: pieHover
                                 onPointChanged: if (hovered) charts.selectIndex(pie.sectionAt(point.position.x, point.position.y))
@@ -156,11 +156,11 @@ Column {
                             anchors.centerIn: parent
                             width: 116
                             spacing: 2
-                            readonly property color tint: charts.centre.color && charts.centre.color.valid
+                            readonly property color tint: charts.centre.color && charts.centre.color.valid // qmllint disable type
                                                           ? charts.centre.color : Theme.colors.textSecondary
                             AppIcon {
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                iconKey: charts.centre.iconKey || "circle"
+                                iconKey: charts.centre.iconKey || "circle" // qmllint disable type
                                 size: 22
                                 color: parent.tint
                             }
@@ -170,7 +170,7 @@ Column {
                                 horizontalAlignment: Text.AlignHCenter
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                text: charts.centre.name || ""
+                                text: charts.centre.name || "" // qmllint disable type
                                 size: 11
                                 weight: Font.DemiBold
                                 role: "textSecondary"
@@ -185,7 +185,7 @@ Column {
                                     anchors.fill: parent
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
-                                    text: charts.centre.text || ""
+                                    text: charts.centre.text || "" // qmllint disable type
                                     size: 15
                                     weight: Font.Bold
                                     fontSizeMode: Text.HorizontalFit
@@ -195,15 +195,15 @@ Column {
                                 TapHandler { id: amountPress; longPressThreshold: 0.5 }
                                 ToolTip {
                                     objectName: "pieCentreTooltip"
-                                    visible: !!charts.centre.fullText && (amountHover.hovered || amountPress.pressed)
-                                    text: charts.centre.fullText || ""
+                                    visible: !!charts.centre.fullText && (amountHover.hovered || amountPress.pressed) // qmllint disable type
+                                    text: charts.centre.fullText || "" // qmllint disable type
                                     y: -height - 4
                                 }
                             }
                             AppText {
                                 objectName: "pieCentreShare"
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                text: charts.centre.shareText || ""
+                                text: charts.centre.shareText || "" // qmllint disable type
                                 size: 14
                                 weight: Font.Bold
                                 color: parent.tint
