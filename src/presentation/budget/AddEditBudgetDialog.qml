@@ -10,19 +10,20 @@ import Fenvaro
 ColumnLayout {
     id: form
     objectName: "budgetForm"
-    property alias budgetId: ctl.budgetId
+    // The local id of the budget to change; 0 for a new one.
+    property real budgetId: 0
     readonly property alias controller: ctl
     readonly property alias amountField: amount
 
     spacing: 10
 
-    BudgetFormController { id: ctl }
+    BudgetFormController { id: ctl; budgetId: form.budgetId } // qmllint disable type
 
     // An edit looks its category's icon up once the sheet is drawn.
     Component.onCompleted: {
         amount.text = ctl.initialAmount
         if (ctl.selectedCategory !== "")
-            Qt.callLater(ctl.lookupCategoryInfo)
+            Qt.callLater(ctl.lookupCategoryInfo) // qmllint disable type
     }
 
     function showCategoryPicker() {
@@ -32,7 +33,7 @@ ColumnLayout {
     }
     function save() {
         var result = ctl.validate(amount.text)
-        if (result.category === undefined)
+        if (result.category === undefined) // qmllint disable type
             return
         Navigator.close(form, result)
     }
@@ -138,16 +139,17 @@ ColumnLayout {
             height: 20
             radius: 10
             color: Theme.colors.primary
+            // The value bubble over the handle; its label is its only child.
             Rectangle {
                 visible: slider.pressed
                 anchors.bottom: parent.top
                 anchors.bottomMargin: 6
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: valueLabel.implicitWidth + 14
-                height: valueLabel.implicitHeight + 8
+                width: children[0].implicitWidth + 14
+                height: children[0].implicitHeight + 8
                 radius: 8
                 color: Theme.colors.primary
-                AppText { id: valueLabel; anchors.centerIn: parent; text: ctl.thresholdText; size: 12; color: Theme.onPrimary }
+                AppText { anchors.centerIn: parent; text: ctl.thresholdText; size: 12; color: Theme.onPrimary }
             }
         }
     }

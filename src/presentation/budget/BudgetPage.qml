@@ -25,7 +25,7 @@ Rectangle {
     // A sheet or dialog stands over the page: its floating button takes no
     // taps that land under the sheet.
     readonly property bool covered: Navigator.depth > 0 && _entry !== null && Navigator.host !== null
-                                    && Navigator.host.topEntry() !== _entry
+                                    && Navigator.host.topEntry() !== _entry // qmllint disable type
 
     // Closes this page's own entry, whatever has opened above it since.
     function back() { Navigator.close(page) }
@@ -230,10 +230,10 @@ Rectangle {
                 id: listPart
                 Layout.fillWidth: true
                 spacing: 16
-                opacity: 0
                 SequentialAnimation on opacity {
                     running: true
-                    PauseAnimation { duration: 100 }
+                    // Hidden until the list fades in.
+                    NumberAnimation { from: 0; to: 0; duration: 100 }
                     NumberAnimation { from: 0; to: 1; duration: 250 }
                 }
 

@@ -308,7 +308,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: Icons.helpCircle
                         label: "Tips"
-                        onClicked: Navigator.openSheet(Qt.resolvedUrl("widgets/ScanTipsSheet.qml").toString(), {}, null)
+                        onClicked: Navigator.openSheet(Qt.resolvedUrl("widgets/ScanTipsSheet.qml"), {}, null)
                     }
                 }
             }

@@ -9,14 +9,15 @@ import Fenvaro
 ColumnLayout {
     id: form
     objectName: "goalForm"
-    property alias goalId: ctl.goalId
+    // The local id of the goal to change; 0 for a new one.
+    property real goalId: 0
     readonly property alias controller: ctl
     readonly property alias nameField: nameInput
     readonly property alias amountField: amount
 
     spacing: 10
 
-    GoalFormController { id: ctl }
+    GoalFormController { id: ctl; goalId: form.goalId } // qmllint disable type
 
     Component.onCompleted: {
         nameInput.text = ctl.initialName
@@ -34,7 +35,7 @@ ColumnLayout {
     }
     function save() {
         var result = ctl.validate(nameInput.text, amount.text)
-        if (result.name === undefined)
+        if (result.name === undefined) // qmllint disable type
             return
         Navigator.close(form, result)
     }

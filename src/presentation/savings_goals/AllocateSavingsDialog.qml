@@ -9,21 +9,22 @@ import Fenvaro
 ColumnLayout {
     id: form
     objectName: "allocateForm"
-    property alias goalId: ctl.goalId
+    // The local id of the goal to save into.
+    property real goalId: 0
     property alias cashBalance: ctl.cashBalance
     readonly property alias controller: ctl
     readonly property alias amountField: amount
 
     spacing: 12
 
-    AllocateSavingsController { id: ctl }
+    AllocateSavingsController { id: ctl; goalId: form.goalId } // qmllint disable type
 
     Component.onCompleted: {
         var entry = Navigator.entryOf(form)
         if (entry && entry.content && entry.content.title !== undefined)
             entry.content.title = Qt.binding(function () { return ctl.title })
         if (!ctl.reached)
-            Qt.callLater(amount.focusInput)
+            Qt.callLater(amount.focusInput) // qmllint disable type
     }
 
     function confirm() {

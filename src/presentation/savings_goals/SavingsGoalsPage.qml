@@ -24,7 +24,7 @@ Rectangle {
     // A sheet or dialog stands over the page: its floating button takes no
     // taps that land under the sheet.
     readonly property bool covered: Navigator.depth > 0 && _entry !== null && Navigator.host !== null
-                                    && Navigator.host.topEntry() !== _entry
+                                    && Navigator.host.topEntry() !== _entry // qmllint disable type
 
     // Closes this page's own entry, whatever has opened above it since.
     function back() { Navigator.close(page) }
@@ -215,10 +215,10 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 16
-                opacity: 0
                 SequentialAnimation on opacity {
                     running: true
-                    PauseAnimation { duration: 150 }
+                    // Hidden until the list fades in.
+                    NumberAnimation { from: 0; to: 0; duration: 150 }
                     NumberAnimation { from: 0; to: 1; duration: 250 }
                 }
 

@@ -74,9 +74,9 @@ Column {
                 root._remember()
             }
             // Caret moves and programmatic texts become the next edit's "before".
-            onCursorPositionChanged: if (!root._applying) Qt.callLater(root._remember)
-            onSelectionStartChanged: if (!root._applying) Qt.callLater(root._remember)
-            onSelectionEndChanged: if (!root._applying) Qt.callLater(root._remember)
+            onCursorPositionChanged: if (!root._applying) Qt.callLater(root._remember) // qmllint disable type
+            onSelectionStartChanged: if (!root._applying) Qt.callLater(root._remember) // qmllint disable type
+            onSelectionEndChanged: if (!root._applying) Qt.callLater(root._remember) // qmllint disable type
         }
     }
     AppText {

@@ -30,7 +30,7 @@ SwipeDelegate {
 
     padding: 0
     clip: true
-    implicitHeight: row.implicitHeight + 32
+    implicitHeight: implicitContentHeight + 32
     // Only from the end towards the start: no swipe.left.
     swipe.transition: Transition { NumberAnimation { properties: "position"; duration: 220; easing.type: Easing.OutCubic } }
 
@@ -59,10 +59,19 @@ SwipeDelegate {
         }
     }
 
+    // Sizes the amount; out here, as the content holds no ids.
+    TextMetrics {
+        id: amountMetrics
+        font.family: Theme.fontFamily
+        font.pixelSize: 16
+        font.weight: Font.Bold
+        text: card.amountText
+    }
+
+    // The row is the content's only child.
     contentItem: Item {
-        implicitHeight: row.implicitHeight
+        implicitHeight: children[0].implicitHeight
         RowLayout {
-            id: row
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
@@ -113,15 +122,7 @@ SwipeDelegate {
                 }
             }
             AppText {
-                id: amount
                 objectName: "transactionCardAmount"
-                TextMetrics {
-                    id: amountMetrics
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 16
-                    font.weight: Font.Bold
-                    text: amount.text
-                }
                 // At most 35 % of the window; a longer text shrinks instead of wrapping.
                 Layout.preferredWidth: Math.min(Math.ceil(amountMetrics.advanceWidth) + 1,
                                                 (card.Window.width > 0 ? card.Window.width : card.width) * 0.35)

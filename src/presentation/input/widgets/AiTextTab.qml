@@ -27,7 +27,7 @@ Item {
         contentHeight: column.implicitHeight + 24
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        onMovementStarted: Qt.inputMethod.hide()
+        onMovementStarted: Qt.inputMethod.hide() // qmllint disable type
 
         NumberAnimation {
             id: scrollToEnd

@@ -69,7 +69,7 @@ Item {
                 kind: "primary"
                 text: "Buka Kamera"
                 iconCodePoint: Icons.camera
-                onClicked: Navigator.push(Qt.resolvedUrl("../CameraScannerPage.qml").toString(), { "hubItem": tab })
+                onClicked: Navigator.push(Qt.resolvedUrl("../CameraScannerPage.qml"), { "hubItem": tab })
             }
             Item { width: 1; height: 12 }
             AppButton {

@@ -44,7 +44,7 @@ Rectangle {
     }
 
     function editAmount() {
-        AppFormSheet.show("Edit Nominal", Qt.resolvedUrl("EditAmountSheet.qml").toString(),
+        AppFormSheet.show("Edit Nominal", Qt.createComponent(Qt.resolvedUrl("EditAmountSheet.qml")),
                           { "amountText": ctl.amountText },
                           function (digits) {
                               if (ctl && typeof digits === "string")
@@ -52,7 +52,7 @@ Rectangle {
                           })
     }
     function editNote() {
-        AppFormSheet.show("Edit Catatan", Qt.resolvedUrl("EditNoteSheet.qml").toString(), { "note": ctl.note },
+        AppFormSheet.show("Edit Catatan", Qt.createComponent(Qt.resolvedUrl("EditNoteSheet.qml")), { "note": ctl.note },
                           function (text) {
                               if (ctl && typeof text === "string")
                                   ctl.applyNote(text)
