@@ -12,37 +12,14 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/toast_controller.h"
 
-namespace {
-QVariant opt(const std::optional<QString> &v)
-{
-    return v ? QVariant(*v) : QVariant();
-}
-} // namespace
-
 QVariant HistoryListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const Transaction &t = m_rows.at(index.row());
+    if (role <= TransactionRows::IsSynced)
+        return TransactionRows::data(t, role);
     switch (role) {
-    case LocalId:
-        return t.id ? QVariant(*t.id) : QVariant();
-    case UserId:
-        return opt(t.userId);
-    case Amount:
-        return t.amount;
-    case IsExpense:
-        return t.isExpense;
-    case CategoryName:
-        return t.category;
-    case Date:
-        return t.date;
-    case Note:
-        return opt(t.note);
-    case PbId:
-        return opt(t.pbId);
-    case IsSynced:
-        return t.isSynced;
     case Title:
         return TransactionCard::title(t);
     case DateText:
@@ -65,22 +42,15 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> HistoryListModel::roleNames() const
 {
-    return {{LocalId, "localId"},
-            {UserId, "userId"},
-            {Amount, "amount"},
-            {IsExpense, "isExpense"},
-            {CategoryName, "category"},
-            {Date, "date"},
-            {Note, "note"},
-            {PbId, "pbId"},
-            {IsSynced, "isSynced"},
-            {Title, "title"},
-            {DateText, "dateText"},
-            {NoteText, "noteText"},
-            {AmountText, "amountText"},
-            {GlyphRole, "glyph"},
-            {GlyphColor, "glyphColor"},
-            {ColorRole, "colorRole"}};
+    QHash<int, QByteArray> names = TransactionRows::roles();
+    names.insert({{Title, "title"},
+                  {DateText, "dateText"},
+                  {NoteText, "noteText"},
+                  {AmountText, "amountText"},
+                  {GlyphRole, "glyph"},
+                  {GlyphColor, "glyphColor"},
+                  {ColorRole, "colorRole"}});
+    return names;
 }
 
 void HistoryListModel::resetTo(QList<Transaction> rows)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presentation/providers/entity_models.h"
+
 #include "domain/entities/category.h"
 #include "domain/entities/transaction.h"
 #include "presentation/history/history_filter.h"
@@ -27,17 +29,9 @@ class HistoryListModel : public ListModelBase
     QML_ELEMENT
     QML_UNCREATABLE("Made by the history page")
 public:
+    // The holder's list roles come first (TransactionRows), then the card's own.
     enum Role {
-        LocalId = Qt::UserRole + 1,
-        UserId,
-        Amount,
-        IsExpense,
-        CategoryName,
-        Date,
-        Note,
-        PbId,
-        IsSynced,
-        Title,
+        Title = TransactionRows::IsSynced + 1,
         DateText,
         NoteText,
         AmountText,
