@@ -290,6 +290,11 @@ private Q_SLOTS:
         f.insertBudget(kUser, QStringLiteral("Makanan"), 100000, 0.8);
         TransactionNotifier holder(f.db.get(), f.sync.get(), nullptr, &f.notifications, kUser);
         QTRY_VERIFY(holder.state().isData());
+        // The load's own push and the reload after it go first (one lock, one
+        // database thread), so they do not publish during the reset.
+        try {
+            TestSupport::wait(f.sync->syncPendingTransactions(kUser));
+        } catch (const std::exception &) {}
         // Stored after the list was read: the list does not show it.
         f.insertTransaction(kUser, 4000, true, QStringLiteral("Hiburan"), QStringLiteral("2025-03-03T08:00:00.000"));
         QCOMPARE(holder.state().items.size(), 2);
