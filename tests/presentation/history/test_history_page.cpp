@@ -262,7 +262,8 @@ private Q_SLOTS:
         QTRY_COMPARE(toastMessage(), QStringLiteral("Transaksi dihapus"));
         QTRY_COMPARE(storedCount(1), 0);
         QTRY_COMPARE(item(*s, "historyList")->property("count").toInt(), 4); // one added, one gone
-        QVERIFY(!item(*s, "transactionItemCard_1"));
+        // The removed card's delegate goes on a later pass of the event loop.
+        QTRY_VERIFY(!item(*s, "transactionItemCard_1"));
     }
 
     // A failing delete shows the error and the row comes back.
