@@ -371,7 +371,7 @@ private Q_SLOTS:
         QTRY_COMPARE(shownItems(*s, "recentRow").size(), 5);
         QVERIFY(!shown(*s, "recentBusy"));
         QTRY_VERIFY(shown(*s, "budgetSummary"));
-        QVERIFY(!shown(*s, "goalsBusy"));
+        QTRY_VERIFY(!shown(*s, "goalsBusy"));
     }
 
     // Failed loads: the cards' error texts; the recent list as empty and a zero balance.
