@@ -6,7 +6,7 @@
 // not a render of the scene. With FENVARO_SHOTS_DIR set it saves them.
 // Hidden and shown again, it drives the desktop foreground notice.
 
-#include "coro_wait.h"
+#include "app_run.h"
 #include "qml_test_support.h"
 #include "screenshots.h"
 #include "test_main_support.h"
@@ -14,19 +14,13 @@
 #include "core/config/env_config.h"
 #include "core/platform/app_lifecycle.h"
 #include "core/platform/preferences.h"
-#include "core/platform/window_theme.h"
-#include "data/services/pocketbase/pb_core.h"
-#include "data/services/pocketbase/pocketbase_service.h"
 #include "data/services/pocketbase/secure_store.h"
-#include "presentation/app/app.h"
-#include "presentation/app/app_startup.h"
 #include "presentation/providers/theme_provider.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
 #include <QProcess>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -41,9 +35,8 @@ class TestDesktopWindow : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<Preferences> m_themePrefs;
-    std::unique_ptr<App> m_app;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<TestSupport::AppRun> m_run;
+    std::unique_ptr<TestSupport::AppWindow> m_main;
     QPointer<QQuickWindow> m_window;
 
     QQuickItem *find(const char *name) const
@@ -81,37 +74,25 @@ private Q_SLOTS:
         // Nothing listens there: the login screen needs no backend.
         EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=http://127.0.0.1:9"));
 
-        m_app = std::make_unique<App>(nullptr);
-        m_services = std::make_unique<AppServices>();
-        AppStartup::Options options;
-        options.protectedStore = std::make_shared<MemorySecureStore>();
-        options.databasePath = m_dir.filePath(QStringLiteral("app.db"));
-        options.preferencesPath = m_dir.filePath(QStringLiteral("prefs.ini"));
-        options.loadEnv = false;
-        TestSupport::wait(AppStartup::run(m_app.get(), m_services.get(), options));
+        m_run = std::make_unique<TestSupport::AppRun>(std::make_shared<MemorySecureStore>(),
+                                                      m_dir.filePath(QStringLiteral("app.db")),
+                                                      m_dir.filePath(QStringLiteral("prefs.ini")));
         // The chat sends through the model-service provider that start-up made.
-        QVERIFY(m_app->aiServiceProvider());
-        QCOMPARE(m_app->aiServiceProvider(), m_services->ai.get());
+        QVERIFY(m_run->app->aiServiceProvider());
+        QCOMPARE(m_run->app->aiServiceProvider(), m_run->services->ai.get());
 
-        WindowThemeRunner::install();
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/"));
-        m_engine->load(QUrl(QStringLiteral("qrc:/Fenvaro/Main.qml")));
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
+        m_main = std::make_unique<TestSupport::AppWindow>(QSize(1280, 800));
+        m_window = m_main->window();
         QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(m_main->expose());
         QCOMPARE(m_window->size(), QSize(1280, 800));
         QVERIFY(find("authShell"));
     }
 
     void cleanupTestCase()
     {
-        m_engine.reset();
-        m_services.reset();
-        m_app.reset();
-        if (PbCore::instance())
-            TestSupport::wait(PbCore::instance()->flushPersistence());
-        PocketbaseService::resetForTesting();
+        m_main.reset();
+        m_run.reset();
         EnvConfig::resetForTesting();
     }
 

@@ -5,6 +5,7 @@
 // context down and builds it again over the same store, database and
 // preferences file.
 
+#include "app_run.h"
 #include "coro_wait.h"
 #include "pb_test_server.h"
 #include "qml_test_support.h"
@@ -42,128 +43,11 @@
 #include <memory>
 
 using QmlTestSupport::findItem;
+using TestSupport::AppRun;
+using TestSupport::AppWindow;
 
 namespace {
 const QString kPassword = QStringLiteral("rahasia-123");
-
-// One program run: the application object and the start-up's services,
-// torn down in main's order. The saved login reaches the store before the
-// backend client goes, as it would at a normal exit.
-struct AppRun
-{
-    std::unique_ptr<App> app;
-    std::unique_ptr<AppServices> services;
-
-    AppRun(std::shared_ptr<SecureStore> store, const QString &dbPath, const QString &prefsPath)
-    {
-        app = std::make_unique<App>(nullptr);
-        services = std::make_unique<AppServices>();
-        AppStartup::Options options;
-        options.protectedStore = std::move(store);
-        options.databasePath = dbPath;
-        options.preferencesPath = prefsPath;
-        options.loadEnv = false;
-        TestSupport::wait(AppStartup::run(app.get(), services.get(), options));
-    }
-    ~AppRun()
-    {
-        // The pushes a sign-in starts run on without being awaited; their
-        // coroutines would resume into the torn-down services. In the
-        // program the event loop has ended before anything is destroyed.
-        settle();
-        services.reset();
-        app.reset();
-        TestSupport::wait(PbCore::instance()->flushPersistence());
-        PocketbaseService::resetForTesting();
-    }
-    AuthNotifier *auth() const { return services->auth.get(); }
-    // Waits until no push has held the sync lock for a while.
-    void settle() const
-    {
-        const SyncLock &lock = services->sync->lock();
-        QDeadlineTimer deadline(20000);
-        int quietFor = 0;
-        while (quietFor < 400 && !deadline.hasExpired()) {
-            QTest::qWait(50);
-            quietFor = (lock.isLocked() || lock.waiting() > 0) ? 0 : quietFor + 50;
-        }
-    }
-};
-
-// The application's own Main.qml window, as main loads it.
-class AppWindow
-{
-public:
-    explicit AppWindow(QSize size)
-    {
-        QmlTestSupport::registerFonts();
-        WindowThemeRunner::install();
-        m_engine.addImportPath(QStringLiteral("qrc:/"));
-        m_engine.load(QUrl(QStringLiteral("qrc:/Fenvaro/Main.qml")));
-        m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().value(0));
-        if (m_window)
-            m_window->resize(size);
-    }
-    // Shows the window and lets it draw its first frames.
-    bool expose() { return m_window && QTest::qWaitForWindowExposed(m_window); }
-    QQuickWindow *window() const { return m_window; }
-    QObject *gate() const { return find("authGate"); }
-    // A non-visual object (a controller) anywhere in the window.
-    QObject *findObject(const char *name) const
-    {
-        return m_window ? m_window->findChild<QObject *>(QString::fromLatin1(name)) : nullptr;
-    }
-    // The view the gate shows now ("loginPage" or "biometricGate").
-    QString gateView() const
-    {
-        QObject *g = gate();
-        QObject *current = g ? g->property("current").value<QObject *>() : nullptr;
-        return current ? current->objectName() : QString();
-    }
-    QQuickItem *find(const char *name, const char *scopeName = nullptr) const
-    {
-        if (!m_window)
-            return nullptr;
-        QQuickItem *scope = m_window->contentItem();
-        if (scopeName) {
-            scope = findItem(scope, QString::fromLatin1(scopeName));
-            if (!scope)
-                return nullptr;
-        }
-        if (auto *i = scope->findChild<QQuickItem *>(QString::fromLatin1(name)))
-            return i;
-        return findItem(scope, QString::fromLatin1(name));
-    }
-    void click(const char *name, const char *scopeName = nullptr)
-    {
-        // Columns place their children at the next polish.
-        QTest::qWait(50);
-        QQuickItem *i = find(name, scopeName);
-        QVERIFY2(i, name);
-        QVERIFY2(i->isVisible(), name);
-        const QPointF c = i->mapToScene(QPointF(i->width() / 2, i->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, c.toPoint());
-    }
-    void type(const char *inputName, const QString &text, const char *scopeName = nullptr)
-    {
-        QQuickItem *input = find(inputName, scopeName);
-        QVERIFY2(input, inputName);
-        input->forceActiveFocus();
-        input->setProperty("text", QString());
-        for (QChar ch : text)
-            QTest::keyClick(m_window, char(ch.toLatin1()));
-        QCOMPARE(input->property("text").toString(), text);
-    }
-
-private:
-    QQmlApplicationEngine m_engine;
-    QPointer<QQuickWindow> m_window;
-};
-
-QString toast()
-{
-    return ToastController::instance()->isVisible() ? ToastController::instance()->message() : QString();
-}
 } // namespace
 
 class TestAuthFlow : public QObject
@@ -414,7 +298,7 @@ private Q_SLOTS:
         QTRY_VERIFY(mainLayoutShown(w));
         QCOMPARE(run->auth()->user()->email(), email);
         QCOMPARE(run->auth()->user()->name(), QStringLiteral("Demo"));
-        QCOMPARE(toast(), QString());
+        QCOMPARE(TestSupport::shownToast(), QString());
         run->settle(); // the first synchronisation's pushes end before the sign-out
         TestSupport::wait(run->auth()->logout());
     }
@@ -451,7 +335,7 @@ private Q_SLOTS:
             w.type("confirmInput", kPassword, "registerPage");
             w.click("registerButton", "registerPage");
             QTRY_VERIFY_WITH_TIMEOUT(w.find("registeredDialog"), 10000);
-            QCOMPARE(toast(), QString());
+            QCOMPARE(TestSupport::shownToast(), QString());
             QVERIFY(!run->auth()->isSignedIn());
             QTest::qWait(400); // the dialog's entrance
             w.click("dialogPrimary", "registeredDialog");
@@ -484,7 +368,7 @@ private Q_SLOTS:
             QCOMPARE(run->auth()->user()->name(), QStringLiteral("Dewi Lestari"));
             QCOMPARE(w.find("mainSideBar")->isVisible(), desktopLayout);
             QCOMPARE(currentTab(w), 0);
-            QCOMPARE(toast(), QString());
+            QCOMPARE(TestSupport::shownToast(), QString());
         }
         QVERIFY(d.store->entries().contains(PbCore::kAuthKey));
 

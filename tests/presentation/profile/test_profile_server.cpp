@@ -1,6 +1,7 @@
 // The profile tab's two server paths: the avatar (a large photo uploaded at
 // 512 pixels at most, the user's own file untouched) and the reset of every
 // transaction (local rows and backend records gone, budgets and goals kept).
+#include "app_run.h"
 #include "coro_wait.h"
 #include "fake_image_picker.h"
 #include "no_task_services.h"
@@ -9,12 +10,9 @@
 #include "test_main_support.h"
 #include "core/config/env_config.h"
 #include "core/platform/preferences.h"
-#include "data/services/pocketbase/pb_core.h"
-#include "data/services/pocketbase/pocketbase_service.h"
 #include "data/services/pocketbase/secure_store.h"
 #include "data/services/sync/sync_service.h"
 #include "presentation/app/app.h"
-#include "presentation/app/app_startup.h"
 #include "presentation/app/user_session.h"
 #include "presentation/profile/privacy_security_page.h"
 #include "presentation/profile/profile_page.h"
@@ -25,7 +23,6 @@
 #include "presentation/widgets/toast_controller.h"
 
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QNetworkReply>
@@ -87,17 +84,10 @@ private Q_SLOTS:
     {
         const QString email = QStringLiteral("avatar.besar@example.com");
         QVERIFY(!m_server->createUser(email, kPassword, QStringLiteral("Ayu")).isEmpty());
-        auto app = std::make_unique<App>(nullptr);
-        auto services = std::make_unique<AppServices>();
-        {
-            AppStartup::Options options;
-            options.protectedStore = std::make_shared<MemorySecureStore>();
-            options.databasePath = m_dir.filePath(QStringLiteral("avatar.db"));
-            options.preferencesPath = m_dir.filePath(QStringLiteral("avatar.ini"));
-            options.loadEnv = false;
-            TestSupport::wait(AppStartup::run(app.get(), services.get(), options));
-        }
-        AuthNotifier *auth = services->auth.get();
+        auto run = std::make_unique<TestSupport::AppRun>(std::make_shared<MemorySecureStore>(),
+                                                         m_dir.filePath(QStringLiteral("avatar.db")),
+                                                         m_dir.filePath(QStringLiteral("avatar.ini")));
+        AuthNotifier *auth = run->auth();
         TestSupport::wait(auth->login(email, kPassword));
         QVERIFY(auth->user());
 
@@ -131,13 +121,7 @@ private Q_SLOTS:
         QCOMPARE(uploaded.size(), QSize(512, 341));
 
         TestSupport::wait(auth->logout());
-        QDeadlineTimer settle(2000);
-        while (!settle.hasExpired())
-            QTest::qWait(50);
-        services.reset();
-        app.reset();
-        TestSupport::wait(PbCore::instance()->flushPersistence());
-        PocketbaseService::resetForTesting();
+        run.reset();
     }
 
     void resetDeletesLocallyAndOnTheServer()

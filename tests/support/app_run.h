@@ -1,0 +1,75 @@
+#pragma once
+
+// The whole application as a test starts it: the real start-up over a given
+// protected store, database and preferences file, and the real Main.qml
+// window offscreen. A "restart" destroys the run and builds another over the
+// same files.
+
+#include "data/services/pocketbase/secure_store.h"
+#include "presentation/app/app.h"
+#include "presentation/app/app_startup.h"
+
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class AuthNotifier;
+
+namespace TestSupport {
+
+// One program run: the application object and the start-up's services,
+// torn down in main's order. The saved login reaches the store before the
+// backend client goes, as it would at a normal exit.
+struct AppRun
+{
+    std::unique_ptr<App> app;
+    std::unique_ptr<AppServices> services;
+
+    AppRun(std::shared_ptr<SecureStore> store, const QString &dbPath, const QString &prefsPath);
+    ~AppRun();
+    AppRun(const AppRun &) = delete;
+    AppRun &operator=(const AppRun &) = delete;
+
+    AuthNotifier *auth() const;
+    /// Waits until no push has held the sync lock for a while: the pushes a
+    /// sign-in starts run on without being awaited.
+    void settle() const;
+};
+
+// The application's own Main.qml window, as main loads it.
+class AppWindow
+{
+public:
+    explicit AppWindow(QSize size);
+    ~AppWindow();
+
+    /// Shows the window and lets it draw its first frames.
+    bool expose();
+    QQuickWindow *window() const { return m_window; }
+    QQmlApplicationEngine *engine() { return &m_engine; }
+    QObject *gate() const { return find("authGate"); }
+    /// A non-visual object (a controller) anywhere in the window.
+    QObject *findObject(const char *name) const;
+    /// The view the sign-in gate shows now ("loginPage" or "biometricGate").
+    QString gateView() const;
+    /// The first item with this name, optionally below the item `scopeName`.
+    QQuickItem *find(const char *name, const char *scopeName = nullptr) const;
+    /// Clicks the middle of a visible item; fails the test when there is none.
+    void click(const char *name, const char *scopeName = nullptr);
+    /// Focuses an input, clears it and types `text` key by key (Latin-1).
+    void type(const char *inputName, const QString &text, const char *scopeName = nullptr);
+
+private:
+    QQmlApplicationEngine m_engine;
+    QPointer<QQuickWindow> m_window;
+};
+
+/// The message of the toast shown now, or "".
+QString shownToast();
+
+} // namespace TestSupport
