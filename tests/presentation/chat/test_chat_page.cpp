@@ -299,7 +299,19 @@ private Q_SLOTS:
 
         // A chip sends its text; the history window now holds the two before it.
         answerWith(R"({"type":"question","answer":"Oke"})");
-        s->click(item(*s, "chatSuggestion"));
+        // The Flow places its chips at its next polish; until then they lie on
+        // top of each other and a click meets the last one.
+        const auto chips = [&] {
+            QList<QQuickItem *> found;
+            if (QQuickItem *flow = item(*s, "chatSuggestions"))
+                for (QQuickItem *child : flow->childItems())
+                    if (child->objectName() == QStringLiteral("chatSuggestion"))
+                        found.append(child);
+            return found;
+        };
+        QTRY_VERIFY(chips().size() == 2 && chips()[0]->position() != chips()[1]->position());
+        QCOMPARE(chips()[0]->property("modelData").toString(), QStringLiteral("Tips hemat bulan ini"));
+        s->click(chips()[0]);
         QTRY_COMPARE(history()->messages().size(), 4);
         QCOMPARE(history()->messages()[2].text, QStringLiteral("Tips hemat bulan ini"));
         const QByteArray body = m_mimo->requests().last().body;
