@@ -298,9 +298,17 @@ private Q_SLOTS:
         // Stored after the list was read: the list does not show it.
         f.insertTransaction(kUser, 4000, true, QStringLiteral("Hiburan"), QStringLiteral("2025-03-03T08:00:00.000"));
         QCOMPARE(holder.state().items.size(), 2);
-        QSignalSpy published(&holder, &TransactionNotifier::stateChanged);
+        // Every list published from here on is the empty one: the reset never
+        // shows the old rows or a part of them (the push after it may
+        // publish the same empty list again).
+        QList<qsizetype> published;
+        const QMetaObject::Connection listening = connect(&holder, &TransactionNotifier::stateChanged, this, [&] {
+            published.append(holder.state().isData() ? holder.state().items.size() : -1);
+        });
         TestSupport::wait(holder.resetAllTransactions());
-        QCOMPARE(published.count(), 1);
+        disconnect(listening);
+        QVERIFY(!published.isEmpty());
+        QCOMPARE(published, QList<qsizetype>(published.size(), 0));
         QVERIFY(holder.state().isData());
         QVERIFY(holder.state().items.isEmpty());
         const QList<SqlRow> mine =
