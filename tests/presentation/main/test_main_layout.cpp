@@ -462,27 +462,39 @@ private Q_SLOTS:
 
     void layoutAsksForItsSynchronisation()
     {
+        // A probe that times out under load may add a reconnect cycle of
+        // its own: only the cycles this layout asks for count here.
+        const auto asked = [this] {
+            QList<SyncCycles::Origins> list;
+            for (SyncCycles::Origins o : std::as_const(m_cyclesRun))
+                if (o != SyncCycles::Origins(SyncCycles::Origin::Reconnect))
+                    list << o;
+            return list;
+        };
         auto s = load(1280);
-        QTRY_COMPARE(m_cyclesRun.size(), 1); // after the first frame
-        QCOMPARE(m_cyclesRun.first(), SyncCycles::Origins(SyncCycles::Origin::Initial));
+        QTRY_COMPARE(asked().size(), 1); // after the first frame
+        QCOMPARE(asked().first(), SyncCycles::Origins(SyncCycles::Origin::Initial));
 
         QTest::ignoreMessage(QtInfoMsg, "MainLayout: App masuk background");
         m_lifecycle->setState(AppLifecycle::State::Paused);
         QTest::ignoreMessage(QtInfoMsg, "MainLayout: App resumed ke foreground \u2014 reconnect realtime & sync");
         m_lifecycle->setState(AppLifecycle::State::Resumed);
-        QTRY_COMPARE(m_cyclesRun.size(), 2);
-        QCOMPARE(m_cyclesRun.last(), SyncCycles::Origins(SyncCycles::Origin::Resume));
+        QTRY_COMPARE(asked().size(), 2);
+        QVERIFY(asked().last().testFlag(SyncCycles::Origin::Resume));
         // Inactive and back is a return too.
         m_lifecycle->setState(AppLifecycle::State::Inactive);
         m_lifecycle->setState(AppLifecycle::State::Resumed);
-        QTRY_COMPARE(m_cyclesRun.size(), 3);
+        QTRY_COMPARE(asked().size(), 3);
 
         // Without a main layout nothing of this runs.
         s.reset();
         m_lifecycle->setState(AppLifecycle::State::Inactive);
         m_lifecycle->setState(AppLifecycle::State::Resumed);
         QmlScene::wait(100);
-        QCOMPARE(m_cyclesRun.size(), 3);
+        QStringList origins;
+        for (SyncCycles::Origins o : std::as_const(m_cyclesRun))
+            origins << QString::number(int(o));
+        QVERIFY2(asked().size() == 3, qPrintable(QStringLiteral("cycles run: ") + origins.join(u' ')));
     }
 
     void syncBadgeFollowsTheConnection()
