@@ -7,6 +7,8 @@
 // Hidden and shown again, it drives the desktop foreground notice.
 
 #include "app_run.h"
+#include "coro_wait.h"
+#include "pb_test_server.h"
 #include "qml_test_support.h"
 #include "screenshots.h"
 #include "test_main_support.h"
@@ -15,6 +17,7 @@
 #include "core/platform/app_lifecycle.h"
 #include "core/platform/preferences.h"
 #include "data/services/pocketbase/secure_store.h"
+#include "presentation/providers/auth_provider.h"
 #include "presentation/providers/theme_provider.h"
 
 #include <QGuiApplication>
@@ -35,6 +38,7 @@ class TestDesktopWindow : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
     std::unique_ptr<Preferences> m_themePrefs;
+    PbTestServer m_server;
     std::unique_ptr<TestSupport::AppRun> m_run;
     std::unique_ptr<TestSupport::AppWindow> m_main;
     QPointer<QQuickWindow> m_window;
@@ -57,6 +61,24 @@ class TestDesktopWindow : public QObject
         return n;
     }
 
+    // Resizes the window as a window manager would, through the X server.
+    void resizeFromOutside(QSize size)
+    {
+        const int rc = QProcess::execute(QStringLiteral("xdotool"),
+                                         {QStringLiteral("windowsize"), QString::number(m_window->winId()),
+                                          QString::number(size.width()), QString::number(size.height())});
+        QCOMPARE(rc, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), size, 5000);
+        QCOMPARE(m_window->contentItem()->size(), QSizeF(size));
+    }
+    // The X server's pixels: the whole new area is drawn.
+    void expectAllDrawn(QSize size, const QString &shotName)
+    {
+        QImage img;
+        QTRY_VERIFY_WITH_TIMEOUT((img = serverPixels(), img.size() == size && undrawn(img) == 0), 5000);
+        QVERIFY(Screenshots::save(img, shotName));
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -71,8 +93,8 @@ private Q_SLOTS:
         ThemeNotifier::setInstance(new ThemeNotifier(m_themePrefs.get(), this));
         PaletteNotifier::setInstance(new PaletteNotifier(m_themePrefs.get(), this));
         NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_themePrefs.get(), nullptr, this));
-        // Nothing listens there: the login screen needs no backend.
-        EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=http://127.0.0.1:9"));
+        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
+        EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=") + m_server.baseUrl());
 
         m_run = std::make_unique<TestSupport::AppRun>(std::make_shared<MemorySecureStore>(),
                                                       m_dir.filePath(QStringLiteral("app.db")),
@@ -114,12 +136,9 @@ private Q_SLOTS:
         QFETCH(QSize, size);
         QFETCH(bool, desktopFrame);
         QFETCH(bool, split);
-        const int rc = QProcess::execute(QStringLiteral("xdotool"),
-                                         {QStringLiteral("windowsize"), QString::number(m_window->winId()),
-                                          QString::number(size.width()), QString::number(size.height())});
-        QCOMPARE(rc, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), size, 5000);
-        QCOMPARE(m_window->contentItem()->size(), QSizeF(size));
+        resizeFromOutside(size);
+        if (QTest::currentTestFailed())
+            return;
 
         QQuickItem *shell = find("authShell");
         QVERIFY(shell);
@@ -131,10 +150,38 @@ private Q_SLOTS:
         const QRectF boxInWindow = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
         QVERIFY2(boxInWindow.right() <= size.width(), qPrintable(QString::number(boxInWindow.right())));
 
-        // The X server's pixels: the whole new area is drawn.
-        QImage img;
-        QTRY_VERIFY_WITH_TIMEOUT((img = serverPixels(), img.size() == size && undrawn(img) == 0), 5000);
-        QVERIFY(Screenshots::save(img, QStringLiteral("window-resize-%1x%2").arg(size.width()).arg(size.height())));
+        expectAllDrawn(size, QStringLiteral("window-resize-%1x%2").arg(size.width()).arg(size.height()));
+    }
+
+    // Signed in, the main layout follows the same outside resizes: the
+    // phone form below the breakpoint, the side bar above it, every pixel
+    // drawn each time.
+    void signedInLayoutFollowsOutsideResizes()
+    {
+        const QString email = QStringLiteral("jendela@example.com");
+        const QString password = QStringLiteral("rahasia-123");
+        QVERIFY(!m_server.createUser(email, password, QStringLiteral("Jendela")).isEmpty());
+        TestSupport::wait(m_run->auth()->login(email, password));
+        QTRY_VERIFY_WITH_TIMEOUT(find("mainLayoutPage") && find("mainLayoutPage")->isVisible(), 10000);
+        struct Step
+        {
+            QSize size;
+            bool desktop;
+        };
+        for (const Step &step :
+             {Step{QSize(1280, 800), true}, Step{QSize(390, 844), false}, Step{QSize(1280, 800), true}}) {
+            resizeFromOutside(step.size);
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_COMPARE(find("mainSideBar")->isVisible(), step.desktop);
+            QCOMPARE(find("mainBottomNavBar")->isVisible(), !step.desktop);
+            QCOMPARE(find("mainLayoutPage")->size(), QSizeF(step.size));
+            expectAllDrawn(step.size,
+                           QStringLiteral("window-main-%1x%2").arg(step.size.width()).arg(step.size.height()));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        TestSupport::wait(m_run->auth()->logout());
     }
 
     // The notice is made after the window, while the application is already
