@@ -323,6 +323,22 @@ private Q_SLOTS:
         QVERIFY(!c.entries().at(0).toMap().value("hasCategory").toBool());
     }
 
+    // Six categories: the pie and the chips take all six, the bars and the list the four largest.
+    void topFourOfSix()
+    {
+        CategoryChartsController c;
+        Rows rows;
+        for (int i = 0; i < 6; ++i)
+            rows.append(tx(60 - 10 * i, kNow, QString(QChar(u'A' + i))));
+        c.setData(rows, {});
+        QCOMPARE(c.entries().size(), 6);
+        QStringList top;
+        for (const QVariant &row : c.topEntries())
+            top.append(row.toMap().value("name").toString());
+        QCOMPARE(top, (QStringList{"A", "B", "C", "D"}));
+        QCOMPARE(c.barMax(), 60.0);
+    }
+
     void localInsight_data()
     {
         QTest::addColumn<Rows>("rows");

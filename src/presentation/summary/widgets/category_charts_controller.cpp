@@ -43,7 +43,7 @@ void CategoryChartsController::reload()
 
 void CategoryChartsController::setData(const QList<Transaction> &transactions, const QList<Category> &categories)
 {
-    m_monthly = transactions;
+    m_byType = SummaryFigures::entriesByType(transactions);
     m_categoryList = categories;
     rebuild();
 }
@@ -99,7 +99,7 @@ QString CategoryChartsController::badgeText() const
 void CategoryChartsController::rebuild()
 {
     using namespace SummaryFigures;
-    m_entries = SummaryFigures::entries(m_monthly, m_showExpense);
+    m_entries = m_byType.of(m_showExpense);
     const qint64 grand = grandTotal(m_entries);
     m_rows.clear();
     m_rows.reserve(m_entries.size());

@@ -74,7 +74,9 @@ private:
 
     QPointer<TransactionNotifier> m_transactions;
     QPointer<CategoryNotifier> m_categories;
-    QList<Transaction> m_monthly;
+    // The month's totals of both types: a type switch needs no rows, and
+    // the holder's list is not kept, so its next added row is not a copy.
+    SummaryFigures::EntriesByType m_byType;
     QList<Category> m_categoryList;
     int m_currentPage = 0;
     bool m_showExpense = true;
