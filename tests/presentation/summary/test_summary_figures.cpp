@@ -299,6 +299,9 @@ private Q_SLOTS:
         QCOMPARE(fix.value("totalText").toString(), QStringLiteral("-Rp 100.000"));
         QCOMPARE(c.centre().value("name").toString(), QStringLiteral("Makanan"));
         QCOMPARE(c.centre().value("shareText").toString(), QStringLiteral("75.0%"));
+        // No choice yet: the largest entry is the selected one (its section enlarged, its chip marked).
+        QVERIFY(food.value("selected").toBool());
+        QVERIFY(!bonus.value("selected").toBool());
         QVERIFY(c.centre().value("fullText").toString().isEmpty());
 
         c.select(QStringLiteral("Bonus"));

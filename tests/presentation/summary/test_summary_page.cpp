@@ -437,8 +437,14 @@ private Q_SLOTS:
         QList<QQuickItem *> dots = shownItems(*s, "categoryPageDot");
         QCOMPARE(dots.size(), 2);
         QCOMPARE(dots.at(0)->width(), 16.0);
+        QQuickItem *card = item(*s, "categoryChartsCard");
+        const double cardTop = card->mapToScene(QPointF(0, 0)).y();
+        const double cardHeight = card->height();
         s->click(dots.at(1));
         QmlScene::wait(450);
+        // The bar page has no chips, so the card is shorter; it stays where it is.
+        QVERIFY(card->height() < cardHeight);
+        QCOMPARE(card->mapToScene(QPointF(0, 0)).y(), cardTop);
         QCOMPARE(charts(*s)->currentPage(), 1);
         QCOMPARE(text(*s, "categoryPageBadge"), QStringLiteral("2/2"));
         QCOMPARE(text(*s, "categoryPageTitle"), QStringLiteral("Perbandingan Nominal"));
@@ -541,11 +547,15 @@ private Q_SLOTS:
         ThemeNotifier::instance()->setThemeMode(mode);
         settleTheme();
         auto s = load(QSize(width, width > 800 ? 800 : 844));
+        QQuickItem *scroll = item(*s, "summaryScroll");
         if (kind == QStringLiteral("bars")) {
+            scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+            QmlScene::wait(50);
             s->click(shownItems(*s, "categoryPageDot").at(1));
             QmlScene::wait(400);
+            scroll->setProperty("contentY", 0.0);
+            QmlScene::wait(50);
         }
-        QQuickItem *scroll = item(*s, "summaryScroll");
         const QString name = QStringLiteral("summary-%1-%2-%3").arg(kind, mode, QString::number(width));
         QVERIFY(Screenshots::save(s->window()->grabWindow(), name));
         scroll->setProperty("contentY", qMax(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));

@@ -15,8 +15,9 @@ class TransactionNotifier;
 
 // The category charts card: this month's totals per category of the shown
 // type, and the user's choices on the card (page, type, selected name),
-// which stay across new data. A selected name that no longer names an
-// entry marks nothing, while the centre falls back to the largest entry.
+// which stay across new data. Without a choice the largest entry is the
+// selected one. A chosen name that no longer names an entry marks nothing,
+// while the centre falls back to the largest entry.
 class CategoryChartsController : public QObject
 {
     Q_OBJECT
