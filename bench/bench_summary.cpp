@@ -41,11 +41,16 @@ Data makeData(const QDateTime &now)
 {
     QRandomGenerator rng(42);
     Data d;
-    const QStringList expenseNames{QStringLiteral("Makanan"),   QStringLiteral("Transportasi"),
-                                   QStringLiteral("Belanja"),   QStringLiteral("Hiburan"),
-                                   QStringLiteral("Tagihan"),   QStringLiteral("Kesehatan"),
-                                   QStringLiteral("Pendidikan"), QStringLiteral("Makanan Ringan"),
-                                   QStringLiteral("Sewa"),      QStringLiteral("Lainnya"),
+    const QStringList expenseNames{QStringLiteral("Makanan"),
+                                   QStringLiteral("Transportasi"),
+                                   QStringLiteral("Belanja"),
+                                   QStringLiteral("Hiburan"),
+                                   QStringLiteral("Tagihan"),
+                                   QStringLiteral("Kesehatan"),
+                                   QStringLiteral("Pendidikan"),
+                                   QStringLiteral("Makanan Ringan"),
+                                   QStringLiteral("Sewa"),
+                                   QStringLiteral("Lainnya"),
                                    QString()};
     const QStringList incomeNames{QStringLiteral("Gaji"), QStringLiteral("Bonus"), QStringLiteral("Investasi")};
     // The first month's rows spread over this month up to now, the rest over
@@ -55,9 +60,10 @@ Data makeData(const QDateTime &now)
     const qint64 monthSpan = monthStart.secsTo(now);
     d.list.reserve(totalRows + rounds);
     for (int i = 0; i < totalRows; ++i) {
-        QDateTime date = i < monthRows ? now.addSecs(-(qint64(i) * monthSpan / monthRows))
-                                       : monthStart.addSecs(-1 - qint64(i - monthRows) * (3LL * 365 * 24 * 3600) /
-                                                                     (totalRows - monthRows));
+        QDateTime date =
+            i < monthRows
+                ? now.addSecs(-(qint64(i) * monthSpan / monthRows))
+                : monthStart.addSecs(-1 - qint64(i - monthRows) * (3LL * 365 * 24 * 3600) / (totalRows - monthRows));
         if (i % 10 == 0)
             date = date.toUTC();
         const bool expense = i % 5 != 0;
@@ -203,12 +209,12 @@ int main(int argc, char **argv)
     std::printf("%d transactions, %d this month, %d of the last seven days' expenses (checksum %lld)\n",
                 int(d.list.size()), int(holder.figures.monthly.size()), int(holder.figures.last7DaysExpenses.size()),
                 check);
-    std::printf("median of %d rounds after one added transaction: summary %.3f ms, plain pass %.3f ms\n", rounds,
-                summaryMs, plainMs);
-    std::printf("of which: holder %.3f, cashflow %.3f, trend %.3f, category card %.3f, insight inputs %.3f ms\n",
+    std::printf("parts: holder %.3f, cashflow %.3f, trend %.3f, category card %.3f, insight inputs %.3f ms\n",
                 median(holderTimes), median(parts.cashflow), median(parts.trend), median(parts.charts),
                 median(parts.insight));
     std::printf("under one frame (16 ms): %s\n", summaryMs < 16 ? "yes" : "no");
+    std::printf("median of %d rounds after one added transaction: summary %.3f ms, plain pass %.3f ms\n", rounds,
+                summaryMs, plainMs);
     std::printf("ratio %.2f\n", summaryMs / plainMs);
     std::fflush(stdout);
     return 0;

@@ -260,7 +260,8 @@ private Q_SLOTS:
         // 15 Mar 17:00 UTC is 16 Mar 00:00 in Jakarta.
         w.f.insertTransaction(kUser, 5000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-15T17:00:00.000Z"));
         w.f.insertTransaction(kUser, 10000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-15T23:59:59.999"));
-        w.f.insertTransaction(kUser, 900000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-23T08:00:00.000"));
+        w.f.insertTransaction(kUser, 900000, true, QStringLiteral("Makanan"),
+                              QStringLiteral("2025-03-23T08:00:00.000"));
         w.start();
         installInsight(w);
         auto s = load();
