@@ -84,24 +84,71 @@ Trend trend(const QList<Transaction> &expenses, const QDateTime &now)
     return r;
 }
 
+namespace {
+// Totals per name in first-seen order. A month holds few names, so looking
+// along them costs less than hashing every row's name; past a handful of
+// names a hash takes over.
+class NameTotals
+{
+public:
+    void add(const QString &name, qint64 amount)
+    {
+        const int i = find(name);
+        if (i >= 0) {
+            m_out[i].total = SafeSum::add(m_out[i].total, amount);
+            return;
+        }
+        if (m_out.size() >= scanLimit) {
+            if (m_index.isEmpty())
+                for (int k = 0; k < m_out.size(); ++k)
+                    m_index.insert(m_out.at(k).name, k);
+            m_index.insert(name, int(m_out.size()));
+        }
+        m_out.append({name, amount});
+    }
+    // Largest first; equal totals keep the order their names first appeared in.
+    QList<Entry> sorted()
+    {
+        std::stable_sort(m_out.begin(), m_out.end(), [](const Entry &a, const Entry &b) { return a.total > b.total; });
+        return std::move(m_out);
+    }
+
+private:
+    static constexpr int scanLimit = 16;
+    int find(const QString &name) const
+    {
+        if (!m_index.isEmpty())
+            return m_index.value(name, -1);
+        for (int k = 0; k < m_out.size(); ++k)
+            if (m_out.at(k).name == name)
+                return k;
+        return -1;
+    }
+    QList<Entry> m_out;
+    QHash<QString, int> m_index;
+};
+
+const QString &entryName(const Transaction &t)
+{
+    return t.category.isEmpty() ? otherCategory : t.category;
+}
+} // namespace
+
 QList<Entry> entries(const QList<Transaction> &transactions, bool expense)
 {
-    QList<Entry> out;
-    QHash<QString, int> at;
-    for (const Transaction &t : transactions) {
-        if (t.isExpense != expense)
-            continue;
-        const QString name = t.category.isEmpty() ? otherCategory : t.category;
-        auto it = at.constFind(name);
-        if (it == at.constEnd()) {
-            at.insert(name, int(out.size()));
-            out.append({name, t.amount});
-        } else {
-            out[*it].total = SafeSum::add(out[*it].total, t.amount);
-        }
-    }
-    std::stable_sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) { return a.total > b.total; });
-    return out;
+    NameTotals totals;
+    for (const Transaction &t : transactions)
+        if (t.isExpense == expense)
+            totals.add(entryName(t), t.amount);
+    return totals.sorted();
+}
+
+EntriesByType entriesByType(const QList<Transaction> &transactions)
+{
+    NameTotals expense, income;
+    for (const Transaction &t : transactions)
+        (t.isExpense ? expense : income).add(entryName(t), t.amount);
+    return {expense.sorted(), income.sorted()};
 }
 
 qint64 grandTotal(const QList<Entry> &entries)

@@ -75,6 +75,14 @@ struct Entry
 /// The totals per category name of the transactions of one type, largest
 /// first; "" adds into "Lainnya"; equal totals keep first-seen order.
 QList<Entry> entries(const QList<Transaction> &transactions, bool expense);
+struct EntriesByType
+{
+    QList<Entry> expense;
+    QList<Entry> income;
+    const QList<Entry> &of(bool isExpense) const { return isExpense ? expense : income; }
+};
+/// The entries of both types in one pass over the rows.
+EntriesByType entriesByType(const QList<Transaction> &transactions);
 qint64 grandTotal(const QList<Entry> &entries);
 /// part / grand, 0 when grand is below 1.
 double share(qint64 part, qint64 grand);

@@ -299,6 +299,9 @@ private Q_SLOTS:
         QCOMPARE(fix.value("totalText").toString(), QStringLiteral("-Rp 100.000"));
         QCOMPARE(c.centre().value("name").toString(), QStringLiteral("Makanan"));
         QCOMPARE(c.centre().value("shareText").toString(), QStringLiteral("75.0%"));
+        // No choice yet: the largest entry is the selected one (its section enlarged, its chip marked).
+        QVERIFY(food.value("selected").toBool());
+        QVERIFY(!bonus.value("selected").toBool());
         QVERIFY(c.centre().value("fullText").toString().isEmpty());
 
         c.select(QStringLiteral("Bonus"));
@@ -321,6 +324,22 @@ private Q_SLOTS:
         c.setData({tx(1, kNow, "Makanan")}, {});
         c.setShowExpense(true);
         QVERIFY(!c.entries().at(0).toMap().value("hasCategory").toBool());
+    }
+
+    // Six categories: the pie and the chips take all six, the bars and the list the four largest.
+    void topFourOfSix()
+    {
+        CategoryChartsController c;
+        Rows rows;
+        for (int i = 0; i < 6; ++i)
+            rows.append(tx(60 - 10 * i, kNow, QString(QChar(u'A' + i))));
+        c.setData(rows, {});
+        QCOMPARE(c.entries().size(), 6);
+        QStringList top;
+        for (const QVariant &row : c.topEntries())
+            top.append(row.toMap().value("name").toString());
+        QCOMPARE(top, (QStringList{"A", "B", "C", "D"}));
+        QCOMPARE(c.barMax(), 60.0);
     }
 
     void localInsight_data()

@@ -15,6 +15,7 @@
 #include "presentation/providers/holder_fixture.h"
 #include "presentation/providers/theme_provider.h"
 #include "presentation/providers/transaction_provider.h"
+#include "presentation/summary/summary_controller.h"
 #include "presentation/summary/widgets/category_charts_controller.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/theme_attached.h"
@@ -249,6 +250,81 @@ private Q_SLOTS:
         QVERIFY(shownItems(*s, "categoryPageDot").isEmpty());
     }
 
+    // Through the holder: the week starts at local midnight six days ago,
+    // that instant included (also held in UTC), and the total is the seven
+    // days' sum, so a row dated after today counts in neither figure.
+    void weekEdges()
+    {
+        World w;
+        w.f.insertTransaction(kUser, 70000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-16T00:00:00.000"));
+        // 15 Mar 17:00 UTC is 16 Mar 00:00 in Jakarta.
+        w.f.insertTransaction(kUser, 5000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-15T17:00:00.000Z"));
+        w.f.insertTransaction(kUser, 10000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-15T23:59:59.999"));
+        w.f.insertTransaction(kUser, 900000, true, QStringLiteral("Makanan"),
+                              QStringLiteral("2025-03-23T08:00:00.000"));
+        w.start();
+        installInsight(w);
+        auto s = load();
+        QCOMPARE(text(*s, "trendTotal"), QStringLiteral("Rp 75.000"));
+        QCOMPARE(text(*s, "trendAverage"), QStringLiteral("Rp 10.714"));
+        auto *summary = item(*s, "summary")->findChild<SummaryController *>();
+        QVERIFY(summary);
+        QCOMPARE(summary->trendPointTexts(),
+                 (QStringList{"Rp 75.000", "Rp 0", "Rp 0", "Rp 0", "Rp 0", "Rp 0", "Rp 0"}));
+    }
+
+    // Sections without a category take the palette of the shown type by
+    // their place; a compact centre amount shows its full text on hover.
+    void pieColoursAndCentre()
+    {
+        World w;
+        const QStringList expenses{"Makanan", "Transportasi", "Belanja", "Hiburan", "Sewa"};
+        for (int i = 0; i < expenses.size(); ++i)
+            w.f.insertTransaction(kUser, 500000 - 100000 * i, true, expenses.at(i),
+                                  QStringLiteral("2025-03-10T09:00:00.000"));
+        w.f.insertTransaction(kUser, 2500000000, false, QStringLiteral("Gaji"),
+                              QStringLiteral("2025-03-01T09:00:00.000"));
+        w.f.insertTransaction(kUser, 1000, false, QStringLiteral("Bonus"), QStringLiteral("2025-03-02T09:00:00.000"));
+        w.insertCategory(QStringLiteral("Makanan"), true, QStringLiteral("utensils"), 0xFFEF4444);
+        // Same name, other type: no match for the income entry.
+        w.insertCategory(QStringLiteral("Gaji"), true, QStringLiteral("wallet"), 0xFF123456);
+        w.start();
+        installInsight(w);
+        auto s = load(QSize(390, 3000));
+        const AppColorsExtension c = ThemeRuntime::instance()->main()->colors();
+        auto faded = [](QColor x) {
+            x.setAlphaF(0.7f);
+            return x;
+        };
+        auto pieColours = [&] {
+            QList<QRgb> out;
+            for (const QVariant &v : item(*s, "categoryPie")->property("colors").toList())
+                out.append(v.value<QColor>().rgba());
+            return out;
+        };
+        QCOMPARE(pieColours(), (QList<QRgb>{0xFFEF4444, c.warning.rgba(), c.primary.rgba(), faded(c.expense).rgba(),
+                                            c.expense.rgba()}));
+        QObject *tip = item(*s, "categoryChartsCard")->findChild<QObject *>(QStringLiteral("pieCentreTooltip"));
+        QVERIFY(tip);
+        QQuickItem *amount = item(*s, "pieCentreAmount");
+        QTest::mouseMove(s->window(), centreOf(amount).toPoint());
+        QmlScene::wait(50);
+        QCOMPARE(amount->property("text").toString(), QStringLiteral("Rp 500.000"));
+        QVERIFY(!tip->property("visible").toBool());
+
+        QTest::mouseMove(s->window(), QPoint(1, 1));
+        s->click(item(*s, "categoryTypeIncome"));
+        QCOMPARE(pieColours(), (QList<QRgb>{c.income.rgba(), c.primary.rgba()}));
+        QCOMPARE(amount->property("text").toString(), QStringLiteral("Rp 2,5 Miliar"));
+        QmlScene::wait(50);
+        QTest::mouseMove(s->window(), centreOf(amount).toPoint() + QPoint(0, 30));
+        QmlScene::wait(50);
+        QTest::mouseMove(s->window(), centreOf(amount).toPoint());
+        QmlScene::wait(50);
+        QVERIFY(tip->property("visible").toBool());
+        QCOMPARE(tip->property("text").toString(), QStringLiteral("Rp 2.500.000.000"));
+    }
+
     // Deficit: no "+", the expense colour and the alert glyph.
     void deficitNet()
     {
@@ -362,8 +438,14 @@ private Q_SLOTS:
         QList<QQuickItem *> dots = shownItems(*s, "categoryPageDot");
         QCOMPARE(dots.size(), 2);
         QCOMPARE(dots.at(0)->width(), 16.0);
+        QQuickItem *card = item(*s, "categoryChartsCard");
+        const double cardTop = card->mapToScene(QPointF(0, 0)).y();
+        const double cardHeight = card->height();
         s->click(dots.at(1));
         QmlScene::wait(450);
+        // The bar page has no chips, so the card is shorter; it stays where it is.
+        QVERIFY(card->height() < cardHeight);
+        QCOMPARE(card->mapToScene(QPointF(0, 0)).y(), cardTop);
         QCOMPARE(charts(*s)->currentPage(), 1);
         QCOMPARE(text(*s, "categoryPageBadge"), QStringLiteral("2/2"));
         QCOMPARE(text(*s, "categoryPageTitle"), QStringLiteral("Perbandingan Nominal"));
@@ -398,7 +480,19 @@ private Q_SLOTS:
         slow.delayMs = 400;
         m_mimo->enqueue(slow);
         auto s = load(QSize(390, 3000));
-        s->click(item(*s, "aiInsightRefresh"));
+        // Hovering the control shows its tooltip.
+        QQuickItem *refresh = item(*s, "aiInsightRefresh");
+        QObject *tip = nullptr;
+        for (QObject *child : refresh->children())
+            if (qstrcmp(child->metaObject()->className(), "QQuickToolTipAttached") == 0)
+                tip = child;
+        QVERIFY(tip);
+        QVERIFY(!tip->property("visible").toBool());
+        QTest::mouseMove(s->window(), centreOf(refresh).toPoint());
+        QmlScene::wait(50);
+        QVERIFY(tip->property("visible").toBool());
+        QCOMPARE(tip->property("text").toString(), QStringLiteral("Buat wawasan baru"));
+        s->click(refresh);
         QmlScene::wait(30);
         QVERIFY(item(*s, "aiInsightBusy")->isVisible());
         QVERIFY(!item(*s, "aiInsightRefresh")->property("enabledControl").toBool());
@@ -454,11 +548,15 @@ private Q_SLOTS:
         ThemeNotifier::instance()->setThemeMode(mode);
         settleTheme();
         auto s = load(QSize(width, width > 800 ? 800 : 844));
+        QQuickItem *scroll = item(*s, "summaryScroll");
         if (kind == QStringLiteral("bars")) {
+            scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+            QmlScene::wait(50);
             s->click(shownItems(*s, "categoryPageDot").at(1));
             QmlScene::wait(400);
+            scroll->setProperty("contentY", 0.0);
+            QmlScene::wait(50);
         }
-        QQuickItem *scroll = item(*s, "summaryScroll");
         const QString name = QStringLiteral("summary-%1-%2-%3").arg(kind, mode, QString::number(width));
         QVERIFY(Screenshots::save(s->window()->grabWindow(), name));
         scroll->setProperty("contentY", qMax(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));

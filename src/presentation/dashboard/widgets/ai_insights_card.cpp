@@ -26,6 +26,30 @@ QString thousands(qint64 amount)
         --q; // floor for negative sums
     return QString::number(q);
 }
+
+// Whether the lower-case form of `name` holds "makanan". A name in plain
+// ASCII (nearly all are) is read in place, without a lowered copy; any other
+// takes Unicode's lower case.
+bool mentionsFood(const QString &name)
+{
+    static constexpr char word[] = "makanan";
+    constexpr qsizetype length = sizeof(word) - 1;
+    const QChar *chars = name.constData();
+    const qsizetype size = name.size();
+    for (qsizetype i = 0; i < size; ++i)
+        if (chars[i].unicode() >= 0x80)
+            return name.toLower().contains(QLatin1String(word));
+    // Every letter of the word has its 0x20 bit set: c | 0x20 matches it
+    // only for that letter and its capital.
+    for (qsizetype i = 0; i + length <= size; ++i) {
+        qsizetype k = 0;
+        while (k < length && (chars[i + k].unicode() | 0x20) == word[k])
+            ++k;
+        if (k == length)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 AiInsightNotifier::AiInsightNotifier(const QString &userId, Preferences *prefs, GeminiServiceProvider *ai,
@@ -198,7 +222,7 @@ QString AiInsightNotifier::localInsight(const QList<Transaction> &transactions, 
         if (!d.isValid() || d.year() != today.year() || d.month() != today.month())
             continue;
         month = SafeSum::add(month, t.amount);
-        if (t.category.toLower().contains(QStringLiteral("makanan")))
+        if (mentionsFood(t.category))
             food = SafeSum::add(food, t.amount);
     }
     const QString opening =

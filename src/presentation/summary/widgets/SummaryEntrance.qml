@@ -13,11 +13,14 @@ Item {
     height: implicitHeight
     opacity: 0
 
+    // No binding on the shift: an animation does not end a binding, so one
+    // on the height would move the card down again whenever it grows or
+    // shrinks. Until the rise starts the card is not shown.
     Item {
         id: holder
         width: root.width
         height: childrenRect.height
-        transform: Translate { id: shift; y: root.height / 10 }
+        transform: Translate { id: shift }
     }
 
     SequentialAnimation {

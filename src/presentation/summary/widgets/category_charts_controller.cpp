@@ -43,7 +43,7 @@ void CategoryChartsController::reload()
 
 void CategoryChartsController::setData(const QList<Transaction> &transactions, const QList<Category> &categories)
 {
-    m_monthly = transactions;
+    m_byType = SummaryFigures::entriesByType(transactions);
     m_categoryList = categories;
     rebuild();
 }
@@ -99,10 +99,14 @@ QString CategoryChartsController::badgeText() const
 void CategoryChartsController::rebuild()
 {
     using namespace SummaryFigures;
-    m_entries = SummaryFigures::entries(m_monthly, m_showExpense);
+    m_entries = m_byType.of(m_showExpense);
     const qint64 grand = grandTotal(m_entries);
     m_rows.clear();
     m_rows.reserve(m_entries.size());
+    // Without a choice the largest entry counts as chosen; a choice that
+    // names no entry marks nothing.
+    const std::optional<QString> marked =
+        m_selected ? m_selected : (m_entries.isEmpty() ? std::nullopt : std::optional(m_entries.first().name));
     qint64 largest = 0;
     for (int i = 0; i < m_entries.size(); ++i) {
         const Entry &e = m_entries.at(i);
@@ -119,7 +123,7 @@ void CategoryChartsController::rebuild()
             {QStringLiteral("color"), category ? category->color() : QColor()},
             {QStringLiteral("iconKey"), category ? category->iconName : QStringLiteral("circle")},
             {QStringLiteral("fallbackSlot"), fallbackSlot(i)},
-            {QStringLiteral("selected"), m_selected == e.name},
+            {QStringLiteral("selected"), marked == e.name},
             {QStringLiteral("shareText"), listShareText(part)},
             {QStringLiteral("share"), std::clamp(part, 0.0, 1.0)},
             {QStringLiteral("barLabel"), barLabel(e.total)},

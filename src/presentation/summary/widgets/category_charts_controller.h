@@ -15,8 +15,9 @@ class TransactionNotifier;
 
 // The category charts card: this month's totals per category of the shown
 // type, and the user's choices on the card (page, type, selected name),
-// which stay across new data. A selected name that no longer names an
-// entry marks nothing, while the centre falls back to the largest entry.
+// which stay across new data. Without a choice the largest entry is the
+// selected one. A chosen name that no longer names an entry marks nothing,
+// while the centre falls back to the largest entry.
 class CategoryChartsController : public QObject
 {
     Q_OBJECT
@@ -74,7 +75,9 @@ private:
 
     QPointer<TransactionNotifier> m_transactions;
     QPointer<CategoryNotifier> m_categories;
-    QList<Transaction> m_monthly;
+    // The month's totals of both types: a type switch needs no rows, and
+    // the holder's list is not kept, so its next added row is not a copy.
+    SummaryFigures::EntriesByType m_byType;
     QList<Category> m_categoryList;
     int m_currentPage = 0;
     bool m_showExpense = true;
