@@ -6,6 +6,7 @@
 #include "presentation/dashboard/goal_status.h"
 #include "presentation/app/app.h"
 #include "presentation/providers/goal_provider.h"
+#include "presentation/providers/holder_follow.h"
 
 SavingsGoalsCardController::SavingsGoalsCardController(QObject *parent) : QObject(parent)
 {
@@ -55,13 +56,7 @@ void SavingsGoalsCardController::follow()
 {
     App *app = App::instance();
     GoalNotifier *goals = app ? app->goalProvider() : nullptr;
-    if (goals != m_goals) {
-        if (m_goals)
-            disconnect(m_goals, nullptr, this, nullptr);
-        m_goals = goals;
-        if (goals)
-            connect(goals, &GoalNotifier::stateChanged, this, &SavingsGoalsCardController::recompute);
-    }
+    HolderFollow::follow(m_goals, goals, this, &SavingsGoalsCardController::recompute);
     recompute();
 }
 
