@@ -16,6 +16,7 @@ list(APPEND FENVARO_SOURCES
     presentation/providers/budget_check.h presentation/providers/budget_check.cpp
     presentation/providers/transaction_figures.h presentation/providers/transaction_figures.cpp
     presentation/providers/transaction_provider.h presentation/providers/transaction_provider.cpp
+    presentation/providers/transaction_save.h presentation/providers/transaction_save.cpp
     presentation/providers/budget_provider.h presentation/providers/budget_provider.cpp
     presentation/providers/budget_sources.h
     presentation/providers/goal_provider.h presentation/providers/goal_provider.cpp
