@@ -168,16 +168,10 @@ void BudgetPageController::follow()
 void BudgetPageController::recompute()
 {
     m_rows.clear();
-    m_errorText.clear();
     m_summary = {};
     m_summary.daysLeft = BudgetFigures::daysLeftInMonth(Clock::today());
-    if (!m_budgets || m_budgets->state().isLoading()) {
-        m_state = QStringLiteral("loading");
-    } else if (m_budgets->state().isError()) {
-        m_state = QStringLiteral("error");
-        m_errorText = QStringLiteral("Gagal memuat anggaran: ") + m_budgets->state().error;
-    } else {
-        m_state = QStringLiteral("data");
+    m_state = HolderFollow::screenState(m_budgets, QStringLiteral("Gagal memuat anggaran: "), m_errorText);
+    if (m_state == QLatin1String("data")) {
         const QList<Budget> &budgets = m_budgets->state().items;
         const QList<Transaction> monthly = m_transactions ? m_transactions->figures().monthly : QList<Transaction>{};
         m_summary = BudgetFigures::compute(budgets, monthly, Clock::today());

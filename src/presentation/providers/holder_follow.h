@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <optional>
 #include <type_traits>
@@ -44,6 +45,26 @@ auto findById(Holder *holder, qint64 localId)
 template <typename Holder> auto findById(const QPointer<Holder> &holder, qint64 localId)
 {
     return findById(holder.data(), localId);
+}
+
+// What a screen shows of `holder`'s list: "loading" while it loads (or
+// without a holder), "error" with `errorText` set to `errorPrefix` and the
+// failure's text, "empty" for an empty list when the screen has that view
+// (`withEmpty`), else "data".
+template <typename Holder>
+QString screenState(const QPointer<Holder> &holder, const QString &errorPrefix, QString &errorText,
+                    bool withEmpty = false)
+{
+    errorText.clear();
+    if (!holder || holder->state().isLoading())
+        return QStringLiteral("loading");
+    if (holder->state().isError()) {
+        errorText = errorPrefix + holder->state().error;
+        return QStringLiteral("error");
+    }
+    if (withEmpty && holder->state().items.isEmpty())
+        return QStringLiteral("empty");
+    return QStringLiteral("data");
 }
 
 } // namespace HolderFollow

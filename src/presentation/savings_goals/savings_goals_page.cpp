@@ -149,16 +149,10 @@ void SavingsGoalsPageController::follow()
 void SavingsGoalsPageController::recompute()
 {
     m_rows.clear();
-    m_errorText.clear();
     m_totalSaved = 0;
     m_totalTarget = 0;
-    if (!m_goals || m_goals->state().isLoading()) {
-        m_state = QStringLiteral("loading");
-    } else if (m_goals->state().isError()) {
-        m_state = QStringLiteral("error");
-        m_errorText = QStringLiteral("Gagal memuat target menabung: ") + m_goals->state().error;
-    } else {
-        m_state = QStringLiteral("data");
+    m_state = HolderFollow::screenState(m_goals, QStringLiteral("Gagal memuat target menabung: "), m_errorText);
+    if (m_state == QLatin1String("data")) {
         const QDate today = Clock::today();
         for (const Goal &g : m_goals->state().items) {
             m_totalSaved = SafeSum::add(m_totalSaved, g.currentAmount);

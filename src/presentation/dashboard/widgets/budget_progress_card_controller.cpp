@@ -101,17 +101,9 @@ void BudgetProgressCardController::recompute()
 {
     m_rows.clear();
     m_moreCount = 0;
-    m_errorText.clear();
     m_summary = {};
-    if (!m_budgets || m_budgets->state().isLoading()) {
-        m_state = QStringLiteral("loading");
-    } else if (m_budgets->state().isError()) {
-        m_state = QStringLiteral("error");
-        m_errorText = QStringLiteral("Gagal memuat anggaran: ") + m_budgets->state().error;
-    } else if (m_budgets->state().items.isEmpty()) {
-        m_state = QStringLiteral("empty");
-    } else {
-        m_state = QStringLiteral("data");
+    m_state = HolderFollow::screenState(m_budgets, QStringLiteral("Gagal memuat anggaran: "), m_errorText, true);
+    if (m_state == QLatin1String("data")) {
         const QList<Budget> &budgets = m_budgets->state().items;
         const QList<Transaction> monthly = m_transactions ? m_transactions->figures().monthly : QList<Transaction>{};
         m_summary = BudgetFigures::compute(budgets, monthly, Clock::today());

@@ -64,16 +64,8 @@ void SavingsGoalsCardController::recompute()
 {
     m_rows.clear();
     m_moreCount = 0;
-    m_errorText.clear();
-    if (!m_goals || m_goals->state().isLoading()) {
-        m_state = QStringLiteral("loading");
-    } else if (m_goals->state().isError()) {
-        m_state = QStringLiteral("error");
-        m_errorText = QStringLiteral("Gagal memuat target menabung: ") + m_goals->state().error;
-    } else if (m_goals->state().items.isEmpty()) {
-        m_state = QStringLiteral("empty");
-    } else {
-        m_state = QStringLiteral("data");
+    m_state = HolderFollow::screenState(m_goals, QStringLiteral("Gagal memuat target menabung: "), m_errorText, true);
+    if (m_state == QLatin1String("data")) {
         const QList<Goal> &goals = m_goals->state().items;
         m_rows = cardRows(goals, Clock::today());
         m_moreCount = int(qMax<qsizetype>(0, goals.size() - shownRows));
