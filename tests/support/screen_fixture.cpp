@@ -28,6 +28,12 @@ void settleTheme()
         src->animation()->setCurrentTime(src->animation()->duration());
 }
 
+void showMode(const QString &mode)
+{
+    ThemeNotifier::instance()->setThemeMode(mode);
+    settleTheme();
+}
+
 QSize sizeFor(int width)
 {
     return QSize(width, width > 800 ? 800 : 844);

@@ -35,6 +35,8 @@ Preferences *setUpScreens(const QString &prefsPath, QObject *owner);
 // Runs the theme's colour transitions to their end, so a picture shows the
 // mode just set.
 void settleTheme();
+// The theme mode ("light", "dark" or "system") set and settled.
+void showMode(const QString &mode);
 
 // The window size of a scene `width` wide: 844 high for a phone, 800 above
 // the desktop line of 800.

@@ -29,12 +29,7 @@
 
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
-using ScreenFixture::depth;
-using ScreenFixture::item;
-using ScreenFixture::settleTheme;
-using ScreenFixture::shownToast;
-using ScreenFixture::text;
-using ScreenFixture::texts;
+using namespace ScreenFixture;
 
 namespace {
 const QString kUser = QStringLiteral("u1");
@@ -148,8 +143,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         ScreenFixture::setUpScreens(m_dir.filePath(QStringLiteral("prefs.ini")), this);
-        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
-        settleTheme();
+        ScreenFixture::showMode(QStringLiteral("light"));
     }
     void init()
     {
@@ -700,8 +694,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        settleTheme();
+        ScreenFixture::showMode(mode);
         const QSize size(width, width > 800 ? 800 : 844);
         const QString suffix = QStringLiteral("-%1-%2").arg(mode).arg(width);
         auto shot = [&](QmlScene &s, const QString &name) {
@@ -744,8 +737,7 @@ private Q_SLOTS:
                                       Q_ARG(QVariant, p.goals()->state().items[1].id.value()));
             shot(*g, QStringLiteral("allocate-reached"));
         }
-        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
-        settleTheme();
+        ScreenFixture::showMode(QStringLiteral("light"));
     }
 };
 

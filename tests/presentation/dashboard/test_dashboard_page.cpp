@@ -33,11 +33,7 @@
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
-using ScreenFixture::item;
-using ScreenFixture::settleTheme;
-using ScreenFixture::shown;
-using ScreenFixture::text;
-using ScreenFixture::texts;
+using namespace ScreenFixture;
 
 namespace {
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
@@ -131,8 +127,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         ScreenFixture::setUpScreens(m_dir.filePath(QStringLiteral("prefs.ini")), this);
-        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
-        settleTheme();
+        ScreenFixture::showMode(QStringLiteral("light"));
     }
 
     void init()
@@ -523,8 +518,7 @@ private Q_SLOTS:
             d.f.insertTransaction(kUser, 6000000, true, QStringLiteral("Tagihan"),
                                   QStringLiteral("2025-03-01T09:00:00.000"));
         d.start();
-        ThemeNotifier::instance()->setThemeMode(mode);
-        settleTheme();
+        ScreenFixture::showMode(mode);
         auto s = load(ScreenFixture::sizeFor(width));
         QmlScene::wait(300);
         QDir().mkpath(outDir);
@@ -536,8 +530,7 @@ private Q_SLOTS:
         QmlScene::wait(100);
         QVERIFY(s->window()->grabWindow().save(
             QStringLiteral("%1/dashboard-%2-%3-%4-end.png").arg(outDir, kind, mode, QString::number(width))));
-        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
-        settleTheme();
+        ScreenFixture::showMode(QStringLiteral("light"));
     }
 
 private:

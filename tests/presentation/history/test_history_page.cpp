@@ -26,8 +26,7 @@
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
-using ScreenFixture::item;
-using ScreenFixture::toastMessage;
+using namespace ScreenFixture;
 
 namespace {
 const QString user = QStringLiteral("u1");
@@ -297,8 +296,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        ScreenFixture::settleTheme();
+        ScreenFixture::showMode(mode);
         const QString form = width > 800 ? "desktop" : "phone";
         auto s = load(width);
         QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("history-all-%1-%2").arg(form, mode)));

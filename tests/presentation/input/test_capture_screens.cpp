@@ -32,12 +32,7 @@
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
-using ScreenFixture::depth;
-using ScreenFixture::findObject;
-using ScreenFixture::item;
-using ScreenFixture::object;
-using ScreenFixture::toastMessage;
-using ScreenFixture::toastType;
+using namespace ScreenFixture;
 
 namespace {
 const QString user = QStringLiteral("u1");
@@ -634,8 +629,7 @@ private Q_SLOTS:
         const QString outDir = qEnvironmentVariable("FENVARO_SHOTS_DIR");
         if (outDir.isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        ScreenFixture::settleTheme();
+        ScreenFixture::showMode(mode);
         QDir().mkpath(outDir);
         const QString form = width > 800 ? "desktop" : "phone";
         auto shot = [&](QmlScene &s, const QString &what) {

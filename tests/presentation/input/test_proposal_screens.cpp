@@ -51,10 +51,7 @@
 
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
-using ScreenFixture::depth;
-using ScreenFixture::item;
-using ScreenFixture::toastMessage;
-using ScreenFixture::toastType;
+using namespace ScreenFixture;
 
 namespace {
 const QString user = QStringLiteral("u1");
@@ -996,8 +993,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        ScreenFixture::settleTheme();
+        ScreenFixture::showMode(mode);
         const QString form = width > 800 ? "desktop" : "phone";
         auto shot = [&](QmlScene &s, const QString &what) {
             QmlScene::wait(450);

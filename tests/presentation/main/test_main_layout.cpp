@@ -509,8 +509,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        ScreenFixture::settleTheme();
+        ScreenFixture::showMode(mode);
         m_health = 200;
         m_app->desktopChatPanelProvider()->setOpen(width > 800);
         auto s = load(width);

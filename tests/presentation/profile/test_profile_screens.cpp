@@ -31,8 +31,7 @@
 
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
-using ScreenFixture::settleTheme;
-using ScreenFixture::shownToast;
+using namespace ScreenFixture;
 
 namespace {
 const QString kUser = QStringLiteral("u1");
@@ -153,8 +152,7 @@ private Q_SLOTS:
         // The desktop platform, which refuses notification permission.
         auto *notifications = new LocalNotificationService(std::unique_ptr<NotificationPlatform>(), this);
         NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_prefs, notifications, this));
-        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
-        settleTheme();
+        ScreenFixture::showMode(QStringLiteral("light"));
         ImagePicker::setInstance(&m_picker);
         BiometricAuth::setInstance(&m_bio);
     }
@@ -505,8 +503,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        settleTheme();
+        ScreenFixture::showMode(mode);
         Profile p;
         p.insertCategory(QStringLiteral("Makanan"), true);
         p.insertCategory(QStringLiteral("Lainnya"), true);
@@ -538,8 +535,7 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(p.scene->root(), "dismissTop");
             QmlScene::wait(350);
         }
-        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
-        settleTheme();
+        ScreenFixture::showMode(QStringLiteral("light"));
     }
 };
 
