@@ -26,3 +26,7 @@ struct SignedInDevice
     SignedInDevice(const SignedInDevice &) = delete;
     SignedInDevice &operator=(const SignedInDevice &) = delete;
 };
+
+// Waits until `pred` holds, or fails the test after 20 s: the server and the
+// synchronisation answer in their own time.
+#define WAIT_FOR_SERVER(pred) QVERIFY(QTest::qWaitFor([&] { return bool(pred); }, 20000))

@@ -14,7 +14,6 @@
 
 namespace {
 const QString password = QStringLiteral("rahasia-123456");
-#define WAIT_UNTIL(pred) QVERIFY(QTest::qWaitFor([&] { return bool(pred); }, 20000))
 } // namespace
 
 class TestSavingsServer : public QObject
@@ -46,23 +45,24 @@ private Q_SLOTS:
         SignedInDevice d(m_server, email, password);
         TransactionNotifier *transactions = d.sessions.transactions();
         GoalNotifier *goals = d.sessions.goals();
-        WAIT_UNTIL(transactions->state().isData() && goals->state().isData());
+        WAIT_FOR_SERVER(transactions->state().isData() && goals->state().isData());
         TestSupport::wait(transactions->addTransaction(Transaction{.amount = 1000000,
                                                                    .isExpense = false,
                                                                    .category = QStringLiteral("Gaji"),
                                                                    .date = QDateTime::currentDateTime()}));
         TestSupport::wait(goals->addGoal(QStringLiteral("Laptop"), 5000000, QDateTime::currentDateTime().addDays(30),
                                          QStringLiteral("laptop"), 0xFF3B82F6));
-        WAIT_UNTIL(!goals->state().items.isEmpty() && goals->state().items[0].pbId && goals->state().items[0].isSynced);
+        WAIT_FOR_SERVER(!goals->state().items.isEmpty() && goals->state().items[0].pbId &&
+                        goals->state().items[0].isSynced);
         const qint64 id = *goals->state().items[0].id;
 
         SavingsGoalsPageController page;
         TestSupport::wait(page.runAllocate(id, 300000));
         QCOMPARE(ToastController::instance()->message(),
                  QStringLiteral("Berhasil menabung Rp 300.000 untuk Laptop! \U0001F389"));
-        WAIT_UNTIL(records(QStringLiteral("goals")).value(0).value(QStringLiteral("current_amount")).toDouble() ==
-                       300000.0 &&
-                   savingsExpenses().size() == 1);
+        WAIT_FOR_SERVER(records(QStringLiteral("goals")).value(0).value(QStringLiteral("current_amount")).toDouble() ==
+                            300000.0 &&
+                        savingsExpenses().size() == 1);
         QCOMPARE(savingsExpenses()[0].value(QStringLiteral("amount")).toDouble(), 300000.0);
         QCOMPARE(savingsExpenses()[0].value(QStringLiteral("note")).toString(),
                  QStringLiteral("Menabung target: Laptop"));

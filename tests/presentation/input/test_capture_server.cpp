@@ -21,9 +21,6 @@ using ScreenFixture::findObject;
 
 namespace {
 const QString password = QStringLiteral("rahasia-123456");
-
-#undef WAIT_UNTIL
-#define WAIT_UNTIL(pred) QVERIFY(QTest::qWaitFor([&] { return bool(pred); }, 20000))
 } // namespace
 
 class TestCaptureServer : public QObject
@@ -47,14 +44,14 @@ private Q_SLOTS:
         QVERIFY(!m_server.createUser(email, password, QStringLiteral("Pengguna")).isEmpty());
         SignedInDevice d(m_server, email, password);
         TransactionNotifier *holder = d.sessions.transactions();
-        WAIT_UNTIL(holder->state().isData());
+        WAIT_FOR_SERVER(holder->state().isData());
         TestSupport::wait(
             holder->addTransaction(Transaction{.amount = 50000,
                                                .isExpense = true,
                                                .category = QStringLiteral("Makanan"),
                                                .date = QDateTime(QDate(2025, 3, 5), QTime(12, 0), Qt::LocalTime)}));
-        WAIT_UNTIL(!holder->state().items.isEmpty() && holder->state().items[0].pbId &&
-                   holder->state().items[0].isSynced);
+        WAIT_FOR_SERVER(!holder->state().items.isEmpty() && holder->state().items[0].pbId &&
+                        holder->state().items[0].isSynced);
         const QString pbId = *holder->state().items[0].pbId;
         QCOMPARE(records(QStringLiteral("transactions_sync")).size(), 1);
 
@@ -109,7 +106,7 @@ AppNavigator {
         QVERIFY(!m_server.createUser(email, password, QStringLiteral("Pengguna")).isEmpty());
         SignedInDevice d(m_server, email, password);
         TransactionNotifier *holder = d.sessions.transactions();
-        WAIT_UNTIL(holder->state().isData() && !holder->isSaving());
+        WAIT_FOR_SERVER(holder->state().isData() && !holder->isSaving());
         if (!trigger.isEmpty())
             d.device.exec(trigger);
 
@@ -142,8 +139,8 @@ AppNavigator {
                     found.append(r);
             return found;
         };
-        WAIT_UNTIL(ours().size() == 1 && d.device.count(QStringLiteral("transactions"),
-                                                        QStringLiteral("amount = 75000 AND is_synced = 1")) == 1);
+        WAIT_FOR_SERVER(ours().size() == 1 && d.device.count(QStringLiteral("transactions"),
+                                                             QStringLiteral("amount = 75000 AND is_synced = 1")) == 1);
         // Another full round changes nothing on the server.
         TestSupport::wait(d.device.sync->syncPendingTransactions(d.device.userId));
         TestSupport::wait(d.device.sync->pullTransactions(d.device.userId));
