@@ -142,7 +142,7 @@ private Q_SLOTS:
         DayChange::instance()->check();
     }
 
-    // Seven transactions, three budgets and three goals as the Parts describe them.
+    // The filled home tab: seven transactions, three budgets and three goals.
     void filledDashboard()
     {
         Dashboard d;
