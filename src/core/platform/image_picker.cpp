@@ -2,13 +2,10 @@
 
 #include "core/errors.h"
 #include "core/platform/camera.h"
+#include "core/platform/file_dialog.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QStandardPaths>
-#include <QWindow>
-
-#include <qcoro/qcorosignal.h>
 
 namespace {
 ImagePicker *s_override = nullptr;
@@ -28,11 +25,7 @@ void ImagePicker::setInstance(ImagePicker *picker)
 
 DesktopImagePicker::~DesktopImagePicker()
 {
-    // The pick resumes from a queued signal, so the dialog must outlive this.
-    if (m_dialog) {
-        m_dialog->reject();
-        m_dialog->deleteLater();
-    }
+    FileDialog::discard(m_dialog);
 }
 
 QString DesktopImagePicker::nameFilter()
@@ -46,35 +39,17 @@ QCoro::Task<std::optional<QString>> DesktopImagePicker::pickImage(ImageSource so
     Q_UNUSED(options); // the user's own file is answered as it is
     if (source == ImageSource::camera)
         throw CameraUnavailable();
-    if (m_dialog) {
-        m_dialog->raise();
-        m_dialog->activateWindow();
+    if (FileDialog::raiseOpen(m_dialog))
         co_return std::nullopt;
-    }
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        throw AppException(QStringLiteral("The open-file dialog needs a widget application"));
+    FileDialog::requireWidgets(QStringLiteral("The open-file dialog"));
 
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QStringLiteral("Pilih Gambar"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilter(nameFilter());
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
-    dialog->setWindowModality(Qt::ApplicationModal);
-    // Above the application's window, which is a Qt Quick window, not a widget.
-    if (QWindow *owner = QGuiApplication::focusWindow()) {
-        dialog->winId();
-        if (QWindow *own = dialog->windowHandle())
-            own->setTransientParent(owner);
-    }
     m_dialog = dialog;
-    dialog->open();
     // Nothing of `this` is touched after the wait: the picker may be gone.
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
-        co_return std::nullopt;
-    const QStringList files = dialog->selectedFiles();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty())
-        co_return std::nullopt;
-    co_return files.first();
+    QCoro::Task<std::optional<QString>> picking = FileDialog::run(dialog);
+    co_return co_await std::move(picking);
 }

@@ -1,16 +1,13 @@
 #include "core/platform/share_sheet.h"
 
 #include "core/errors.h"
+#include "core/platform/file_dialog.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QWindow>
-
-#include <qcoro/qcorosignal.h>
 
 namespace {
 ShareSheet *s_override = nullptr;
@@ -30,10 +27,7 @@ void ShareSheet::setInstance(ShareSheet *sheet)
 
 DesktopShareSheet::~DesktopShareSheet()
 {
-    if (m_dialog) {
-        m_dialog->reject();
-        m_dialog->deleteLater();
-    }
+    FileDialog::discard(m_dialog);
 }
 
 void DesktopShareSheet::copyReplacing(const QString &from, const QString &to)
@@ -59,13 +53,9 @@ void DesktopShareSheet::copyReplacing(const QString &from, const QString &to)
 QCoro::Task<> DesktopShareSheet::shareFile(QString path, QString subject, QString text)
 {
     Q_UNUSED(text);
-    if (m_dialog) {
-        m_dialog->raise();
-        m_dialog->activateWindow();
+    if (FileDialog::raiseOpen(m_dialog))
         co_return;
-    }
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        throw AppException(QStringLiteral("The save dialog needs a widget application"));
+    FileDialog::requireWidgets(QStringLiteral("The save dialog"));
 
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // A new account may have no documents folder yet: the dialog would open elsewhere.
@@ -75,23 +65,11 @@ QCoro::Task<> DesktopShareSheet::shareFile(QString path, QString subject, QStrin
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDirectory(documents);
     dialog->selectFile(QFileInfo(path).fileName());
-    dialog->setWindowModality(Qt::ApplicationModal);
-    if (QWindow *owner = QGuiApplication::focusWindow()) {
-        dialog->winId();
-        if (QWindow *own = dialog->windowHandle())
-            own->setTransientParent(owner);
-    }
     m_dialog = dialog;
-    dialog->open();
     // Nothing of `this` is touched after the wait: the sheet may be gone.
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
+    QCoro::Task<std::optional<QString>> choosing = FileDialog::run(dialog);
+    const std::optional<QString> chosen = co_await std::move(choosing);
+    if (!chosen || QFileInfo(*chosen).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
         co_return;
-    const QStringList files = dialog->selectedFiles();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty())
-        co_return;
-    if (QFileInfo(files.first()).absoluteFilePath() == QFileInfo(path).absoluteFilePath())
-        co_return;
-    copyReplacing(path, files.first());
+    copyReplacing(path, *chosen);
 }

@@ -7,6 +7,7 @@ list(APPEND FENVARO_SOURCES
     core/platform/private_folder.h core/platform/private_folder.cpp
     core/platform/speech_recognition.h core/platform/speech_recognition.cpp
     core/platform/camera.h core/platform/camera.cpp
+    core/platform/file_dialog.h core/platform/file_dialog.cpp
     core/platform/image_picker.h core/platform/image_picker.cpp
     core/platform/text_recognition.h core/platform/text_recognition.cpp
     core/platform/keyboard_inset.h core/platform/keyboard_inset.cpp

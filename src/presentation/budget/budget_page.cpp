@@ -2,13 +2,14 @@
 
 #include "core/async.h"
 #include "core/clock.h"
-#include "core/day_change.h"
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/utils/currency_formatter.h"
 #include "presentation/app/app.h"
 #include "presentation/providers/budget_provider.h"
+#include "presentation/providers/budget_sources.h"
 #include "presentation/providers/category_provider.h"
+#include "presentation/providers/holder_follow.h"
 #include "presentation/providers/transaction_provider.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/thousands_separator_formatter.h"
@@ -96,28 +97,9 @@ double snapThreshold(double value)
 
 } // namespace BudgetRules
 
-namespace {
-std::optional<Budget> currentBudget(BudgetNotifier *holder, qint64 localId)
-{
-    if (!holder || localId < 1)
-        return std::nullopt;
-    for (const Budget &b : holder->state().valueOrEmpty())
-        if (b.id == localId)
-            return b;
-    return std::nullopt;
-}
-} // namespace
-
 BudgetPageController::BudgetPageController(QObject *parent) : QObject(parent)
 {
-    if (App *app = App::instance()) {
-        connect(app, &App::budgetProviderChanged, this, &BudgetPageController::follow);
-        connect(app, &App::transactionProviderChanged, this, &BudgetPageController::follow);
-        connect(app, &App::userHoldersChanged, this, &BudgetPageController::follow);
-        // This month's list changes with the figures.
-        connect(app, &App::totalsChanged, this, &BudgetPageController::recompute);
-    }
-    connect(DayChange::instance(), &DayChange::dayChanged, this, &BudgetPageController::recompute);
+    BudgetSources::connect(this, &BudgetPageController::follow, &BudgetPageController::recompute);
     follow();
 }
 
@@ -177,37 +159,19 @@ void BudgetPageController::follow()
     App *app = App::instance();
     BudgetNotifier *budgets = app ? app->budgetProvider() : nullptr;
     CategoryNotifier *categories = app ? app->categoryProvider() : nullptr;
-    if (budgets != m_budgets) {
-        if (m_budgets)
-            disconnect(m_budgets, nullptr, this, nullptr);
-        m_budgets = budgets;
-        if (budgets)
-            connect(budgets, &BudgetNotifier::stateChanged, this, &BudgetPageController::recompute);
-    }
+    HolderFollow::follow(m_budgets, budgets, this, &BudgetPageController::recompute);
     m_transactions = app ? app->transactionProvider() : nullptr;
-    if (categories != m_categories) {
-        if (m_categories)
-            disconnect(m_categories, nullptr, this, nullptr);
-        m_categories = categories;
-        if (categories)
-            connect(categories, &CategoryNotifier::stateChanged, this, &BudgetPageController::recompute);
-    }
+    HolderFollow::follow(m_categories, categories, this, &BudgetPageController::recompute);
     recompute();
 }
 
 void BudgetPageController::recompute()
 {
     m_rows.clear();
-    m_errorText.clear();
     m_summary = {};
     m_summary.daysLeft = BudgetFigures::daysLeftInMonth(Clock::today());
-    if (!m_budgets || m_budgets->state().isLoading()) {
-        m_state = QStringLiteral("loading");
-    } else if (m_budgets->state().isError()) {
-        m_state = QStringLiteral("error");
-        m_errorText = QStringLiteral("Gagal memuat anggaran: ") + m_budgets->state().error;
-    } else {
-        m_state = QStringLiteral("data");
+    m_state = HolderFollow::screenState(m_budgets, QStringLiteral("Gagal memuat anggaran: "), m_errorText);
+    if (m_state == QLatin1String("data")) {
         const QList<Budget> &budgets = m_budgets->state().items;
         const QList<Transaction> monthly = m_transactions ? m_transactions->figures().monthly : QList<Transaction>{};
         m_summary = BudgetFigures::compute(budgets, monthly, Clock::today());
@@ -263,7 +227,7 @@ QCoro::Task<> BudgetPageController::runSave(qint64 localId, QString category, qi
         } else {
             // The entry as the holder holds it now (a realtime change that
             // arrived meanwhile stays), with the form's four fields.
-            std::optional<Budget> budget = currentBudget(holder, localId);
+            std::optional<Budget> budget = HolderFollow::findById(holder, localId);
             if (!budget)
                 throw UserException(QStringLiteral("Anggaran tidak ditemukan"));
             budget->category = category;
@@ -278,14 +242,10 @@ QCoro::Task<> BudgetPageController::runSave(qint64 localId, QString category, qi
     if (!self)
         co_return;
     setSaving(false);
-    if (!m_shown)
-        co_return;
-    if (failure) {
-        ToastController::instance()->error(QStringLiteral("Gagal menyimpan: ") + *failure);
-        co_return;
-    }
-    ToastController::instance()->success(isNew ? QStringLiteral("Anggaran berhasil ditambahkan")
-                                               : QStringLiteral("Anggaran berhasil diperbarui"));
+    if (m_shown)
+        ToastController::instance()->outcome(failure, QStringLiteral("Gagal menyimpan: "),
+                                             isNew ? QStringLiteral("Anggaran berhasil ditambahkan")
+                                                   : QStringLiteral("Anggaran berhasil diperbarui"));
 }
 
 QCoro::Task<> BudgetPageController::runDelete(qint64 localId)
@@ -297,19 +257,15 @@ QCoro::Task<> BudgetPageController::runDelete(qint64 localId)
     try {
         if (!holder)
             throw UserException(QStringLiteral("Sesi tidak aktif. Silakan login ulang."));
-        if (!currentBudget(holder, localId))
+        if (!HolderFollow::findById(holder, localId))
             throw UserException(QStringLiteral("Anggaran tidak ditemukan"));
         co_await holder->deleteBudget(localId);
     } catch (const std::exception &e) {
         failure = Errors::displayText(e);
     }
-    if (!self || !m_shown)
-        co_return;
-    if (failure) {
-        ToastController::instance()->error(QStringLiteral("Gagal menghapus: ") + *failure);
-        co_return;
-    }
-    ToastController::instance()->success(QStringLiteral("Anggaran dihapus"));
+    if (self && m_shown)
+        ToastController::instance()->outcome(failure, QStringLiteral("Gagal menghapus: "),
+                                             QStringLiteral("Anggaran dihapus"));
 }
 
 BudgetFormController::BudgetFormController(QObject *parent) : QObject(parent) {}
@@ -318,7 +274,7 @@ void BudgetFormController::setBudgetId(qint64 id)
 {
     m_budgetId = id;
     App *app = App::instance();
-    setBudget(currentBudget(app ? app->budgetProvider() : nullptr, id));
+    setBudget(HolderFollow::findById(app ? app->budgetProvider() : nullptr, id));
 }
 
 void BudgetFormController::setBudget(const std::optional<Budget> &budget)

@@ -4,6 +4,7 @@
 #include "presentation/dashboard/balance_colors.h"
 #include "domain/entities/date_text.h"
 #include "presentation/app/app.h"
+#include "presentation/providers/holder_follow.h"
 #include "presentation/providers/transaction_provider.h"
 
 DashboardController::DashboardController(QObject *parent) : QObject(parent)
@@ -84,13 +85,7 @@ void DashboardController::follow()
 {
     App *app = App::instance();
     TransactionNotifier *holder = app ? app->transactionProvider() : nullptr;
-    if (holder != m_holder) {
-        if (m_holder)
-            disconnect(m_holder, nullptr, this, nullptr);
-        m_holder = holder;
-        if (holder)
-            connect(holder, &TransactionNotifier::stateChanged, this, &DashboardController::refreshRecent);
-    }
+    HolderFollow::follow(m_holder, holder, this, &DashboardController::refreshRecent);
     refreshRecent();
     Q_EMIT totalsChanged();
 }

@@ -8,6 +8,7 @@
 #include "presentation/history/widgets/transaction_item_card.h"
 #include "presentation/providers/category_provider.h"
 #include "presentation/providers/entity_models.h"
+#include "presentation/providers/holder_follow.h"
 #include "presentation/providers/transaction_provider.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/toast_controller.h"
@@ -125,22 +126,10 @@ void HistoryController::follow()
     App *app = App::instance();
     TransactionNotifier *holder = app ? app->transactionProvider() : nullptr;
     CategoryNotifier *categories = app ? app->categoryProvider() : nullptr;
-    if (holder != m_holder) {
-        if (m_holder)
-            disconnect(m_holder, nullptr, this, nullptr);
-        m_holder = holder;
-        if (holder)
-            connect(holder, &TransactionNotifier::stateChanged, this, &HistoryController::sourceChanged);
+    if (HolderFollow::follow(m_holder, holder, this, &HistoryController::sourceChanged))
         sourceChanged();
-    }
-    if (categories != m_categoryHolder) {
-        if (m_categoryHolder)
-            disconnect(m_categoryHolder, nullptr, this, nullptr);
-        m_categoryHolder = categories;
-        if (categories)
-            connect(categories, &CategoryNotifier::stateChanged, this, &HistoryController::categoriesChanged);
+    if (HolderFollow::follow(m_categoryHolder, categories, this, &HistoryController::categoriesChanged))
         categoriesChanged();
-    }
 }
 
 void HistoryController::sourceChanged()

@@ -9,6 +9,7 @@
 #include "core/utils/safe_sum.h"
 #include "presentation/app/app.h"
 #include "presentation/providers/category_provider.h"
+#include "presentation/providers/holder_follow.h"
 #include "presentation/providers/transaction_provider.h"
 #include "presentation/widgets/toast_controller.h"
 
@@ -26,27 +27,12 @@ void ExportDataController::follow()
     App *app = App::instance();
     TransactionNotifier *holder = app ? app->transactionProvider() : nullptr;
     CategoryNotifier *categories = app ? app->categoryProvider() : nullptr;
-    if (holder != m_holder) {
-        if (m_holder)
-            disconnect(m_holder, nullptr, this, nullptr);
-        m_holder = holder;
-        if (holder) {
-            connect(holder, &TransactionNotifier::stateChanged, this, [this] {
-                refreshOptions();
-                refilter();
-            });
-        }
-    }
-    if (categories != m_categoryHolder) {
-        if (m_categoryHolder)
-            disconnect(m_categoryHolder, nullptr, this, nullptr);
-        m_categoryHolder = categories;
-        if (categories)
-            connect(categories, &CategoryNotifier::stateChanged, this, [this] {
-                refreshOptions();
-                refilter();
-            });
-    }
+    const auto listsChanged = [this] {
+        refreshOptions();
+        refilter();
+    };
+    HolderFollow::follow(m_holder, holder, this, listsChanged);
+    HolderFollow::follow(m_categoryHolder, categories, this, listsChanged);
     refreshOptions();
     refilter();
 }

@@ -8,6 +8,7 @@
 #include "core/utils/currency_formatter.h"
 #include "data/services/ai/gemini_service_provider.h"
 #include "presentation/providers/entity_models.h"
+#include "presentation/providers/list_state.h"
 #include "presentation/providers/notification_provider.h"
 #include "presentation/providers/pending_transaction_provider.h"
 
@@ -231,12 +232,7 @@ void BackgroundTaskNotifier::setCurrentUser(const std::optional<QString> &userId
 void BackgroundTaskNotifier::publish(QList<BackgroundTask> all)
 {
     m_all = std::move(all);
-    QList<BackgroundTask> visible;
-    for (const BackgroundTask &t : std::as_const(m_all)) {
-        if (t.ownerId == m_currentUser)
-            visible.append(t);
-    }
-    m_visible = std::move(visible);
+    m_visible = OwnedList::of(m_all, m_currentUser);
     m_model.setItems(m_visible);
     Q_EMIT stateChanged();
 }

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The three states of a holder's list: still loading, the data, or the
 // failure of the last load (its text kept for the screen).
 enum class ListStatus { Loading, Data, Error };
@@ -33,3 +35,20 @@ template <typename T> struct ListState
         return valueOrEmpty();
     }
 };
+
+// The in-memory lists kept for the life of the process remember who was
+// signed in for each entry; only the current user's are shown.
+namespace OwnedList {
+
+// The entries of `all` whose ownerId is `owner`, in their order.
+template <typename T> QList<T> of(const QList<T> &all, const std::optional<QString> &owner)
+{
+    QList<T> out;
+    for (const T &entry : all) {
+        if (entry.ownerId == owner)
+            out.append(entry);
+    }
+    return out;
+}
+
+} // namespace OwnedList

@@ -1,6 +1,7 @@
 #include "presentation/providers/notification_provider.h"
 
 #include "core/clock.h"
+#include "presentation/providers/list_state.h"
 #include "presentation/widgets/icons.h"
 
 #include <QLocale>
@@ -109,12 +110,7 @@ QString NotificationNotifier::badgeText() const
 void NotificationNotifier::publish(QList<AppNotification> all)
 {
     m_all = std::move(all);
-    QList<AppNotification> visible;
-    for (const AppNotification &n : std::as_const(m_all)) {
-        if (n.ownerId == m_currentUser)
-            visible.append(n);
-    }
-    m_visible = std::move(visible);
+    m_visible = OwnedList::of(m_all, m_currentUser);
     m_model.setItems(m_visible);
     Q_EMIT stateChanged();
 }

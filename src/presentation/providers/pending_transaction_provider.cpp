@@ -1,6 +1,7 @@
 #include "presentation/providers/pending_transaction_provider.h"
 
 #include "presentation/providers/entity_models.h"
+#include "presentation/providers/list_state.h"
 
 bool PendingTransactionRows::same(const PendingTransaction &a, const PendingTransaction &b)
 {
@@ -74,12 +75,7 @@ std::optional<PendingTransaction> PendingTransactionNotifier::newest() const
 void PendingTransactionNotifier::publish(QList<PendingTransaction> all)
 {
     m_all = std::move(all);
-    QList<PendingTransaction> visible;
-    for (const PendingTransaction &p : std::as_const(m_all)) {
-        if (p.ownerId == m_currentUser)
-            visible.append(p);
-    }
-    m_visible = std::move(visible);
+    m_visible = OwnedList::of(m_all, m_currentUser);
     m_model.setItems(m_visible);
     Q_EMIT stateChanged();
 }

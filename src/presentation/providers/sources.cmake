@@ -9,13 +9,16 @@ list(APPEND FENVARO_SOURCES
 list(APPEND FENVARO_SOURCES
     presentation/providers/list_state.h
     presentation/providers/holder_write.h
+    presentation/providers/holder_follow.h
     presentation/providers/list_model.h presentation/providers/list_model.cpp
     presentation/providers/entity_models.h presentation/providers/entity_models.cpp
     presentation/providers/notification_provider.h presentation/providers/notification_provider.cpp
     presentation/providers/budget_check.h presentation/providers/budget_check.cpp
     presentation/providers/transaction_figures.h presentation/providers/transaction_figures.cpp
     presentation/providers/transaction_provider.h presentation/providers/transaction_provider.cpp
+    presentation/providers/transaction_save.h presentation/providers/transaction_save.cpp
     presentation/providers/budget_provider.h presentation/providers/budget_provider.cpp
+    presentation/providers/budget_sources.h
     presentation/providers/goal_provider.h presentation/providers/goal_provider.cpp
     presentation/providers/category_provider.h presentation/providers/category_provider.cpp
     presentation/providers/chat_history_provider.h presentation/providers/chat_history_provider.cpp

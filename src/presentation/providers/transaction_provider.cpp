@@ -361,10 +361,7 @@ QCoro::Task<> TransactionNotifier::updateTransaction(Transaction transaction)
     setSaving(true);
     {
         QList<Transaction> optimistic = m_state.valueOrEmpty();
-        for (Transaction &t : optimistic) {
-            if (t.id == transaction.id)
-                t = transaction;
-        }
+        HolderWrite::replaceById(optimistic, transaction);
         setState(ListState<Transaction>::data(std::move(optimistic)));
     }
     transaction.isSynced = false;
@@ -451,7 +448,7 @@ QCoro::Task<> TransactionNotifier::deleteTransaction(qint64 id)
     setSaving(true);
     {
         QList<Transaction> optimistic = m_state.valueOrEmpty();
-        optimistic.removeIf([id](const Transaction &t) { return t.id == id; });
+        HolderWrite::removeById(optimistic, id);
         setState(ListState<Transaction>::data(std::move(optimistic)));
     }
     std::exception_ptr failure;

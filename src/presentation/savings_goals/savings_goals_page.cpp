@@ -14,6 +14,7 @@
 #include "presentation/dashboard/goal_status.h"
 #include "presentation/dashboard/widgets/savings_goals_card_controller.h"
 #include "presentation/providers/goal_provider.h"
+#include "presentation/providers/holder_follow.h"
 #include "presentation/widgets/thousands_separator_formatter.h"
 #include "presentation/widgets/toast_controller.h"
 
@@ -78,16 +79,6 @@ const QList<quint32> &goalColors()
 } // namespace GoalRules
 
 namespace {
-std::optional<Goal> currentGoal(GoalNotifier *holder, qint64 localId)
-{
-    if (!holder || localId < 1)
-        return std::nullopt;
-    for (const Goal &g : holder->state().valueOrEmpty())
-        if (g.id == localId)
-            return g;
-    return std::nullopt;
-}
-
 GoalNotifier *goalHolder()
 {
     App *app = App::instance();
@@ -151,30 +142,17 @@ QVariantMap SavingsGoalsPageController::row(const Goal &goal, const QDate &today
 
 void SavingsGoalsPageController::follow()
 {
-    GoalNotifier *goals = goalHolder();
-    if (goals != m_goals) {
-        if (m_goals)
-            disconnect(m_goals, nullptr, this, nullptr);
-        m_goals = goals;
-        if (goals)
-            connect(goals, &GoalNotifier::stateChanged, this, &SavingsGoalsPageController::recompute);
-    }
+    HolderFollow::follow(m_goals, goalHolder(), this, &SavingsGoalsPageController::recompute);
     recompute();
 }
 
 void SavingsGoalsPageController::recompute()
 {
     m_rows.clear();
-    m_errorText.clear();
     m_totalSaved = 0;
     m_totalTarget = 0;
-    if (!m_goals || m_goals->state().isLoading()) {
-        m_state = QStringLiteral("loading");
-    } else if (m_goals->state().isError()) {
-        m_state = QStringLiteral("error");
-        m_errorText = QStringLiteral("Gagal memuat target menabung: ") + m_goals->state().error;
-    } else {
-        m_state = QStringLiteral("data");
+    m_state = HolderFollow::screenState(m_goals, QStringLiteral("Gagal memuat target menabung: "), m_errorText);
+    if (m_state == QLatin1String("data")) {
         const QDate today = Clock::today();
         for (const Goal &g : m_goals->state().items) {
             m_totalSaved = SafeSum::add(m_totalSaved, g.currentAmount);
@@ -233,7 +211,7 @@ QCoro::Task<> SavingsGoalsPageController::runSave(qint64 localId, QString name, 
         } else {
             // The goal as stored now: its saved amount and backend id stay as
             // they are, whatever changed while the form was open.
-            std::optional<Goal> goal = currentGoal(holder, localId);
+            std::optional<Goal> goal = HolderFollow::findById(holder, localId);
             if (!goal)
                 throw UserException(kGoalGone);
             goal->name = name;
@@ -249,14 +227,10 @@ QCoro::Task<> SavingsGoalsPageController::runSave(qint64 localId, QString name, 
     if (!self)
         co_return;
     m_saving = false;
-    if (!m_shown)
-        co_return;
-    if (failure) {
-        ToastController::instance()->error(QStringLiteral("Gagal menyimpan: ") + *failure);
-        co_return;
-    }
-    ToastController::instance()->success(isNew ? QStringLiteral("Target menabung berhasil dibuat!")
-                                               : QStringLiteral("Target menabung berhasil diperbarui"));
+    if (m_shown)
+        ToastController::instance()->outcome(failure, QStringLiteral("Gagal menyimpan: "),
+                                             isNew ? QStringLiteral("Target menabung berhasil dibuat!")
+                                                   : QStringLiteral("Target menabung berhasil diperbarui"));
 }
 
 QCoro::Task<> SavingsGoalsPageController::runDelete(qint64 localId)
@@ -267,19 +241,15 @@ QCoro::Task<> SavingsGoalsPageController::runDelete(qint64 localId)
     try {
         if (!holder)
             throw UserException(kNoSession);
-        if (!currentGoal(holder, localId))
+        if (!HolderFollow::findById(holder, localId))
             throw UserException(kGoalGone);
         co_await holder->deleteGoal(localId);
     } catch (const std::exception &e) {
         failure = Errors::displayText(e);
     }
-    if (!self || !m_shown)
-        co_return;
-    if (failure) {
-        ToastController::instance()->error(QStringLiteral("Gagal menghapus: ") + *failure);
-        co_return;
-    }
-    ToastController::instance()->success(QStringLiteral("Target menabung dihapus"));
+    if (self && m_shown)
+        ToastController::instance()->outcome(failure, QStringLiteral("Gagal menghapus: "),
+                                             QStringLiteral("Target menabung dihapus"));
 }
 
 QCoro::Task<> SavingsGoalsPageController::runAllocate(qint64 localId, qint64 amount)
@@ -292,7 +262,7 @@ QCoro::Task<> SavingsGoalsPageController::runAllocate(qint64 localId, qint64 amo
         if (!holder)
             throw UserException(kNoSession);
         // The holder's entry now, not the one the sheet opened with.
-        std::optional<Goal> goal = currentGoal(holder, localId);
+        std::optional<Goal> goal = HolderFollow::findById(holder, localId);
         if (!goal)
             throw UserException(kGoalGone);
         name = goal->name;
@@ -300,14 +270,10 @@ QCoro::Task<> SavingsGoalsPageController::runAllocate(qint64 localId, qint64 amo
     } catch (const std::exception &e) {
         failure = Errors::displayText(e);
     }
-    if (!self || !m_shown)
-        co_return;
-    if (failure) {
-        ToastController::instance()->error(QStringLiteral("Gagal menabung: ") + *failure);
-        co_return;
-    }
-    ToastController::instance()->success(QStringLiteral("Berhasil menabung ") + CurrencyFormat::full(amount) +
-                                         QStringLiteral(" untuk ") + name + QStringLiteral("! \U0001F389"));
+    if (self && m_shown)
+        ToastController::instance()->outcome(failure, QStringLiteral("Gagal menabung: "),
+                                             QStringLiteral("Berhasil menabung ") + CurrencyFormat::full(amount) +
+                                                 QStringLiteral(" untuk ") + name + QStringLiteral("! \U0001F389"));
 }
 
 GoalFormController::GoalFormController(QObject *parent) : QObject(parent)
@@ -317,7 +283,7 @@ GoalFormController::GoalFormController(QObject *parent) : QObject(parent)
 
 void GoalFormController::setGoalId(qint64 id)
 {
-    setGoal(currentGoal(goalHolder(), id));
+    setGoal(HolderFollow::findById(goalHolder(), id));
 }
 
 void GoalFormController::setGoal(const std::optional<Goal> &goal)
@@ -415,7 +381,7 @@ AllocateSavingsController::AllocateSavingsController(QObject *parent) : QObject(
 
 void AllocateSavingsController::setGoalId(qint64 id)
 {
-    setGoal(currentGoal(goalHolder(), id).value_or(Goal{}));
+    setGoal(HolderFollow::findById(goalHolder(), id).value_or(Goal{}));
 }
 
 void AllocateSavingsController::setGoal(const Goal &goal)

@@ -94,6 +94,15 @@ void ToastController::show(const QString &message, const QString &type)
         show(message, ToastType::info);
 }
 
+void ToastController::outcome(const std::optional<QString> &failure, const QString &failurePrefix,
+                              const QString &successText)
+{
+    if (failure)
+        error(failurePrefix + *failure);
+    else
+        success(successText);
+}
+
 void ToastController::dismiss()
 {
     m_timer.stop();

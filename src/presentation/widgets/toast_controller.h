@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QtQmlIntegration>
 
+#include <optional>
+
 class QQmlEngine;
 class QJSEngine;
 
@@ -49,6 +51,9 @@ public:
     Q_INVOKABLE void error(const QString &message) { show(message, ToastType::error); }
     Q_INVOKABLE void info(const QString &message) { show(message, ToastType::info); }
     Q_INVOKABLE void warning(const QString &message) { show(message, ToastType::warning); }
+    // The end of an action the user asked for: `failurePrefix` and the
+    // failure's text as an error toast, or `successText` as a success toast.
+    void outcome(const std::optional<QString> &failure, const QString &failurePrefix, const QString &successText);
     // The cross: removes the toast on screen at once.
     Q_INVOKABLE void dismiss();
 

@@ -21,6 +21,7 @@
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
 
@@ -28,6 +29,7 @@
 
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
+using namespace ScreenFixture;
 
 namespace {
 const QString kUser = QStringLiteral("u1");
@@ -46,52 +48,26 @@ AppNavigator {
 )";
 
 // The holders of one signed-in user over a temporary database.
-struct Pages
+struct Pages : ScreenFixture::SignedInHolders
 {
-    HolderFixture f;
-    App app{nullptr};
-    std::unique_ptr<UserSessionManager> sessions;
-
-    ~Pages() { app.setUserSessions(nullptr); }
-
     qint64 insertGoal(const QString &name, qint64 target, qint64 current, const QString &deadline,
                       const QString &icon = QStringLiteral("target"), qint64 color = 0xFF3B82F6)
     {
-        const SqlRow row{{QStringLiteral("user_id"), kUser},        {QStringLiteral("name"), name},
-                         {QStringLiteral("target_amount"), target}, {QStringLiteral("current_amount"), current},
-                         {QStringLiteral("deadline"), deadline},    {QStringLiteral("icon_name"), icon},
-                         {QStringLiteral("color_value"), color},    {QStringLiteral("is_synced"), qint64(1)},
-                         {QStringLiteral("is_deleted"), qint64(0)}};
-        return TestSupport::wait(
-            f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("goals"), row).lastInsertId; }));
+        return f.insertGoal(kUser, name, target, current, deadline, icon, color);
     }
     void insertCategory(const QString &name, const QString &icon, qint64 color)
     {
-        const SqlRow row{{QStringLiteral("user_id"), kUser},        {QStringLiteral("name"), name},
-                         {QStringLiteral("is_expense"), qint64(1)}, {QStringLiteral("icon_name"), icon},
-                         {QStringLiteral("color_value"), color},    {QStringLiteral("is_synced"), qint64(1)},
-                         {QStringLiteral("is_deleted"), qint64(0)}};
-        TestSupport::wait(
-            f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+        f.insertCategory(kUser, name, true, icon, color);
     }
 
     void start()
     {
-        sessions = std::make_unique<UserSessionManager>(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
-                                                        std::make_unique<NoTaskServices>());
-        sessions->setUser(kUser);
-        app.setUserSessions(sessions.get());
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-            return !sessions->transactions()->isLoading() && !sessions->budgets()->isLoading() &&
-                   !sessions->goals()->isLoading() && !sessions->categories()->isLoading();
-            },
-            5000));
+        signIn(kUser);
+        QVERIFY(QTest::qWaitFor([&] { return allLoaded(); }, 5000));
         QmlScene::wait(20);
     }
     BudgetNotifier *budgets() { return sessions->budgets(); }
     GoalNotifier *goals() { return sessions->goals(); }
-    TransactionNotifier *transactions() { return sessions->transactions(); }
 
     // One budget in each status, and a budget whose category is gone.
     void fillBudgets()
@@ -125,61 +101,14 @@ struct Pages
     }
 };
 
-QQuickItem *item(QmlScene &s, const QString &name)
-{
-    return QmlTestSupport::findItem(s.window()->contentItem(), name);
-}
-
-void collect(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
-{
-    if (!from)
-        return;
-    if (from->objectName() == name && from->isVisible())
-        out.append(from);
-    for (QQuickItem *child : from->childItems())
-        collect(child, name, out);
-}
-
 QList<QQuickItem *> shownItems(QmlScene &s, const QString &name)
 {
-    QList<QQuickItem *> out;
-    collect(s.window()->contentItem(), name, out);
-    return out;
-}
-
-QString text(QQuickItem *from, const QString &name)
-{
-    QQuickItem *i = QmlTestSupport::findItem(from, name);
-    return i ? i->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
-}
-
-QStringList texts(const QList<QQuickItem *> &rows, const QString &name)
-{
-    QStringList out;
-    for (QQuickItem *r : rows)
-        out.append(text(r, name));
-    return out;
+    return ScreenFixture::items(s, name, true);
 }
 
 template <typename T> T *controllerOf(QQuickItem *holder)
 {
     return holder ? qobject_cast<T *>(holder->property("controller").value<QObject *>()) : nullptr;
-}
-
-int depth(QmlScene &s)
-{
-    return s.root()->property("depth").toInt();
-}
-
-QString toastMessage()
-{
-    return ToastController::instance()->isVisible() ? ToastController::instance()->message() : QString();
-}
-
-void settleTheme()
-{
-    for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
-        src->animation()->setCurrentTime(src->animation()->duration());
 }
 
 std::unique_ptr<QmlScene> open(const char *which, QSize size = QSize(390, 844))
@@ -202,8 +131,6 @@ void type(QmlScene &s, const QString &keys)
         QmlScene::wait(1);
     }
 }
-
-#define WAIT_UNTIL(pred) QVERIFY(QTest::qWaitFor([&] { return bool(pred); }, 5000))
 } // namespace
 
 class TestBudgetGoalPages : public QObject
@@ -215,13 +142,8 @@ class TestBudgetGoalPages : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::initTestEnvironment();
-        QmlTestSupport::registerFonts();
-        auto *prefs = new Preferences(m_dir.filePath(QStringLiteral("prefs.ini")), this);
-        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
-        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
-        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
-        settleTheme();
+        ScreenFixture::setUpScreens(m_dir.filePath(QStringLiteral("prefs.ini")), this);
+        ScreenFixture::showMode(QStringLiteral("light"));
     }
     void init()
     {
@@ -352,7 +274,7 @@ private Q_SLOTS:
         if (!category.isEmpty())
             form.pickCategory(category, int(Glyph::utensils));
         const QVariantMap result = form.validate(amount);
-        QCOMPARE(toastMessage(), toast);
+        QCOMPARE(shownToast(), toast);
         QCOMPARE(form.amountError(), error);
         QCOMPARE(result.isEmpty(), !(toast.isEmpty() && error.isEmpty()));
         if (!result.isEmpty()) {
@@ -380,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(text(form, "budgetCategoryName"), QStringLiteral("Pilih Kategori"));
         // The save without a category: only the toast.
         s->click(item(*s, "budgetSaveButton"));
-        QCOMPARE(toastMessage(), QStringLiteral("Pilih kategori terlebih dahulu"));
+        QCOMPARE(shownToast(), QStringLiteral("Pilih kategori terlebih dahulu"));
         QVERIFY(!item(*s, "budgetAmountInputError")->isVisible());
         ctl->pickCategory(QStringLiteral("Makanan"), int(Glyph::utensils));
         QQuickItem *input = item(*s, "budgetAmountInput");
@@ -399,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(ctl->thresholdText(), QStringLiteral("95%"));
         s->click(item(*s, "budgetSaveButton"));
         WAIT_UNTIL(depth(*s) == 1); // the sheet closed
-        WAIT_UNTIL(toastMessage() == QStringLiteral("Anggaran berhasil ditambahkan"));
+        WAIT_UNTIL(shownToast() == QStringLiteral("Anggaran berhasil ditambahkan"));
         const QList<Budget> stored = p.budgets()->state().items;
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored[0].category, QStringLiteral("Makanan"));
@@ -431,13 +353,13 @@ private Q_SLOTS:
 
         // A row id that is gone: nothing is written, the error toast names why.
         TestSupport::wait(page->runSave(id + 99, QStringLiteral("Makanan"), 1, 0.8, QStringLiteral("monthly")));
-        QCOMPARE(toastMessage(), QStringLiteral("Gagal menyimpan: Anggaran tidak ditemukan"));
+        QCOMPARE(shownToast(), QStringLiteral("Gagal menyimpan: Anggaran tidak ditemukan"));
 
         QVariantMap result = ctl->validate(QStringLiteral("2.000.000"));
         result.insert(QStringLiteral("period"), QStringLiteral("weekly"));
         TestSupport::wait(page->runSave(id, result.value("category").toString(), 2000000,
                                         result.value("threshold").toDouble(), QStringLiteral("weekly")));
-        QCOMPARE(toastMessage(), QStringLiteral("Anggaran berhasil diperbarui"));
+        QCOMPARE(shownToast(), QStringLiteral("Anggaran berhasil diperbarui"));
         const QList<SqlRow> rows =
             p.f.rows(QStringLiteral("SELECT amount, period, warning_threshold, is_deleted FROM budgets"));
         QCOMPARE(rows.size(), 1);
@@ -466,14 +388,14 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(s->root(), "dismissTop");
         QmlScene::wait(300);
         QCOMPARE(p.budgets()->state().items.size(), 1);
-        QCOMPARE(toastMessage(), QString());
+        QCOMPARE(shownToast(), QString());
 
         s->click(menu);
         QmlScene::wait(50);
         s->click(item(*s, "rowAction_delete"));
         QmlScene::wait(300);
         s->click(item(*s, "confirmAccept"));
-        WAIT_UNTIL(toastMessage() == QStringLiteral("Anggaran dihapus"));
+        WAIT_UNTIL(shownToast() == QStringLiteral("Anggaran dihapus"));
         QVERIFY(p.budgets()->state().items.isEmpty());
         WAIT_UNTIL(item(*s, "budgetPageEmpty")->isVisible());
     }
@@ -492,7 +414,7 @@ private Q_SLOTS:
         QCOMPARE(depth(*s), 0);
         WAIT_UNTIL(p.budgets()->state().items.size() == 1);
         QmlScene::wait(100);
-        QCOMPARE(toastMessage(), QString());
+        QCOMPARE(shownToast(), QString());
     }
 
     void goalsPageRows()
@@ -564,7 +486,7 @@ private Q_SLOTS:
         s->click(item(*s, "goalIcon_laptop"));
         s->click(item(*s, "goalSaveButton"));
         WAIT_UNTIL(depth(*s) == 1);
-        WAIT_UNTIL(toastMessage() == QStringLiteral("Target menabung berhasil dibuat!"));
+        WAIT_UNTIL(shownToast() == QStringLiteral("Target menabung berhasil dibuat!"));
         const QList<Goal> goals = p.goals()->state().items;
         QCOMPARE(goals.size(), 1);
         QCOMPARE(goals[0].name, QStringLiteral("Laptop Baru"));
@@ -624,7 +546,7 @@ private Q_SLOTS:
         TestSupport::wait(p.goals()->loadGoals());
         item(*s, "goalNameInput")->setProperty("text", QStringLiteral("Laptop Kerja"));
         s->click(item(*s, "goalSaveButton"));
-        WAIT_UNTIL(toastMessage() == QStringLiteral("Target menabung berhasil diperbarui"));
+        WAIT_UNTIL(shownToast() == QStringLiteral("Target menabung berhasil diperbarui"));
         const QList<SqlRow> rows =
             p.f.rows(QStringLiteral("SELECT name, target_amount, current_amount, pb_id, icon_name FROM goals"));
         QCOMPARE(rows.size(), 1);
@@ -656,7 +578,7 @@ private Q_SLOTS:
         s->click(item(*s, "rowAction_delete"));
         QmlScene::wait(300);
         s->click(item(*s, "confirmAccept"));
-        WAIT_UNTIL(toastMessage() == QStringLiteral("Target menabung dihapus"));
+        WAIT_UNTIL(shownToast() == QStringLiteral("Target menabung dihapus"));
         QVERIFY(p.goals()->state().items.isEmpty());
     }
 
@@ -673,7 +595,7 @@ private Q_SLOTS:
         auto *page = controllerOf<SavingsGoalsPageController>(item(*s, "savingsGoalsPage"));
         QCOMPARE(page->cashBalance(), qint64(1000000));
         TestSupport::wait(page->runAllocate(id, 300000));
-        QCOMPARE(toastMessage(), QStringLiteral("Berhasil menabung Rp 300.000 untuk Laptop! \U0001F389"));
+        QCOMPARE(shownToast(), QStringLiteral("Berhasil menabung Rp 300.000 untuk Laptop! \U0001F389"));
         TestSupport::wait(page->runAllocate(id, 200000));
         WAIT_UNTIL(page->cashBalance() == 500000);
         QCOMPARE(p.goals()->state().items[0].currentAmount, qint64(500000));
@@ -716,7 +638,7 @@ private Q_SLOTS:
             Transaction{.amount = 1000, .isExpense = true, .category = QStringLiteral("Makanan"), .date = kNow});
         QVERIFY(p.transactions()->isSaving());
         TestSupport::wait(page->runAllocate(id, 50000));
-        QCOMPARE(toastMessage(), QStringLiteral("Gagal menabung: ") + TransactionNotifier::lockMessage);
+        QCOMPARE(shownToast(), QStringLiteral("Gagal menabung: ") + TransactionNotifier::lockMessage);
         TestSupport::wait(std::move(other));
         WAIT_UNTIL(!p.transactions()->isSaving());
         QmlScene::wait(50);
@@ -728,7 +650,7 @@ private Q_SLOTS:
         QVERIFY(m_haptics.isEmpty());
         // A goal deleted meanwhile: nothing written, a short reason.
         TestSupport::wait(page->runAllocate(id + 50, 1000));
-        QCOMPARE(toastMessage(), QStringLiteral("Gagal menabung: Target tidak ditemukan"));
+        QCOMPARE(shownToast(), QStringLiteral("Gagal menabung: Target tidak ditemukan"));
     }
 
     // The reached view for a goal that needs nothing more (a target of 0 or
@@ -772,8 +694,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        settleTheme();
+        ScreenFixture::showMode(mode);
         const QSize size(width, width > 800 ? 800 : 844);
         const QString suffix = QStringLiteral("-%1-%2").arg(mode).arg(width);
         auto shot = [&](QmlScene &s, const QString &name) {
@@ -816,8 +737,7 @@ private Q_SLOTS:
                                       Q_ARG(QVariant, p.goals()->state().items[1].id.value()));
             shot(*g, QStringLiteral("allocate-reached"));
         }
-        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
-        settleTheme();
+        ScreenFixture::showMode(QStringLiteral("light"));
     }
 };
 

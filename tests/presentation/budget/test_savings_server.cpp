@@ -1,11 +1,8 @@
 // A saving through the goals page against the real server: the raised goal
 // and its "Investasi" expense both reach the backend; a refused saving
 // changes neither.
-#include "sync_test_device.h"
+#include "signed_in_device.h"
 
-#include "no_task_services.h"
-#include "presentation/app/app.h"
-#include "presentation/app/user_session.h"
 #include "presentation/providers/goal_provider.h"
 #include "presentation/providers/transaction_provider.h"
 #include "presentation/savings_goals/savings_goals_page.h"
@@ -17,7 +14,6 @@
 
 namespace {
 const QString password = QStringLiteral("rahasia-123456");
-#define WAIT_UNTIL(pred) QVERIFY(QTest::qWaitFor([&] { return bool(pred); }, 20000))
 } // namespace
 
 class TestSavingsServer : public QObject
@@ -25,16 +21,7 @@ class TestSavingsServer : public QObject
     Q_OBJECT
     PbTestServer m_server;
 
-    QList<QJsonObject> records(const QString &collection)
-    {
-        QList<QJsonObject> all;
-        const QJsonObject answer =
-            m_server.request("GET", QStringLiteral("/api/collections/%1/records?perPage=500").arg(collection), {},
-                             m_server.superuserToken());
-        for (const QJsonValue &v : answer.value(QStringLiteral("items")).toArray())
-            all.append(v.toObject());
-        return all;
-    }
+    QList<QJsonObject> records(const QString &collection) { return serverRecords(m_server, collection); }
     QList<QJsonObject> savingsExpenses()
     {
         QList<QJsonObject> out;
@@ -55,32 +42,27 @@ private Q_SLOTS:
     {
         const QString email = QStringLiteral("penabung@example.com");
         QVERIFY(!m_server.createUser(email, password, QStringLiteral("Penabung")).isEmpty());
-        SyncTestDevice d(m_server.baseUrl());
-        d.signIn(email, password);
-        App app(nullptr);
-        UserSessionManager sessions(UserDataServices{d.db.get(), d.sync.get(), d.realtime.get()},
-                                    std::make_unique<NoTaskServices>());
-        sessions.setUser(d.userId);
-        app.setUserSessions(&sessions);
-        TransactionNotifier *transactions = sessions.transactions();
-        GoalNotifier *goals = sessions.goals();
-        WAIT_UNTIL(transactions->state().isData() && goals->state().isData());
+        SignedInDevice d(m_server, email, password);
+        TransactionNotifier *transactions = d.sessions.transactions();
+        GoalNotifier *goals = d.sessions.goals();
+        WAIT_FOR_SERVER(transactions->state().isData() && goals->state().isData());
         TestSupport::wait(transactions->addTransaction(Transaction{.amount = 1000000,
                                                                    .isExpense = false,
                                                                    .category = QStringLiteral("Gaji"),
                                                                    .date = QDateTime::currentDateTime()}));
         TestSupport::wait(goals->addGoal(QStringLiteral("Laptop"), 5000000, QDateTime::currentDateTime().addDays(30),
                                          QStringLiteral("laptop"), 0xFF3B82F6));
-        WAIT_UNTIL(!goals->state().items.isEmpty() && goals->state().items[0].pbId && goals->state().items[0].isSynced);
+        WAIT_FOR_SERVER(!goals->state().items.isEmpty() && goals->state().items[0].pbId &&
+                        goals->state().items[0].isSynced);
         const qint64 id = *goals->state().items[0].id;
 
         SavingsGoalsPageController page;
         TestSupport::wait(page.runAllocate(id, 300000));
         QCOMPARE(ToastController::instance()->message(),
                  QStringLiteral("Berhasil menabung Rp 300.000 untuk Laptop! \U0001F389"));
-        WAIT_UNTIL(records(QStringLiteral("goals")).value(0).value(QStringLiteral("current_amount")).toDouble() ==
-                       300000.0 &&
-                   savingsExpenses().size() == 1);
+        WAIT_FOR_SERVER(records(QStringLiteral("goals")).value(0).value(QStringLiteral("current_amount")).toDouble() ==
+                            300000.0 &&
+                        savingsExpenses().size() == 1);
         QCOMPARE(savingsExpenses()[0].value(QStringLiteral("amount")).toDouble(), 300000.0);
         QCOMPARE(savingsExpenses()[0].value(QStringLiteral("note")).toString(),
                  QStringLiteral("Menabung target: Laptop"));
@@ -100,7 +82,6 @@ private Q_SLOTS:
         QCOMPARE(records(QStringLiteral("goals")).value(0).value(QStringLiteral("current_amount")).toDouble(),
                  300000.0);
         QCOMPARE(savingsExpenses().size(), 1);
-        app.setUserSessions(nullptr);
     }
 };
 

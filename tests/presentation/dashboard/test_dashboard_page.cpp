@@ -19,6 +19,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/theme_attached.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "test_main_support.h"
 
 #include <QDir>
@@ -29,8 +30,10 @@
 
 #include <limits>
 
+using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
+using namespace ScreenFixture;
 
 namespace {
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
@@ -46,78 +49,27 @@ AppNavigator {
 }
 )";
 
-class NoTaskServices : public BackgroundTaskServices
-{
-public:
-    QCoro::Task<Transaction> parseReceiptImage(QString) override
-    {
-        throw AppException(QStringLiteral("x"));
-        co_return {};
-    }
-    QCoro::Task<Transaction> parseReceiptText(QString) override
-    {
-        throw AppException(QStringLiteral("x"));
-        co_return {};
-    }
-    QCoro::Task<Transaction> parseTextToTransaction(QString) override
-    {
-        throw AppException(QStringLiteral("x"));
-        co_return {};
-    }
-    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override
-    {
-        throw AppException(QStringLiteral("x"));
-        co_return {};
-    }
-    Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
-};
-
 // The holders of one signed-in user over a temporary database.
-struct Dashboard
+struct Dashboard : ScreenFixture::SignedInHolders
 {
-    HolderFixture f;
-    App app{nullptr};
-    std::unique_ptr<UserSessionManager> sessions;
-
-    ~Dashboard() { app.setUserSessions(nullptr); }
-
     void insertGoal(const QString &name, qint64 target, qint64 current, const QString &deadline,
                     const QString &icon = QStringLiteral("target"), qint64 color = 0xFF3366CC)
     {
-        const SqlRow row{{QStringLiteral("user_id"), kUser},        {QStringLiteral("name"), name},
-                         {QStringLiteral("target_amount"), target}, {QStringLiteral("current_amount"), current},
-                         {QStringLiteral("deadline"), deadline},    {QStringLiteral("icon_name"), icon},
-                         {QStringLiteral("color_value"), color},    {QStringLiteral("is_synced"), qint64(1)},
-                         {QStringLiteral("is_deleted"), qint64(0)}};
-        TestSupport::wait(
-            f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("goals"), row).lastInsertId; }));
+        f.insertGoal(kUser, name, target, current, deadline, icon, color);
     }
     void insertCategory(const QString &name, const QString &icon, qint64 color)
     {
-        const SqlRow row{{QStringLiteral("user_id"), kUser},        {QStringLiteral("name"), name},
-                         {QStringLiteral("is_expense"), qint64(1)}, {QStringLiteral("icon_name"), icon},
-                         {QStringLiteral("color_value"), color},    {QStringLiteral("is_synced"), qint64(1)},
-                         {QStringLiteral("is_deleted"), qint64(0)}};
-        TestSupport::wait(
-            f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+        f.insertCategory(kUser, name, true, icon, color);
     }
     void dropTable(const QString &table) { TestSupport::wait(f.db->execute(QStringLiteral("DROP TABLE ") + table)); }
 
     // Signs the user in; `settle` waits for every holder's first load.
     void start(bool settle = true)
     {
-        sessions = std::make_unique<UserSessionManager>(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
-                                                        std::make_unique<NoTaskServices>());
-        sessions->setUser(kUser);
-        app.setUserSessions(sessions.get());
+        signIn(kUser);
         if (!settle)
             return;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-            return !sessions->transactions()->isLoading() && !sessions->budgets()->isLoading() &&
-                   !sessions->goals()->isLoading() && !sessions->categories()->isLoading();
-            },
-            5000));
+        QVERIFY(QTest::qWaitFor([&] { return allLoaded(); }, 5000));
         QmlScene::wait(20); // the holder's figures
     }
 
@@ -149,66 +101,10 @@ struct Dashboard
     }
 };
 
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    const QList<QQuickItem *> children = from->childItems();
-    for (QQuickItem *child : children)
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-void collect(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
-{
-    if (!from)
-        return;
-    if (from->objectName() == name)
-        out.append(from);
-    const QList<QQuickItem *> children = from->childItems();
-    for (QQuickItem *child : children)
-        collect(child, name, out);
-}
-
-QQuickItem *item(QmlScene &s, const QString &name)
-{
-    return findItem(s.window()->contentItem(), name);
-}
-
 // Shown items of a name, in item-tree order.
 QList<QQuickItem *> shownItems(QmlScene &s, const QString &name)
 {
-    QList<QQuickItem *> all, shown;
-    collect(s.window()->contentItem(), name, all);
-    for (QQuickItem *i : all)
-        if (i->isVisible())
-            shown.append(i);
-    return shown;
-}
-
-QString text(QmlScene &s, const QString &name)
-{
-    QQuickItem *i = item(s, name);
-    return i ? i->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
-}
-
-QStringList texts(const QList<QQuickItem *> &rows, const QString &name)
-{
-    QStringList out;
-    for (QQuickItem *r : rows) {
-        QQuickItem *i = findItem(r, name);
-        out.append(i ? i->property("text").toString() : QStringLiteral("<missing>"));
-    }
-    return out;
-}
-
-bool shown(QmlScene &s, const QString &name)
-{
-    QQuickItem *i = item(s, name);
-    return i && i->isVisible();
+    return ScreenFixture::items(s, name, true);
 }
 
 std::unique_ptr<QmlScene> load(QSize size = QSize(390, 844))
@@ -220,11 +116,6 @@ std::unique_ptr<QmlScene> load(QSize size = QSize(390, 844))
     return s;
 }
 
-void settleTheme()
-{
-    for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
-        src->animation()->setCurrentTime(src->animation()->duration());
-}
 } // namespace
 
 class TestDashboardPage : public QObject
@@ -235,13 +126,8 @@ class TestDashboardPage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::initTestEnvironment();
-        QmlTestSupport::registerFonts();
-        auto *prefs = new Preferences(m_dir.filePath(QStringLiteral("prefs.ini")), this);
-        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
-        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
-        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
-        settleTheme();
+        ScreenFixture::setUpScreens(m_dir.filePath(QStringLiteral("prefs.ini")), this);
+        ScreenFixture::showMode(QStringLiteral("light"));
     }
 
     void init()
@@ -256,7 +142,7 @@ private Q_SLOTS:
         DayChange::instance()->check();
     }
 
-    // Seven transactions, three budgets and three goals as the Parts describe them.
+    // The filled home tab: seven transactions, three budgets and three goals.
     void filledDashboard()
     {
         Dashboard d;
@@ -632,9 +518,8 @@ private Q_SLOTS:
             d.f.insertTransaction(kUser, 6000000, true, QStringLiteral("Tagihan"),
                                   QStringLiteral("2025-03-01T09:00:00.000"));
         d.start();
-        ThemeNotifier::instance()->setThemeMode(mode);
-        settleTheme();
-        auto s = load(QSize(width, width > 800 ? 800 : 844));
+        ScreenFixture::showMode(mode);
+        auto s = load(ScreenFixture::sizeFor(width));
         QmlScene::wait(300);
         QDir().mkpath(outDir);
         QVERIFY(s->window()->grabWindow().save(
@@ -645,8 +530,7 @@ private Q_SLOTS:
         QmlScene::wait(100);
         QVERIFY(s->window()->grabWindow().save(
             QStringLiteral("%1/dashboard-%2-%3-%4-end.png").arg(outDir, kind, mode, QString::number(width))));
-        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
-        settleTheme();
+        ScreenFixture::showMode(QStringLiteral("light"));
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
 
@@ -25,6 +26,7 @@
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
+using namespace ScreenFixture;
 
 namespace {
 const QString user = QStringLiteral("u1");
@@ -43,46 +45,23 @@ class TestHistoryPage : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<HolderFixture> m_f;
-    std::unique_ptr<App> m_app;
-    std::unique_ptr<UserSessionManager> m_sessions;
+    std::unique_ptr<ScreenFixture::SignedInHolders> m_user;
     QDateTime m_now = QDateTime(QDate(2025, 3, 5), QTime(12, 30), Qt::LocalTime);
 
-    std::unique_ptr<QmlScene> load(int width = 390)
-    {
-        auto s = std::make_unique<QmlScene>(sceneQml, QSize(width, width > 800 ? 800 : 844));
-        if (!s->isValid())
-            qWarning().noquote() << s->errorString();
-        QmlScene::wait(50);
-        return s;
-    }
-    static QQuickItem *item(QmlScene &s, const QString &name) { return findItem(s.window()->contentItem(), name); }
+    std::unique_ptr<QmlScene> load(int width = 390) { return ScreenFixture::openScene(sceneQml, width, 50); }
     static HistoryController *controller(QmlScene &s)
     {
         return qobject_cast<HistoryController *>(s.find(QStringLiteral("historyController")));
     }
-    qint64 insertCategory(const QString &name, bool expense, const QString &icon, quint32 color)
-    {
-        const SqlRow row{{QStringLiteral("user_id"), user},
-                         {QStringLiteral("name"), name},
-                         {QStringLiteral("is_expense"), qint64(expense)},
-                         {QStringLiteral("icon_name"), icon},
-                         {QStringLiteral("color_value"), qint64(color)},
-                         {QStringLiteral("is_synced"), qint64(1)},
-                         {QStringLiteral("is_deleted"), qint64(0)}};
-        return TestSupport::wait(
-            m_f->db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
-    }
     qint64 insertNoted(qint64 amount, bool expense, const QString &category, const QString &date, const QString &note)
     {
-        const qint64 id = m_f->insertTransaction(user, amount, expense, category, date);
+        const qint64 id = m_user->f.insertTransaction(user, amount, expense, category, date);
         TestSupport::wait(
-            m_f->db->execute(QStringLiteral("UPDATE transactions SET note = ? WHERE id = ?"), {note, id}));
+            m_user->f.db->execute(QStringLiteral("UPDATE transactions SET note = ? WHERE id = ?"), {note, id}));
         return id;
     }
-    TransactionNotifier *transactions() { return m_sessions->transactions(); }
+    TransactionNotifier *transactions() { return m_user->sessions->transactions(); }
     void reload() { TestSupport::wait(transactions()->loadTransactions()); }
-    static QString toastMessage() { return ToastController::instance()->message(); }
     // Drags the card from near its right end towards the start and lets go.
     void swipeLeft(QmlScene &s, QQuickItem *card)
     {
@@ -100,27 +79,24 @@ class TestHistoryPage : public QObject
     }
     qint64 storedCount(qint64 id)
     {
-        return m_f->rows(QStringLiteral("SELECT id FROM transactions WHERE id = ? AND is_deleted = 0"), {id}).size();
+        return m_user->f.rows(QStringLiteral("SELECT id FROM transactions WHERE id = ? AND is_deleted = 0"), {id})
+            .size();
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::initTestEnvironment();
-        QmlTestSupport::registerFonts();
-        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
-        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
-        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        ScreenFixture::setUpScreens(m_dir.filePath("prefs.ini"), this);
         Clock::setNowForTesting([this] { return m_now; });
     }
     void init()
     {
-        m_f = std::make_unique<HolderFixture>();
-        insertCategory(QStringLiteral("Makanan"), true, QStringLiteral("utensils"), 0xFFF97316);
-        insertCategory(QStringLiteral("Transportasi"), true, QStringLiteral("car"), 0xFF3B82F6);
-        insertCategory(QStringLiteral("Lainnya"), true, QStringLiteral("circle"), 0xFF64748B);
-        insertCategory(QStringLiteral("Gaji"), false, QStringLiteral("wallet"), 0xFF10B981);
-        insertCategory(QStringLiteral("Lainnya"), false, QStringLiteral("gift"), 0xFF8B5CF6);
+        m_user = std::make_unique<ScreenFixture::SignedInHolders>();
+        m_user->f.insertCategory(user, QStringLiteral("Makanan"), true, QStringLiteral("utensils"), 0xFFF97316);
+        m_user->f.insertCategory(user, QStringLiteral("Transportasi"), true, QStringLiteral("car"), 0xFF3B82F6);
+        m_user->f.insertCategory(user, QStringLiteral("Lainnya"), true, QStringLiteral("circle"), 0xFF64748B);
+        m_user->f.insertCategory(user, QStringLiteral("Gaji"), false, QStringLiteral("wallet"), 0xFF10B981);
+        m_user->f.insertCategory(user, QStringLiteral("Lainnya"), false, QStringLiteral("gift"), 0xFF8B5CF6);
         insertNoted(50000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-04T12:00:00.000"),
                     QStringLiteral("Nasi goreng spesial pedas manis"));
         insertNoted(20000, true, QStringLiteral("Transportasi"), QStringLiteral("2025-03-03T08:00:00.000"),
@@ -129,21 +105,11 @@ private Q_SLOTS:
                     QStringLiteral("gaji maret"));
         insertNoted(15000, true, QStringLiteral("Tagihan"), QStringLiteral("2025-02-28T20:00:00.000"),
                     QStringLiteral("kopi susu"));
-        m_app = std::make_unique<App>(nullptr);
-        m_sessions = std::make_unique<UserSessionManager>(
-            UserDataServices{m_f->db.get(), m_f->sync.get(), m_f->realtime.get()}, std::make_unique<NoTaskServices>());
-        m_sessions->setUser(user);
-        m_app->setUserSessions(m_sessions.get());
-        WAIT_UNTIL(m_sessions->categories()->state().isData() && transactions()->state().isData());
+        m_user->signIn(user);
+        WAIT_UNTIL(m_user->sessions->categories()->state().isData() && transactions()->state().isData());
         ToastController::instance()->dismiss();
     }
-    void cleanup()
-    {
-        m_app->setUserSessions(nullptr);
-        m_app.reset();
-        m_sessions.reset();
-        m_f.reset();
-    }
+    void cleanup() { m_user.reset(); }
 
     // Typing narrows the list and the count; the clear button and "Reset
     // filter" empty the field; the card shows its look and shortened note.
@@ -201,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(item(*s, "historySearchField")->property("text").toString(), QString());
         QVERIFY(!item(*s, "historyEmpty")->isVisible());
 
-        TestSupport::wait(m_f->db->execute(QStringLiteral("DELETE FROM transactions")));
+        TestSupport::wait(m_user->f.db->execute(QStringLiteral("DELETE FROM transactions")));
         reload();
         QTRY_VERIFY(item(*s, "historyEmpty")->isVisible());
         QVERIFY(!item(*s, "historyClearAll")->isVisible());
@@ -273,7 +239,7 @@ private Q_SLOTS:
         for (const char *when : {"BEFORE DELETE", "BEFORE UPDATE"}) {
             const QString sql = QStringLiteral(
                 "CREATE TRIGGER refuse_%1 %2 ON transactions BEGIN SELECT RAISE(ABORT, 'disk gone'); END");
-            TestSupport::wait(m_f->db->execute(
+            TestSupport::wait(m_user->f.db->execute(
                 sql.arg(QString::fromLatin1(when).split(' ').last().toLower(), QString::fromLatin1(when))));
         }
         swipeLeft(*s, item(*s, "transactionItemCard_2"));
@@ -305,7 +271,7 @@ private Q_SLOTS:
             }
             return 0;
         };
-        TestSupport::wait(m_f->db->transaction(std::move(bulk)), std::chrono::seconds(120));
+        TestSupport::wait(m_user->f.db->transaction(std::move(bulk)), std::chrono::seconds(120));
         reload();
         auto s = load();
         QQuickItem *list = item(*s, "historyList");
@@ -330,9 +296,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
-            src->animation()->setCurrentTime(src->animation()->duration());
+        ScreenFixture::showMode(mode);
         const QString form = width > 800 ? "desktop" : "phone";
         auto s = load(width);
         QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("history-all-%1-%2").arg(form, mode)));

@@ -23,42 +23,19 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/toast_controller.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "test_main_support.h"
 
 #include <QDir>
 #include <QQuickItem>
 
+using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
+using namespace ScreenFixture;
 
 namespace {
 const QString user = QStringLiteral("u1");
-
-class NoTaskServices : public BackgroundTaskServices
-{
-public:
-    QCoro::Task<Transaction> parseReceiptImage(QString) override
-    {
-        throw AppException(QStringLiteral("x"));
-        co_return {};
-    }
-    QCoro::Task<Transaction> parseReceiptText(QString) override
-    {
-        throw AppException(QStringLiteral("x"));
-        co_return {};
-    }
-    QCoro::Task<Transaction> parseTextToTransaction(QString) override
-    {
-        throw AppException(QStringLiteral("x"));
-        co_return {};
-    }
-    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override
-    {
-        throw AppException(QStringLiteral("x"));
-        co_return {};
-    }
-    Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
-};
 
 const QByteArray sceneQml = R"(
 import QtQuick
@@ -77,100 +54,34 @@ AppNavigator {
 }
 )";
 
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-QQuickItem *item(QmlScene &s, const QString &name)
-{
-    return findItem(s.window()->contentItem(), name);
-}
-
-// A controller: a plain object held by some item of the tree.
-QObject *findObject(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    for (QObject *child : from->children())
-        if (child->objectName() == name)
-            return child;
-    for (QQuickItem *child : from->childItems())
-        if (QObject *found = findObject(child, name))
-            return found;
-    return nullptr;
-}
-
-template <typename T> T *object(QmlScene &s, const char *name)
-{
-    return qobject_cast<T *>(findObject(s.window()->contentItem(), QString::fromLatin1(name)));
-}
-
-int depth(QmlScene &s)
-{
-    return s.root()->property("depth").toInt();
-}
 } // namespace
 
 class TestCaptureScreens : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<HolderFixture> m_f;
-    std::unique_ptr<App> m_app;
-    std::unique_ptr<UserSessionManager> m_sessions;
+    std::unique_ptr<ScreenFixture::SignedInHolders> m_user;
     QList<Haptics::Impact> m_haptics;
     QDateTime m_now = QDateTime(QDate(2025, 3, 5), QTime(12, 30), Qt::LocalTime);
 
-    std::unique_ptr<QmlScene> load(int width)
-    {
-        auto s = std::make_unique<QmlScene>(sceneQml, QSize(width, width > 800 ? 800 : 844));
-        if (!s->isValid())
-            qWarning().noquote() << s->errorString();
-        return s;
-    }
+    std::unique_ptr<QmlScene> load(int width) { return ScreenFixture::openScene(sceneQml, width); }
     void openHub(QmlScene &s, bool desktop)
     {
         QMetaObject::invokeMethod(s.root(), "openHub", Q_ARG(QVariant, desktop));
         QmlScene::wait(400);
     }
-    qint64 insertCategory(const QString &name, bool expense, const QString &icon, quint32 color)
-    {
-        const SqlRow row{{QStringLiteral("user_id"), user},
-                         {QStringLiteral("name"), name},
-                         {QStringLiteral("is_expense"), qint64(expense)},
-                         {QStringLiteral("icon_name"), icon},
-                         {QStringLiteral("color_value"), qint64(color)},
-                         {QStringLiteral("is_synced"), qint64(1)},
-                         {QStringLiteral("is_deleted"), qint64(0)}};
-        return TestSupport::wait(
-            m_f->db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
-    }
-    TransactionNotifier *transactions() { return m_sessions->transactions(); }
+    TransactionNotifier *transactions() { return m_user->sessions->transactions(); }
     void tapKeys(QmlScene &s, const QStringList &keys)
     {
         for (const QString &k : keys)
             s.click(item(s, QStringLiteral("numpadKey_") + k));
     }
-    QList<SqlRow> storedRows() { return m_f->rows(QStringLiteral("SELECT * FROM transactions ORDER BY id")); }
-    static QString toastMessage() { return ToastController::instance()->message(); }
-    static QString toastType() { return ToastController::instance()->type(); }
+    QList<SqlRow> storedRows() { return m_user->f.rows(QStringLiteral("SELECT * FROM transactions ORDER BY id")); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::initTestEnvironment();
-        QmlTestSupport::registerFonts();
-        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
-        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
-        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        ScreenFixture::setUpScreens(m_dir.filePath("prefs.ini"), this);
         Haptics::setHandlerForTesting([this](Haptics::Impact i) { m_haptics << i; });
         Clock::setNowForTesting([this] { return m_now; });
     }
@@ -178,32 +89,21 @@ private Q_SLOTS:
     // A fresh database with the user's categories, signed in.
     void init()
     {
-        m_app.reset();
-        m_sessions.reset();
-        m_f = std::make_unique<HolderFixture>();
-        insertCategory(QStringLiteral("Makanan"), true, QStringLiteral("utensils"), 0xFFF97316);
-        insertCategory(QStringLiteral("Transportasi"), true, QStringLiteral("car"), 0xFF3B82F6);
-        insertCategory(QStringLiteral("Lainnya"), true, QStringLiteral("circle"), 0xFF64748B);
-        insertCategory(QStringLiteral("Gaji"), false, QStringLiteral("wallet"), 0xFF10B981);
-        insertCategory(QStringLiteral("Lainnya"), false, QStringLiteral("gift"), 0xFF8B5CF6);
-        m_app = std::make_unique<App>(nullptr);
-        m_sessions = std::make_unique<UserSessionManager>(
-            UserDataServices{m_f->db.get(), m_f->sync.get(), m_f->realtime.get()}, std::make_unique<NoTaskServices>());
-        m_sessions->setUser(user);
-        m_app->setUserSessions(m_sessions.get());
-        WAIT_UNTIL(m_sessions->categories()->state().isData() && transactions()->state().isData());
+        m_user.reset();
+        m_user = std::make_unique<ScreenFixture::SignedInHolders>();
+        m_user->f.insertCategory(user, QStringLiteral("Makanan"), true, QStringLiteral("utensils"), 0xFFF97316);
+        m_user->f.insertCategory(user, QStringLiteral("Transportasi"), true, QStringLiteral("car"), 0xFF3B82F6);
+        m_user->f.insertCategory(user, QStringLiteral("Lainnya"), true, QStringLiteral("circle"), 0xFF64748B);
+        m_user->f.insertCategory(user, QStringLiteral("Gaji"), false, QStringLiteral("wallet"), 0xFF10B981);
+        m_user->f.insertCategory(user, QStringLiteral("Lainnya"), false, QStringLiteral("gift"), 0xFF8B5CF6);
+        m_user->signIn(user);
+        WAIT_UNTIL(m_user->sessions->categories()->state().isData() && transactions()->state().isData());
         m_haptics.clear();
         ToastController::instance()->dismiss();
         KeyboardInset::instance()->setBottom(0);
         m_now = QDateTime(QDate(2025, 3, 5), QTime(12, 30), Qt::LocalTime);
     }
-    void cleanup()
-    {
-        m_app->setUserSessions(nullptr);
-        m_app.reset();
-        m_sessions.reset();
-        m_f.reset();
-    }
+    void cleanup() { m_user.reset(); }
 
     // The hub opens on "Manual" with the other tabs unbuilt; a tapped tab is
     // built once the slide ends, and a page that left the view starts afresh.
@@ -371,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(rows[0].value(QStringLiteral("is_expense")).toLongLong(), 1);
         QCOMPARE(rows[0].value(QStringLiteral("user_id")).toString(), user);
         QVERIFY(rows[0].value(QStringLiteral("note")).isNull());
-        const QList<AppNotification> notices = m_sessions->notifications()->notifications();
+        const QList<AppNotification> notices = m_user->sessions->notifications()->notifications();
         QCOMPARE(notices.value(0).title, QStringLiteral("Pengeluaran Dicatat"));
         QCOMPARE(notices.value(0).body, QStringLiteral("-Rp 50.000 \u2022 Transportasi"));
         QCOMPARE(toastMessage(), QStringLiteral("Berhasil Disimpan"));
@@ -424,11 +324,11 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, type);
         // 70 % spent this month before the save.
-        m_f->insertBudget(user, QStringLiteral("Makanan"), 1000000, threshold);
+        m_user->f.insertBudget(user, QStringLiteral("Makanan"), 1000000, threshold);
         if (threshold < 0.5) // 0.29 is crossed from below: nothing spent before
-            m_f->insertTransaction(user, 100000, true, QStringLiteral("Makanan"), "2025-03-02T10:00:00.000");
+            m_user->f.insertTransaction(user, 100000, true, QStringLiteral("Makanan"), "2025-03-02T10:00:00.000");
         else
-            m_f->insertTransaction(user, 700000, true, QStringLiteral("Makanan"), "2025-03-02T10:00:00.000");
+            m_user->f.insertTransaction(user, 700000, true, QStringLiteral("Makanan"), "2025-03-02T10:00:00.000");
         TestSupport::wait(transactions()->loadTransactions());
         auto s = load(390);
         openHub(*s, false);
@@ -441,9 +341,10 @@ private Q_SLOTS:
         QTRY_VERIFY(ToastController::instance()->isVisible());
         QCOMPARE(toastType(), type);
         QCOMPARE(toastMessage(), message);
-        QCOMPARE(m_sessions->notifications()->notifications().size(), type == "success" ? 1 : 2);
-        QVERIFY(!m_sessions->notifications()->notifications().isEmpty());
-        QCOMPARE(m_sessions->notifications()->notifications().first().title, QStringLiteral("Pengeluaran Dicatat"));
+        QCOMPARE(m_user->sessions->notifications()->notifications().size(), type == "success" ? 1 : 2);
+        QVERIFY(!m_user->sessions->notifications()->notifications().isEmpty());
+        QCOMPARE(m_user->sessions->notifications()->notifications().first().title,
+                 QStringLiteral("Pengeluaran Dicatat"));
     }
 
     void zeroNeverSaves_data()
@@ -484,9 +385,9 @@ private Q_SLOTS:
         QFETCH(QString, cause);
         QFETCH(QString, message);
         if (cause == "signedOut")
-            m_sessions->setUser(std::nullopt);
+            m_user->sessions->setUser(std::nullopt);
         if (cause == "database")
-            TestSupport::wait(m_f->db->execute(QStringLiteral(
+            TestSupport::wait(m_user->f.db->execute(QStringLiteral(
                 "CREATE TRIGGER no_insert BEFORE INSERT ON transactions BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         auto s = load(390);
         openHub(*s, false);
@@ -518,7 +419,7 @@ private Q_SLOTS:
     {
         // A row that cannot be read appears with every insert: the reload
         // after the store fails.
-        TestSupport::wait(m_f->db->execute(QStringLiteral(
+        TestSupport::wait(m_user->f.db->execute(QStringLiteral(
             "CREATE TRIGGER unreadable AFTER INSERT ON transactions WHEN NEW.category <> 'x' BEGIN "
             "INSERT INTO transactions (user_id, amount, is_expense, category, date, is_synced, is_deleted) "
             "VALUES (NEW.user_id, 1, 1, 'x', 'bukan tanggal', 1, 0); END")));
@@ -528,7 +429,7 @@ private Q_SLOTS:
         s->click(item(*s, "numpadSave"));
         QTRY_COMPARE(depth(*s), 0);
         QCOMPARE(toastMessage(), QStringLiteral("Berhasil Disimpan"));
-        QCOMPARE(m_f->rows(QStringLiteral("SELECT id FROM transactions WHERE amount = 4000")).size(), 1);
+        QCOMPARE(m_user->f.rows(QStringLiteral("SELECT id FROM transactions WHERE amount = 4000")).size(), 1);
     }
 
     void pickerColumnsFollowTheWindow_data()
@@ -592,8 +493,8 @@ private Q_SLOTS:
     // a name with markup is shown as it is.
     void pickerWhileLoadingAndPlainNames()
     {
-        m_sessions->setUser(std::nullopt);
-        WAIT_UNTIL(m_sessions->categories()->state().isData());
+        m_user->sessions->setUser(std::nullopt);
+        WAIT_UNTIL(m_user->sessions->categories()->state().isData());
         auto s = load(390);
         QMetaObject::invokeMethod(s->root(), "openPicker", Q_ARG(QVariant, true), Q_ARG(QVariant, QString()));
         QmlScene::wait(350);
@@ -601,8 +502,8 @@ private Q_SLOTS:
         QCOMPARE(item(*s, "categoryPickerEmpty")->property("text").toString(),
                  QStringLiteral("Tidak ada kategori tersedia"));
         const QString markup = QStringLiteral("<img src=\"http://127.0.0.1:9/x.png\"><b>Kopi</b>");
-        insertCategory(markup, true, QStringLiteral("coffee"), 0xFF795548);
-        m_sessions->setUser(user);
+        m_user->f.insertCategory(user, markup, true, QStringLiteral("coffee"), 0xFF795548);
+        m_user->sessions->setUser(user);
         QTRY_VERIFY(item(*s, "categoryPickerGrid") && item(*s, "categoryPickerGrid")->isVisible());
         QVERIFY(!item(*s, "categoryPickerEmpty")->isVisible());
         QQuickItem *name = findItem(item(*s, "categoryTile_" + markup), "categoryTileName");
@@ -624,10 +525,10 @@ private Q_SLOTS:
         QFETCH(bool, desktop);
         WarningRecorder warnings;
         const qint64 id =
-            m_f->insertTransaction(user, 50000, true, QStringLiteral("Makanan"),
-                                   QStringLiteral("2025-03-01T02:00:00.000Z"), QStringLiteral("pbrec000000001"));
+            m_user->f.insertTransaction(user, 50000, true, QStringLiteral("Makanan"),
+                                        QStringLiteral("2025-03-01T02:00:00.000Z"), QStringLiteral("pbrec000000001"));
         TestSupport::wait(transactions()->loadTransactions());
-        const QString storedDate = m_f->rows(QStringLiteral("SELECT date FROM transactions WHERE id = ?"), {id})[0]
+        const QString storedDate = m_user->f.rows(QStringLiteral("SELECT date FROM transactions WHERE id = ?"), {id})[0]
                                        .value(QStringLiteral("date"))
                                        .toString();
         auto s = load(desktop ? 1280 : 390);
@@ -677,8 +578,8 @@ private Q_SLOTS:
 
     void editRefusals()
     {
-        const qint64 id =
-            m_f->insertTransaction(user, 7, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-01T09:00:00.000"));
+        const qint64 id = m_user->f.insertTransaction(user, 7, true, QStringLiteral("Makanan"),
+                                                      QStringLiteral("2025-03-01T09:00:00.000"));
         TestSupport::wait(transactions()->loadTransactions());
         auto s = load(390);
         QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, transactions()->model()->get(0)));
@@ -694,20 +595,20 @@ private Q_SLOTS:
         // A note of spaces is no note; a failing database keeps the page.
         tapKeys(*s, {"9"});
         ctl->setNote(QStringLiteral("   "));
-        TestSupport::wait(m_f->db->execute(QStringLiteral(
+        TestSupport::wait(m_user->f.db->execute(QStringLiteral(
             "CREATE TRIGGER no_update BEFORE UPDATE ON transactions BEGIN SELECT RAISE(ABORT, 'refused'); END")));
         TestSupport::wait(ctl->runSave());
         QVERIFY2(toastMessage().startsWith(QStringLiteral("Gagal menyimpan: ")), qPrintable(toastMessage()));
         QCOMPARE(depth(*s), 1);
         QCOMPARE(ctl->amountText(), QStringLiteral("9"));
-        QCOMPARE(m_f->rows(QStringLiteral("SELECT amount FROM transactions WHERE id = ?"), {id})[0]
+        QCOMPARE(m_user->f.rows(QStringLiteral("SELECT amount FROM transactions WHERE id = ?"), {id})[0]
                      .value(QStringLiteral("amount"))
                      .toLongLong(),
                  7);
-        TestSupport::wait(m_f->db->execute(QStringLiteral("DROP TRIGGER no_update")));
+        TestSupport::wait(m_user->f.db->execute(QStringLiteral("DROP TRIGGER no_update")));
         TestSupport::wait(ctl->runSave());
         QTRY_COMPARE(depth(*s), 0);
-        QVERIFY(m_f->rows(QStringLiteral("SELECT note FROM transactions WHERE id = ?"), {id})[0]
+        QVERIFY(m_user->f.rows(QStringLiteral("SELECT note FROM transactions WHERE id = ?"), {id})[0]
                     .value(QStringLiteral("note"))
                     .isNull());
     }
@@ -728,9 +629,7 @@ private Q_SLOTS:
         const QString outDir = qEnvironmentVariable("FENVARO_SHOTS_DIR");
         if (outDir.isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
-            src->animation()->setCurrentTime(src->animation()->duration());
+        ScreenFixture::showMode(mode);
         QDir().mkpath(outDir);
         const QString form = width > 800 ? "desktop" : "phone";
         auto shot = [&](QmlScene &s, const QString &what) {
@@ -746,7 +645,8 @@ private Q_SLOTS:
             QmlScene::wait(400);
             shot(*s, "picker");
         }
-        m_f->insertTransaction(user, 50000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-01T09:00:00.000"));
+        m_user->f.insertTransaction(user, 50000, true, QStringLiteral("Makanan"),
+                                    QStringLiteral("2025-03-01T09:00:00.000"));
         TestSupport::wait(transactions()->loadTransactions());
         auto s = load(width);
         QVariantMap map = transactions()->model()->get(0);

@@ -1,7 +1,7 @@
 // The capture screens against the real server: an edited transaction keeps
 // its one record, and a confirmed proposal is stored there exactly once.
-#include "no_task_services.h"
-#include "sync_test_device.h"
+#include "screen_fixture.h"
+#include "signed_in_device.h"
 
 #include "presentation/input/widgets/transaction_confirmation_sheet.h"
 
@@ -17,24 +17,10 @@
 #include <QQuickItem>
 
 using QmlTestSupport::QmlScene;
+using ScreenFixture::findObject;
 
 namespace {
 const QString password = QStringLiteral("rahasia-123456");
-
-QObject *findObject(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    for (QObject *child : from->children())
-        if (child->objectName() == name)
-            return child;
-    for (QQuickItem *child : from->childItems())
-        if (QObject *found = findObject(child, name))
-            return found;
-    return nullptr;
-}
-
-#define WAIT_UNTIL(pred) QVERIFY(QTest::qWaitFor([&] { return bool(pred); }, 20000))
 } // namespace
 
 class TestCaptureServer : public QObject
@@ -42,34 +28,7 @@ class TestCaptureServer : public QObject
     Q_OBJECT
     PbTestServer m_server;
 
-    // One signed-in device with the application's holders over it.
-    struct SignedInDevice
-    {
-        SyncTestDevice device;
-        App app{nullptr};
-        UserSessionManager sessions;
-        SignedInDevice(PbTestServer &server, const QString &email)
-            : device(server.baseUrl()),
-              sessions(UserDataServices{device.db.get(), device.sync.get(), device.realtime.get()},
-                       std::make_unique<NoTaskServices>())
-        {
-            device.signIn(email, password);
-            sessions.setUser(device.userId);
-            app.setUserSessions(&sessions);
-        }
-        ~SignedInDevice() { app.setUserSessions(nullptr); }
-    };
-
-    QList<QJsonObject> records(const QString &collection)
-    {
-        QList<QJsonObject> all;
-        const QJsonObject answer =
-            m_server.request("GET", QStringLiteral("/api/collections/%1/records?perPage=500").arg(collection), {},
-                             m_server.superuserToken());
-        for (const QJsonValue &v : answer.value(QStringLiteral("items")).toArray())
-            all.append(v.toObject());
-        return all;
-    }
+    QList<QJsonObject> records(const QString &collection) { return serverRecords(m_server, collection); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -83,16 +42,16 @@ private Q_SLOTS:
     {
         const QString email = QStringLiteral("editor@example.com");
         QVERIFY(!m_server.createUser(email, password, QStringLiteral("Pengguna")).isEmpty());
-        SignedInDevice d(m_server, email);
+        SignedInDevice d(m_server, email, password);
         TransactionNotifier *holder = d.sessions.transactions();
-        WAIT_UNTIL(holder->state().isData());
+        WAIT_FOR_SERVER(holder->state().isData());
         TestSupport::wait(
             holder->addTransaction(Transaction{.amount = 50000,
                                                .isExpense = true,
                                                .category = QStringLiteral("Makanan"),
                                                .date = QDateTime(QDate(2025, 3, 5), QTime(12, 0), Qt::LocalTime)}));
-        WAIT_UNTIL(!holder->state().items.isEmpty() && holder->state().items[0].pbId &&
-                   holder->state().items[0].isSynced);
+        WAIT_FOR_SERVER(!holder->state().items.isEmpty() && holder->state().items[0].pbId &&
+                        holder->state().items[0].isSynced);
         const QString pbId = *holder->state().items[0].pbId;
         QCOMPARE(records(QStringLiteral("transactions_sync")).size(), 1);
 
@@ -145,9 +104,9 @@ AppNavigator {
         QFETCH(QString, trigger);
         const QString email = QStringLiteral("proposal-%1@example.com").arg(QTest::currentDataTag()[0] == 'c' ? 1 : 2);
         QVERIFY(!m_server.createUser(email, password, QStringLiteral("Pengguna")).isEmpty());
-        SignedInDevice d(m_server, email);
+        SignedInDevice d(m_server, email, password);
         TransactionNotifier *holder = d.sessions.transactions();
-        WAIT_UNTIL(holder->state().isData() && !holder->isSaving());
+        WAIT_FOR_SERVER(holder->state().isData() && !holder->isSaving());
         if (!trigger.isEmpty())
             d.device.exec(trigger);
 
@@ -180,8 +139,8 @@ AppNavigator {
                     found.append(r);
             return found;
         };
-        WAIT_UNTIL(ours().size() == 1 && d.device.count(QStringLiteral("transactions"),
-                                                        QStringLiteral("amount = 75000 AND is_synced = 1")) == 1);
+        WAIT_FOR_SERVER(ours().size() == 1 && d.device.count(QStringLiteral("transactions"),
+                                                             QStringLiteral("amount = 75000 AND is_synced = 1")) == 1);
         // Another full round changes nothing on the server.
         TestSupport::wait(d.device.sync->syncPendingTransactions(d.device.userId));
         TestSupport::wait(d.device.sync->pullTransactions(d.device.userId));

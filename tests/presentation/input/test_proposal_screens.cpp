@@ -40,6 +40,7 @@
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
 
@@ -50,6 +51,7 @@
 
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
+using namespace ScreenFixture;
 
 namespace {
 const QString user = QStringLiteral("u1");
@@ -123,9 +125,7 @@ class TestProposalScreens : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<HolderFixture> m_f;
-    std::unique_ptr<App> m_app;
-    std::unique_ptr<UserSessionManager> m_sessions;
+    std::unique_ptr<ScreenFixture::SignedInHolders> m_user;
     ScriptedTaskServices *m_services = nullptr;
     FakeSpeechRecognizer m_speech;
     FakeImagePicker m_picker;
@@ -134,23 +134,12 @@ class TestProposalScreens : public QObject
     QList<Haptics::Impact> m_haptics;
     QDateTime m_now;
 
-    BackgroundTaskNotifier *tasks() { return m_sessions->backgroundTasks(); }
-    PendingTransactionNotifier *pending() { return m_sessions->pendingTransactions(); }
-    TransactionNotifier *transactions() { return m_sessions->transactions(); }
-    QList<SqlRow> storedRows() { return m_f->rows(QStringLiteral("SELECT * FROM transactions ORDER BY id")); }
-    static QString toastMessage() { return ToastController::instance()->message(); }
-    static QString toastType() { return ToastController::instance()->type(); }
+    BackgroundTaskNotifier *tasks() { return m_user->sessions->backgroundTasks(); }
+    PendingTransactionNotifier *pending() { return m_user->sessions->pendingTransactions(); }
+    TransactionNotifier *transactions() { return m_user->sessions->transactions(); }
+    QList<SqlRow> storedRows() { return m_user->f.rows(QStringLiteral("SELECT * FROM transactions ORDER BY id")); }
 
-    std::unique_ptr<QmlScene> load(int width)
-    {
-        auto s = std::make_unique<QmlScene>(layoutQml, QSize(width, width > 800 ? 800 : 844));
-        if (!s->isValid())
-            qWarning().noquote() << s->errorString();
-        QmlScene::wait(100);
-        return s;
-    }
-    static QQuickItem *item(QmlScene &s, const QString &name) { return findItem(s.window()->contentItem(), name); }
-    static int depth(QmlScene &s) { return s.root()->property("depth").toInt(); }
+    std::unique_ptr<QmlScene> load(int width) { return ScreenFixture::openScene(layoutQml, width, 100); }
     static bool hubOpen(QmlScene &s) { return s.root()->property("hubOpen").toBool(); }
     template <typename T> static T *controllerIn(QQuickItem *holder, const char *name)
     {
@@ -189,11 +178,7 @@ class TestProposalScreens : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::initTestEnvironment();
-        QmlTestSupport::registerFonts();
-        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
-        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
-        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        ScreenFixture::setUpScreens(m_dir.filePath("prefs.ini"), this);
         Haptics::setHandlerForTesting([this](Haptics::Impact i) { m_haptics << i; });
         Clock::setNowForTesting([this] { return m_now; });
         SpeechRecognizer::setInstance(&m_speech);
@@ -203,17 +188,12 @@ private Q_SLOTS:
 
     void init()
     {
-        m_app.reset();
-        m_sessions.reset();
-        m_f = std::make_unique<HolderFixture>();
-        m_app = std::make_unique<App>(nullptr);
+        m_user.reset();
+        m_user = std::make_unique<ScreenFixture::SignedInHolders>();
         auto services = std::make_unique<ScriptedTaskServices>();
         m_services = services.get();
-        m_sessions = std::make_unique<UserSessionManager>(
-            UserDataServices{m_f->db.get(), m_f->sync.get(), m_f->realtime.get()}, std::move(services));
-        m_sessions->setUser(user);
-        m_app->setUserSessions(m_sessions.get());
-        WAIT_UNTIL(m_sessions->categories()->state().isData() && transactions()->state().isData());
+        m_user->signIn(user, std::move(services));
+        WAIT_UNTIL(m_user->sessions->categories()->state().isData() && transactions()->state().isData());
         m_now = QDateTime(QDate(2025, 3, 5), QTime(12, 30), Qt::LocalTime);
         m_haptics.clear();
         m_speech.available = true;
@@ -231,10 +211,7 @@ private Q_SLOTS:
     void cleanup()
     {
         Camera::setInstance(nullptr);
-        m_app->setUserSessions(nullptr);
-        m_app.reset();
-        m_sessions.reset();
-        m_f.reset();
+        m_user.reset();
         m_camera.reset();
     }
 
@@ -767,8 +744,8 @@ private Q_SLOTS:
         QFETCH(qint64, amount);
         QFETCH(QString, type);
         QFETCH(QString, message);
-        m_f->insertBudget(user, QStringLiteral("Makanan"), 1000000, 0.8);
-        m_f->insertTransaction(user, before, true, QStringLiteral("Makanan"), "2025-03-02T10:00:00.000");
+        m_user->f.insertBudget(user, QStringLiteral("Makanan"), 1000000, 0.8);
+        m_user->f.insertTransaction(user, before, true, QStringLiteral("Makanan"), "2025-03-02T10:00:00.000");
         TestSupport::wait(transactions()->loadTransactions());
         // The system notice is best effort: a refusing platform is only logged.
         auto platform = std::make_unique<FakeNotificationPlatform>();
@@ -791,7 +768,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.last().value(QStringLiteral("amount")).toLongLong(), amount);
         QCOMPARE(rows.last().value(QStringLiteral("note")).toString(), QStringLiteral("Kopi <b>susu</b>"));
-        const QList<AppNotification> &notes = m_sessions->notifications()->notifications();
+        const QList<AppNotification> &notes = m_user->sessions->notifications()->notifications();
         QCOMPARE(notes.constFirst().title, QStringLiteral("Pengeluaran Dicatat"));
         QCOMPARE(notes.constFirst().body,
                  QStringLiteral("-") + CurrencyFormat::full(amount) + QStringLiteral(" \u2022 Makanan"));
@@ -1016,9 +993,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
-            src->animation()->setCurrentTime(src->animation()->duration());
+        ScreenFixture::showMode(mode);
         const QString form = width > 800 ? "desktop" : "phone";
         auto shot = [&](QmlScene &s, const QString &what) {
             QmlScene::wait(450);

@@ -20,6 +20,7 @@
 #include "presentation/providers/theme_provider.h"
 #include "presentation/widgets/theme_attached.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
 
@@ -33,6 +34,7 @@
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
+using ScreenFixture::depth;
 using namespace std::chrono_literals;
 
 namespace {
@@ -89,9 +91,7 @@ class TestMainLayout : public QObject
 
     std::unique_ptr<QmlScene> load(int width)
     {
-        auto s = std::make_unique<QmlScene>(sceneQml, QSize(width, width > 800 ? 800 : 844));
-        if (!s->isValid())
-            qWarning().noquote() << s->errorString();
+        auto s = ScreenFixture::openScene(sceneQml, width);
         if (auto *c = qobject_cast<MainLayoutController *>(s->find("mainLayoutController")))
             c->setPending(m_pending.get());
         return s;
@@ -110,16 +110,11 @@ class TestMainLayout : public QObject
         QMetaObject::invokeMethod(s.root(), "closeTop", Q_ARG(QVariant, result));
         QmlScene::wait(350);
     }
-    static int depth(QmlScene &s) { return s.root()->property("depth").toInt(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::initTestEnvironment();
-        QmlTestSupport::registerFonts();
-        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
-        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
-        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        ScreenFixture::setUpScreens(m_dir.filePath("prefs.ini"), this);
         Haptics::setHandlerForTesting([this](Haptics::Impact i) { m_haptics << i; });
 
         QVERIFY(m_backendServer.listen());
@@ -526,9 +521,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
-            src->animation()->setCurrentTime(src->animation()->duration());
+        ScreenFixture::showMode(mode);
         m_health = 200;
         m_app->desktopChatPanelProvider()->setOpen(width > 800);
         auto s = load(width);

@@ -18,6 +18,7 @@
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
 
@@ -28,6 +29,7 @@
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
 using QmlTestSupport::WarningRecorder;
+using namespace ScreenFixture;
 
 namespace {
 const QString user = QStringLiteral("u1");
@@ -46,84 +48,58 @@ class TestExportPage : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-    std::unique_ptr<HolderFixture> m_f;
-    std::unique_ptr<App> m_app;
-    std::unique_ptr<UserSessionManager> m_sessions;
+    std::unique_ptr<ScreenFixture::SignedInHolders> m_user;
     FakeShareSheet m_share;
     QDateTime m_now = QDateTime(QDate(2025, 3, 5), QTime(12, 30), Qt::LocalTime);
 
     std::unique_ptr<QmlScene> open(int width = 390)
     {
-        auto s = std::make_unique<QmlScene>(sceneQml, QSize(width, width > 800 ? 800 : 844));
-        if (!s->isValid())
-            qWarning().noquote() << s->errorString();
+        auto s = ScreenFixture::openScene(sceneQml, width);
         QMetaObject::invokeMethod(s->root(), "openExport");
         QmlScene::wait(400);
         if (auto *c = controller(*s))
             c->setFolder(m_dir.filePath(QStringLiteral("exports")));
         return s;
     }
-    static QQuickItem *item(QmlScene &s, const QString &name) { return findItem(s.window()->contentItem(), name); }
     static ExportDataController *controller(QmlScene &s)
     {
         return qobject_cast<ExportDataController *>(s.find(QStringLiteral("exportDataController")));
     }
     qint64 insertCategory(const QString &name, bool expense)
     {
-        const SqlRow row{{QStringLiteral("user_id"), user},
-                         {QStringLiteral("name"), name},
-                         {QStringLiteral("is_expense"), qint64(expense)},
-                         {QStringLiteral("icon_name"), QStringLiteral("circle")},
-                         {QStringLiteral("color_value"), qint64(0xFF64748B)},
-                         {QStringLiteral("is_synced"), qint64(1)},
-                         {QStringLiteral("is_deleted"), qint64(0)}};
-        return TestSupport::wait(
-            m_f->db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+        return m_user->f.insertCategory(user, name, expense, QStringLiteral("circle"), 0xFF64748B);
     }
-    static QString toastMessage() { return ToastController::instance()->message(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::initTestEnvironment();
-        QmlTestSupport::registerFonts();
-        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
-        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
-        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
+        ScreenFixture::setUpScreens(m_dir.filePath("prefs.ini"), this);
         Clock::setNowForTesting([this] { return m_now; });
         ShareSheet::setInstance(&m_share);
     }
     void cleanupTestCase() { ShareSheet::setInstance(nullptr); }
     void init()
     {
-        m_f = std::make_unique<HolderFixture>();
+        m_user = std::make_unique<ScreenFixture::SignedInHolders>();
         insertCategory(QStringLiteral("Makanan"), true);
         insertCategory(QStringLiteral("Tagihan"), true);
         insertCategory(QStringLiteral("Gaji"), false);
-        m_f->insertTransaction(user, 50000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-04T12:00:00.000"));
-        m_f->insertTransaction(user, 120000, true, QStringLiteral("Tagihan"),
-                               QStringLiteral("2025-03-03T08:00:00.000"));
-        m_f->insertTransaction(user, 7500000, false, QStringLiteral("Gaji"),
-                               QStringLiteral("2025-02-28T20:00:00.000Z"));
-        m_app = std::make_unique<App>(nullptr);
-        m_sessions = std::make_unique<UserSessionManager>(
-            UserDataServices{m_f->db.get(), m_f->sync.get(), m_f->realtime.get()}, std::make_unique<NoTaskServices>());
-        m_sessions->setUser(user);
-        m_app->setUserSessions(m_sessions.get());
-        WAIT_UNTIL(m_sessions->categories()->state().isData() && m_sessions->transactions()->state().isData());
+        m_user->f.insertTransaction(user, 50000, true, QStringLiteral("Makanan"),
+                                    QStringLiteral("2025-03-04T12:00:00.000"));
+        m_user->f.insertTransaction(user, 120000, true, QStringLiteral("Tagihan"),
+                                    QStringLiteral("2025-03-03T08:00:00.000"));
+        m_user->f.insertTransaction(user, 7500000, false, QStringLiteral("Gaji"),
+                                    QStringLiteral("2025-02-28T20:00:00.000Z"));
+        m_user->signIn(user);
+        WAIT_UNTIL(m_user->sessions->categories()->state().isData() &&
+                   m_user->sessions->transactions()->state().isData());
         ToastController::instance()->dismiss();
         m_share.calls.clear();
         m_share.failWith.clear();
         m_share.hold = false;
         QDir(m_dir.filePath(QStringLiteral("exports"))).removeRecursively();
     }
-    void cleanup()
-    {
-        m_app->setUserSessions(nullptr);
-        m_app.reset();
-        m_sessions.reset();
-        m_f.reset();
-    }
+    void cleanup() { m_user.reset(); }
 
     // Every category is a chip, all ticked; the summary follows the choices;
     // the file holds the rows, is private, and a second export replaces it.
@@ -278,9 +254,7 @@ private Q_SLOTS:
         QFETCH(int, width);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
-            src->animation()->setCurrentTime(src->animation()->duration());
+        ScreenFixture::showMode(mode);
         const QString form = width > 800 ? "desktop" : "phone";
         auto s = open(width);
         controller(*s)->setPeriod(QStringLiteral("CUSTOM"));

@@ -20,6 +20,7 @@
 #include "fake_image_picker.h"
 #include "no_task_services.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
 
@@ -30,6 +31,7 @@
 
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
+using namespace ScreenFixture;
 
 namespace {
 const QString kUser = QStringLiteral("u1");
@@ -62,58 +64,19 @@ public:
     }
 };
 
-void settleTheme()
-{
-    for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
-        src->animation()->setCurrentTime(src->animation()->duration());
-}
-
-void collect(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
-{
-    if (!from)
-        return;
-    if (from->objectName() == name)
-        out.append(from);
-    for (QQuickItem *child : from->childItems())
-        collect(child, name, out);
-}
-
-QString toast()
-{
-    return ToastController::instance()->isVisible() ? ToastController::instance()->message() : QString();
-}
-
 // One signed-in user's holders over a temporary database.
-struct Profile
+struct Profile : ScreenFixture::SignedInHolders
 {
-    HolderFixture f;
-    App app{nullptr};
-    std::unique_ptr<UserSessionManager> sessions;
     std::unique_ptr<QmlScene> scene;
 
-    ~Profile()
-    {
-        scene.reset();
-        app.setUserSessions(nullptr);
-    }
+    ~Profile() { scene.reset(); }
     void insertCategory(const QString &name, bool expense)
     {
-        const SqlRow row{{QStringLiteral("user_id"), kUser},
-                         {QStringLiteral("name"), name},
-                         {QStringLiteral("is_expense"), qint64(expense ? 1 : 0)},
-                         {QStringLiteral("icon_name"), QStringLiteral("coffee")},
-                         {QStringLiteral("color_value"), qint64(0xFFEF4444)},
-                         {QStringLiteral("is_synced"), qint64(1)},
-                         {QStringLiteral("is_deleted"), qint64(0)}};
-        TestSupport::wait(
-            f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+        f.insertCategory(kUser, name, expense, QStringLiteral("coffee"), qint64(0xFFEF4444));
     }
     void start(QSize size = QSize(390, 844))
     {
-        sessions = std::make_unique<UserSessionManager>(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
-                                                        std::make_unique<NoTaskServices>());
-        sessions->setUser(kUser);
-        app.setUserSessions(sessions.get());
+        signIn(kUser);
         QVERIFY(QTest::qWaitFor(
             [&] { return !sessions->transactions()->isLoading() && !sessions->categories()->isLoading(); }, 5000));
         scene = std::make_unique<QmlScene>(kScene, size);
@@ -184,17 +147,12 @@ class TestProfileScreens : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        TestSupport::initTestEnvironment();
-        QmlTestSupport::registerFonts();
-        m_prefs = new Preferences(m_dir.filePath(QStringLiteral("prefs.ini")), this);
+        m_prefs = ScreenFixture::setUpScreens(m_dir.filePath(QStringLiteral("prefs.ini")), this);
         Preferences::setInstance(m_prefs);
-        ThemeNotifier::setInstance(new ThemeNotifier(m_prefs, this));
-        PaletteNotifier::setInstance(new PaletteNotifier(m_prefs, this));
         // The desktop platform, which refuses notification permission.
         auto *notifications = new LocalNotificationService(std::unique_ptr<NotificationPlatform>(), this);
         NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_prefs, notifications, this));
-        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
-        settleTheme();
+        ScreenFixture::showMode(QStringLiteral("light"));
         ImagePicker::setInstance(&m_picker);
         BiometricAuth::setInstance(&m_bio);
     }
@@ -297,9 +255,9 @@ private Q_SLOTS:
         QCOMPARE(m_picker.calls[0].options.maxWidth, std::optional<int>(512));
         QCOMPARE(m_picker.calls[0].options.imageQuality, 85);
         QmlScene::wait(100);
-        QVERIFY2(::toast().startsWith(toast), qPrintable(::toast()));
+        QVERIFY2(shownToast().startsWith(toast), qPrintable(shownToast()));
         if (toast.isEmpty())
-            QVERIFY(::toast().isEmpty());
+            QVERIFY(shownToast().isEmpty());
         QCOMPARE(busy.count(), 0);
         QVERIFY(!p.shown(QStringLiteral("avatarBusy")));
         QVERIFY(QFile::exists(notes));
@@ -324,7 +282,7 @@ private Q_SLOTS:
         p.shot(QStringLiteral("profile-reminder-prompt"));
         p.click(button);
         QCOMPARE(p.depth(), 0);
-        QTRY_COMPARE(::toast(), toast);
+        QTRY_COMPARE(shownToast(), toast);
         QVERIFY(!p.item(QStringLiteral("reminderSwitch"))->property("checked").toBool());
     }
 
@@ -368,8 +326,7 @@ private Q_SLOTS:
         QList<QQuickItem *> rows;
         QVERIFY(QTest::qWaitFor(
             [&] {
-            rows.clear();
-            collect(p.item(QStringLiteral("categoryList_0")), QStringLiteral("categoryRow"), rows);
+            rows = ScreenFixture::items(p.item(QStringLiteral("categoryList_0")), QStringLiteral("categoryRow"));
             return rows.size() == 2;
             },
             3000));
@@ -391,7 +348,7 @@ private Q_SLOTS:
         QCOMPARE(field->property("text").toString(), QStringLiteral("Penghasilan Eks"));
         p.shot(QStringLiteral("categories-add-sheet"));
         p.click(QStringLiteral("saveCategoryButton"));
-        QTRY_COMPARE(::toast(), QStringLiteral("Kategori \"Penghasilan Eks\" berhasil ditambahkan"));
+        QTRY_COMPARE(shownToast(), QStringLiteral("Kategori \"Penghasilan Eks\" berhasil ditambahkan"));
         QTRY_COMPARE(p.item(QStringLiteral("categoryList_1"))->property("count").toInt(), 1);
     }
 
@@ -450,10 +407,10 @@ private Q_SLOTS:
         QVERIFY(!ctl->isLoading());
         QCOMPARE(ctl->useBiometric(), failingStore ? false : start);
         p.click(QStringLiteral("biometricSwitch"));
-        QTRY_VERIFY(!::toast().isEmpty() || toast.isEmpty());
+        QTRY_VERIFY(!shownToast().isEmpty() || toast.isEmpty());
         QmlScene::wait(100);
         Preferences::setInstance(m_prefs);
-        QVERIFY2(::toast().startsWith(toast), qPrintable(::toast()));
+        QVERIFY2(shownToast().startsWith(toast), qPrintable(shownToast()));
         QCOMPARE(ctl->useBiometric(), after);
         QCOMPARE(p.item(QStringLiteral("biometricSwitch"))->property("checked").toBool(), after);
         QCOMPARE(m_prefs->boolean(pageKey).value_or(false), failingStore ? start : after);
@@ -482,8 +439,8 @@ private Q_SLOTS:
         p.click(QStringLiteral("clearChatRow"));
         p.shot(QStringLiteral("privacy-clear-dialog"));
         QVERIFY(QMetaObject::invokeMethod(p.scene->root(), "closeTop", Q_ARG(QVariant, true)));
-        QTRY_VERIFY(!::toast().isEmpty());
-        QVERIFY2(::toast().startsWith(toast), qPrintable(::toast()));
+        QTRY_VERIFY(!shownToast().isEmpty());
+        QVERIFY2(shownToast().startsWith(toast), qPrintable(shownToast()));
         QCOMPARE(chat->count(), failing ? 1 : 0);
     }
 
@@ -501,9 +458,9 @@ private Q_SLOTS:
         p.click(QStringLiteral("resetTransactionsRow"));
         p.shot(QStringLiteral("privacy-reset-dialog"));
         QVERIFY(QMetaObject::invokeMethod(p.scene->root(), "closeTop", Q_ARG(QVariant, true)));
-        QTRY_VERIFY(!::toast().isEmpty());
-        QVERIFY2(::toast().startsWith(QStringLiteral("Gagal menghapus: ")), qPrintable(::toast()));
-        QVERIFY(::toast().contains(QStringLiteral("disk penuh")));
+        QTRY_VERIFY(!shownToast().isEmpty());
+        QVERIFY2(shownToast().startsWith(QStringLiteral("Gagal menghapus: ")), qPrintable(shownToast()));
+        QVERIFY(shownToast().contains(QStringLiteral("disk penuh")));
         QCOMPARE(p.sessions->transactions()->state().items.size(), 1);
     }
 
@@ -546,12 +503,11 @@ private Q_SLOTS:
         QFETCH(int, width);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        settleTheme();
+        ScreenFixture::showMode(mode);
         Profile p;
         p.insertCategory(QStringLiteral("Makanan"), true);
         p.insertCategory(QStringLiteral("Lainnya"), true);
-        p.start(QSize(width, width > 800 ? 800 : 844));
+        p.start(ScreenFixture::sizeFor(width));
         const QString tag = QStringLiteral("-%1-%2").arg(mode, QString::number(width));
         p.shot(QStringLiteral("profile") + tag);
         QQuickItem *scroll = p.item(QStringLiteral("profileScroll"));
@@ -579,8 +535,7 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(p.scene->root(), "dismissTop");
             QmlScene::wait(350);
         }
-        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
-        settleTheme();
+        ScreenFixture::showMode(QStringLiteral("light"));
     }
 };
 

@@ -81,6 +81,29 @@ struct HolderFixture : SyncStack<OfflineBackend, RecordingEngine>
         return TestSupport::wait(
             db->run([row](DbConnection &c) { return c.insert(QStringLiteral("budgets"), row).lastInsertId; }));
     }
+    qint64 insertCategory(const QString &user, const QString &name, bool expense, const QString &icon, qint64 color)
+    {
+        const SqlRow row{{QStringLiteral("user_id"), user},
+                         {QStringLiteral("name"), name},
+                         {QStringLiteral("is_expense"), qint64(expense ? 1 : 0)},
+                         {QStringLiteral("icon_name"), icon},
+                         {QStringLiteral("color_value"), color},
+                         {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("is_deleted"), qint64(0)}};
+        return TestSupport::wait(
+            db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+    }
+    qint64 insertGoal(const QString &user, const QString &name, qint64 target, qint64 current, const QString &deadline,
+                      const QString &icon, qint64 color)
+    {
+        const SqlRow row{{QStringLiteral("user_id"), user},         {QStringLiteral("name"), name},
+                         {QStringLiteral("target_amount"), target}, {QStringLiteral("current_amount"), current},
+                         {QStringLiteral("deadline"), deadline},    {QStringLiteral("icon_name"), icon},
+                         {QStringLiteral("color_value"), color},    {QStringLiteral("is_synced"), qint64(1)},
+                         {QStringLiteral("is_deleted"), qint64(0)}};
+        return TestSupport::wait(
+            db->run([row](DbConnection &c) { return c.insert(QStringLiteral("goals"), row).lastInsertId; }));
+    }
     QList<SqlRow> rows(const QString &sql, const QVariantList &args = {})
     {
         return TestSupport::wait(db->query(sql, args));

@@ -5,6 +5,7 @@
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
 
@@ -21,14 +22,7 @@ class TestWidgetGallery : public QObject
     QTemporaryDir m_dir;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        TestSupport::initTestEnvironment();
-        QmlTestSupport::registerFonts();
-        auto *prefs = new Preferences(m_dir.filePath("prefs.ini"), this);
-        ThemeNotifier::setInstance(new ThemeNotifier(prefs, this));
-        PaletteNotifier::setInstance(new PaletteNotifier(prefs, this));
-    }
+    void initTestCase() { ScreenFixture::setUpScreens(m_dir.filePath("prefs.ini"), this); }
 
     void render_data() { Screenshots::addModeAndWidthRows(); }
     void render()
@@ -38,13 +32,12 @@ private Q_SLOTS:
         ThemeNotifier::instance()->setThemeMode(mode);
         const int palette = qEnvironmentVariableIntValue("FENVARO_SHOTS_PALETTE");
         PaletteNotifier::instance()->setPaletteIndex(palette);
-        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
-            src->animation()->setCurrentTime(src->animation()->duration());
+        ScreenFixture::settleTheme();
 
         QFile file(QStringLiteral(FENVARO_GALLERY_QML));
         QVERIFY(file.open(QIODevice::ReadOnly));
         WarningRecorder warnings;
-        QmlScene s(file.readAll(), QSize(width, width > 800 ? 800 : 844));
+        QmlScene s(file.readAll(), ScreenFixture::sizeFor(width));
         QVERIFY2(s.isValid(), qPrintable(s.errorString()));
 
         auto shoot = [&](const QString &name) {

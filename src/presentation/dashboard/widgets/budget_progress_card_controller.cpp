@@ -1,23 +1,17 @@
 #include "presentation/dashboard/widgets/budget_progress_card_controller.h"
 
 #include "core/clock.h"
-#include "core/day_change.h"
 #include "core/utils/currency_formatter.h"
 #include "presentation/app/app.h"
 #include "presentation/providers/budget_provider.h"
+#include "presentation/providers/budget_sources.h"
 #include "presentation/providers/category_provider.h"
+#include "presentation/providers/holder_follow.h"
 #include "presentation/providers/transaction_provider.h"
 
 BudgetProgressCardController::BudgetProgressCardController(QObject *parent) : QObject(parent)
 {
-    if (App *app = App::instance()) {
-        connect(app, &App::budgetProviderChanged, this, &BudgetProgressCardController::follow);
-        connect(app, &App::transactionProviderChanged, this, &BudgetProgressCardController::follow);
-        connect(app, &App::userHoldersChanged, this, &BudgetProgressCardController::follow);
-        // The month's list changes with the figures.
-        connect(app, &App::totalsChanged, this, &BudgetProgressCardController::recompute);
-    }
-    connect(DayChange::instance(), &DayChange::dayChanged, this, &BudgetProgressCardController::recompute);
+    BudgetSources::connect(this, &BudgetProgressCardController::follow, &BudgetProgressCardController::recompute);
     follow();
 }
 
@@ -82,13 +76,7 @@ void BudgetProgressCardController::follow()
     BudgetNotifier *budgets = app ? app->budgetProvider() : nullptr;
     TransactionNotifier *transactions = app ? app->transactionProvider() : nullptr;
     CategoryNotifier *categories = app ? app->categoryProvider() : nullptr;
-    if (budgets != m_budgets) {
-        if (m_budgets)
-            disconnect(m_budgets, nullptr, this, nullptr);
-        m_budgets = budgets;
-        if (budgets)
-            connect(budgets, &BudgetNotifier::stateChanged, this, &BudgetProgressCardController::recompute);
-    }
+    HolderFollow::follow(m_budgets, budgets, this, &BudgetProgressCardController::recompute);
     m_transactions = transactions;
     if (categories != m_categories) {
         if (m_categories)
@@ -113,17 +101,9 @@ void BudgetProgressCardController::recompute()
 {
     m_rows.clear();
     m_moreCount = 0;
-    m_errorText.clear();
     m_summary = {};
-    if (!m_budgets || m_budgets->state().isLoading()) {
-        m_state = QStringLiteral("loading");
-    } else if (m_budgets->state().isError()) {
-        m_state = QStringLiteral("error");
-        m_errorText = QStringLiteral("Gagal memuat anggaran: ") + m_budgets->state().error;
-    } else if (m_budgets->state().items.isEmpty()) {
-        m_state = QStringLiteral("empty");
-    } else {
-        m_state = QStringLiteral("data");
+    m_state = HolderFollow::screenState(m_budgets, QStringLiteral("Gagal memuat anggaran: "), m_errorText, true);
+    if (m_state == QLatin1String("data")) {
         const QList<Budget> &budgets = m_budgets->state().items;
         const QList<Transaction> monthly = m_transactions ? m_transactions->figures().monthly : QList<Transaction>{};
         m_summary = BudgetFigures::compute(budgets, monthly, Clock::today());

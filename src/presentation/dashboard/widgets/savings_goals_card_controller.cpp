@@ -6,6 +6,7 @@
 #include "presentation/dashboard/goal_status.h"
 #include "presentation/app/app.h"
 #include "presentation/providers/goal_provider.h"
+#include "presentation/providers/holder_follow.h"
 
 SavingsGoalsCardController::SavingsGoalsCardController(QObject *parent) : QObject(parent)
 {
@@ -55,13 +56,7 @@ void SavingsGoalsCardController::follow()
 {
     App *app = App::instance();
     GoalNotifier *goals = app ? app->goalProvider() : nullptr;
-    if (goals != m_goals) {
-        if (m_goals)
-            disconnect(m_goals, nullptr, this, nullptr);
-        m_goals = goals;
-        if (goals)
-            connect(goals, &GoalNotifier::stateChanged, this, &SavingsGoalsCardController::recompute);
-    }
+    HolderFollow::follow(m_goals, goals, this, &SavingsGoalsCardController::recompute);
     recompute();
 }
 
@@ -69,16 +64,8 @@ void SavingsGoalsCardController::recompute()
 {
     m_rows.clear();
     m_moreCount = 0;
-    m_errorText.clear();
-    if (!m_goals || m_goals->state().isLoading()) {
-        m_state = QStringLiteral("loading");
-    } else if (m_goals->state().isError()) {
-        m_state = QStringLiteral("error");
-        m_errorText = QStringLiteral("Gagal memuat target menabung: ") + m_goals->state().error;
-    } else if (m_goals->state().items.isEmpty()) {
-        m_state = QStringLiteral("empty");
-    } else {
-        m_state = QStringLiteral("data");
+    m_state = HolderFollow::screenState(m_goals, QStringLiteral("Gagal memuat target menabung: "), m_errorText, true);
+    if (m_state == QLatin1String("data")) {
         const QList<Goal> &goals = m_goals->state().items;
         m_rows = cardRows(goals, Clock::today());
         m_moreCount = int(qMax<qsizetype>(0, goals.size() - shownRows));

@@ -13,6 +13,7 @@
 #include "presentation/providers/category_provider.h"
 #include "presentation/providers/notification_provider.h"
 #include "presentation/providers/transaction_provider.h"
+#include "presentation/providers/transaction_save.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/toast_controller.h"
@@ -145,41 +146,25 @@ QCoro::Task<> ManualInputController::runSave()
     QPointer<TransactionNotifier> holder = app ? app->transactionProvider() : nullptr;
     QPointer<NotificationNotifier> notifications = app ? app->notificationProvider() : nullptr;
 
-    std::optional<OverspendingResult> result;
-    std::optional<QString> failure;
-    try {
-        if (!holder)
-            throw UserException(QStringLiteral("Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi."));
-        Transaction t{.amount = amount, .isExpense = isExpense, .category = category, .date = Clock::now()};
-        result = co_await holder->addTransaction(std::move(t));
-    } catch (const TransactionStoredError &e) {
-        // The row is stored; only the list shown may be stale. Saving again
-        // would store it twice, so this save counts as done.
-        qCWarning(lcUi).noquote() << "ManualInputTab: tersimpan, tetapi daftar gagal dimuat ulang: " +
-                                         Errors::displayText(e);
-    } catch (const std::exception &e) {
-        failure = Errors::displayText(e);
-    }
-    if (failure) {
+    Transaction t{.amount = amount, .isExpense = isExpense, .category = category, .date = Clock::now()};
+    QCoro::Task<TransactionSave::Outcome> saving =
+        TransactionSave::add(holder, std::move(t), QStringLiteral("ManualInputTab: "));
+    const TransactionSave::Outcome outcome = co_await std::move(saving);
+    if (outcome.failure) {
         if (self) {
             setSaving(false);
-            ToastController::instance()->error(QStringLiteral("Gagal menyimpan: ") + *failure);
+            ToastController::instance()->error(QStringLiteral("Gagal menyimpan: ") + *outcome.failure);
         }
         co_return;
     }
 
     // Posted also when the tab is gone by now: the transaction exists.
-    if (notifications) {
-        const QString body = (isExpense ? QStringLiteral("-") : QStringLiteral("+")) + CurrencyFormat::full(amount) +
-                             QStringLiteral(" \u2022 ") + category;
-        notifications->add(isExpense ? QStringLiteral("Pengeluaran Dicatat") : QStringLiteral("Pemasukan Dicatat"),
-                           body, NotificationType::success);
-    }
+    TransactionSave::announce(notifications, isExpense, amount, category, QStringLiteral("ManualInputTab: "));
     if (!self)
         co_return;
     Q_EMIT saved();
-    if (result)
-        BudgetWarningToast::show(category, *result);
+    if (outcome.overspending)
+        BudgetWarningToast::show(category, *outcome.overspending);
     else
         ToastController::instance()->success(QStringLiteral("Berhasil Disimpan"));
     if (self)

@@ -12,6 +12,7 @@
 #include "domain/entities/category.h"
 #include "presentation/app/app.h"
 #include "presentation/providers/notification_provider.h"
+#include "presentation/providers/transaction_save.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/toast_controller.h"
 
@@ -294,48 +295,28 @@ QCoro::Task<> TransactionConfirmationController::runSave()
     QPointer<TransactionNotifier> holder = app ? app->transactionProvider() : nullptr;
     QPointer<NotificationNotifier> notifications = app ? app->notificationProvider() : nullptr;
 
-    std::optional<OverspendingResult> result;
-    std::optional<QString> failure;
-    try {
-        if (!holder)
-            throw UserException(QStringLiteral("Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi."));
-        QCoro::Task<std::optional<OverspendingResult>> adding = holder->addTransaction(transaction);
-        result = co_await std::move(adding);
-    } catch (const TransactionStoredError &e) {
-        // The row is stored; only what follows failed. A retry would store
-        // it twice, so this save counts as done.
-        qCWarning(lcUi).noquote() << "TransactionConfirmationSheet: tersimpan, tetapi langkah berikutnya gagal: " +
-                                         Errors::displayText(e);
-    } catch (const std::exception &e) {
-        failure = Errors::displayText(e);
-    }
-    if (failure) {
+    QCoro::Task<TransactionSave::Outcome> saving =
+        TransactionSave::add(holder, transaction, QStringLiteral("TransactionConfirmationSheet: "));
+    const TransactionSave::Outcome outcome = co_await std::move(saving);
+    if (outcome.failure) {
         if (self) {
             if (!m_closed)
-                ToastController::instance()->error(ConfirmationRules::saveFailureText(*failure));
+                ToastController::instance()->error(ConfirmationRules::saveFailureText(*outcome.failure));
             setSaving(false);
         }
         co_return;
     }
 
     // Stored: from here on a failure is only logged and the sheet answers true.
-    try {
-        if (notifications) {
-            const QString body = (isExpense ? QStringLiteral("-") : QStringLiteral("+")) +
-                                 CurrencyFormat::full(amount) + QStringLiteral(" \u2022 ") + category;
-            notifications->add(isExpense ? QStringLiteral("Pengeluaran Dicatat") : QStringLiteral("Pemasukan Dicatat"),
-                               body, NotificationType::success);
-        }
-    } catch (const std::exception &e) {
-        qCWarning(lcUi).noquote() << "TransactionConfirmationSheet: pemberitahuan gagal: " + Errors::displayText(e);
-    }
+    TransactionSave::announce(notifications, isExpense, amount, category,
+                              QStringLiteral("TransactionConfirmationSheet: "));
     if (!self || m_closed)
         co_return;
     Q_EMIT saved();
     if (self)
         setSaving(false);
-    if (result)
-        Async::detach(announceBudget(category, *result), lcNotify(), QStringLiteral("Budget warning: "));
+    if (outcome.overspending)
+        Async::detach(announceBudget(category, *outcome.overspending), lcNotify(), QStringLiteral("Budget warning: "));
     else
         ToastController::instance()->success(QStringLiteral("Transaksi berhasil disimpan"));
 }

@@ -1,0 +1,158 @@
+#include "screen_fixture.h"
+
+#include "core/platform/preferences.h"
+#include "presentation/providers/theme_provider.h"
+#include "presentation/widgets/theme_attached.h"
+#include "presentation/widgets/toast_controller.h"
+#include "test_main_support.h"
+
+#include <QDebug>
+
+using QmlTestSupport::QmlScene;
+
+namespace ScreenFixture {
+
+Preferences *setUpScreens(const QString &prefsPath, QObject *owner)
+{
+    TestSupport::initTestEnvironment();
+    QmlTestSupport::registerFonts();
+    auto *prefs = new Preferences(prefsPath, owner);
+    ThemeNotifier::setInstance(new ThemeNotifier(prefs, owner));
+    PaletteNotifier::setInstance(new PaletteNotifier(prefs, owner));
+    return prefs;
+}
+
+void settleTheme()
+{
+    for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
+        src->animation()->setCurrentTime(src->animation()->duration());
+}
+
+void showMode(const QString &mode)
+{
+    ThemeNotifier::instance()->setThemeMode(mode);
+    settleTheme();
+}
+
+QSize sizeFor(int width)
+{
+    return QSize(width, width > 800 ? 800 : 844);
+}
+
+std::unique_ptr<QmlScene> openScene(const QByteArray &qml, int width, int settleMs)
+{
+    auto s = std::make_unique<QmlScene>(qml, sizeFor(width));
+    if (!s->isValid())
+        qWarning().noquote() << s->errorString();
+    if (settleMs > 0)
+        QmlScene::wait(settleMs);
+    return s;
+}
+
+QQuickItem *item(QmlScene &s, const QString &name)
+{
+    return QmlTestSupport::findItem(s.window()->contentItem(), name);
+}
+
+namespace {
+void collect(QQuickItem *from, const QString &name, bool visibleOnly, QList<QQuickItem *> &out)
+{
+    if (!from)
+        return;
+    if (from->objectName() == name && (!visibleOnly || from->isVisible()))
+        out.append(from);
+    for (QQuickItem *child : from->childItems())
+        collect(child, name, visibleOnly, out);
+}
+} // namespace
+
+QList<QQuickItem *> items(QQuickItem *from, const QString &name, bool visibleOnly)
+{
+    QList<QQuickItem *> out;
+    collect(from, name, visibleOnly, out);
+    return out;
+}
+
+QList<QQuickItem *> items(QmlScene &s, const QString &name, bool visibleOnly)
+{
+    return items(s.window()->contentItem(), name, visibleOnly);
+}
+
+bool shown(QmlScene &s, const QString &name)
+{
+    QQuickItem *i = item(s, name);
+    return i && i->isVisible();
+}
+
+QString text(QQuickItem *from, const QString &name)
+{
+    QQuickItem *i = QmlTestSupport::findItem(from, name);
+    return i ? i->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+}
+
+QString text(QmlScene &s, const QString &name)
+{
+    return text(s.window()->contentItem(), name);
+}
+
+QStringList texts(const QList<QQuickItem *> &rows, const QString &name)
+{
+    QStringList out;
+    for (QQuickItem *r : rows)
+        out.append(text(r, name));
+    return out;
+}
+
+QObject *findObject(QQuickItem *from, const QString &name)
+{
+    if (!from)
+        return nullptr;
+    for (QObject *child : from->children())
+        if (child->objectName() == name)
+            return child;
+    for (QQuickItem *child : from->childItems())
+        if (QObject *found = findObject(child, name))
+            return found;
+    return nullptr;
+}
+
+int depth(QmlScene &s)
+{
+    return s.root()->property("depth").toInt();
+}
+
+QString toastMessage()
+{
+    return ToastController::instance()->message();
+}
+
+QString toastType()
+{
+    return ToastController::instance()->type();
+}
+
+QString shownToast()
+{
+    return ToastController::instance()->isVisible() ? ToastController::instance()->message() : QString();
+}
+
+SignedInHolders::~SignedInHolders()
+{
+    app.setUserSessions(nullptr);
+}
+
+void SignedInHolders::signIn(const QString &user, std::unique_ptr<BackgroundTaskServices> services)
+{
+    sessions = std::make_unique<UserSessionManager>(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
+                                                    std::move(services));
+    sessions->setUser(user);
+    app.setUserSessions(sessions.get());
+}
+
+bool SignedInHolders::allLoaded() const
+{
+    return !sessions->transactions()->isLoading() && !sessions->budgets()->isLoading() &&
+           !sessions->goals()->isLoading() && !sessions->categories()->isLoading();
+}
+
+} // namespace ScreenFixture
