@@ -658,7 +658,8 @@ private Q_SLOTS:
                                                  QStringLiteral("Anggaran Makanan sudah terpakai 70%."),
                                                  NotificationType::warning);
                 d.sessions->notifications()->add(QStringLiteral("Ringkasan Baru"),
-                                                 QStringLiteral("Ringkasan mingguan sudah siap."), NotificationType::info);
+                                                 QStringLiteral("Ringkasan mingguan sudah siap."),
+                                                 NotificationType::info);
             }
             s->click(qobject_cast<QQuickItem *>(s->find(QStringLiteral("dashboardBell"))));
             QmlScene::wait(400);

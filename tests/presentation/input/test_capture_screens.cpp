@@ -758,7 +758,8 @@ private Q_SLOTS:
         QmlScene::wait(400);
         // The budget toasts: a crossed threshold, then the limit passed.
         m_f->insertBudget(user, QStringLiteral("Makanan"), 1000000, 0.8);
-        m_f->insertTransaction(user, 700000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-02T10:00:00.000"));
+        m_f->insertTransaction(user, 700000, true, QStringLiteral("Makanan"),
+                               QStringLiteral("2025-03-02T10:00:00.000"));
         TestSupport::wait(m_sessions->budgets()->loadBudgets());
         TestSupport::wait(transactions()->loadTransactions());
         for (const char *what : {"budget-toast-warning", "budget-toast-over"}) {

@@ -526,7 +526,8 @@ private Q_SLOTS:
         if (width > 800) {
             m_app->desktopChatPanelProvider()->setOpen(false);
             QmlScene::wait(400);
-            QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("main-%1-chat-closed-%2").arg(form, mode)));
+            QVERIFY(
+                Screenshots::save(s->window()->grabWindow(), QStringLiteral("main-%1-chat-closed-%2").arg(form, mode)));
         }
         controller(*s)->goToTab(3);
         QmlScene::wait(400);

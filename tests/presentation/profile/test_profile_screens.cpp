@@ -530,10 +530,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("lineHeight");
-        QTest::addRow("about description") << "AboutPage.qml" << "aboutDescription" << 14 * 1.6;
-        QTest::addRow("about feature") << "AboutPage.qml" << "aboutFeatureText" << 13 * 1.4;
-        QTest::addRow("privacy tile") << "PrivacySecurityPage.qml" << "privacyTileText" << 13 * 1.4;
-        QTest::addRow("help answer") << "HelpSupportPage.qml" << "faqAnswer" << 13 * 1.5;
+        QTest::addRow("about description") << "AboutPage.qml"
+                                           << "aboutDescription" << 14 * 1.6;
+        QTest::addRow("about feature") << "AboutPage.qml"
+                                       << "aboutFeatureText" << 13 * 1.4;
+        QTest::addRow("privacy tile") << "PrivacySecurityPage.qml"
+                                      << "privacyTileText" << 13 * 1.4;
+        QTest::addRow("help answer") << "HelpSupportPage.qml"
+                                     << "faqAnswer" << 13 * 1.5;
     }
     void lineHeightsFollowTheTextSize()
     {

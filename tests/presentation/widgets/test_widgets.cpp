@@ -694,12 +694,12 @@ AppNavigator {
     {
         QFETCH(QString, args);
         QFETCH(QColor, expected);
-        QmlScene s(QByteArray(R"(
+        QByteArray scene = R"(
 import QtQuick
 import Fenvaro
 AppNavigator {
     function pick() {
-        var a = )") + args.toUtf8() + QByteArray(R"(
+        var a = ARGS
         a.firstDate = new Date(2025, 0, 1)
         a.lastDate = new Date(2025, 11, 31)
         var range = a.range === true
@@ -715,7 +715,8 @@ AppNavigator {
         }
     }
 }
-)"));
+)";
+        QmlScene s(scene.replace("ARGS", args.toUtf8()));
         QVERIFY2(s.isValid(), qPrintable(s.errorString()));
         QVERIFY(QMetaObject::invokeMethod(s.root(), "pick"));
         QmlScene::wait(250);
