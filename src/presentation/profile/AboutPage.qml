@@ -79,12 +79,13 @@ SubPageFrame {
         border.color: Theme.colors.border
         AppText {
             id: description
+            objectName: "aboutDescription"
             x: 20
             y: 20
             width: parent.width - 40
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            lineHeight: 1.6
+            lineHeightFactor: 1.6
             size: 14
             text: "Fenvaro adalah asisten pencatatan keuangan pribadi minimalis yang dirancang dengan pendekatan human-centric (manusiawi) untuk memudahkan Anda mengontrol keuangan harian tanpa birokrasi input yang kaku."
         }
@@ -139,10 +140,11 @@ SubPageFrame {
                         weight: Font.Bold
                     }
                     AppText {
+                        objectName: "aboutFeatureText"
                         width: parent.width
                         text: feature.modelData.text
                         size: 13
-                        lineHeight: 1.4
+                        lineHeightFactor: 1.4
                         role: "textSecondary"
                         wrapMode: Text.Wrap
                     }

@@ -80,7 +80,7 @@ SubPageFrame {
                     width: parent.width - 40
                     text: entry.modelData.answer
                     size: 13
-                    lineHeight: 1.5
+                    lineHeightFactor: 1.5
                     role: "textSecondary"
                     wrapMode: Text.Wrap
                 }

@@ -101,10 +101,11 @@ SubPageFrame {
                 wrapMode: Text.Wrap
             }
             AppText {
+                objectName: "privacyTileText"
                 width: parent.width
                 text: info.text
                 size: 13
-                lineHeight: 1.4
+                lineHeightFactor: 1.4
                 role: "textSecondary"
                 wrapMode: Text.Wrap
             }
@@ -290,7 +291,7 @@ SubPageFrame {
         wrapMode: Text.Wrap
         text: "Fenvaro berkomitmen penuh untuk melindungi data pribadi dan privasi finansial Anda."
         size: 12
-        lineHeight: 1.4
+        lineHeightFactor: 1.4
         role: "textSecondary"
     }
 }

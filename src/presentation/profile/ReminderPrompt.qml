@@ -26,7 +26,7 @@ Column {
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        lineHeight: 1.5
+        lineHeightFactor: 1.5
         text: "Fenvaro akan mengirimkan pengingat setiap hari pukul 19:00 agar kamu tidak lupa mencatat keuangan."
         size: 13
         role: "textSecondary"

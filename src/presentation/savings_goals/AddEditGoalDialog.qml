@@ -27,7 +27,7 @@ ColumnLayout {
     function selectDate() {
         var args = ctl.pickerArgs()
         args.accent = Theme.colors.primary
-        args.onAccent = Theme.isDarkMode ? Theme.colors.background : "white"
+        args.accentText = Theme.isDarkMode ? Theme.colors.background : "white"
         return AppDatePicker.show(args, function (day) {
             if (day !== undefined && day !== null && ctl)
                 ctl.pickDate(day)

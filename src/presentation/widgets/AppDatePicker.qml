@@ -1,7 +1,7 @@
 pragma Singleton
 import QtQuick
 
-// AppDatePicker.show({ firstDate, lastDate, initialDate, accent, onAccent,
+// AppDatePicker.show({ firstDate, lastDate, initialDate, accent, accentText,
 // title, confirmLabel }, onResult): onResult(Date) or undefined on cancel.
 // AppDatePicker.showRange({ firstDate, lastDate, initialStart, initialEnd, lightScheme, ... },
 // onResult): onResult({ start, end }) or undefined on cancel.

@@ -18,10 +18,16 @@ Text {
     property string role: "textPrimary"
     // The role's colour at this opacity (0..1): "textSecondary at 70 %".
     property real roleOpacity: 1
+    // Baseline-to-baseline distance as a multiple of `size` ("line height 1.5" of the designs); 0 keeps the
+    // font's own spacing. Qt's proportional lineHeight scales the font's line spacing, about 1.26 times the
+    // size for the text font, so it would draw 1.5 as nearly 1.9.
+    property real lineHeightFactor: 0
 
     font.family: Theme.fontFamily
     font.pixelSize: root.size
     font.weight: root.weight
     color: root.roleOpacity < 1 ? Theme.alpha(Theme.colors[root.role], root.roleOpacity) : Theme.colors[root.role]
     textFormat: Text.PlainText
+    lineHeightMode: root.lineHeightFactor > 0 ? Text.FixedHeight : Text.ProportionalHeight
+    lineHeight: root.lineHeightFactor > 0 ? root.size * root.lineHeightFactor : 1
 }

@@ -13,7 +13,7 @@ Rectangle {
     property var initialDate
     property var initialEnd
     property color accent: Theme.colors.primary
-    property color onAccent: Theme.onPrimary
+    property color accentText: Theme.onPrimary
     property string title: rangeMode ? "Pilih Rentang Tanggal" : "Pilih Tanggal"
     property string confirmLabel: "Pilih"
     property string cancelLabel: "Batal"
@@ -141,9 +141,10 @@ Rectangle {
                     border.color: root.accent
                 }
                 AppText {
+                    objectName: "datePickerDayText"
                     anchors.centerIn: parent
                     text: cell.model.day
-                    color: cell.chosen ? root.onAccent : Theme.colors.textPrimary
+                    color: cell.chosen ? root.accentText : Theme.colors.textPrimary
                     opacity: cell.selectable ? 1 : 0.3
                     size: 14
                     weight: cell.chosen ? Font.Bold : Font.Normal

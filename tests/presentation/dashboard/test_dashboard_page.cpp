@@ -13,6 +13,7 @@
 #include "presentation/providers/category_provider.h"
 #include "presentation/providers/goal_provider.h"
 #include "presentation/providers/holder_fixture.h"
+#include "presentation/providers/notification_provider.h"
 #include "presentation/providers/theme_provider.h"
 #include "presentation/providers/transaction_provider.h"
 #include "presentation/app/user_session.h"
@@ -498,7 +499,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("width");
-        for (const char *kind : {"empty", "surplus", "deficit"})
+        // "palette": the filled page in a palette other than the first one.
+        for (const char *kind : {"empty", "surplus", "deficit", "palette"})
             for (const char *mode : {"light", "dark"})
                 for (int width : {1280, 390})
                     QTest::addRow("%s %s %d", kind, mode, width) << kind << mode << width;
@@ -518,6 +520,7 @@ private Q_SLOTS:
             d.f.insertTransaction(kUser, 6000000, true, QStringLiteral("Tagihan"),
                                   QStringLiteral("2025-03-01T09:00:00.000"));
         d.start();
+        PaletteNotifier::instance()->setPaletteIndex(kind == QStringLiteral("palette") ? 2 : 0);
         ScreenFixture::showMode(mode);
         auto s = load(ScreenFixture::sizeFor(width));
         QmlScene::wait(300);
@@ -530,6 +533,25 @@ private Q_SLOTS:
         QmlScene::wait(100);
         QVERIFY(s->window()->grabWindow().save(
             QStringLiteral("%1/dashboard-%2-%3-%4-end.png").arg(outDir, kind, mode, QString::number(width))));
+        // The bell's page: empty, then with notices of each kind.
+        if (kind == QStringLiteral("empty") || kind == QStringLiteral("surplus")) {
+            if (kind == QStringLiteral("surplus")) {
+                d.sessions->notifications()->add(QStringLiteral("Transaksi Tersimpan"),
+                                                 QStringLiteral("Pengeluaran Rp 50.000 untuk Makanan dicatat."),
+                                                 NotificationType::success);
+                d.sessions->notifications()->add(QStringLiteral("Peringatan Anggaran"),
+                                                 QStringLiteral("Anggaran Makanan sudah terpakai 70%."),
+                                                 NotificationType::warning);
+                d.sessions->notifications()->add(QStringLiteral("Ringkasan Baru"),
+                                                 QStringLiteral("Ringkasan mingguan sudah siap."),
+                                                 NotificationType::info);
+            }
+            s->click(qobject_cast<QQuickItem *>(s->find(QStringLiteral("dashboardBell"))));
+            QmlScene::wait(400);
+            QVERIFY(s->window()->grabWindow().save(
+                QStringLiteral("%1/notifications-%2-%3-%4.png").arg(outDir, kind, mode, QString::number(width))));
+        }
+        PaletteNotifier::instance()->setPaletteIndex(0);
         ScreenFixture::showMode(QStringLiteral("light"));
     }
 

@@ -302,7 +302,15 @@ private Q_SLOTS:
         QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("history-all-%1-%2").arg(form, mode)));
         s->click(item(*s, "historyTypeChip1"));
         QmlScene::wait(300);
-        s->click(item(*s, "historyPill_Makanan"));
+        // On the phone the pill lies past the right edge: the row is scrolled to it first.
+        QQuickItem *row = item(*s, "historyChipRow");
+        QQuickItem *pill = item(*s, "historyPill_Makanan");
+        QVERIFY(row && pill);
+        const qreal pillX = pill->mapToItem(row->property("contentItem").value<QQuickItem *>(), QPointF()).x();
+        const qreal maxX = qMax(0.0, row->property("contentWidth").toReal() - row->width());
+        row->setProperty("contentX", qBound(0.0, pillX - 16, maxX));
+        QmlScene::wait(100);
+        s->click(pill);
         QmlScene::wait(300);
         QCOMPARE(controller(*s)->categoryFilter(), QStringLiteral("Makanan"));
         s->click(item(*s, "historySearchField"));

@@ -13,6 +13,7 @@
 #include "presentation/input/widgets/manual_input_tab.h"
 #include "presentation/app/app.h"
 #include "presentation/providers/background_task_provider.h"
+#include "presentation/providers/budget_provider.h"
 #include "presentation/providers/category_provider.h"
 #include "core/platform/haptics.h"
 #include "presentation/providers/theme_provider.h"
@@ -653,6 +654,23 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, map));
         QmlScene::wait(400);
         shot(*s, "edit");
+        QMetaObject::invokeMethod(s->root(), "closeTop", Q_ARG(QVariant, QVariant()));
+        QmlScene::wait(400);
+        // The budget toasts: a crossed threshold, then the limit passed.
+        m_f->insertBudget(user, QStringLiteral("Makanan"), 1000000, 0.8);
+        m_f->insertTransaction(user, 700000, true, QStringLiteral("Makanan"),
+                               QStringLiteral("2025-03-02T10:00:00.000"));
+        TestSupport::wait(m_sessions->budgets()->loadBudgets());
+        TestSupport::wait(transactions()->loadTransactions());
+        for (const char *what : {"budget-toast-warning", "budget-toast-over"}) {
+            openHub(*s, width > 800);
+            tapKeys(*s, {"2", "0", "0", "000"});
+            s->click(item(*s, "numpadSave"));
+            QTRY_VERIFY(ToastController::instance()->isVisible());
+            QmlScene::wait(400);
+            shot(*s, QString::fromLatin1(what));
+            ToastController::instance()->dismiss();
+        }
     }
 };
 

@@ -528,6 +528,12 @@ private Q_SLOTS:
         QmlScene::wait(400);
         const QString form = width > 800 ? "desktop" : "phone";
         QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("main-%1-%2").arg(form, mode)));
+        if (width > 800) {
+            m_app->desktopChatPanelProvider()->setOpen(false);
+            QmlScene::wait(400);
+            QVERIFY(
+                Screenshots::save(s->window()->grabWindow(), QStringLiteral("main-%1-chat-closed-%2").arg(form, mode)));
+        }
         controller(*s)->goToTab(3);
         QmlScene::wait(400);
         QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("main-%1-profile-%2").arg(form, mode)));

@@ -480,6 +480,38 @@ private Q_SLOTS:
         p.shot(QStringLiteral("help"));
     }
 
+    // Multi-line texts keep the designs' line height: baseline to baseline a
+    // multiple of the text size, not of the font's own line spacing.
+    void lineHeightsFollowTheTextSize_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("lineHeight");
+        QTest::addRow("about description") << "AboutPage.qml"
+                                           << "aboutDescription" << 14 * 1.6;
+        QTest::addRow("about feature") << "AboutPage.qml"
+                                       << "aboutFeatureText" << 13 * 1.4;
+        QTest::addRow("privacy tile") << "PrivacySecurityPage.qml"
+                                      << "privacyTileText" << 13 * 1.4;
+        QTest::addRow("help answer") << "HelpSupportPage.qml"
+                                     << "faqAnswer" << 13 * 1.5;
+    }
+    void lineHeightsFollowTheTextSize()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, text);
+        QFETCH(double, lineHeight);
+        Profile p;
+        p.start();
+        p.open(page);
+        QQuickItem *t = p.item(text);
+        QVERIFY(t);
+        const int lines = t->property("lineCount").toInt();
+        QVERIFY2(lines >= 2, qPrintable(QString::number(lines)));
+        QVERIFY2(qAbs(t->implicitHeight() / lines - lineHeight) < 0.75,
+                 qPrintable(QStringLiteral("%1 px over %2 lines").arg(t->implicitHeight()).arg(lines)));
+    }
+
     void licencesTakeTheVersionHeldAtTheTap()
     {
         Profile p;

@@ -2,6 +2,7 @@
 
 #include "core/platform/preferences.h"
 #include "presentation/widgets/date_selection.h"
+#include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
 #include "presentation/widgets/voice_waveform_painter.h"
 #include "presentation/widgets/widget_rules.h"
@@ -677,6 +678,59 @@ AppNavigator {
         s.click(item(s, "datePickerCancel"));
         QTRY_COMPARE(s.root()->property("answers").toStringList(), (QStringList{"2025-03-10", "none"}));
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // The chosen days are drawn in the text colour for the accent: onPrimary
+    // by default, or the colour the caller passes with its own accent.
+    void datePickerChosenDayText_data()
+    {
+        QTest::addColumn<QString>("args");
+        QTest::addColumn<QColor>("expected");
+        QTest::addRow("default") << "{}" << ThemeRuntime::instance()->main()->colors().onPrimary();
+        QTest::addRow("given") << "{ accent: \"#10B981\", accentText: \"#123456\" }" << QColor("#123456");
+        QTest::addRow("range") << "{ range: true }" << ThemeRuntime::instance()->light()->colors().onPrimary();
+    }
+    void datePickerChosenDayText()
+    {
+        QFETCH(QString, args);
+        QFETCH(QColor, expected);
+        QByteArray scene = R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    function pick() {
+        var a = ARGS
+        a.firstDate = new Date(2025, 0, 1)
+        a.lastDate = new Date(2025, 11, 31)
+        var range = a.range === true
+        delete a.range
+        if (range) {
+            a.initialStart = new Date(2025, 2, 10)
+            a.initialEnd = new Date(2025, 2, 12)
+            a.lightScheme = true
+            AppDatePicker.showRange(a, function () {})
+        } else {
+            a.initialDate = new Date(2025, 2, 10)
+            AppDatePicker.show(a, function () {})
+        }
+    }
+}
+)";
+        QmlScene s(scene.replace("ARGS", args.toUtf8()));
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        QVERIFY(QMetaObject::invokeMethod(s.root(), "pick"));
+        QmlScene::wait(250);
+        QQuickItem *day = nullptr;
+        std::function<void(QQuickItem *)> visit = [&](QQuickItem *i) {
+            if (i->objectName() == QStringLiteral("datePickerDayText") && i->isVisible() &&
+                i->property("text").toString() == QStringLiteral("10"))
+                day = i;
+            for (QQuickItem *child : i->childItems())
+                visit(child);
+        };
+        visit(s.window()->contentItem());
+        QVERIFY(day);
+        QCOMPARE(day->property("color").value<QColor>(), expected);
     }
 
     void waveformBars()

@@ -70,7 +70,7 @@ Rectangle {
             text: card.holder ? card.holder.text : ""
             font.italic: card.holder ? card.holder.isPlaceholder : false
             role: "textSecondary"
-            lineHeight: 1.5
+            lineHeightFactor: 1.5
             wrapMode: Text.Wrap
         }
         RowLayout {
@@ -86,7 +86,7 @@ Rectangle {
             Layout.fillWidth: true
             text: "Gagal memuat wawasan AI. Ketuk refresh untuk mencoba lagi."
             role: "textSecondary"
-            lineHeight: 1.5
+            lineHeightFactor: 1.5
             wrapMode: Text.Wrap
         }
     }
