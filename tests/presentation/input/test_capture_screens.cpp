@@ -657,10 +657,10 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(s->root(), "closeTop", Q_ARG(QVariant, QVariant()));
         QmlScene::wait(400);
         // The budget toasts: a crossed threshold, then the limit passed.
-        m_f->insertBudget(user, QStringLiteral("Makanan"), 1000000, 0.8);
-        m_f->insertTransaction(user, 700000, true, QStringLiteral("Makanan"),
-                               QStringLiteral("2025-03-02T10:00:00.000"));
-        TestSupport::wait(m_sessions->budgets()->loadBudgets());
+        m_user->f.insertBudget(user, QStringLiteral("Makanan"), 1000000, 0.8);
+        m_user->f.insertTransaction(user, 700000, true, QStringLiteral("Makanan"),
+                                    QStringLiteral("2025-03-02T10:00:00.000"));
+        TestSupport::wait(m_user->sessions->budgets()->loadBudgets());
         TestSupport::wait(transactions()->loadTransactions());
         for (const char *what : {"budget-toast-warning", "budget-toast-over"}) {
             openHub(*s, width > 800);
