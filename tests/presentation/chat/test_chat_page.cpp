@@ -666,6 +666,7 @@ private Q_SLOTS:
         QTRY_VERIFY(item(*s, "fullScreenImageViewer"));
         QCOMPARE(s->root()->property("depth").toInt(), 1);
         QmlScene::wait(400);
+        QVERIFY(item(*s, "navPageBackdrop")->isVisible()); // a page, not a dialog
         QVERIFY(item(*s, "chatPage")->isVisible());
         const QColor through = s->window()->grabWindow().pixelColor(spot);
         const auto near = [](int got, int want) { return qAbs(got - want) <= 4; };
@@ -846,6 +847,15 @@ private Q_SLOTS:
         const SpeechSession second = in->session();
         closePage(*s);
         QTRY_VERIFY(!m_speech->isListening(second));
+        // Closed while another screen dictates: that dictation goes on.
+        s->root()->setProperty("shown", true);
+        QTRY_VERIFY(item(*s, "chatPage"));
+        QTRY_VERIFY(composer(*s)->isSpeechAvailable());
+        const SpeechSession elsewhere = TestSupport::wait(m_speech->listen(
+            &other, {}, [](const QString &, bool) {}, [](double) {}));
+        closePage(*s);
+        QmlScene::wait(100);
+        QVERIFY(m_speech->isListening(elsewhere));
     }
 
     // No recogniser: a press on the microphone does nothing visible.
