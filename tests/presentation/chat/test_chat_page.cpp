@@ -666,7 +666,8 @@ private Q_SLOTS:
         QTRY_VERIFY(item(*s, "fullScreenImageViewer"));
         QCOMPARE(s->root()->property("depth").toInt(), 1);
         QmlScene::wait(400);
-        QVERIFY(item(*s, "navPageBackdrop")->isVisible()); // a page, not a dialog
+        QQuickItem *backdrop = item(*s, "navPageBackdrop"); // a page, not a dialog
+        QVERIFY(backdrop && backdrop->isVisible());
         QVERIFY(item(*s, "chatPage")->isVisible());
         const QColor through = s->window()->grabWindow().pixelColor(spot);
         const auto near = [](int got, int want) { return qAbs(got - want) <= 4; };
