@@ -669,7 +669,9 @@ private Q_SLOTS:
         QQuickItem *backdrop = item(*s, "navPageBackdrop"); // a page, not a dialog
         QVERIFY(backdrop && backdrop->isVisible());
         QVERIFY(item(*s, "chatPage")->isVisible());
-        const QColor through = s->window()->grabWindow().pixelColor(spot);
+        const QImage viewerShot = s->window()->grabWindow();
+        QVERIFY(Screenshots::save(viewerShot, QStringLiteral("chat-phone-viewer")));
+        const QColor through = viewerShot.pixelColor(spot);
         const auto near = [](int got, int want) { return qAbs(got - want) <= 4; };
         QVERIFY2(near(through.red(), qRound(chatThere.red() * 0.13)) &&
                      near(through.green(), qRound(chatThere.green() * 0.13)) &&
