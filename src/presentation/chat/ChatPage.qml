@@ -197,7 +197,6 @@ Rectangle {
             anchors.bottom: composer.top
             clip: true
             topMargin: 16
-            bottomMargin: 8
             leftMargin: 16
             rightMargin: 16
             model: ctl.messages
@@ -218,8 +217,11 @@ Rectangle {
                 onTick: page.scrollToBottom(false) // qmllint disable unqualified
                 onTypingDone: ctl.typingDone(bubbleRow.messageKey) // qmllint disable unqualified
             }
+            // The room below the last row is the footer's own, so that the
+            // end of the list is where positionViewAtEnd puts it.
             footer: Column {
                 width: list.width - list.leftMargin - list.rightMargin // qmllint disable unqualified
+                bottomPadding: 8
                 Loader {
                     active: ctl.loading // qmllint disable unqualified
                     sourceComponent: ctl.scanning ? scanningRow : typingRow // qmllint disable unqualified

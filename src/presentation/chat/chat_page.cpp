@@ -187,19 +187,11 @@ bool isNumber(const QVariant &v)
         return false;
     }
 }
+} // namespace
 
-struct ChatTransaction
+ChatPageController::Record ChatPageController::recordOf(const QVariantMap &answer)
 {
-    qint64 amount = 0;
-    bool isExpense = true;
-    QString category;
-    std::optional<QString> note;
-};
-
-// What the AI layer handed over, checked again before anything is stored.
-ChatTransaction readTransaction(const QVariantMap &answer)
-{
-    ChatTransaction t;
+    Record t;
     const QVariant amount = answer.value(QStringLiteral("amount"));
     if (!isNumber(amount))
         throw AppException(QStringLiteral("The answer's amount is no number"));
@@ -218,6 +210,7 @@ ChatTransaction readTransaction(const QVariantMap &answer)
     return t;
 }
 
+namespace {
 // A holder's loaded list; empty while it loads, after an error, or without a holder.
 template <typename Holder> auto loadedList(const Holder *holder) -> decltype(holder->state().valueOrEmpty())
 {
@@ -446,7 +439,7 @@ QCoro::Task<> ChatPageController::runSend(QString text)
 
         const QString type = optionalText(answer, QStringLiteral("type")).value_or(QStringLiteral("question"));
         if (type == QStringLiteral("transaction")) {
-            const ChatTransaction t = readTransaction(answer);
+            const Record t = recordOf(answer);
             QPointer<TransactionNotifier> holder = App::instance()->transactionProvider();
             if (!holder)
                 throw AppException(QStringLiteral("No transaction holder"));
@@ -456,7 +449,15 @@ QCoro::Task<> ChatPageController::runSend(QString text)
             record.category = t.category;
             record.note = t.note;
             record.date = Clock::now();
-            co_await holder->addTransaction(record);
+            try {
+                QCoro::Task<std::optional<OverspendingResult>> adding = holder->addTransaction(record);
+                co_await std::move(adding);
+            } catch (const TransactionStoredError &e) {
+                // The row is stored; only a later step failed. An error reply
+                // would invite the same sentence again, so this counts as done.
+                qCWarning(lcAi).noquote() << QStringLiteral("Chat: stored, but a later step failed: ") +
+                                                 failureText(e);
+            }
             recorded = true;
             if (!self)
                 co_return;

@@ -121,6 +121,19 @@ public:
     QCoro::Task<> runPickReceipt(bool camera);
     QCoro::Task<> runClear();
 
+    /// What a "transaction" answer records.
+    struct Record
+    {
+        qint64 amount = 0;
+        bool isExpense = true;
+        QString category;
+        std::optional<QString> note;
+    };
+    /// The answer's transaction, checked again before anything is stored:
+    /// raises for an amount that is no number or outside 1 to below 10^12,
+    /// an "isExpense" that is no boolean, or a category or note that is no text.
+    static Record recordOf(const QVariantMap &answer);
+
     /// The history handed to the service once the new message is stored:
     /// the messages before the last, at most the ten just before it.
     static QList<ChatTurn> conversationHistory(const QList<ChatMessage> &history);

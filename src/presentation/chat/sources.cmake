@@ -19,4 +19,5 @@ list(APPEND FENVARO_SOURCES
     presentation/chat/widgets/chat_input_area.h presentation/chat/widgets/chat_input_area.cpp
     presentation/chat/widgets/markdown_rich_text.h presentation/chat/widgets/markdown_rich_text.cpp
     presentation/chat/widgets/typewriter_text.h presentation/chat/widgets/typewriter_text.cpp
+    presentation/chat/widgets/chat_picture.h presentation/chat/widgets/chat_picture.cpp
 )

@@ -16,8 +16,11 @@ QtObject {
     readonly property Item overlay: host ? host.overlayLayer : null // qmllint disable type
 
     // Pushes a full page. `component` is a Component or a URL.
-    function push(component, props, onResult) {
-        return _open("page", component, props, onResult, {})
+    // options: { opaque: true, barrierColor, duration: 300 }: a page that is
+    // not opaque lies over a fading backdrop through which the page below
+    // stays visible (an image viewer over the chat).
+    function push(component, props, onResult, options) {
+        return _open("page", component, props, onResult, options)
     }
     // Opens a modal dialog centred over everything.
     // options: { barrierDismissible: true, barrierColor }

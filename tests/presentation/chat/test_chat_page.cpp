@@ -30,6 +30,7 @@
 #include "test_main_support.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 
@@ -179,6 +180,18 @@ class TestChatPage : public QObject, public AiTestFixture
         const QString path = m_dir.filePath(name);
         img.save(path);
         return path;
+    }
+    // How many items with this name are built now.
+    static int itemsNamed(QmlScene &s, const QString &name)
+    {
+        int count = 0;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            count += i->objectName() == name;
+            for (QQuickItem *c : i->childItems())
+                walk(c);
+        };
+        walk(s.window()->contentItem());
+        return count;
     }
     // The texts of the bubbles built now.
     QStringList bubbleTexts(QmlScene &s)
@@ -350,6 +363,15 @@ private Q_SLOTS:
             << R"({"type":"transaction","amount":5000,"isExpense":"ya"})" << qint64(0) << true << ""
             << "Maaf, saya tidak bisa mendeteksi nominal transaksi."
             << QStringList{"Jelaskan lebih detail", "Tips keuangan bulan ini"};
+        QTest::addRow("category not offered")
+            << R"({"type":"transaction","amount":15000,"category":"Judi online"})" << qint64(15000) << true
+            << "Lainnya"
+            << "✅ Transaksi berhasil dicatat!\n\n• Tipe: **Pengeluaran**\n• Nominal: **Rp 15.000**\n"
+               "• Kategori: **Lainnya**\n"
+            << (summary + QStringList{"Cek sisa anggaran Lainnya"});
+        QTest::addRow("amount of 10^12") << R"({"type":"transaction","amount":1000000000000})" << qint64(0) << true
+                                         << "" << "Maaf, saya tidak bisa mendeteksi nominal transaksi."
+                                         << QStringList{"Jelaskan lebih detail", "Tips keuangan bulan ini"};
         QTest::addRow("service down") << "" << qint64(0) << true << ""
                                       << "Maaf, terjadi kesalahan saat menghubungi AI. Coba lagi nanti."
                                       << QStringList{};
@@ -402,6 +424,86 @@ private Q_SLOTS:
         QVERIFY(!c->isTyping());
         QVERIFY(c->showSuggestions());
         QTRY_VERIFY(bubbleTexts(*s).contains(QStringLiteral("Jawaban")));
+    }
+
+    // Once the row is stored, a later failure (here the reload after the
+    // insert) is only logged: the confirmation follows, no error reply
+    // invites the same sentence again.
+    void storedRowThenALaterFailure()
+    {
+        TestSupport::wait(m_f->db->execute(QStringLiteral(
+            "CREATE TRIGGER unreadable AFTER INSERT ON transactions WHEN NEW.category <> 'x' BEGIN "
+            "INSERT INTO transactions (user_id, amount, is_expense, category, date, is_synced, is_deleted) "
+            "VALUES (NEW.user_id, 1, 1, 'x', 'bukan tanggal', 1, 0); END")));
+        auto s = load();
+        ChatPageController *c = controller(*s);
+        answerWith(R"({"type":"transaction","amount":50000,"category":"Makanan"})");
+        TestSupport::wait(c->runSend(QStringLiteral("beli kopi 50rb")));
+        QCOMPARE(m_f->rows(QStringLiteral("SELECT id FROM transactions WHERE amount = 50000")).size(), 1);
+        QCOMPARE(texts(), (QStringList{"beli kopi 50rb",
+                                       "✅ Transaksi berhasil dicatat!\n\n• Tipe: **Pengeluaran**\n"
+                                       "• Nominal: **Rp 50.000**\n• Kategori: **Makanan**\n"}));
+        QVERIFY(!c->isLoading());
+        QCOMPARE(c->suggestions(), (QStringList{"Lihat ringkasan bulan ini", "Cek sisa anggaran Makanan"}));
+        QVERIFY(loggedLines().join('\n').contains(QStringLiteral("stored, but a later step failed")));
+    }
+
+    // Opened over a long history, the list starts at its end.
+    void firstFrameAtTheEnd()
+    {
+        for (int i = 0; i < 40; ++i)
+            TestSupport::wait(history()->addMessage(QStringLiteral("Pesan %1").arg(i), i % 2 == 0));
+        auto s = load();
+        QQuickItem *list = item(*s, "chatMessageList");
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QVERIFY(bubbleTexts(*s).contains(QStringLiteral("Pesan 39")));
+        QVERIFY(!controller(*s)->isTyping()); // the welcome types only on an empty history
+    }
+
+    // Focusing the composer and a new reply bring the end into view; a typed
+    // character follows the end only when it is at most 120 pixels away.
+    void scrollRules_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("fromEnd"); // where the user has scrolled: pixels above the end, -1 the top
+        QTest::addColumn<bool>("atEnd");
+        QTest::addRow("composer gains focus") << "focus" << -1 << true;
+        QTest::addRow("a new reply") << "reply" << -1 << true;
+        QTest::addRow("a typed character far from the end") << "tick" << -1 << false;
+        QTest::addRow("a typed character 60 above the end") << "tick" << 60 << true;
+    }
+    void scrollRules()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, fromEnd);
+        QFETCH(bool, atEnd);
+        for (int i = 0; i < 40; ++i)
+            TestSupport::wait(history()->addMessage(QStringLiteral("Pesan %1").arg(i), i % 2 == 0));
+        auto s = load();
+        QQuickItem *list = item(*s, "chatMessageList");
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QmlScene::wait(400);
+        if (fromEnd < 0)
+            QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+        else
+            list->setProperty("contentY", list->property("contentY").toDouble() - fromEnd);
+        const double scrolled = list->property("contentY").toDouble();
+        QVERIFY(!list->property("atYEnd").toBool());
+        if (what == QStringLiteral("focus")) {
+            item(*s, "chatField")->forceActiveFocus();
+            QVERIFY(item(*s, "chatField")->hasActiveFocus());
+        } else if (what == QStringLiteral("reply")) {
+            answerWith(R"({"type":"question","answer":"Oke"})");
+            TestSupport::wait(controller(*s)->runSend(QStringLiteral("halo")));
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(item(*s, "chatPage"), "scrollToBottom", Q_ARG(QVariant, false)));
+        }
+        if (atEnd) {
+            QTRY_VERIFY(list->property("atYEnd").toBool());
+        } else {
+            QmlScene::wait(400);
+            QCOMPARE(list->property("contentY").toDouble(), scrolled);
+        }
     }
 
     // A blank message does nothing and keeps the field as it is.
@@ -538,19 +640,84 @@ private Q_SLOTS:
     {
         const QString kept = writeImage(QStringLiteral("kept.png"));
         const QString gone = writeImage(QStringLiteral("gone.png"));
+        const QString broken = m_dir.filePath(QStringLiteral("broken.png"));
+        QFile brokenFile(broken);
+        QVERIFY(brokenFile.open(QIODevice::WriteOnly));
+        brokenFile.write("no picture");
+        brokenFile.close();
         TestSupport::wait(history()->addMessage(QStringLiteral("a"), true, kept));
         TestSupport::wait(history()->addMessage(QStringLiteral("b"), true, gone));
+        TestSupport::wait(history()->addMessage(QStringLiteral("c"), false, broken));
         QFile::remove(gone);
         auto s = load();
+        // The deleted file and the one that is no picture show the placeholder.
+        QCOMPARE(itemsNamed(*s, "chatBubbleImagePlaceholder"), 2);
+        QCOMPARE(itemsNamed(*s, "chatBubbleImage"), 1);
         QQuickItem *placeholder = item(*s, "chatBubbleImagePlaceholder");
         QVERIFY(placeholder);
         s->click(placeholder);
         QmlScene::wait(300);
         QVERIFY(!item(*s, "fullScreenImageViewer"));
+        // The picture's corners are rounded: its corner pixel shows the bubble.
+        QQuickItem *picture = item(*s, "chatBubbleImage");
+        QVERIFY(picture);
+        const QImage before = s->window()->grabWindow();
+        const QPoint corner = picture->mapToScene(QPointF(0.5, 0.5)).toPoint();
+        const QPoint inside = picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2)).toPoint();
+        const auto isPicture = [](const QColor &c) {
+            return qAbs(c.red() - 230) <= 3 && qAbs(c.green() - 220) <= 3 && qAbs(c.blue() - 200) <= 3;
+        };
+        QVERIFY2(isPicture(before.pixelColor(inside)), qPrintable(before.pixelColor(inside).name()));
+        QVERIFY2(!isPicture(before.pixelColor(corner)), qPrintable(before.pixelColor(corner).name()));
+
+        // The viewer lies on a transparent page above the chat, which stays
+        // visible through the backdrop.
+        const QPoint spot(300, 5); // the app bar, clear of the picture and the close button
+        const QColor chatThere = before.pixelColor(spot);
         s->click(item(*s, "chatBubbleImageArea"));
         QTRY_VERIFY(item(*s, "fullScreenImageViewer"));
         QCOMPARE(s->root()->property("depth").toInt(), 1);
+        QmlScene::wait(400);
+        QQuickItem *backdrop = item(*s, "navPageBackdrop"); // a page, not a dialog
+        QVERIFY(backdrop && backdrop->isVisible());
+        QVERIFY(item(*s, "chatPage")->isVisible());
+        const QImage viewerShot = s->window()->grabWindow();
+        QVERIFY(Screenshots::save(viewerShot, QStringLiteral("chat-phone-viewer")));
+        const QColor through = viewerShot.pixelColor(spot);
+        const auto near = [](int got, int want) { return qAbs(got - want) <= 4; };
+        QVERIFY2(near(through.red(), qRound(chatThere.red() * 0.13)) &&
+                     near(through.green(), qRound(chatThere.green() * 0.13)) &&
+                     near(through.blue(), qRound(chatThere.blue() * 0.13)),
+                 qPrintable(through.name() + " over " + chatThere.name()));
+
+        // Zoom from 1x to 4x with the wheel, and back.
+        QQuickItem *viewer = item(*s, "fullScreenImageViewer");
+        const QPointF centre(195, 422);
+        const auto turn = [&](int delta, int times) {
+            for (int i = 0; i < times; ++i) {
+                QWheelEvent e(centre, s->window()->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+                QGuiApplication::sendEvent(s->window(), &e);
+            }
+        };
+        QCOMPARE(viewer->property("zoom").toDouble(), 1.0);
+        turn(120, 1);
+        QVERIFY(viewer->property("zoom").toDouble() > 1.0);
+        turn(120, 30);
+        QCOMPARE(viewer->property("zoom").toDouble(), 4.0);
+        turn(-120, 40);
+        QCOMPARE(viewer->property("zoom").toDouble(), 1.0);
+
         s->click(item(*s, "fullScreenImageClose"));
+        QTRY_COMPARE(s->root()->property("depth").toInt(), 0);
+        QTRY_VERIFY(!item(*s, "fullScreenImageViewer"));
+        QCOMPARE(s->window()->grabWindow().pixelColor(spot), chatThere);
+
+        // A tap anywhere on the viewer closes it too.
+        s->click(item(*s, "chatBubbleImageArea"));
+        QTRY_VERIFY(item(*s, "fullScreenImageViewer"));
+        QmlScene::wait(350);
+        s->click(QPointF(60, 600));
         QTRY_COMPARE(s->root()->property("depth").toInt(), 0);
     }
 
@@ -695,6 +862,15 @@ private Q_SLOTS:
         const SpeechSession second = in->session();
         closePage(*s);
         QTRY_VERIFY(!m_speech->isListening(second));
+        // Closed while another screen dictates: that dictation goes on.
+        s->root()->setProperty("shown", true);
+        QTRY_VERIFY(item(*s, "chatPage"));
+        QTRY_VERIFY(composer(*s)->isSpeechAvailable());
+        const SpeechSession elsewhere = TestSupport::wait(m_speech->listen(
+            &other, {}, [](const QString &, bool) {}, [](double) {}));
+        closePage(*s);
+        QmlScene::wait(100);
+        QVERIFY(m_speech->isListening(elsewhere));
     }
 
     // No recogniser: a press on the microphone does nothing visible.

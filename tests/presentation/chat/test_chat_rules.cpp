@@ -114,6 +114,56 @@ private Q_SLOTS:
         QCOMPARE(ChatPageController::confirmationReply(isExpense, 50000, QStringLiteral("Makanan"), n), expected);
     }
 
+    // A "transaction" answer is checked again before anything is stored: a
+    // value of the wrong kind raises (the page answers with its error reply).
+    void recordOf_data()
+    {
+        QTest::addColumn<QVariantMap>("answer");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<bool>("isExpense");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QVariant>("note");
+        const auto map = [](std::initializer_list<std::pair<const char *, QVariant>> entries) {
+            QVariantMap m{{QStringLiteral("type"), QStringLiteral("transaction")}};
+            for (const auto &[k, v] : entries)
+                m.insert(QString::fromLatin1(k), v);
+            return m;
+        };
+        QTest::addRow("full") << map({{"amount", 50000.9}, {"isExpense", false}, {"category", "Gaji"}, {"note", "x"}})
+                              << true << qint64(50000) << false << "Gaji" << QVariant(QStringLiteral("x"));
+        QTest::addRow("defaults") << map({{"amount", qint64(999999999999)}}) << true << qint64(999999999999) << true
+                                  << "Lainnya" << QVariant();
+        QTest::addRow("amount as text") << map({{"amount", "50rb"}}) << false << qint64(0) << true << "" << QVariant();
+        QTest::addRow("amount absent") << map({}) << false << qint64(0) << true << "" << QVariant();
+        QTest::addRow("below one") << map({{"amount", 0.5}}) << false << qint64(0) << true << "" << QVariant();
+        QTest::addRow("10^12") << map({{"amount", 1e12}}) << false << qint64(0) << true << "" << QVariant();
+        QTest::addRow("isExpense as text")
+            << map({{"amount", 5000}, {"isExpense", "ya"}}) << false << qint64(0) << true << "" << QVariant();
+        QTest::addRow("category as number")
+            << map({{"amount", 5000}, {"category", 3}}) << false << qint64(0) << true << "" << QVariant();
+        QTest::addRow("note as list") << map({{"amount", 5000}, {"note", QVariantList{1}}}) << false << qint64(0)
+                                      << true << "" << QVariant();
+    }
+    void recordOf()
+    {
+        QFETCH(QVariantMap, answer);
+        QFETCH(bool, accepted);
+        QFETCH(qint64, amount);
+        QFETCH(bool, isExpense);
+        QFETCH(QString, category);
+        QFETCH(QVariant, note);
+        if (!accepted) {
+            QVERIFY_THROWS_EXCEPTION(std::exception, ChatPageController::recordOf(answer));
+            return;
+        }
+        const ChatPageController::Record r = ChatPageController::recordOf(answer);
+        QCOMPARE(r.amount, amount);
+        QCOMPARE(r.isExpense, isExpense);
+        QCOMPARE(r.category, category);
+        QCOMPARE(r.note, note.isValid() ? std::optional<QString>(note.toString()) : std::nullopt);
+    }
+
     void scanResult()
     {
         BackgroundTask ok;

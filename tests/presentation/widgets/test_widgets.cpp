@@ -296,6 +296,82 @@ AppNavigator {
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
     }
 
+    // A pushed page is opaque unless told otherwise: an opaque one hides
+    // what is below it; a transparent one shows it through its backdrop,
+    // which fades in, and hides its content at once when it closes while
+    // the backdrop fades out. Taps reach neither what is below.
+    void pageEntryOpacity_data()
+    {
+        QTest::addColumn<bool>("transparent");
+        QTest::addRow("opaque") << false;
+        QTest::addRow("transparent") << true;
+    }
+    void pageEntryOpacity()
+    {
+        QFETCH(bool, transparent);
+        WarningRecorder warnings;
+        QmlScene s(R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    id: nav
+    property int belowTaps: 0
+    property var log: []
+    Rectangle {
+        anchors.fill: parent
+        color: "#ff0000"
+        MouseArea { anchors.fill: parent; onClicked: nav.belowTaps++ }
+    }
+    Component {
+        id: content
+        Item {
+            objectName: "pushedContent"
+            Rectangle { objectName: "pushedMark"; width: 20; height: 20; color: "#00ff00" }
+        }
+    }
+    function openPage(transparent) {
+        var options = transparent ? { "opaque": false, "barrierColor": Qt.rgba(0, 0, 0, 0.5) } : undefined
+        Navigator.push(content, {}, r => log = log.concat(["closed"]), options)
+    }
+}
+)",
+                   QSize(300, 300));
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        QVERIFY(QMetaObject::invokeMethod(s.root(), "openPage", Q_ARG(QVariant, transparent)));
+        QCOMPARE(s.root()->property("depth").toInt(), 1);
+        QQuickItem *mark = item(s, "pushedMark");
+        QVERIFY(mark);
+        if (transparent) {
+            // In place at once: no slide.
+            QCOMPARE(mark->mapToScene(QPointF(0, 0)), QPointF(0, 0));
+        }
+        QmlScene::wait(450);
+        const QColor middle = s.window()->grabWindow().pixelColor(150, 150);
+        if (transparent) {
+            // Red below, through black at 50 %.
+            QVERIFY2(qAbs(middle.red() - 128) <= 3 && middle.green() == 0 && middle.blue() == 0,
+                     qPrintable(middle.name()));
+        } else {
+            // The page's background covers the red.
+            QVERIFY2(middle.green() > 0 || middle.blue() > 0, qPrintable(middle.name()));
+        }
+        s.click(QPointF(150, 150));
+        QCOMPARE(s.root()->property("belowTaps").toInt(), 0);
+
+        QTest::keyClick(s.window(), Qt::Key_Escape);
+        QCOMPARE(s.root()->property("log").toStringList(), QStringList{"closed"});
+        QCOMPARE(s.root()->property("depth").toInt(), 0);
+        if (transparent) {
+            // The content hides at once; the backdrop fades out.
+            QmlScene::wait(100);
+            const QColor fading = s.window()->grabWindow().pixelColor(10, 10);
+            QVERIFY2(fading.green() == 0 && fading.red() > 128 && fading.red() < 255, qPrintable(fading.name()));
+        }
+        QTRY_VERIFY(!item(s, "pushedContent"));
+        QCOMPARE(s.window()->grabWindow().pixelColor(150, 150), QColor("#ff0000"));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
     // What Qt.resolvedUrl returns is a url value, not a JavaScript string:
     // the navigator takes it as an address like a string.
     void navigatorOpensByComponentOrAddress_data()

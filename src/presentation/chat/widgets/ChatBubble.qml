@@ -102,26 +102,32 @@ Item {
     }
     Component {
         id: pictureView
-        Image {
-            id: img
+        // The picture at its own proportions, at most 280 high and as wide as
+        // the bubble allows, scaled to cover that box, with rounded corners.
+        Item {
+            id: pictureBox
             objectName: "chatBubbleImage"
-            readonly property real boxWidth: root.maxWidth - 16 - 32 // qmllint disable unqualified
-            source: ChatImageFiles.url(root.imagePath) // qmllint disable unqualified
-            asynchronous: false
-            fillMode: Image.PreserveAspectCrop
-            sourceSize.width: 1200
-            width: boxWidth
-            height: implicitWidth > 0 ? Math.min(280, boxWidth * implicitHeight / implicitWidth) : 160
-            clip: true
-            onStatusChanged: if (status === Image.Error) picture.failed = true // qmllint disable unqualified
+            readonly property real maxW: root.maxWidth - 32 // qmllint disable unqualified
+            readonly property real fit: img.implicitWidth > 0 && img.implicitHeight > 0
+                                        ? Math.min(1, maxW / img.implicitWidth, 280 / img.implicitHeight) : 0
+            width: fit > 0 ? img.implicitWidth * fit : 160
+            height: fit > 0 ? img.implicitHeight * fit : 120
+            ChatPicture {
+                id: img
+                anchors.fill: parent
+                path: root.imagePath // qmllint disable unqualified
+                radius: 12
+                onFailedChanged: if (failed) picture.failed = true // qmllint disable unqualified
+                Component.onCompleted: if (failed) picture.failed = true // qmllint disable unqualified
+            }
             MouseArea {
                 objectName: "chatBubbleImageArea"
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: Navigator.openDialog(Qt.resolvedUrl("FullScreenImageViewer.qml"),
-                                                { "imagePath": root.imagePath }, // qmllint disable unqualified
-                                                null, { "barrierDismissible": false, "insetX": 0, "insetY": 0,
-                                                        "barrierColor": Qt.rgba(0, 0, 0, 0.87) })
+                onClicked: Navigator.push(Qt.resolvedUrl("FullScreenImageViewer.qml"),
+                                          { "imagePath": root.imagePath }, // qmllint disable unqualified
+                                          null, { "opaque": false, "barrierColor": Qt.rgba(0, 0, 0, 0.87),
+                                                  "duration": 300 })
             }
         }
     }

@@ -2,8 +2,7 @@ import QtQuick
 
 // A rounded box whose bottom corner on one side is rounded less: a chat
 // bubble's outline (user: bottom right, assistant: bottom left). Drawn with
-// plain rectangles: the box, a small patch with the tighter corner over the
-// round one, and two strips that hide the patch's inner edges.
+// plain rectangles: the box, and over its round corner the tighter one.
 Item {
     id: root
     property color fillColor: "white"
@@ -22,32 +21,24 @@ Item {
         border.color: root.strokeColor
         border.width: root._stroke
     }
-    Rectangle {
-        id: patch
+    // The tighter corner: only this corner of a larger box shows through a
+    // clip of the round corner's size, so its straight edges continue the
+    // box's own and nothing of its other corners is drawn.
+    Item {
         width: root.radius
         height: root.radius
         x: root.tailRight ? root.width - width : 0
         y: root.height - height
-        radius: root.tailRadius
-        color: root.fillColor
-        border.color: root.strokeColor
-        border.width: root._stroke
-    }
-    // The patch's top edge and its edge towards the middle are inside the box.
-    Rectangle {
-        visible: root._stroke > 0
-        x: root.tailRight ? patch.x : patch.x + root._stroke
-        y: patch.y
-        width: patch.width - root._stroke
-        height: root._stroke
-        color: root.fillColor
-    }
-    Rectangle {
-        visible: root._stroke > 0
-        x: root.tailRight ? patch.x : patch.x + patch.width - root._stroke
-        y: patch.y
-        width: root._stroke
-        height: patch.height - root._stroke
-        color: root.fillColor
+        clip: true
+        Rectangle {
+            width: root.radius * 2
+            height: root.radius * 2
+            x: root.tailRight ? parent.width - width : 0
+            y: parent.height - height
+            radius: root.tailRadius
+            color: root.fillColor
+            border.color: root.strokeColor
+            border.width: root._stroke
+        }
     }
 }

@@ -10,9 +10,7 @@ Item {
     property string imagePath: ""
     readonly property real minZoom: 1
     readonly property real maxZoom: 4
-
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
+    readonly property alias zoom: holder.zoom
 
     function close() { Navigator.dismiss(root) }
 
