@@ -77,6 +77,7 @@ Rectangle {
         }
         NotificationBellButton {
             id: bell
+            objectName: "notificationBellButton"
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
