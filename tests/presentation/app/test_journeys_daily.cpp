@@ -600,12 +600,11 @@ private Q_SLOTS:
             QVERIFY(tap("confirmDateRow"));
             QTRY_VERIFY(shown("datePickerGrid"));
             QTest::qWait(350);
-            QQuickItem *cell = nullptr;
-            const auto cells = item("datePickerGrid")->findChildren<QQuickItem *>();
-            for (QQuickItem *c : cells)
-                if (c->property("inMonth").toBool() && c->property("day").toDateTime().date() == picked)
-                    cell = c;
-            QVERIFY2(cell, qPrintable(picked.toString(Qt::ISODate)));
+            // The day's number in the month grid (days of other months are hidden).
+            const QList<QQuickItem *> days =
+                itemsShowing(item("datePickerGrid"), QString::number(picked.day()));
+            QCOMPARE(days.size(), 1);
+            QQuickItem *cell = days[0];
             const QPointF centre = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2));
             QTest::mouseClick(m_w->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
             QTest::qWait(100);
@@ -663,8 +662,9 @@ private Q_SLOTS:
             QCOMPARE(notices()[0].title, QStringLiteral("Gagal Mencatat AI"));
             QCOMPARE(notices()[0].body, QStringLiteral("Catatan \"tolong catat yang tadi\" gagal diproses: Gagal memproses "
                                                        "teks. Silakan coba lagi."));
-            // Both text models were asked; the card says the task failed.
-            QCOMPARE(m_mimo->requests().size(), 2);
+            // One answer, and no second model for an answer that came; the
+            // card says the task failed.
+            QCOMPARE(m_mimo->requests().size(), 1);
             QTRY_VERIFY(showsText(QStringLiteral("Gagal"), "dashboardBody"));
             QTRY_VERIFY(showsText(QStringLiteral("Coba Lagi"), "dashboardBody"));
             QVERIFY(!item("transactionConfirmationSheet"));
