@@ -249,6 +249,22 @@ class TestJourneysDaily : public QObject
         return true;
     }
 
+    // The bell's page lists the notice with this title and body.
+    [[nodiscard]] bool noticeListed(const QString &title, const QString &body)
+    {
+        if (!tap("notificationBellButton"))
+            return false;
+        if (!waitFor([&] { return shown("notificationBackButton"); }))
+            return failWith("the notification page did not open");
+        QTest::qWait(400); // the page's entrance
+        const bool listed = waitFor([&] { return showsText(title) && showsText(body); });
+        if (!tap("notificationBackButton"))
+            return false;
+        if (!waitFor([&] { return !item("notificationBackButton"); }))
+            return failWith("the notification page did not close");
+        return listed || failWith("not listed: " + title.toUtf8() + " / " + body.toUtf8());
+    }
+
     // ---- reading what is stored -------------------------------------------
 
     QList<SqlRow> rows(const QString &sql, const QVariantList &args = {})
@@ -263,7 +279,8 @@ class TestJourneysDaily : public QObject
     QList<QJsonObject> serverRecords(const QString &collection)
     {
         QList<QJsonObject> all;
-        const QString filter = QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("user = \"%1\"").arg(m_userId)));
+        const QString filter =
+            QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("user = \"%1\"").arg(m_userId)));
         const QJsonObject answer = m_server->request(
             "GET", QStringLiteral("/api/collections/%1/records?perPage=500&filter=%2").arg(collection, filter), {},
             m_server->superuserToken());
@@ -530,17 +547,11 @@ private Q_SLOTS:
 
             // The notice in the list behind the bell.
             const QString title = QStringLiteral("Anggaran Hampir Habis (80%!)");
-            const QString body =
-                QStringLiteral("Pengeluaran Makanan bulan ini (Rp 85.000) telah mencapai 80% dari batas anggaran (Rp 100.000).");
+            const QString body = QStringLiteral(
+                "Pengeluaran Makanan bulan ini (Rp 85.000) telah mencapai 80% dari batas anggaran (Rp 100.000).");
             QVERIFY(std::any_of(notices().cbegin(), notices().cend(),
                                 [&](const AppNotification &n) { return n.title == title && n.body == body; }));
-            QVERIFY(tap("notificationBellButton"));
-            QTRY_VERIFY(shown("notificationBackButton"));
-            QTest::qWait(400);
-            QTRY_VERIFY(showsText(title));
-            QVERIFY(showsText(body));
-            QVERIFY(tap("notificationBackButton"));
-            QTRY_VERIFY(!item("notificationBackButton"));
+            QVERIFY(noticeListed(title, body));
             m_run->settle();
         }
     }
@@ -562,8 +573,8 @@ private Q_SLOTS:
             m_answer = [](const FakeHttpRequest &r) {
                 if (!promptOf(r).contains(QStringLiteral("beli kopi 50rb")))
                     return FakeHttpResponse(500, "unexpected", "text/plain");
-                return FakeHttpResponse::json(mimoAnswer(
-                    R"({"amount":50000,"isExpense":true,"category":"Makanan","note":"Kopi susu"})"));
+                return FakeHttpResponse::json(
+                    mimoAnswer(R"({"amount":50000,"isExpense":true,"category":"Makanan","note":"Kopi susu"})"));
             };
             QVERIFY(openHub(0));
             QVERIFY(focusAndType("aiTextField", QStringLiteral("beli kopi 50rb")));
@@ -601,8 +612,7 @@ private Q_SLOTS:
             QTRY_VERIFY(shown("datePickerGrid"));
             QTest::qWait(350);
             // The day's number in the month grid (days of other months are hidden).
-            const QList<QQuickItem *> days =
-                itemsShowing(item("datePickerGrid"), QString::number(picked.day()));
+            const QList<QQuickItem *> days = itemsShowing(item("datePickerGrid"), QString::number(picked.day()));
             QCOMPARE(days.size(), 1);
             QQuickItem *cell = days[0];
             const QPointF centre = cell->mapToScene(QPointF(cell->width() / 2, cell->height() / 2));
@@ -611,9 +621,10 @@ private Q_SLOTS:
             QVERIFY(tap("datePickerConfirm"));
             QTRY_VERIFY(!item("datePickerGrid"));
             const QString shownDate = textOf("confirmDateRowValue");
-            QVERIFY2(shownDate.startsWith(QLocale(QLocale::Indonesian, QLocale::Indonesia)
-                                              .toString(picked, QStringLiteral("dd MMM yyyy"))),
-                     qPrintable(shownDate));
+            QVERIFY2(
+                shownDate.startsWith(
+                    QLocale(QLocale::Indonesian, QLocale::Indonesia).toString(picked, QStringLiteral("dd MMM yyyy"))),
+                qPrintable(shownDate));
         }
         {
             JourneyStep step(j, "save the proposal", m_w->window(), m_server.get());
@@ -633,7 +644,8 @@ private Q_SLOTS:
             QVERIFY(row.value(QStringLiteral("date")).toString().startsWith(picked.toString(Qt::ISODate)));
             QTRY_COMPARE_WITH_TIMEOUT(serverTransactions(60000).size(), 1, kServerWait);
             const QJsonObject record = serverTransactions(60000)[0];
-            QCOMPARE(record.value(QStringLiteral("local_id")).toInteger(), row.value(QStringLiteral("id")).toLongLong());
+            QCOMPARE(record.value(QStringLiteral("local_id")).toInteger(),
+                     row.value(QStringLiteral("id")).toLongLong());
             QCOMPARE(record.value(QStringLiteral("note")).toString(), QStringLiteral("Kopi susu"));
             QVERIFY(std::any_of(notices().cbegin(), notices().cend(), [](const AppNotification &n) {
                 return n.title == QStringLiteral("Anggaran Melampaui Batas (100%!)");
@@ -653,15 +665,17 @@ private Q_SLOTS:
             QVERIFY(tap("aiTextSendButton"));
             QTRY_VERIFY(!item("inputHubPage"));
             BackgroundTaskNotifier *tasks = app()->backgroundTaskProvider();
-            QTRY_VERIFY_WITH_TIMEOUT(!tasks->tasks().isEmpty() &&
-                                         tasks->tasks()[0].status == BackgroundTaskStatus::failed,
-                                     kServerWait);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !tasks->tasks().isEmpty() && tasks->tasks()[0].status == BackgroundTaskStatus::failed, kServerWait);
             QCOMPARE(tasks->tasks()[0].message, QStringLiteral("Gagal memproses teks AI"));
-            QCOMPARE(tasks->tasks()[0].error.value_or(QString()), QStringLiteral("Gagal memproses teks. Silakan coba lagi."));
+            QCOMPARE(tasks->tasks()[0].error.value_or(QString()),
+                     QStringLiteral("Gagal memproses teks. Silakan coba lagi."));
             QTRY_COMPARE(int(notices().size()), noticesBefore + 1);
             QCOMPARE(notices()[0].title, QStringLiteral("Gagal Mencatat AI"));
-            QCOMPARE(notices()[0].body, QStringLiteral("Catatan \"tolong catat yang tadi\" gagal diproses: Gagal memproses "
-                                                       "teks. Silakan coba lagi."));
+            QCOMPARE(notices()[0].body,
+                     QStringLiteral("Catatan \"tolong catat yang tadi\" gagal diproses: Gagal memproses "
+                                    "teks. Silakan coba lagi."));
+            QVERIFY(noticeListed(notices()[0].title, notices()[0].body));
             // One answer, and no second model for an answer that came; the
             // card says the task failed.
             QCOMPARE(m_mimo->requests().size(), 1);
@@ -680,8 +694,8 @@ private Q_SLOTS:
             m_answer = [](const FakeHttpRequest &r) {
                 if (QImage::fromData(imageOf(r)).isNull())
                     return FakeHttpResponse(400, R"({"error":{"message":"invalid image"}})");
-                return FakeHttpResponse::json(mimoAnswer(
-                    R"({"amount":42000,"isExpense":true,"category":"Belanja","note":"Indomaret"})"));
+                return FakeHttpResponse::json(
+                    mimoAnswer(R"({"amount":42000,"isExpense":true,"category":"Belanja","note":"Indomaret"})"));
             };
             m_picker.answers << FakeImagePicker::Answer::file(receipt);
             QVERIFY(openHub(1));
@@ -718,9 +732,8 @@ private Q_SLOTS:
             QVERIFY(tap("scanGalleryButton"));
             QTRY_VERIFY(!item("inputHubPage"));
             BackgroundTaskNotifier *tasks = app()->backgroundTaskProvider();
-            QTRY_VERIFY_WITH_TIMEOUT(!tasks->tasks().isEmpty() &&
-                                         tasks->tasks()[0].status == BackgroundTaskStatus::failed,
-                                     kServerWait);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !tasks->tasks().isEmpty() && tasks->tasks()[0].status == BackgroundTaskStatus::failed, kServerWait);
             const QString reader = QStringLiteral(
                 "Scan struk luring (local OCR) saat ini hanya didukung di perangkat Android & iOS. Silakan gunakan "
                 "emulator/perangkat mobile atau input manual.");
@@ -728,6 +741,7 @@ private Q_SLOTS:
             QCOMPARE(tasks->tasks()[0].error.value_or(QString()), reader);
             QCOMPARE(notices()[0].title, QStringLiteral("Gagal Membaca Struk"));
             QCOMPARE(notices()[0].body, QStringLiteral("Analisis struk gagal: ") + reader);
+            QVERIFY(noticeListed(notices()[0].title, notices()[0].body));
             QTRY_VERIFY(showsText(QStringLiteral("Coba Lagi"), "dashboardBody"));
             // Nothing stored, nothing queued beyond the kept proposal, both files kept.
             QVERIFY(!item("transactionConfirmationSheet"));
@@ -881,7 +895,8 @@ private Q_SLOTS:
             };
             QCOMPARE(savings().size(), 1);
             QCOMPARE(savings()[0].value(QStringLiteral("amount")).toLongLong(), 200000);
-            QCOMPARE(savings()[0].value(QStringLiteral("note")).toString(), QStringLiteral("Menabung target: Laptop Baru"));
+            QCOMPARE(savings()[0].value(QStringLiteral("note")).toString(),
+                     QStringLiteral("Menabung target: Laptop Baru"));
             QTRY_COMPARE(app()->totalBalanceProvider(), 1000000 - spent - 200000);
             QTRY_COMPARE_WITH_TIMEOUT(
                 serverRecords(QStringLiteral("goals")).value(0).value(QStringLiteral("current_amount")).toDouble(),
@@ -921,7 +936,8 @@ private Q_SLOTS:
         }
         {
             JourneyStep step(j, "insight from the model", m_w->window(), m_server.get());
-            const QString insight = QStringLiteral("Pengeluaranmu bulan ini terkendali. Sisihkan 10% gaji untuk tabungan.");
+            const QString insight =
+                QStringLiteral("Pengeluaranmu bulan ini terkendali. Sisihkan 10% gaji untuk tabungan.");
             m_mimo->clearRequests();
             m_answer = [insight](const FakeHttpRequest &) { return FakeHttpResponse::json(mimoAnswer(insight)); };
             QVERIFY(tap("aiInsightRefresh"));
@@ -933,8 +949,8 @@ private Q_SLOTS:
             JourneyStep step(j, "model failing", m_w->window(), m_server.get());
             m_mimo->clearRequests();
             m_answer = [](const FakeHttpRequest &) { return FakeHttpResponse(503, "busy", "text/plain"); };
-            const QString rule =
-                QStringLiteral("Pengeluaran bulan ini mencapai Rp 390K. Polamu cukup sehat sejauh ini. Lanjutkan menabung!");
+            const QString rule = QStringLiteral(
+                "Pengeluaran bulan ini mencapai Rp 390K. Polamu cukup sehat sejauh ini. Lanjutkan menabung!");
             QVERIFY(tap("aiInsightRefresh"));
             QTRY_COMPARE_WITH_TIMEOUT(textOf("aiInsightText"), rule, kServerWait);
             QVERIFY(!m_mimo->requests().isEmpty());
