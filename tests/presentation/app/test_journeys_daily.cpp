@@ -98,10 +98,6 @@ QByteArray imageOf(const FakeHttpRequest &r)
     return {};
 }
 
-QString today(const char *format)
-{
-    return QDate::currentDate().toString(QString::fromLatin1(format));
-}
 } // namespace
 
 class TestJourneysDaily : public QObject
