@@ -59,6 +59,7 @@ Column {
                     visible: row.status === "failed"
                     spacing: 4
                     MouseArea {
+                        objectName: "taskRetryButton"
                         width: retryRow.implicitWidth + 12
                         height: 32
                         cursorShape: Qt.PointingHandCursor
@@ -72,6 +73,7 @@ Column {
                         }
                     }
                     MouseArea {
+                        objectName: "taskDismissButton"
                         width: 32
                         height: 32
                         cursorShape: Qt.PointingHandCursor
