@@ -153,24 +153,27 @@ void AppWindow::scrollIntoView(const char *name, const char *scopeName)
         const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
         return r.top() >= box.top() - 0.5 && r.bottom() <= box.bottom() + 0.5;
     };
-    // The innermost list first, then the pages around it.
+    // The innermost list first, then the pages around it. The wheel turns
+    // over the middle of the view, else near its left edge (a control in the
+    // middle may take the wheel for itself).
     for (QQuickItem *view = i->parentItem(); view; view = view->parentItem()) {
         if (!view->inherits("QQuickFlickable"))
             continue;
         const QRectF box = view->mapRectToScene(QRectF(0, 0, view->width(), view->height())).intersected(window);
-        for (int turn = 0; turn < 80 && !inside(box); ++turn) {
-            const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
-            const int delta = r.top() < box.top() ? 120 : -120;
-            const QPointF centre = box.center();
-            const qreal before = view->property("contentY").toReal();
-            QWheelEvent wheel(centre, m_window->mapToGlobal(centre), QPoint(0, delta), QPoint(0, delta),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(m_window, &wheel);
-            QTest::qWait(40);
-            if (qFuzzyCompare(before + 1, view->property("contentY").toReal() + 1)) {
-                QTest::qWait(200); // the wheel's flick may still be under way
-                if (qFuzzyCompare(before + 1, view->property("contentY").toReal() + 1))
-                    break;
+        for (const QPointF at : {box.center(), QPointF(box.left() + 8, box.center().y())}) {
+            for (int turn = 0; turn < 80 && !inside(box); ++turn) {
+                const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+                const int delta = r.top() < box.top() ? 120 : -120;
+                const qreal before = view->property("contentY").toReal();
+                QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(m_window, &wheel);
+                QTest::qWait(40);
+                if (qFuzzyCompare(before + 1, view->property("contentY").toReal() + 1)) {
+                    QTest::qWait(200); // the wheel's flick may still be under way
+                    if (qFuzzyCompare(before + 1, view->property("contentY").toReal() + 1))
+                        break;
+                }
             }
         }
     }

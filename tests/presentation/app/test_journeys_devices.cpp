@@ -524,7 +524,7 @@ private Q_SLOTS:
         Device d = newDevice();
         d.prefs = m_dir.filePath(QStringLiteral("prefs-theme.ini"));
         const QString email = m_server->newUser(kPassword);
-        const AppPalette chosen = AppPalette::theme03;
+        const AppPalette chosen = AppPalette::theme02;
         {
             auto run = start(d);
             AppWindow w(kDesktop);
@@ -535,9 +535,9 @@ private Q_SLOTS:
             w.scrollIntoView("themeSegment_dark", "main_tab_profile");
             w.click("themeSegment_dark", "main_tab_profile");
             QTRY_VERIFY(ThemeRuntime::instance()->main()->isDark());
-            w.scrollIntoView("paletteEntry_2", "main_tab_profile");
-            w.click("paletteEntry_2", "main_tab_profile");
-            QTRY_VERIFY(w.find("paletteEntry_2")->property("selected").toBool());
+            w.scrollIntoView("paletteEntry_1", "main_tab_profile");
+            w.click("paletteEntry_1", "main_tab_profile");
+            QTRY_VERIFY(w.find("paletteEntry_1")->property("selected").toBool());
             QVERIFY(!w.find("paletteEntry_0")->property("selected").toBool());
             // The fade ends on the dark set of the chosen palette.
             QTRY_VERIFY(ThemeRuntime::instance()->main()->colors() == AppTheme::colors(AppTheme::darkTheme(chosen)));
@@ -547,7 +547,7 @@ private Q_SLOTS:
             QFile file(d.prefs);
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray written = file.readAll();
-            QVERIFY2(written.contains("theme_mode=dark") && written.contains("color_palette=theme03"),
+            QVERIFY2(written.contains("theme_mode=s:dark") && written.contains("color_palette=s:theme02"),
                      written.constData());
         }
         {
@@ -566,8 +566,8 @@ private Q_SLOTS:
             QVERIFY(ThemeRuntime::instance()->main()->isDark());
             QVERIFY(ThemeRuntime::instance()->main()->colors() == AppTheme::colors(AppTheme::darkTheme(chosen)));
             JOURNEY_DO(goToTab(w, Profile));
-            w.scrollIntoView("paletteEntry_2", "main_tab_profile");
-            QVERIFY(w.find("paletteEntry_2")->property("selected").toBool());
+            w.scrollIntoView("paletteEntry_1", "main_tab_profile");
+            QVERIFY(w.find("paletteEntry_1")->property("selected").toBool());
 
             // Back to the light default for the journeys after this one.
             w.scrollIntoView("themeSegment_light", "main_tab_profile");
