@@ -177,6 +177,36 @@ class TestJourneysDevices : public QObject
         QTRY_COMPARE(shownToast(), QStringLiteral("Berhasil Disimpan"));
         QTRY_VERIFY(!w.find("inputHubPage"));
     }
+    // The dashboard's budget card, its page and its form: a monthly budget
+    // for a category.
+    static void addBudgetThroughItsPage(AppWindow &w, const QString &category, const QString &amount)
+    {
+        JOURNEY_DO(goToTab(w, Dashboard));
+        w.scrollIntoView("budgetCreateButton", "main_tab_dashboard");
+        w.click("budgetCreateButton", "main_tab_dashboard");
+        QVERIFY(w.waitForItem("budgetAddButton"));
+        QTest::qWait(400);
+        w.click("budgetAddButton", "budgetPage");
+        QVERIFY(w.waitForItem("budgetForm"));
+        QTest::qWait(500);
+        w.click("budgetCategoryField", "budgetForm");
+        QVERIFY(w.waitForItem("categoryPickerSheet"));
+        QTest::qWait(350);
+        const QByteArray tile = "categoryTile_" + category.toUtf8();
+        w.click(tile.constData(), "categoryPickerSheet");
+        QTRY_VERIFY(!w.find("categoryPickerSheet"));
+        QCOMPARE(text(w, "budgetCategoryName", "budgetForm"), category);
+        QQuickItem *input = w.find("budgetAmountInput", "budgetForm");
+        QVERIFY(input);
+        input->forceActiveFocus();
+        for (QChar c : amount)
+            QTest::keyClick(w.window(), c.toLatin1());
+        w.click("budgetSaveButton", "budgetForm");
+        QTRY_COMPARE(shownToast(), QStringLiteral("Anggaran berhasil ditambahkan"));
+        QTRY_VERIFY(!w.find("budgetForm"));
+        w.click("pageBackButton", "budgetPage");
+        QTRY_VERIFY(!w.find("budgetPage"));
+    }
     // The profile tab's sign-out, confirmed in its dialog.
     static void signOutThroughTheProfile(AppWindow &w)
     {
@@ -580,9 +610,10 @@ private Q_SLOTS:
         }
     }
 
-    // Sign out on one device, sign in on a second: everything comes back
-    // once; then a change on either device reaches the other through
-    // realtime. The data is recorded through the first device's screens.
+    // Sign out on one device, sign in on a second: the transactions, the
+    // budget and the categories come back once each; then a change on either
+    // device reaches the other through realtime. The data is recorded
+    // through the first device's screens.
     void secondDeviceRestoresAndFollows()
     {
         const QString email = m_server->newUser(kPassword);
@@ -599,7 +630,9 @@ private Q_SLOTS:
                                              QStringLiteral("Rp 25.000")));
                 JOURNEY_DO(
                     recordOnTheKeypad(w, QStringLiteral("Hiburan"), {"7", "5", "000"}, QStringLiteral("Rp 75.000")));
+                JOURNEY_DO(addBudgetThroughItsPage(w, QStringLiteral("Makanan"), QStringLiteral("500000")));
                 QTRY_COMPARE(serverRows(QStringLiteral("transactions_sync"), uid).size(), 2);
+                QTRY_COMPARE(serverRows(QStringLiteral("budgets"), uid).size(), 1);
                 QTRY_COMPARE(sql(*run, QStringLiteral("SELECT id FROM transactions WHERE is_synced = 0")).size(), 0);
             }
             {
@@ -608,6 +641,7 @@ private Q_SLOTS:
                 JOURNEY_DO(signOutThroughTheProfile(w));
                 QTRY_COMPARE(liveTransactions(*run).size(), 0);
                 QCOMPARE(sql(*run, QStringLiteral("SELECT id FROM categories")).size(), 0);
+                QCOMPARE(sql(*run, QStringLiteral("SELECT id FROM budgets")).size(), 0);
                 QCOMPARE(serverRows(QStringLiteral("transactions_sync"), uid).size(), 2);
             }
             run->settle();
@@ -634,6 +668,11 @@ private Q_SLOTS:
                 QVERIFY(!r.value(QStringLiteral("pb_id")).toString().isEmpty());
             }
             QCOMPARE(byCategory, (QMultiMap<QString, qint64>{{"Transportasi", 25000}, {"Hiburan", 75000}}));
+            const QList<SqlRow> budgets = sql(*run, QStringLiteral("SELECT * FROM budgets WHERE is_deleted = 0"));
+            QCOMPARE(budgets.size(), 1);
+            QCOMPARE(budgets[0].value(QStringLiteral("category")).toString(), QStringLiteral("Makanan"));
+            QCOMPARE(budgets[0].value(QStringLiteral("amount")).toLongLong(), 500000);
+            QCOMPARE(serverRows(QStringLiteral("budgets"), uid).size(), 1);
             // Each default category once, here and on the server.
             const QList<SqlRow> categories =
                 sql(*run, QStringLiteral("SELECT name, is_expense, COUNT(*) AS n FROM categories WHERE is_deleted = 0 "
