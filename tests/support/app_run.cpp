@@ -11,6 +11,7 @@
 #include "presentation/widgets/toast_controller.h"
 
 #include <QDeadlineTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace TestSupport {
@@ -122,6 +123,73 @@ void AppWindow::type(const char *inputName, const QString &text, const char *sco
     for (QChar ch : text)
         QTest::keyClick(m_window, char(ch.toLatin1()));
     QCOMPARE(input->property("text").toString(), text);
+}
+
+void AppWindow::clickAt(QPointF scenePos)
+{
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, scenePos.toPoint());
+}
+
+void AppWindow::swipeLeft(const char *name, const char *scopeName)
+{
+    QTest::qWait(50);
+    QQuickItem *i = find(name, scopeName);
+    QVERIFY2(i && i->isVisible(), name);
+    const QPointF start = i->mapToScene(QPointF(i->width() - 20, i->height() / 2));
+    const QPointF end = start - QPointF(i->width() * 0.8, 0);
+    QTest::mousePress(m_window, Qt::LeftButton, {}, start.toPoint());
+    for (int step = 1; step <= 12; ++step)
+        QTest::mouseMove(m_window, (start + (end - start) * step / 12.0).toPoint(), 16);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, end.toPoint(), 16);
+}
+
+void AppWindow::scrollIntoView(const char *name, const char *scopeName)
+{
+    QTest::qWait(50);
+    QQuickItem *i = find(name, scopeName);
+    QVERIFY2(i, name);
+    const QRectF window(QPointF(0, 0), QSizeF(m_window->size()));
+    auto inside = [&](const QRectF &box) {
+        const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+        return r.top() >= box.top() - 0.5 && r.bottom() <= box.bottom() + 0.5;
+    };
+    // The innermost list first, then the pages around it. The wheel turns
+    // over the middle of the view, else near its left edge (a control in the
+    // middle may take the wheel for itself).
+    for (QQuickItem *view = i->parentItem(); view; view = view->parentItem()) {
+        if (!view->inherits("QQuickFlickable"))
+            continue;
+        const QRectF box = view->mapRectToScene(QRectF(0, 0, view->width(), view->height())).intersected(window);
+        for (const QPointF at : {box.center(), QPointF(box.left() + 8, box.center().y())}) {
+            for (int turn = 0; turn < 80 && !inside(box); ++turn) {
+                const QRectF r = i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+                const int delta = r.top() < box.top() ? 120 : -120;
+                const qreal before = view->property("contentY").toReal();
+                QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(m_window, &wheel);
+                QTest::qWait(40);
+                if (qFuzzyCompare(before + 1, view->property("contentY").toReal() + 1)) {
+                    QTest::qWait(200); // the wheel's flick may still be under way
+                    if (qFuzzyCompare(before + 1, view->property("contentY").toReal() + 1))
+                        break;
+                }
+            }
+        }
+    }
+    QTest::qWait(300); // the flick comes to rest
+    QVERIFY2(inside(window), qPrintable(QStringLiteral("%1 never scrolled into view").arg(QString::fromLatin1(name))));
+}
+
+bool AppWindow::waitForItem(const char *name, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (QQuickItem *i = find(name); i && i->isVisible())
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
 }
 
 QString shownToast()

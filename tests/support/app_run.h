@@ -9,6 +9,7 @@
 #include "presentation/app/app.h"
 #include "presentation/app/app_startup.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -63,6 +64,16 @@ public:
     void click(const char *name, const char *scopeName = nullptr);
     /// Focuses an input, clears it and types `text` key by key (Latin-1).
     void type(const char *inputName, const QString &text, const char *scopeName = nullptr);
+
+    /// Clicks a point of the window (scene coordinates).
+    void clickAt(QPointF scenePos);
+    /// Drags an item from near its right end most of its width to the left and lets go.
+    void swipeLeft(const char *name, const char *scopeName = nullptr);
+    /// Turns the mouse wheel over the list or page holding the item until it
+    /// lies wholly inside it; fails the test when it never gets there.
+    void scrollIntoView(const char *name, const char *scopeName = nullptr);
+    /// Waits until an item of that name is visible (a page or sheet has opened).
+    bool waitForItem(const char *name, int timeoutMs = 5000) const;
 
 private:
     QQmlApplicationEngine m_engine;
