@@ -455,8 +455,7 @@ QCoro::Task<> ChatPageController::runSend(QString text)
             } catch (const TransactionStoredError &e) {
                 // The row is stored; only a later step failed. An error reply
                 // would invite the same sentence again, so this counts as done.
-                qCWarning(lcAi).noquote() << QStringLiteral("Chat: stored, but a later step failed: ") +
-                                                 failureText(e);
+                qCWarning(lcAi).noquote() << QStringLiteral("Chat: stored, but a later step failed: ") + failureText(e);
             }
             recorded = true;
             if (!self)

@@ -364,13 +364,13 @@ private Q_SLOTS:
             << "Maaf, saya tidak bisa mendeteksi nominal transaksi."
             << QStringList{"Jelaskan lebih detail", "Tips keuangan bulan ini"};
         QTest::addRow("category not offered")
-            << R"({"type":"transaction","amount":15000,"category":"Judi online"})" << qint64(15000) << true
-            << "Lainnya"
+            << R"({"type":"transaction","amount":15000,"category":"Judi online"})" << qint64(15000) << true << "Lainnya"
             << "✅ Transaksi berhasil dicatat!\n\n• Tipe: **Pengeluaran**\n• Nominal: **Rp 15.000**\n"
                "• Kategori: **Lainnya**\n"
             << (summary + QStringList{"Cek sisa anggaran Lainnya"});
         QTest::addRow("amount of 10^12") << R"({"type":"transaction","amount":1000000000000})" << qint64(0) << true
-                                         << "" << "Maaf, saya tidak bisa mendeteksi nominal transaksi."
+                                         << ""
+                                         << "Maaf, saya tidak bisa mendeteksi nominal transaksi."
                                          << QStringList{"Jelaskan lebih detail", "Tips keuangan bulan ini"};
         QTest::addRow("service down") << "" << qint64(0) << true << ""
                                       << "Maaf, terjadi kesalahan saat menghubungi AI. Coba lagi nanti."
@@ -440,9 +440,8 @@ private Q_SLOTS:
         answerWith(R"({"type":"transaction","amount":50000,"category":"Makanan"})");
         TestSupport::wait(c->runSend(QStringLiteral("beli kopi 50rb")));
         QCOMPARE(m_f->rows(QStringLiteral("SELECT id FROM transactions WHERE amount = 50000")).size(), 1);
-        QCOMPARE(texts(), (QStringList{"beli kopi 50rb",
-                                       "✅ Transaksi berhasil dicatat!\n\n• Tipe: **Pengeluaran**\n"
-                                       "• Nominal: **Rp 50.000**\n• Kategori: **Makanan**\n"}));
+        QCOMPARE(texts(), (QStringList{"beli kopi 50rb", "✅ Transaksi berhasil dicatat!\n\n• Tipe: **Pengeluaran**\n"
+                                                         "• Nominal: **Rp 50.000**\n• Kategori: **Makanan**\n"}));
         QVERIFY(!c->isLoading());
         QCOMPARE(c->suggestions(), (QStringList{"Lihat ringkasan bulan ini", "Cek sisa anggaran Makanan"}));
         QVERIFY(loggedLines().join('\n').contains(QStringLiteral("stored, but a later step failed")));
