@@ -176,24 +176,32 @@ int runApp(int argc, char **argv)
     if (!list)
         return 5;
 
+    // Whether the card of `row` is laid out inside the view.
+    auto rowInView = [&](int row) {
+        const auto *content = list->property("contentItem").value<QQuickItem *>();
+        const qreal top = list->property("contentY").toReal();
+        for (QQuickItem *card : content->childItems()) {
+            if (card->property("index").toInt() == row && card->objectName().startsWith("transactionItemCard_"))
+                return card->y() >= top - 1 && card->y() + card->height() <= top + list->height() + 1;
+        }
+        return false;
+    };
+    const int lastRow = history->property("count").toInt() - 1;
+    auto scrollTo = [&](bool end) {
+        step.start();
+        return msToFrameWith(
+            window, step, [&] { return rowInView(end ? lastRow : 0); },
+            [&] { QMetaObject::invokeMethod(list, end ? "positionViewAtEnd" : "positionViewAtBeginning"); });
+    };
     // One scroll to the end of all 100,000 rows, to its drawn frame.
-    step.start();
-    const double scrollMs = msToFrameWith(
-        window, step, [&] { return list->property("atYEnd").toBool(); },
-        [&] { QMetaObject::invokeMethod(list, "positionViewAtEnd"); });
-    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    const double scrollMs = scrollTo(true);
+    scrollTo(false);
     for (int r = 0; r < tabRounds; ++r) {
         for (int tab = 0; tab < 4; ++tab)
             goToTab(tab, pages[tab]);
         goToTab(2, pages[2]);
-        step.start();
-        msToFrameWith(
-            window, step, [&] { return list->property("atYEnd").toBool(); },
-            [&] { QMetaObject::invokeMethod(list, "positionViewAtEnd"); });
-        step.start();
-        msToFrameWith(
-            window, step, [&] { return list->property("atYBeginning").toBool(); },
-            [&] { QMetaObject::invokeMethod(list, "positionViewAtBeginning"); });
+        scrollTo(true);
+        scrollTo(false);
     }
     goToTab(0, pages[0]);
     std::printf("rss_after_kb %ld\n", residentKb());
@@ -326,9 +334,24 @@ int drive(int argc, char **argv)
 
 } // namespace
 
+// Writes the fixture alone (to profile one start by hand): prints the
+// arguments of "--app".
+int writeFixture(int argc, char **argv)
+{
+    Clock::pinSystemZone();
+    QCoreApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const TestSupport::LargeFixture::Facts facts =
+        TestSupport::LargeFixture::build(path, QDateTime::currentDateTime().addSecs(-3600));
+    std::printf("--app %s <preferences file> %lld\n", qPrintable(path), facts.balance());
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "--fixture" && argc > 2)
+        return writeFixture(argc, argv);
     if (mode == "--empty")
         return runEmpty(argc, argv);
     if (mode == "--app" && argc > 4)

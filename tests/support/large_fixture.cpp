@@ -175,7 +175,12 @@ std::shared_ptr<MemorySecureStore> savedLogin()
     // Valid until 2100; the client does not check the signature.
     const QJsonObject saved{{QStringLiteral("token"), makeTestToken(4102444800, userId())},
                             {QStringLiteral("model"), model}};
-    wait(store->write(PbCore::kAuthKey, QString::fromUtf8(QJsonDocument(saved).toJson(QJsonDocument::Compact))));
+    // The memory store finishes at once; only a store that suspends needs
+    // the event loop (and with it an application object).
+    QCoro::Task<> writing =
+        store->write(PbCore::kAuthKey, QString::fromUtf8(QJsonDocument(saved).toJson(QJsonDocument::Compact)));
+    if (!writing.isReady())
+        wait(std::move(writing));
     return store;
 }
 
