@@ -8,9 +8,11 @@
 // the database, both kinds taking turns; the medians are compared.
 //
 // Prints the resident memory after start-up next to the empty window's, then
-// again after scrolling the history to its end and switching every tab a few
-// times, the time of one history scroll-to-end and of one filter keystroke
-// (each to its drawn frame), and as its last line "ratio <start-up/empty>".
+// at rest (the start-up's synchronisation over, the script heap collected)
+// before and after scrolling the history to its end and back and switching
+// every tab a few times, the time of one history scroll-to-end and of one
+// filter keystroke (each to its drawn frame), and as its last line
+// "ratio <start-up/empty>".
 
 #include "app_run.h"
 #include "large_fixture.h"
@@ -35,6 +37,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -187,6 +191,17 @@ int runApp(int argc, char **argv)
         return false;
     };
     const int lastRow = history->property("count").toInt() - 1;
+    // Memory at rest: the start-up's synchronisation has given up, the
+    // script heap is collected and freed memory handed back to the system,
+    // so what is left is what the program holds.
+    auto restingKb = [&] {
+        main->engine()->collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        malloc_trim(0);
+        return residentKb();
+    };
+    run->settle();
+    std::printf("rss_rest_kb %ld\n", restingKb());
     auto scrollTo = [&](bool end) {
         step.start();
         return msToFrameWith(
@@ -204,7 +219,7 @@ int runApp(int argc, char **argv)
         scrollTo(false);
     }
     goToTab(0, pages[0]);
-    std::printf("rss_after_kb %ld\n", residentKb());
+    std::printf("rss_after_kb %ld\n", restingKb());
 
     // One keystroke in the search field over every row, to its drawn frame.
     goToTab(2, pages[2]);
@@ -293,7 +308,7 @@ int drive(int argc, char **argv)
     env.insert(QStringLiteral("POCKETBASE_URL"), QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
     std::printf("backend address http://127.0.0.1:%u (closed)\n", unsigned(closedPort));
 
-    QList<double> emptyMs, appMs, emptyRss, appRss, appRssAfter, scrollMs, keyMs;
+    QList<double> emptyMs, appMs, emptyRss, appRss, appRssRest, appRssAfter, scrollMs, keyMs;
     // One start of each first, unmeasured: the program's files reach the page cache.
     for (int r = -1; r < rounds; ++r) {
         const ChildResult empty = runChild({QStringLiteral("--empty")}, env);
@@ -312,6 +327,7 @@ int drive(int argc, char **argv)
         emptyRss << empty.values.value(QStringLiteral("rss_kb"));
         appMs << full.values.value(QStringLiteral("startup_ms"));
         appRss << full.values.value(QStringLiteral("rss_kb"));
+        appRssRest << full.values.value(QStringLiteral("rss_rest_kb"));
         appRssAfter << full.values.value(QStringLiteral("rss_after_kb"));
         scrollMs << full.values.value(QStringLiteral("scroll_ms"));
         keyMs << full.values.value(QStringLiteral("keystroke_ms"));
@@ -323,8 +339,10 @@ int drive(int argc, char **argv)
                 startup);
     std::printf("resident after start-up: application %.1f MB, empty window %.1f MB\n", median(appRss) / 1024,
                 median(emptyRss) / 1024);
-    std::printf("resident after scrolling the history to its end and %d rounds of every tab: %.1f MB (%+.1f MB)\n",
-                tabRounds, median(appRssAfter) / 1024, (median(appRssAfter) - median(appRss)) / 1024);
+    std::printf("resident at rest once the start-up's synchronisation gave up: %.1f MB\n", median(appRssRest) / 1024);
+    std::printf("resident at rest after scrolling the history to its end and back and %d rounds of every tab: %.1f MB "
+                "(%+.1f MB)\n",
+                tabRounds, median(appRssAfter) / 1024, (median(appRssAfter) - median(appRssRest)) / 1024);
     std::printf("history scroll to its end %.2f ms, filter keystroke %.2f ms (aim 16 ms each)\n", median(scrollMs),
                 median(keyMs));
     std::printf("ratio %.2f\n", startup / empty);
