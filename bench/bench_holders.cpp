@@ -4,6 +4,7 @@
 // repository read of the same rows.
 #include "core/clock.h"
 #include "coro_wait.h"
+#include "large_fixture.h"
 #include "offline_backend.h"
 #include "data/repositories/transaction_repository.h"
 #include "data/services/local_db_service/local_db_service.h"
@@ -14,7 +15,6 @@
 #include "presentation/providers/notification_provider.h"
 #include "presentation/providers/transaction_provider.h"
 
-#include "domain/entities/date_text.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -56,17 +56,11 @@ int main(int argc, char **argv)
     LocalDbService db(dir.filePath(QStringLiteral("bench.db")));
     TestSupport::wait(db.init());
     auto fill = [user](DbConnection &c) {
-        const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
-        for (int i = 0; i < rows; ++i) {
-            const SqlRow row{{QStringLiteral("user_id"), user},
-                             {QStringLiteral("amount"), qint64(1000 + i % 500)},
-                             {QStringLiteral("is_expense"), qint64(i % 4 ? 1 : 0)},
-                             {QStringLiteral("category"), QStringLiteral("Makanan")},
-                             {QStringLiteral("date"), DateText::format(start.addSecs(qint64(i) * 600))},
-                             {QStringLiteral("is_synced"), qint64(1)},
-                             {QStringLiteral("is_deleted"), qint64(0)}};
-            c.insert(QStringLiteral("transactions"), row);
-        }
+        TestSupport::LargeFixture::TransactionShape shape;
+        shape.count = rows;
+        shape.users = {user};
+        shape.newest = QDateTime(QDate(2025, 12, 31), QTime(20, 0), Qt::LocalTime);
+        TestSupport::LargeFixture::insertTransactions(c, shape);
     };
     TestSupport::wait(db.transaction(std::move(fill)));
 

@@ -5,11 +5,11 @@
 // must be published once; the local part must stay under 3 s.
 #include "core/clock.h"
 #include "coro_wait.h"
+#include "large_fixture.h"
 #include "offline_backend.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_service.h"
-#include "domain/entities/date_text.h"
 #include "presentation/providers/notification_provider.h"
 #include "presentation/providers/transaction_provider.h"
 
@@ -44,18 +44,11 @@ void fill(LocalDbService &db, const QString &user)
 {
     auto job = [user](DbConnection &c) {
         c.execute(QStringLiteral("DELETE FROM transactions"));
-        const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
-        for (int i = 0; i < rows; ++i) {
-            const SqlRow row{{QStringLiteral("user_id"), user},
-                             {QStringLiteral("amount"), qint64(1000 + i % 500)},
-                             {QStringLiteral("is_expense"), qint64(i % 4 ? 1 : 0)},
-                             {QStringLiteral("category"), QStringLiteral("Makanan")},
-                             {QStringLiteral("date"), DateText::format(start.addSecs(qint64(i) * 600))},
-                             {QStringLiteral("pb_id"), QStringLiteral("pb%1").arg(i)},
-                             {QStringLiteral("is_synced"), qint64(1)},
-                             {QStringLiteral("is_deleted"), qint64(0)}};
-            c.insert(QStringLiteral("transactions"), row);
-        }
+        TestSupport::LargeFixture::TransactionShape shape;
+        shape.count = rows;
+        shape.users = {user};
+        shape.newest = QDateTime(QDate(2025, 12, 31), QTime(20, 0), Qt::LocalTime);
+        TestSupport::LargeFixture::insertTransactions(c, shape);
     };
     TestSupport::wait(db.transaction(std::move(job)));
 }

@@ -2,6 +2,8 @@
 // the time with a raw sqlite3 scan of the same query over the same file.
 // Prints the details and, as its last line, "ratio <repository/raw>".
 
+#include "large_fixture.h"
+
 #include "core/clock.h"
 #include "data/repositories/transaction_repository.h"
 #include "data/services/local_db_service/local_db_service.h"
@@ -9,7 +11,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <qcoro/qcorotask.h>
@@ -30,21 +31,15 @@ const char *const listSql =
 
 QCoro::Task<int> fill(LocalDbService &db)
 {
+    // The shared large fixture's rows, dealt out to the users in turn.
     auto job = [](DbConnection &c) {
-        QRandomGenerator rng(42);
-        const QDateTime start(QDate(2023, 1, 1), QTime(0, 0), Qt::LocalTime);
-        const QStringList categories{"Makanan", "Transportasi", "Belanja", "Hiburan", "Tagihan", "Gaji"};
-        for (int i = 0; i < totalRows; ++i) {
-            const QString user = QStringLiteral("user%1").arg(i % users);
-            const QDateTime date = start.addSecs(qint64(rng.bounded(3 * 365 * 24 * 3600)));
-            c.execute(QStringLiteral("INSERT INTO transactions (user_id, amount, is_expense, category, date, note, "
-                                     "pb_id, is_synced, is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                      {user, qint64(rng.bounded(1, 5000000)), qint64(i % 5 ? 1 : 0), categories.at(i % 6),
-                       date.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")),
-                       i % 3 ? QVariant(QStringLiteral("catatan %1").arg(i)) : QVariant(),
-                       i % 2 ? QVariant(QStringLiteral("pb%1").arg(i)) : QVariant(), qint64(i % 2)});
-        }
-        return totalRows;
+        TestSupport::LargeFixture::TransactionShape shape;
+        shape.count = totalRows;
+        shape.users.clear();
+        for (int u = 0; u < users; ++u)
+            shape.users << QStringLiteral("user%1").arg(u);
+        shape.newest = QDateTime(QDate(2025, 12, 31), QTime(20, 0), Qt::LocalTime);
+        return TestSupport::LargeFixture::insertTransactions(c, shape).transactions;
     };
     co_return co_await db.transaction(std::move(job));
 }

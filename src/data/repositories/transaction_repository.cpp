@@ -50,7 +50,7 @@ private:
         m_direct = std::none_of(m_index.begin(), m_index.end(), [](int i) { return i < 0; });
     }
 
-    bool readDirect(const DbRowView &view, QList<Transaction> &list) const
+    bool readDirect(const DbRowView &view, QList<Transaction> &list)
     {
         const auto intOrNull = [&](int c) { return view.isInteger(m_index[c]) || view.isNull(m_index[c]); };
         const auto textOrNull = [&](int c) { return view.isText(m_index[c]) || view.isNull(m_index[c]); };
@@ -67,10 +67,11 @@ private:
         Transaction &t = list.emplaceBack();
         if (!view.isNull(m_index[Id]))
             t.id = view.integer(m_index[Id]);
-        t.userId = optionalText(UserId);
+        if (!view.isNull(m_index[UserId]))
+            t.userId = repeatedText(view, UserId);
         t.amount = view.integer(m_index[Amount]);
         t.isExpense = view.integer(m_index[IsExpense]) == 1;
-        t.category = view.text(m_index[Category]);
+        t.category = repeatedText(view, Category);
         try {
             t.date = parseDate(view, m_index[Date]);
         } catch (...) {
@@ -103,10 +104,29 @@ private:
         return DateText::parse(view.text(i));
     }
 
+    // The owner and the category repeat over thousands of rows with a few
+    // dozen distinct texts: each text is made once and shared by its rows.
+    QString repeatedText(const DbRowView &view, Column c)
+    {
+        constexpr qsizetype kept = 64;
+        const QByteArrayView bytes = view.utf8(m_index[c]);
+        QList<std::pair<QByteArray, QString>> &seen = c == UserId ? m_users : m_categories;
+        for (const auto &[utf8, text] : std::as_const(seen)) {
+            if (QByteArrayView(utf8) == bytes)
+                return text;
+        }
+        QString text = view.text(m_index[c]);
+        if (seen.size() < kept)
+            seen.append({bytes.toByteArray(), text});
+        return text;
+    }
+
     std::array<int, ColumnCount> m_index{};
     bool m_resolved = false;
     bool m_direct = false;
     QStringList m_columns;
+    QList<std::pair<QByteArray, QString>> m_users;
+    QList<std::pair<QByteArray, QString>> m_categories;
 };
 
 // Puts the list newest first, by instant and then id, exactly as a stable

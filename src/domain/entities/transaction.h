@@ -30,3 +30,6 @@ struct Transaction
     // Negative when `a` sorts before `b` newest first (later instant, then higher id).
     static int compareNewestFirst(const Transaction &a, const Transaction &b);
 };
+// Rows move in memory as plain bytes when a list of them grows (each member
+// is a Qt value type or an optional of one).
+Q_DECLARE_TYPEINFO(Transaction, Q_RELOCATABLE_TYPE);

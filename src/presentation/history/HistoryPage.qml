@@ -260,6 +260,9 @@ Rectangle {
                     model: ctl.model
                     boundsBehavior: Flickable.StopAtBounds
                     reuseItems: false
+                    // No current row: a ListView keeps its current item's card alive
+                    // wherever the view is, one card more than the rows it shows.
+                    currentIndex: -1
                     // Room below the last card for the phone layout's floating buttons.
                     topMargin: 4
                     bottomMargin: 80

@@ -1,5 +1,6 @@
 #include "presentation/history/history_filter.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace HistoryFilter {
@@ -13,8 +14,15 @@ QList<Searchable> searchables(const QList<Transaction> &list)
 {
     QList<Searchable> texts;
     texts.reserve(list.size());
-    for (const Transaction &t : list)
-        texts.append(searchable(t));
+    // A user has a few dozen category names over any number of rows: each
+    // is lower-cased once and its text shared by the rows.
+    QHash<QString, QString> loweredCategories;
+    for (const Transaction &t : list) {
+        auto lowered = loweredCategories.constFind(t.category);
+        if (lowered == loweredCategories.cend())
+            lowered = loweredCategories.insert(t.category, t.category.toLower());
+        texts.append({t.note ? t.note->toLower() : QString(), *lowered});
+    }
     return texts;
 }
 

@@ -13,6 +13,21 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/toast_controller.h"
 
+namespace {
+// The rows of `source` at `kept` (ascending); with nothing filtered out, the
+// list itself, shared instead of copied row by row.
+QList<Transaction> keptRows(const QList<Transaction> &source, const QList<int> &kept)
+{
+    if (kept.size() == source.size())
+        return source;
+    QList<Transaction> rows;
+    rows.reserve(kept.size());
+    for (int i : kept)
+        rows.append(source.at(i));
+    return rows;
+}
+} // namespace
+
 QVariant HistoryListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
@@ -71,6 +86,14 @@ void HistoryListModel::diffTo(QList<Transaction> next)
     const qsizetype before = m_rows.size();
     if (before == 0 && next.isEmpty())
         return;
+    if (before == 0) {
+        // Every row is new: one insertion, no diff.
+        beginInsertRows({}, 0, int(next.size()) - 1);
+        m_rows = std::move(next);
+        endInsertRows();
+        Q_EMIT countChanged();
+        return;
+    }
     QList<qint64> oldKeys, newKeys;
     oldKeys.reserve(m_rows.size());
     newKeys.reserve(next.size());
@@ -136,12 +159,7 @@ void HistoryController::sourceChanged()
 {
     m_source = m_holder ? m_holder->state().valueOrEmpty() : QList<Transaction>();
     m_texts = HistoryFilter::searchables(m_source);
-    QList<Transaction> rows;
-    const QList<int> kept = HistoryFilter::filter(m_source, m_texts, m_criteria);
-    rows.reserve(kept.size());
-    for (int i : kept)
-        rows.append(m_source.at(i));
-    m_model.diffTo(std::move(rows));
+    m_model.diffTo(keptRows(m_source, HistoryFilter::filter(m_source, m_texts, m_criteria)));
     Q_EMIT holderStateChanged();
 }
 
@@ -155,12 +173,7 @@ void HistoryController::categoriesChanged()
 
 void HistoryController::refilter()
 {
-    const QList<int> kept = HistoryFilter::filter(m_source, m_texts, m_criteria);
-    QList<Transaction> rows;
-    rows.reserve(kept.size());
-    for (int i : kept)
-        rows.append(m_source.at(i));
-    m_model.resetTo(std::move(rows));
+    m_model.resetTo(keptRows(m_source, HistoryFilter::filter(m_source, m_texts, m_criteria)));
     Q_EMIT filtersChanged();
 }
 

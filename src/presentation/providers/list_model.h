@@ -71,6 +71,15 @@ public:
         const int before = int(m_items.size());
         if (m_items.isEmpty() && next.isEmpty())
             return;
+        if (m_items.isEmpty()) {
+            // Every row is new: one insertion, no diff (a first load of
+            // 100,000 rows).
+            beginInsertRows({}, 0, int(next.size()) - 1);
+            m_items = next;
+            endInsertRows();
+            Q_EMIT countChanged();
+            return;
+        }
         QList<qint64> oldKeys, newKeys;
         oldKeys.reserve(m_items.size());
         newKeys.reserve(next.size());

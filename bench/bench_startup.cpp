@@ -1,0 +1,378 @@
+// Start-up over a large account: 100,000 transactions over three years, 20
+// categories, 50 budgets and 20 goals, with the user's login saved in the
+// protected store, and the backend unreachable (its address is a closed
+// loopback port). Timed from the start of the start-up sequence to the first
+// frame that shows the dashboard with its figures (the real Main.qml,
+// offscreen); the reference is an empty Qt Quick window started the same way.
+// Each start is a fresh child process of this program over a fresh copy of
+// the database, both kinds taking turns; the medians are compared.
+//
+// Prints the resident memory after start-up next to the empty window's, then
+// at rest (the start-up's synchronisation over, the script heap collected)
+// before and after scrolling the history to its end and back and switching
+// every tab a few times, the time of one history scroll-to-end and of one
+// filter keystroke (each to its drawn frame), and as its last line
+// "ratio <start-up/empty>".
+
+#include "app_run.h"
+#include "large_fixture.h"
+#include "test_main_support.h"
+
+#include "core/clock.h"
+#include "core/config/env_config.h"
+#include "core/theme/fonts.h"
+#include "core/utils/currency_formatter.h"
+#include "data/services/pocketbase/secure_store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QLocale>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int rounds = 7;
+constexpr int tabRounds = 3;
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// The time, on `clock`, of the first frame swapped after `shown` held at the
+// moment the scene was about to be synchronised (so that frame draws it);
+// -1 when none came within the limit. `action` runs first, inside the watch.
+double msToFrameWith(QQuickWindow *window, const QElapsedTimer &clock, const std::function<bool()> &shown,
+                     const std::function<void()> &action = {}, int limitMs = 60000)
+{
+    std::atomic<bool> armed{false};
+    std::atomic<qint64> swappedAt{-1};
+    QObject guard;
+    // Both run on the interface thread (afterAnimating) or the render thread
+    // (frameSwapped) while the other waits: the flags carry the order.
+    QObject::connect(
+        window, &QQuickWindow::afterAnimating, &guard,
+        [&] {
+            if (!armed.load() && shown())
+                armed.store(true);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &guard,
+        [&] {
+            if (armed.load() && swappedAt.load() < 0)
+                swappedAt.store(clock.nsecsElapsed());
+        },
+        Qt::DirectConnection);
+    if (action)
+        action();
+    window->update();
+    QDeadlineTimer deadline(limitMs);
+    while (swappedAt.load() < 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return swappedAt.load() < 0 ? -1 : swappedAt.load() / 1e6;
+}
+
+void printMeasure(const char *key, double value)
+{
+    std::printf("%s %.3f\n", key, value);
+    std::fflush(stdout);
+}
+
+// --- the children ---------------------------------------------------------
+
+int runEmpty(int argc, char **argv)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Clock::pinSystemZone();
+    QApplication application(argc, argv);
+    QQmlApplicationEngine engine;
+    engine.loadData("import QtQuick\nWindow { width: 1280; height: 800; visible: true; color: \"white\" }");
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    if (!window)
+        return 2;
+    const double ms = msToFrameWith(window, clock, [] { return true; });
+    printMeasure("startup_ms", ms);
+    std::printf("rss_kb %ld\n", residentKb());
+    return ms < 0 ? 3 : 0;
+}
+
+int runApp(int argc, char **argv)
+{
+    const QString dbPath = QString::fromLocal8Bit(argv[2]);
+    const QString prefsPath = QString::fromLocal8Bit(argv[3]);
+    const qint64 balance = QByteArray(argv[4]).toLongLong();
+    // What an earlier run left: the saved login in the keyring, the
+    // backend's address in the configuration.
+    TestSupport::initTestEnvironment();
+    std::shared_ptr<SecureStore> store = TestSupport::LargeFixture::savedLogin();
+    EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=") + qEnvironmentVariable("POCKETBASE_URL"));
+
+    QElapsedTimer clock;
+    clock.start();
+    // As main does it, step by step.
+    Clock::pinSystemZone();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Fenvaro"));
+    QApplication::setOrganizationName(QStringLiteral("Fenvaro"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    auto run = std::make_unique<TestSupport::AppRun>(store, dbPath, prefsPath);
+    QApplication::setFont(QFont(Fonts::textFamily()));
+    auto main = std::make_unique<TestSupport::AppWindow>(QSize(1280, 800));
+    QQuickWindow *window = main->window();
+    if (!window)
+        return 2;
+
+    const QString balanceText = CurrencyFormat::full(balance);
+    auto shown = [&](const char *name) {
+        QQuickItem *i = main->find(name);
+        return i && i->isVisible();
+    };
+    auto dashboardWithFigures = [&] {
+        QQuickItem *amount = main->find("balanceAmount");
+        return amount && amount->isVisible() && amount->property("text").toString() == balanceText &&
+               shown("budgetSummary") && shown("goalRow");
+    };
+    const double startupMs = msToFrameWith(window, clock, dashboardWithFigures);
+    printMeasure("startup_ms", startupMs);
+    std::printf("rss_kb %ld\n", residentKb());
+    if (startupMs < 0)
+        return 3;
+
+    QObject *layout = main->findObject("mainLayoutController");
+    QObject *history = main->findObject("historyController");
+    if (!layout || !history)
+        return 4;
+    QElapsedTimer step;
+    auto goToTab = [&](int tab, const char *page) {
+        step.start();
+        return msToFrameWith(
+            window, step, [&] { return shown(page); },
+            [&] { QMetaObject::invokeMethod(layout, "goToTab", Q_ARG(int, tab)); });
+    };
+    const char *const pages[] = {"main_tab_dashboard", "main_tab_summary", "main_tab_history", "main_tab_profile"};
+    goToTab(2, pages[2]);
+    QQuickItem *list = main->find("historyList");
+    if (!list)
+        return 5;
+
+    // Whether the card of `row` is laid out inside the view.
+    auto rowInView = [&](int row) {
+        const auto *content = list->property("contentItem").value<QQuickItem *>();
+        const qreal top = list->property("contentY").toReal();
+        for (QQuickItem *card : content->childItems()) {
+            if (card->property("index").toInt() == row && card->objectName().startsWith("transactionItemCard_"))
+                return card->y() >= top - 1 && card->y() + card->height() <= top + list->height() + 1;
+        }
+        return false;
+    };
+    const int lastRow = history->property("count").toInt() - 1;
+    // Memory at rest: the start-up's synchronisation has given up, the
+    // script heap is collected and freed memory handed back to the system,
+    // so what is left is what the program holds.
+    auto restingKb = [&] {
+        main->engine()->collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        malloc_trim(0);
+        return residentKb();
+    };
+    run->settle();
+    std::printf("rss_rest_kb %ld\n", restingKb());
+    auto scrollTo = [&](bool end) {
+        step.start();
+        return msToFrameWith(
+            window, step, [&] { return rowInView(end ? lastRow : 0); },
+            [&] { QMetaObject::invokeMethod(list, end ? "positionViewAtEnd" : "positionViewAtBeginning"); });
+    };
+    // One scroll to the end of all 100,000 rows, to its drawn frame.
+    const double scrollMs = scrollTo(true);
+    scrollTo(false);
+    for (int r = 0; r < tabRounds; ++r) {
+        for (int tab = 0; tab < 4; ++tab)
+            goToTab(tab, pages[tab]);
+        goToTab(2, pages[2]);
+        scrollTo(true);
+        scrollTo(false);
+    }
+    goToTab(0, pages[0]);
+    std::printf("rss_after_kb %ld\n", restingKb());
+
+    // One keystroke in the search field over every row, to its drawn frame.
+    goToTab(2, pages[2]);
+    QQuickItem *search = main->find("historySearchField");
+    if (!search)
+        return 6;
+    search->forceActiveFocus();
+    const int before = history->property("count").toInt();
+    step.start();
+    const double keyMs = msToFrameWith(
+        window, step, [&] { return history->property("count").toInt() != before; },
+        [&] { QTest::keyClick(window, 'o'); });
+    printMeasure("scroll_ms", scrollMs);
+    printMeasure("keystroke_ms", keyMs);
+    std::printf("rows %d of %d after the keystroke\n", history->property("count").toInt(), before);
+    std::fflush(stdout);
+    main.reset();
+    run.reset();
+    return scrollMs < 0 || keyMs < 0 ? 7 : 0;
+}
+
+// --- the driver -----------------------------------------------------------
+
+struct ChildResult
+{
+    bool ok = false;
+    QHash<QString, double> values;
+};
+
+ChildResult runChild(const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    ChildResult result;
+    if (!child.waitForFinished(180000)) {
+        child.kill();
+        child.waitForFinished();
+        std::fprintf(stderr, "child %s did not finish\n", qPrintable(args.value(0)));
+        return result;
+    }
+    const QByteArray out = child.readAllStandardOutput();
+    for (const QByteArray &line : out.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            result.values.insert(QString::fromLatin1(parts.at(0)), parts.at(1).toDouble());
+    }
+    result.ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    if (!result.ok)
+        std::fprintf(stderr, "child %s failed (%d):\n%s\n%s\n", qPrintable(args.value(0)), child.exitCode(),
+                     out.constData(), child.readAllStandardError().right(4000).constData());
+    return result;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? -1 : v.at(v.size() / 2);
+}
+
+int drive(int argc, char **argv)
+{
+    Clock::pinSystemZone();
+    TestSupport::initTestEnvironment();
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString fixturePath = dir.filePath(QStringLiteral("fixture.db"));
+    QElapsedTimer timer;
+    timer.start();
+    const TestSupport::LargeFixture::Facts facts =
+        TestSupport::LargeFixture::build(fixturePath, QDateTime::currentDateTime().addSecs(-3600));
+    std::printf("fixture: %d transactions, %d categories, %d budgets, %d goals, built in %lld ms\n",
+                facts.transactions, TestSupport::LargeFixture::categoryCount,
+                TestSupport::LargeFixture::budgetCount, TestSupport::LargeFixture::goalCount,
+                qint64(timer.elapsed()));
+
+    // A port nothing listens on: every request is refused at once.
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort = probe.serverPort();
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("POCKETBASE_URL"), QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+    std::printf("backend address http://127.0.0.1:%u (closed)\n", unsigned(closedPort));
+
+    QList<double> emptyMs, appMs, emptyRss, appRss, appRssRest, appRssAfter, scrollMs, keyMs;
+    // One start of each first, unmeasured: the program's files reach the page cache.
+    for (int r = -1; r < rounds; ++r) {
+        const ChildResult empty = runChild({QStringLiteral("--empty")}, env);
+        const QString db = dir.filePath(QStringLiteral("run.db"));
+        const QString prefs = dir.filePath(QStringLiteral("run.ini"));
+        for (const QString &f : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"), prefs})
+            QFile::remove(f);
+        QFile::copy(fixturePath, db);
+        const ChildResult full =
+            runChild({QStringLiteral("--app"), db, prefs, QString::number(facts.balance())}, env);
+        if (!empty.ok || !full.ok)
+            return 1;
+        if (r < 0)
+            continue;
+        emptyMs << empty.values.value(QStringLiteral("startup_ms"));
+        emptyRss << empty.values.value(QStringLiteral("rss_kb"));
+        appMs << full.values.value(QStringLiteral("startup_ms"));
+        appRss << full.values.value(QStringLiteral("rss_kb"));
+        appRssRest << full.values.value(QStringLiteral("rss_rest_kb"));
+        appRssAfter << full.values.value(QStringLiteral("rss_after_kb"));
+        scrollMs << full.values.value(QStringLiteral("scroll_ms"));
+        keyMs << full.values.value(QStringLiteral("keystroke_ms"));
+    }
+
+    const double empty = median(emptyMs);
+    const double startup = median(appMs);
+    std::printf("median of %d starts: empty window %.1f ms, dashboard with its figures %.1f ms\n", rounds, empty,
+                startup);
+    std::printf("resident after start-up: application %.1f MB, empty window %.1f MB\n", median(appRss) / 1024,
+                median(emptyRss) / 1024);
+    std::printf("resident at rest once the start-up's synchronisation gave up: %.1f MB\n", median(appRssRest) / 1024);
+    std::printf("resident at rest after scrolling the history to its end and back and %d rounds of every tab: %.1f MB "
+                "(%+.1f MB)\n",
+                tabRounds, median(appRssAfter) / 1024, (median(appRssAfter) - median(appRssRest)) / 1024);
+    std::printf("history scroll to its end %.2f ms, filter keystroke %.2f ms (aim 16 ms each)\n", median(scrollMs),
+                median(keyMs));
+    std::printf("ratio %.2f\n", startup / empty);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+// Writes the fixture alone (to profile one start by hand): prints the
+// arguments of "--app".
+int writeFixture(int argc, char **argv)
+{
+    Clock::pinSystemZone();
+    QCoreApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const TestSupport::LargeFixture::Facts facts =
+        TestSupport::LargeFixture::build(path, QDateTime::currentDateTime().addSecs(-3600));
+    std::printf("--app %s <preferences file> %lld\n", qPrintable(path), facts.balance());
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "--fixture" && argc > 2)
+        return writeFixture(argc, argv);
+    if (mode == "--empty")
+        return runEmpty(argc, argv);
+    if (mode == "--app" && argc > 4)
+        return runApp(argc, argv);
+    return drive(argc, argv);
+}
