@@ -709,8 +709,7 @@ private Q_SLOTS:
     {
         QString uid;
         const QString email = newUser(uid);
-        const AppDevice d = m_devices.next();
-        auto run = startApp(d);
+        auto run = startApp(m_devices.next());
         // A short heartbeat instead of the 30-second one.
         QNetworkAccessManager probeNetwork;
         ConnectionNotifier::Options options;
