@@ -7,6 +7,8 @@
 // the month test, nothing kept). Prints the details and, as its last line,
 // "ratio <dashboard/plain>".
 
+#include "bench_figures.h"
+
 #include "core/clock.h"
 #include "presentation/budget/budget_page.h"
 #include "presentation/dashboard/budget_figures.h"
@@ -109,19 +111,13 @@ qint64 plainPass(const QList<Transaction> &list, const QDate &today)
     return income - expense + month;
 }
 
-double median(QList<qint64> ns)
-{
-    std::sort(ns.begin(), ns.end());
-    return ns.at(ns.size() / 2) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     Clock::pinSystemZone();
     QCoreApplication app(argc, argv);
-    const QDateTime now(QDate(2025, 3, 22), QTime(10, 0), Qt::LocalTime);
+    const QDateTime now = BenchFigures::now();
     Data d = makeData(now);
 
     QList<qint64> dashboardTimes, plainTimes;
@@ -129,12 +125,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     for (int r = 0; r < rounds; ++r) {
         // One added transaction, in front as the holder puts it.
-        d.list.prepend(Transaction{.id = totalRows + 1 + r,
-                                   .userId = QStringLiteral("u1"),
-                                   .amount = 25000,
-                                   .isExpense = true,
-                                   .category = d.budgets.first().category,
-                                   .date = now});
+        d.list.prepend(BenchFigures::addedExpense(totalRows + 1 + r, d.budgets.first().category, now));
         timer.start();
         check += dashboardPass(d.list, d, now);
         dashboardTimes.append(timer.nsecsElapsed());
@@ -143,8 +134,8 @@ int main(int argc, char **argv)
         check += plainPass(d.list, now.date());
         plainTimes.append(timer.nsecsElapsed());
     }
-    const double dashboardMs = median(dashboardTimes);
-    const double plainMs = median(plainTimes);
+    const double dashboardMs = BenchFigures::medianMs(dashboardTimes);
+    const double plainMs = BenchFigures::medianMs(plainTimes);
     std::printf("%d transactions, %d budgets, %d goals (checksum %lld)\n", int(d.list.size()), budgetCount, goalCount,
                 check);
     std::printf("median of %d rounds after one added transaction: dashboard %.2f ms, plain pass %.2f ms\n", rounds,

@@ -6,6 +6,8 @@
 // is writing a buffer of the same size. Prints the details and, as its last
 // line, "ratio <keystroke/plain pass>".
 
+#include "bench_figures.h"
+
 #include "presentation/history/history_filter.h"
 #include "presentation/history/history_page.h"
 #include "presentation/profile/export_files.h"
@@ -34,18 +36,12 @@ long maxRssKb()
     return u.ru_maxrss;
 }
 
-double median(QList<qint64> ns)
-{
-    std::sort(ns.begin(), ns.end());
-    return ns.at(ns.size() / 2) / 1e6;
-}
-
 QList<Transaction> makeRows()
 {
     QRandomGenerator rng(7);
     const QStringList categories{"Makanan", "Transportasi", "Belanja", "Tagihan", "Gaji", "Hiburan, Hobi"};
     const QStringList words{"nasi", "kopi", "ojek", "listrik", "bonus", "=SUM(A1)", "makan siang", "parkir"};
-    const QDateTime now(QDate(2025, 3, 22), QTime(10, 0), Qt::LocalTime);
+    const QDateTime now = BenchFigures::now();
     QList<Transaction> list;
     list.reserve(totalRows);
     for (int i = 0; i < totalRows; ++i) {
@@ -99,8 +95,8 @@ int main(int argc, char **argv)
         plainTimes.append(timer.nsecsElapsed());
         check += sum & 1;
     }
-    const double keyMs = median(keyTimes);
-    const double plainMs = median(plainTimes);
+    const double keyMs = BenchFigures::medianMs(keyTimes);
+    const double plainMs = BenchFigures::medianMs(plainTimes);
 
     QTemporaryDir dir;
     const long rssBefore = maxRssKb();

@@ -10,6 +10,8 @@
 // sums of the amounts by type, nothing kept). Prints the details and, as its
 // last line, "ratio <summary/plain>".
 
+#include "bench_figures.h"
+
 #include "core/clock.h"
 #include "core/utils/currency_formatter.h"
 #include "presentation/dashboard/widgets/ai_insights_card.h"
@@ -161,19 +163,13 @@ qint64 plainPass(const QList<Transaction> &monthly)
     return income - expense;
 }
 
-double median(QList<qint64> ns)
-{
-    std::sort(ns.begin(), ns.end());
-    return ns.at(ns.size() / 2) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     Clock::pinSystemZone();
     QCoreApplication app(argc, argv);
-    const QDateTime now(QDate(2025, 3, 22), QTime(10, 0), Qt::LocalTime);
+    const QDateTime now = BenchFigures::now();
     Clock::setNowForTesting([now] { return now; });
     Data d = makeData(now);
 
@@ -187,12 +183,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     for (int r = 0; r < rounds; ++r) {
         // One added expense, in front as the holder puts it.
-        const Transaction added{.id = totalRows + 1 + r,
-                                .userId = QStringLiteral("u1"),
-                                .amount = 25000,
-                                .isExpense = true,
-                                .category = QStringLiteral("Makanan"),
-                                .date = now};
+        const Transaction added = BenchFigures::addedExpense(totalRows + 1 + r, QStringLiteral("Makanan"), now);
         d.list.prepend(added);
         timer.start();
         holder.add(added, now.date());
@@ -204,14 +195,15 @@ int main(int argc, char **argv)
         check += plainPass(holder.figures.monthly);
         plainTimes.append(timer.nsecsElapsed());
     }
-    const double summaryMs = median(summaryTimes);
-    const double plainMs = median(plainTimes);
+    const double summaryMs = BenchFigures::medianMs(summaryTimes);
+    const double plainMs = BenchFigures::medianMs(plainTimes);
     std::printf("%d transactions, %d this month, %d of the last seven days' expenses (checksum %lld)\n",
                 int(d.list.size()), int(holder.figures.monthly.size()), int(holder.figures.last7DaysExpenses.size()),
                 check);
     std::printf("parts: holder %.3f, cashflow %.3f, trend %.3f, category card %.3f, insight inputs %.3f ms\n",
-                median(holderTimes), median(parts.cashflow), median(parts.trend), median(parts.charts),
-                median(parts.insight));
+                BenchFigures::medianMs(holderTimes), BenchFigures::medianMs(parts.cashflow),
+                BenchFigures::medianMs(parts.trend), BenchFigures::medianMs(parts.charts),
+                BenchFigures::medianMs(parts.insight));
     std::printf("under one frame (16 ms): %s\n", summaryMs < 16 ? "yes" : "no");
     std::printf("median of %d rounds after one added transaction: summary %.3f ms, plain pass %.3f ms\n", rounds,
                 summaryMs, plainMs);

@@ -8,6 +8,7 @@
 #include "data/services/pocketbase/pocketbase_service.h"
 #include "data/services/sync/sync_service.h"
 #include "presentation/providers/auth_provider.h"
+#include "presentation/providers/theme_provider.h"
 #include "presentation/widgets/toast_controller.h"
 
 #include <QDeadlineTimer>
@@ -195,6 +196,49 @@ bool AppWindow::waitForItem(const char *name, int timeoutMs) const
 QString shownToast()
 {
     return ToastController::instance()->isVisible() ? ToastController::instance()->message() : QString();
+}
+
+AppDevice AppDevices::next()
+{
+    ++m_n;
+    return {std::make_shared<MemorySecureStore>(), m_dir.filePath(QStringLiteral("app%1.db").arg(m_n)),
+            m_dir.filePath(QStringLiteral("prefs%1.ini").arg(m_n))};
+}
+
+std::unique_ptr<AppRun> startApp(const AppDevice &device)
+{
+    auto run = std::make_unique<AppRun>(device.store, device.db, device.prefs);
+    run->auth()->setLogoutPushLimit(std::chrono::milliseconds(1500));
+    return run;
+}
+
+bool mainLayoutShown(const AppWindow &w)
+{
+    QQuickItem *gate = w.find("biometricGate");
+    QObject *ctl = gate ? gate->property("controller").value<QObject *>() : nullptr;
+    QQuickItem *main = w.find("mainLayoutPage");
+    QQuickItem *lock = w.find("lockScreen");
+    return main && main->isVisible() && ctl && ctl->property("showChild").toBool() && !(lock && lock->isVisible());
+}
+
+void signInThroughTheForm(AppWindow &w, const QString &email, const QString &password)
+{
+    QTRY_COMPARE(w.gateView(), QStringLiteral("loginPage"));
+    QTest::qWait(600); // the form's entrance
+    w.type("emailInput", email, "loginPage");
+    w.type("passwordInput", password, "loginPage");
+    w.click("loginButton", "loginPage");
+    QTRY_COMPARE_WITH_TIMEOUT(w.gateView(), QStringLiteral("biometricGate"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(mainLayoutShown(w), 10000);
+}
+
+std::unique_ptr<Preferences> installThemeHolders(const QString &path, QObject *parent)
+{
+    auto prefs = std::make_unique<Preferences>(path);
+    ThemeNotifier::setInstance(new ThemeNotifier(prefs.get(), parent));
+    PaletteNotifier::setInstance(new PaletteNotifier(prefs.get(), parent));
+    NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(prefs.get(), nullptr, parent));
+    return prefs;
 }
 
 } // namespace TestSupport

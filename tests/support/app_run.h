@@ -5,6 +5,7 @@
 // window offscreen. A "restart" destroys the run and builds another over the
 // same files.
 
+#include "core/platform/preferences.h"
 #include "data/services/pocketbase/secure_store.h"
 #include "presentation/app/app.h"
 #include "presentation/app/app_startup.h"
@@ -16,6 +17,7 @@
 #include <QQuickWindow>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -82,5 +84,42 @@ private:
 
 /// The message of the toast shown now, or "".
 QString shownToast();
+
+// One device's own files: its protected store, database and preferences file.
+struct AppDevice
+{
+    std::shared_ptr<MemorySecureStore> store;
+    QString db;
+    QString prefs;
+};
+
+// Hands out the files of a new device below a folder, one device a call.
+class AppDevices
+{
+public:
+    explicit AppDevices(const QTemporaryDir &dir) : m_dir(dir) {}
+    AppDevice next();
+
+private:
+    const QTemporaryDir &m_dir;
+    int m_n = 0;
+};
+
+/// Starts the application over the device's files. Pushes at sign-out are
+/// cut short to keep tests quick; nothing waits on them.
+std::unique_ptr<AppRun> startApp(const AppDevice &device);
+
+/// The main layout is on screen behind an open gate.
+bool mainLayoutShown(const AppWindow &w);
+
+/// Fills and sends the login form as the user would; ends with the main
+/// layout shown (the test fails where it never is).
+void signInThroughTheForm(AppWindow &w, const QString &email, const QString &password);
+
+/// Makes the theme, palette and notification-settings holders over a
+/// preferences file at `path` and returns that file's store. The holders
+/// live for the process and keep the store they were made with, so it must
+/// outlive every run.
+std::unique_ptr<Preferences> installThemeHolders(const QString &path, QObject *parent);
 
 } // namespace TestSupport

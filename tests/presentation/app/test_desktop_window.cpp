@@ -89,10 +89,7 @@ private Q_SLOTS:
         TestSupport::initTestEnvironment();
         QmlTestSupport::registerFonts();
         QVERIFY(m_dir.isValid());
-        m_themePrefs = std::make_unique<Preferences>(m_dir.filePath(QStringLiteral("theme.ini")));
-        ThemeNotifier::setInstance(new ThemeNotifier(m_themePrefs.get(), this));
-        PaletteNotifier::setInstance(new PaletteNotifier(m_themePrefs.get(), this));
-        NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_themePrefs.get(), nullptr, this));
+        m_themePrefs = TestSupport::installThemeHolders(m_dir.filePath(QStringLiteral("theme.ini")), this);
         QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
         EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=") + m_server.baseUrl());
 

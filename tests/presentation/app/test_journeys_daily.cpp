@@ -320,10 +320,7 @@ private Q_SLOTS:
     {
         TestSupport::initTestEnvironment();
         QVERIFY(m_dir.isValid());
-        m_themePrefs = std::make_unique<Preferences>(m_dir.filePath(QStringLiteral("theme.ini")));
-        ThemeNotifier::setInstance(new ThemeNotifier(m_themePrefs.get(), this));
-        PaletteNotifier::setInstance(new PaletteNotifier(m_themePrefs.get(), this));
-        NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_themePrefs.get(), nullptr, this));
+        m_themePrefs = TestSupport::installThemeHolders(m_dir.filePath(QStringLiteral("theme.ini")), this);
         ImagePicker::setInstance(&m_picker);
 
         // The model service first: the server hands its address and key to
@@ -341,9 +338,8 @@ private Q_SLOTS:
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=") + m_server->baseUrl());
 
-        m_run = std::make_unique<AppRun>(m_store, m_dir.filePath(QStringLiteral("device.db")),
-                                         m_dir.filePath(QStringLiteral("device.ini")));
-        m_run->auth()->setLogoutPushLimit(std::chrono::milliseconds(1500));
+        m_run = TestSupport::startApp(
+            {m_store, m_dir.filePath(QStringLiteral("device.db")), m_dir.filePath(QStringLiteral("device.ini"))});
         m_w = std::make_unique<AppWindow>(QSize(1280, 800));
         QVERIFY(m_w->expose());
     }

@@ -44,9 +44,12 @@
 
 #include <memory>
 
+using TestSupport::AppDevice;
 using TestSupport::AppRun;
 using TestSupport::AppWindow;
+using TestSupport::mainLayoutShown;
 using TestSupport::shownToast;
+using TestSupport::startApp;
 
 // A step made of several checks of its own ends the journey when it failed.
 #define JOURNEY_DO(call)                                                                                               \
@@ -82,37 +85,9 @@ class TestJourneysDevices : public QObject
     std::unique_ptr<FaultProxy> m_proxy;
     std::unique_ptr<Preferences> m_themePrefs;
     FakeShareSheet m_share;
-    int m_n = 0;
-
-    struct Device
-    {
-        std::shared_ptr<MemorySecureStore> store;
-        QString db;
-        QString prefs;
-    };
-    Device newDevice()
-    {
-        ++m_n;
-        return {std::make_shared<MemorySecureStore>(), m_dir.filePath(QStringLiteral("app%1.db").arg(m_n)),
-                m_dir.filePath(QStringLiteral("prefs%1.ini").arg(m_n))};
-    }
-    static std::unique_ptr<AppRun> start(const Device &d)
-    {
-        auto run = std::make_unique<AppRun>(d.store, d.db, d.prefs);
-        // Short pushes at sign-out keep the test quick; nothing waits on them.
-        run->auth()->setLogoutPushLimit(std::chrono::milliseconds(1500));
-        return run;
-    }
+    TestSupport::AppDevices m_devices{m_dir};
 
     // --- what the user sees ---
-    static bool mainLayoutShown(AppWindow &w)
-    {
-        QQuickItem *gate = w.find("biometricGate");
-        QObject *ctl = gate ? gate->property("controller").value<QObject *>() : nullptr;
-        QQuickItem *main = w.find("mainLayoutPage");
-        QQuickItem *lock = w.find("lockScreen");
-        return main && main->isVisible() && ctl && ctl->property("showChild").toBool() && !(lock && lock->isVisible());
-    }
     static int currentTab(AppWindow &w)
     {
         QObject *c = w.findObject("mainLayoutController");
@@ -125,16 +100,9 @@ class TestJourneysDevices : public QObject
         QTRY_COMPARE(currentTab(w), int(tab));
         QTest::qWait(300); // the tab's entrance
     }
-    // The login form as the user fills it; ends with the main layout shown.
     static void signInThroughTheForm(AppWindow &w, const QString &email)
     {
-        QTRY_COMPARE(w.gateView(), QStringLiteral("loginPage"));
-        QTest::qWait(600); // the form's entrance
-        w.type("emailInput", email, "loginPage");
-        w.type("passwordInput", kPassword, "loginPage");
-        w.click("loginButton", "loginPage");
-        QTRY_COMPARE_WITH_TIMEOUT(w.gateView(), QStringLiteral("biometricGate"), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(mainLayoutShown(w), 10000);
+        TestSupport::signInThroughTheForm(w, email, kPassword);
     }
     static int historyCount(AppWindow &w)
     {
@@ -258,6 +226,13 @@ class TestJourneysDevices : public QObject
             .value(QStringLiteral("id"))
             .toString();
     }
+    // A new user on the server with its id; the address to sign in with.
+    QString newUser(QString &uid)
+    {
+        const QString email = m_server->newUser(kPassword);
+        uid = userIdOf(email);
+        return email;
+    }
     // Rows another device of the user pushed before this one signs in.
     void seedOnTheServer(const QString &userId, const QList<Seed> &seeds)
     {
@@ -294,10 +269,17 @@ class TestJourneysDevices : public QObject
     // pushes); the address to sign in with.
     QString userWithHistory(QString &uid)
     {
-        const QString email = m_server->newUser(kPassword);
-        uid = userIdOf(email);
+        const QString email = newUser(uid);
         seedOnTheServer(uid, historySeeds());
         return email;
+    }
+    // Signs in through the form as that user; ends once the history has
+    // arrived and the pushes the sign-in started have settled.
+    static void signInWithTheHistory(AppWindow &w, AppRun &run, const QString &email)
+    {
+        JOURNEY_DO(signInThroughTheForm(w, email));
+        QTRY_COMPARE(liveTransactions(run).size(), qsizetype(historySeeds().size()));
+        run.settle();
     }
 
 private Q_SLOTS:
@@ -308,10 +290,7 @@ private Q_SLOTS:
         // The theme holders live for the process and keep their store: the
         // preferences file of the device that changes the theme, so the
         // application's own store reads what they wrote.
-        m_themePrefs = std::make_unique<Preferences>(m_dir.filePath(QStringLiteral("prefs-theme.ini")));
-        ThemeNotifier::setInstance(new ThemeNotifier(m_themePrefs.get(), this));
-        PaletteNotifier::setInstance(new PaletteNotifier(m_themePrefs.get(), this));
-        NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_themePrefs.get(), nullptr, this));
+        m_themePrefs = TestSupport::installThemeHolders(m_dir.filePath(QStringLiteral("prefs-theme.ini")), this);
         ShareSheet::setInstance(&m_share);
 
         m_server = std::make_unique<PbTestServer>();
@@ -343,14 +322,12 @@ private Q_SLOTS:
         QString uid;
         const QString email = userWithHistory(uid);
         QVERIFY(!uid.isEmpty());
-        auto run = start(newDevice());
+        auto run = startApp(m_devices.next());
         AppWindow w(kDesktop);
         QVERIFY(w.expose());
         {
             JourneyStep step("7 history", "sign in with a history", w.window(), m_server.get());
-            JOURNEY_DO(signInThroughTheForm(w, email));
-            QTRY_COMPARE(liveTransactions(*run).size(), qsizetype(historySeeds().size()));
-            run->settle();
+            JOURNEY_DO(signInWithTheHistory(w, *run, email));
             JOURNEY_DO(goToTab(w, History));
             QTRY_COMPARE(historyCount(w), 6);
         }
@@ -452,14 +429,12 @@ private Q_SLOTS:
         QString uid;
         const QString email = userWithHistory(uid);
         QVERIFY(!uid.isEmpty());
-        auto run = start(newDevice());
+        auto run = startApp(m_devices.next());
         AppWindow w(kDesktop);
         QVERIFY(w.expose());
         {
             JourneyStep step("8 export", "open the export page", w.window(), m_server.get());
-            JOURNEY_DO(signInThroughTheForm(w, email));
-            QTRY_COMPARE(liveTransactions(*run).size(), qsizetype(historySeeds().size()));
-            run->settle();
+            JOURNEY_DO(signInWithTheHistory(w, *run, email));
             JOURNEY_DO(goToTab(w, Profile));
             w.scrollIntoView("menuExport", "main_tab_profile");
             w.click("menuExport", "main_tab_profile");
@@ -551,12 +526,12 @@ private Q_SLOTS:
     // the application starts over the same preferences file.
     void themeAndPaletteSurviveARestart()
     {
-        Device d = newDevice();
+        AppDevice d = m_devices.next();
         d.prefs = m_dir.filePath(QStringLiteral("prefs-theme.ini"));
         const QString email = m_server->newUser(kPassword);
         const AppPalette chosen = AppPalette::theme02;
         {
-            auto run = start(d);
+            auto run = startApp(d);
             AppWindow w(kDesktop);
             QVERIFY(w.expose());
             JourneyStep step("9 theme", "choose dark and a palette", w.window(), m_server.get());
@@ -583,7 +558,7 @@ private Q_SLOTS:
         {
             // The file as the next start finds it, read by holders made
             // over it afresh as a new process makes them.
-            auto run = start(d);
+            auto run = startApp(d);
             QVERIFY(run->auth()->isSignedIn());
             ThemeNotifier freshTheme(run->services->preferences.get());
             PaletteNotifier freshPalette(run->services->preferences.get());
@@ -616,11 +591,11 @@ private Q_SLOTS:
     // through the first device's screens.
     void secondDeviceRestoresAndFollows()
     {
-        const QString email = m_server->newUser(kPassword);
-        const QString uid = userIdOf(email);
-        const Device first = newDevice();
+        QString uid;
+        const QString email = newUser(uid);
+        const AppDevice first = m_devices.next();
         {
-            auto run = start(first);
+            auto run = startApp(first);
             AppWindow w(kDesktop);
             QVERIFY(w.expose());
             {
@@ -648,8 +623,8 @@ private Q_SLOTS:
         }
         const QList<QJsonObject> categoriesBefore = serverRows(QStringLiteral("categories"), uid);
 
-        const Device second = newDevice();
-        auto run = start(second);
+        const AppDevice second = m_devices.next();
+        auto run = startApp(second);
         AppWindow w(kDesktop);
         QVERIFY(w.expose());
         {
@@ -732,10 +707,9 @@ private Q_SLOTS:
     // server once.
     void offlineRowReachesTheServerOnce()
     {
-        const QString email = m_server->newUser(kPassword);
-        const QString uid = userIdOf(email);
-        const Device d = newDevice();
-        auto run = start(d);
+        QString uid;
+        const QString email = newUser(uid);
+        auto run = startApp(m_devices.next());
         // A short heartbeat instead of the 30-second one.
         QNetworkAccessManager probeNetwork;
         ConnectionNotifier::Options options;

@@ -43,8 +43,11 @@
 #include <memory>
 
 using QmlTestSupport::findItem;
+using TestSupport::AppDevice;
 using TestSupport::AppRun;
 using TestSupport::AppWindow;
+using TestSupport::mainLayoutShown;
+using TestSupport::startApp;
 
 namespace {
 const QString kPassword = QStringLiteral("rahasia-123");
@@ -56,27 +59,8 @@ class TestAuthFlow : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<PbTestServer> m_server;
     std::unique_ptr<Preferences> m_themePrefs;
-    int m_n = 0;
+    TestSupport::AppDevices m_devices{m_dir};
 
-    struct Device
-    {
-        std::shared_ptr<MemorySecureStore> store = std::make_shared<MemorySecureStore>();
-        QString db;
-        QString prefs;
-    };
-    Device newDevice()
-    {
-        ++m_n;
-        return {std::make_shared<MemorySecureStore>(), m_dir.filePath(QStringLiteral("app%1.db").arg(m_n)),
-                m_dir.filePath(QStringLiteral("prefs%1.ini").arg(m_n))};
-    }
-    static std::unique_ptr<AppRun> start(const Device &d)
-    {
-        auto run = std::make_unique<AppRun>(d.store, d.db, d.prefs);
-        // Short pushes at sign-out keep the test quick; nothing waits on them.
-        run->auth()->setLogoutPushLimit(std::chrono::milliseconds(1500));
-        return run;
-    }
     static QObject *gateController(AppWindow &w)
     {
         QObject *gate = w.find("biometricGate");
@@ -87,14 +71,6 @@ class TestAuthFlow : public QObject
         QObject *c = w.findObject("mainLayoutController");
         return c ? c->property("currentIndex").toInt() : -1;
     }
-    // The main layout is on screen behind an open gate.
-    static bool mainLayoutShown(AppWindow &w)
-    {
-        QQuickItem *main = w.find("mainLayoutPage");
-        QObject *ctl = gateController(w);
-        return main && main->isVisible() && ctl && ctl->property("showChild").toBool() &&
-               !w.find("lockScreen")->isVisible();
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -103,10 +79,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         // The theme holders are made once for the process and keep their
         // store; here they get one that outlives every run.
-        m_themePrefs = std::make_unique<Preferences>(m_dir.filePath(QStringLiteral("theme.ini")));
-        ThemeNotifier::setInstance(new ThemeNotifier(m_themePrefs.get(), this));
-        PaletteNotifier::setInstance(new PaletteNotifier(m_themePrefs.get(), this));
-        NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_themePrefs.get(), nullptr, this));
+        m_themePrefs = TestSupport::installThemeHolders(m_dir.filePath(QStringLiteral("theme.ini")), this);
 
         m_server = std::make_unique<PbTestServer>();
         m_server->setServeArgs({QStringLiteral("--dev-mail-log"), QStringLiteral("--demo-account")});
@@ -131,8 +104,8 @@ private Q_SLOTS:
         const QString email = QStringLiteral("gita.gate@example.com");
         const QString id = m_server->createUser(email, kPassword, QStringLiteral("Gita"));
         QVERIFY(!id.isEmpty());
-        const Device d = newDevice();
-        auto run = start(d);
+        const AppDevice d = m_devices.next();
+        auto run = startApp(d);
         Preferences::instance()->setBoolean(BiometricGateController::preferenceKey(id), true);
 
         AppWindow w(QSize(390, 844));
@@ -200,7 +173,7 @@ private Q_SLOTS:
     {
         const QString email = QStringLiteral("sinta.keluar@example.com");
         QVERIFY(!m_server->createUser(email, kPassword, QStringLiteral("Sinta")).isEmpty());
-        auto run = start(newDevice());
+        auto run = startApp(m_devices.next());
         AppWindow w(QSize(1280, 800));
         QVERIFY(w.expose());
         TestSupport::wait(run->auth()->login(email, kPassword));
@@ -244,12 +217,12 @@ private Q_SLOTS:
     {
         const QString email = QStringLiteral("hadi.restore@example.com");
         QVERIFY(!m_server->createUser(email, kPassword, QStringLiteral("Hadi")).isEmpty());
-        const Device d = newDevice();
+        const AppDevice d = m_devices.next();
         {
-            auto first = start(d);
+            auto first = startApp(d);
             TestSupport::wait(first->auth()->login(email, kPassword));
         }
-        auto run = start(d);
+        auto run = startApp(d);
         QVERIFY(run->auth()->isSignedIn());
         // The check needs two answers of the server; none can have arrived
         // before the window is built, as no event has been handled yet.
@@ -285,17 +258,14 @@ private Q_SLOTS:
         const QRegularExpressionMatch m = printed.match(QString::fromUtf8(m_server->output()));
         QVERIFY2(m.hasMatch(), m_server->output().constData());
         const QString email = m.captured(1);
-        const Device d = newDevice();
-        auto run = start(d);
+        const AppDevice d = m_devices.next();
+        auto run = startApp(d);
         AppWindow w(QSize(390, 844));
         QVERIFY(w.expose());
         QCOMPARE(w.gateView(), QStringLiteral("loginPage"));
-        QTest::qWait(600); // the form's entrance
-        w.type("emailInput", email, "loginPage");
-        w.type("passwordInput", m.captured(2), "loginPage");
-        w.click("loginButton", "loginPage");
-        QTRY_COMPARE_WITH_TIMEOUT(w.gateView(), QStringLiteral("biometricGate"), 15000);
-        QTRY_VERIFY(mainLayoutShown(w));
+        TestSupport::signInThroughTheForm(w, email, m.captured(2));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(run->auth()->user()->email(), email);
         QCOMPARE(run->auth()->user()->name(), QStringLiteral("Demo"));
         QCOMPARE(TestSupport::shownToast(), QString());
@@ -317,10 +287,10 @@ private Q_SLOTS:
     {
         QFETCH(QSize, size);
         QFETCH(bool, desktopLayout);
-        const QString email = QStringLiteral("alur%1@example.com").arg(m_n + 1);
-        const Device d = newDevice();
+        const QString email = QStringLiteral("alur-%1@example.com").arg(QString::fromLatin1(QTest::currentDataTag()));
+        const AppDevice d = m_devices.next();
         {
-            auto run = start(d);
+            auto run = startApp(d);
             AppWindow w(size);
             QVERIFY(w.expose());
             QCOMPARE(w.gateView(), QStringLiteral("loginPage"));
@@ -373,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(d.store->entries().contains(PbCore::kAuthKey));
 
         // The next start restores the login: the main layout without a sign-in.
-        auto run = start(d);
+        auto run = startApp(d);
         QVERIFY(run->auth()->isSignedIn());
         AppWindow w(size);
         QVERIFY(w.expose());

@@ -92,11 +92,7 @@ private Q_SLOTS:
     void init()
     {
         m_user = std::make_unique<ScreenFixture::SignedInHolders>();
-        m_user->f.insertCategory(user, QStringLiteral("Makanan"), true, QStringLiteral("utensils"), 0xFFF97316);
-        m_user->f.insertCategory(user, QStringLiteral("Transportasi"), true, QStringLiteral("car"), 0xFF3B82F6);
-        m_user->f.insertCategory(user, QStringLiteral("Lainnya"), true, QStringLiteral("circle"), 0xFF64748B);
-        m_user->f.insertCategory(user, QStringLiteral("Gaji"), false, QStringLiteral("wallet"), 0xFF10B981);
-        m_user->f.insertCategory(user, QStringLiteral("Lainnya"), false, QStringLiteral("gift"), 0xFF8B5CF6);
+        m_user->f.insertEverydayCategories(user);
         insertNoted(50000, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-04T12:00:00.000"),
                     QStringLiteral("Nasi goreng spesial pedas manis"));
         insertNoted(20000, true, QStringLiteral("Transportasi"), QStringLiteral("2025-03-03T08:00:00.000"),

@@ -66,10 +66,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         TestSupport::initTestEnvironment();
-        m_prefs = std::make_unique<Preferences>(m_dir.filePath(QStringLiteral("theme.ini")));
-        ThemeNotifier::setInstance(new ThemeNotifier(m_prefs.get(), this));
-        PaletteNotifier::setInstance(new PaletteNotifier(m_prefs.get(), this));
-        NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_prefs.get(), nullptr, this));
+        m_prefs = TestSupport::installThemeHolders(m_dir.filePath(QStringLiteral("theme.ini")), this);
         m_server = std::make_unique<PbTestServer>();
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
         EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=") + m_server->baseUrl());

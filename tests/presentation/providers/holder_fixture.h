@@ -93,6 +93,16 @@ struct HolderFixture : SyncStack<OfflineBackend, RecordingEngine>
         return TestSupport::wait(
             db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
     }
+    // The categories the screens pick from: three for expenses (one of them
+    // "Lainnya") and two for incomes (again one "Lainnya").
+    void insertEverydayCategories(const QString &user)
+    {
+        insertCategory(user, QStringLiteral("Makanan"), true, QStringLiteral("utensils"), 0xFFF97316);
+        insertCategory(user, QStringLiteral("Transportasi"), true, QStringLiteral("car"), 0xFF3B82F6);
+        insertCategory(user, QStringLiteral("Lainnya"), true, QStringLiteral("circle"), 0xFF64748B);
+        insertCategory(user, QStringLiteral("Gaji"), false, QStringLiteral("wallet"), 0xFF10B981);
+        insertCategory(user, QStringLiteral("Lainnya"), false, QStringLiteral("gift"), 0xFF8B5CF6);
+    }
     qint64 insertGoal(const QString &user, const QString &name, qint64 target, qint64 current, const QString &deadline,
                       const QString &icon, qint64 color)
     {

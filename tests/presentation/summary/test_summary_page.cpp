@@ -72,15 +72,7 @@ class TestSummaryPage : public QObject, public AiTestFixture
         ~World() { app.setUserSessions(nullptr); }
         void insertCategory(const QString &name, bool expense, const QString &icon, qint64 color)
         {
-            const SqlRow row{{QStringLiteral("user_id"), kUser},
-                             {QStringLiteral("name"), name},
-                             {QStringLiteral("is_expense"), qint64(expense ? 1 : 0)},
-                             {QStringLiteral("icon_name"), icon},
-                             {QStringLiteral("color_value"), color},
-                             {QStringLiteral("is_synced"), qint64(1)},
-                             {QStringLiteral("is_deleted"), qint64(0)}};
-            TestSupport::wait(
-                f.db->run([row](DbConnection &c) { return c.insert(QStringLiteral("categories"), row).lastInsertId; }));
+            f.insertCategory(kUser, name, expense, icon, color);
         }
         void fill()
         {
