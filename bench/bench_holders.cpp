@@ -15,7 +15,6 @@
 #include "presentation/providers/notification_provider.h"
 #include "presentation/providers/transaction_provider.h"
 
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>

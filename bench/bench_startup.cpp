@@ -76,15 +76,15 @@ double msToFrameWith(QQuickWindow *window, const QElapsedTimer &clock, const std
     QObject::connect(
         window, &QQuickWindow::afterAnimating, &guard,
         [&] {
-            if (!armed.load() && shown())
-                armed.store(true);
+        if (!armed.load() && shown())
+            armed.store(true);
         },
         Qt::DirectConnection);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &guard,
         [&] {
-            if (armed.load() && swappedAt.load() < 0)
-                swappedAt.store(clock.nsecsElapsed());
+        if (armed.load() && swappedAt.load() < 0)
+            swappedAt.store(clock.nsecsElapsed());
         },
         Qt::DirectConnection);
     if (action)
@@ -291,10 +291,9 @@ int drive(int argc, char **argv)
     timer.start();
     const TestSupport::LargeFixture::Facts facts =
         TestSupport::LargeFixture::build(fixturePath, QDateTime::currentDateTime().addSecs(-3600));
-    std::printf("fixture: %d transactions, %d categories, %d budgets, %d goals, built in %lld ms\n",
-                facts.transactions, TestSupport::LargeFixture::categoryCount,
-                TestSupport::LargeFixture::budgetCount, TestSupport::LargeFixture::goalCount,
-                qint64(timer.elapsed()));
+    std::printf("fixture: %d transactions, %d categories, %d budgets, %d goals, built in %lld ms\n", facts.transactions,
+                TestSupport::LargeFixture::categoryCount, TestSupport::LargeFixture::budgetCount,
+                TestSupport::LargeFixture::goalCount, qint64(timer.elapsed()));
 
     // A port nothing listens on: every request is refused at once.
     quint16 closedPort = 0;
@@ -317,8 +316,7 @@ int drive(int argc, char **argv)
         for (const QString &f : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"), prefs})
             QFile::remove(f);
         QFile::copy(fixturePath, db);
-        const ChildResult full =
-            runChild({QStringLiteral("--app"), db, prefs, QString::number(facts.balance())}, env);
+        const ChildResult full = runChild({QStringLiteral("--app"), db, prefs, QString::number(facts.balance())}, env);
         if (!empty.ok || !full.ok)
             return 1;
         if (r < 0)

@@ -24,20 +24,20 @@ struct CategoryLook
 };
 
 const CategoryLook expenseLooks[] = {
-    {"Makanan", "utensils", 0xFFEF4444},   {"Transportasi", "car", 0xFF3B82F6}, {"Belanja", "receipt", 0xFFF59E0B},
-    {"Hiburan", "tv", 0xFF8B5CF6},         {"Tagihan", "home", 0xFF14B8A6},     {"Kopi", "coffee", 0xFF92400E},
-    {"Bus", "bus", 0xFF0EA5E9},            {"Liburan", "plane", 0xFF06B6D4},    {"Olahraga", "dumbbell", 0xFF22C55E},
-    {"Salon", "scissors", 0xFFEC4899},     {"Peliharaan", "dog", 0xFFA16207},   {"Anak", "baby", 0xFFF472B6},
-    {"Investasi", "percent", 0xFF6366F1},  {"Hadiah Keluar", "gift", 0xFFE11D48}, {"Lainnya", "circle", 0xFF64748B},
+    {"Makanan", "utensils", 0xFFEF4444},  {"Transportasi", "car", 0xFF3B82F6},   {"Belanja", "receipt", 0xFFF59E0B},
+    {"Hiburan", "tv", 0xFF8B5CF6},        {"Tagihan", "home", 0xFF14B8A6},       {"Kopi", "coffee", 0xFF92400E},
+    {"Bus", "bus", 0xFF0EA5E9},           {"Liburan", "plane", 0xFF06B6D4},      {"Olahraga", "dumbbell", 0xFF22C55E},
+    {"Salon", "scissors", 0xFFEC4899},    {"Peliharaan", "dog", 0xFFA16207},     {"Anak", "baby", 0xFFF472B6},
+    {"Investasi", "percent", 0xFF6366F1}, {"Hadiah Keluar", "gift", 0xFFE11D48}, {"Lainnya", "circle", 0xFF64748B},
 };
 const CategoryLook incomeLooks[] = {
-    {"Gaji", "wallet", 0xFF10B981}, {"Bonus", "gift", 0xFF84CC16},    {"Penjualan", "receipt", 0xFF0D9488},
+    {"Gaji", "wallet", 0xFF10B981},   {"Bonus", "gift", 0xFF84CC16},           {"Penjualan", "receipt", 0xFF0D9488},
     {"Bunga", "percent", 0xFF059669}, {"Lainnya Masuk", "circle", 0xFF475569},
 };
 static_assert(std::size(expenseLooks) + std::size(incomeLooks) == categoryCount);
 
-const char *const noteWords[] = {"nasi goreng", "kopi susu", "ojek kantor", "token listrik", "bonus proyek",
-                                 "parkir mal", "makan siang", "bensin", "pulsa", "belanja bulanan"};
+const char *const noteWords[] = {"nasi goreng", "kopi susu",   "ojek kantor", "token listrik", "bonus proyek",
+                                 "parkir mal",  "makan siang", "bensin",      "pulsa",         "belanja bulanan"};
 
 // Three years, in seconds.
 constexpr qint64 spanSecs = 3LL * 365 * 24 * 3600;
@@ -83,8 +83,8 @@ void insertRest(DbConnection &c, const QString &user, const QDateTime &newest)
         c.execute(insertGoalSql, {user, QStringLiteral("Target %1").arg(i + 1), target,
                                   qint64(rng.bounded(0, int(target / 1000) + 1)) * 1000,
                                   DateText::format(newest.addDays(qint64(i) * 37 - 60)),
-                                  QString::fromLatin1(expenseLooks[i % 15].icon),
-                                  qint64(expenseLooks[i % 15].argb), backendId('g', i + 1)});
+                                  QString::fromLatin1(expenseLooks[i % 15].icon), qint64(expenseLooks[i % 15].argb),
+                                  backendId('g', i + 1)});
     }
 }
 } // namespace
@@ -125,8 +125,8 @@ Facts insertTransactions(DbConnection &c, const TransactionShape &shape)
             date = date.toUTC();
         const bool isExpense = i % 6 != 0;
         const qint64 amount = isExpense ? qint64(rng.bounded(5, 500)) * 1000 : qint64(rng.bounded(100, 1500)) * 10000;
-        const QString category = isExpense ? expense.at(int(rng.bounded(expense.size())))
-                                           : income.at(int(rng.bounded(income.size())));
+        const QString category =
+            isExpense ? expense.at(int(rng.bounded(expense.size()))) : income.at(int(rng.bounded(income.size())));
         const QVariant note = shape.notes && i % 3 == 0
                                   ? QVariant(QString::fromUtf8(noteWords[(i / 3) % std::size(noteWords)]) +
                                              QStringLiteral(" ke-%1").arg(i))
