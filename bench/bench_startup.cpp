@@ -3,9 +3,10 @@
 // protected store, and the backend unreachable (its address is a closed
 // loopback port). Timed from the start of the start-up sequence to the first
 // frame that shows the dashboard with its figures (the real Main.qml,
-// offscreen); the reference is an empty Qt Quick window started the same way.
+// offscreen); the reference is an empty Qt Quick window started the same way
+// (an empty window of Qt Quick Controls is timed too, for comparison).
 // Each start is a fresh child process of this program over a fresh copy of
-// the database, both kinds taking turns; the medians are compared.
+// the database, the kinds taking turns; the medians are compared.
 //
 // Prints the resident memory after start-up next to the empty window's, then
 // at rest (the start-up's synchronisation over, the script heap collected)
@@ -104,14 +105,21 @@ void printMeasure(const char *key, double value)
 
 // --- the children ---------------------------------------------------------
 
-int runEmpty(int argc, char **argv)
+// An empty window: a plain Qt Quick one (the reference), or with
+// `controls` an empty ApplicationWindow of Qt Quick Controls, the least any
+// window built on the controls costs.
+int runEmpty(int argc, char **argv, bool controls)
 {
     QElapsedTimer clock;
     clock.start();
     Clock::pinSystemZone();
     QApplication application(argc, argv);
     QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { width: 1280; height: 800; visible: true; color: \"white\" }");
+    if (controls)
+        engine.loadData("import QtQuick\nimport QtQuick.Controls\n"
+                        "ApplicationWindow { width: 1280; height: 800; visible: true; color: \"white\" }");
+    else
+        engine.loadData("import QtQuick\nWindow { width: 1280; height: 800; visible: true; color: \"white\" }");
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 2;
@@ -164,8 +172,7 @@ int runApp(int argc, char **argv)
         return 3;
 
     QObject *layout = main->findObject("mainLayoutController");
-    QObject *history = main->findObject("historyController");
-    if (!layout || !history)
+    if (!layout)
         return 4;
     QElapsedTimer step;
     auto goToTab = [&](int tab, const char *page) {
@@ -176,9 +183,15 @@ int runApp(int argc, char **argv)
     };
     const char *const pages[] = {"main_tab_dashboard", "main_tab_summary", "main_tab_history", "main_tab_profile"};
     goToTab(2, pages[2]);
+    QObject *history = main->findObject("historyController");
     QQuickItem *list = main->find("historyList");
-    if (!list)
+    if (!history || !list)
         return 5;
+    // The first frame came before the whole list was read; the history
+    // shows every row once it is.
+    QDeadlineTimer listRead(60000);
+    while (history->property("count").toInt() < TestSupport::LargeFixture::transactionCount && !listRead.hasExpired())
+        QTest::qWait(10);
 
     // Whether the card of `row` is laid out inside the view.
     auto rowInView = [&](int row) {
@@ -307,21 +320,23 @@ int drive(int argc, char **argv)
     env.insert(QStringLiteral("POCKETBASE_URL"), QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
     std::printf("backend address http://127.0.0.1:%u (closed)\n", unsigned(closedPort));
 
-    QList<double> emptyMs, appMs, emptyRss, appRss, appRssRest, appRssAfter, scrollMs, keyMs;
+    QList<double> emptyMs, controlsMs, appMs, emptyRss, appRss, appRssRest, appRssAfter, scrollMs, keyMs;
     // One start of each first, unmeasured: the program's files reach the page cache.
     for (int r = -1; r < rounds; ++r) {
         const ChildResult empty = runChild({QStringLiteral("--empty")}, env);
+        const ChildResult controls = runChild({QStringLiteral("--controls")}, env);
         const QString db = dir.filePath(QStringLiteral("run.db"));
         const QString prefs = dir.filePath(QStringLiteral("run.ini"));
         for (const QString &f : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"), prefs})
             QFile::remove(f);
         QFile::copy(fixturePath, db);
         const ChildResult full = runChild({QStringLiteral("--app"), db, prefs, QString::number(facts.balance())}, env);
-        if (!empty.ok || !full.ok)
+        if (!empty.ok || !controls.ok || !full.ok)
             return 1;
         if (r < 0)
             continue;
         emptyMs << empty.values.value(QStringLiteral("startup_ms"));
+        controlsMs << controls.values.value(QStringLiteral("startup_ms"));
         emptyRss << empty.values.value(QStringLiteral("rss_kb"));
         appMs << full.values.value(QStringLiteral("startup_ms"));
         appRss << full.values.value(QStringLiteral("rss_kb"));
@@ -335,6 +350,8 @@ int drive(int argc, char **argv)
     const double startup = median(appMs);
     std::printf("median of %d starts: empty window %.1f ms, dashboard with its figures %.1f ms\n", rounds, empty,
                 startup);
+    std::printf("(an empty window of Qt Quick Controls, nothing in it: %.1f ms, %.2f times the empty window)\n",
+                median(controlsMs), median(controlsMs) / empty);
     std::printf("resident after start-up: application %.1f MB, empty window %.1f MB\n", median(appRss) / 1024,
                 median(emptyRss) / 1024);
     std::printf("resident at rest once the start-up's synchronisation gave up: %.1f MB\n", median(appRssRest) / 1024);
@@ -368,8 +385,8 @@ int main(int argc, char **argv)
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode == "--fixture" && argc > 2)
         return writeFixture(argc, argv);
-    if (mode == "--empty")
-        return runEmpty(argc, argv);
+    if (mode == "--empty" || mode == "--controls")
+        return runEmpty(argc, argv, mode == "--controls");
     if (mode == "--app" && argc > 4)
         return runApp(argc, argv);
     return drive(argc, argv);

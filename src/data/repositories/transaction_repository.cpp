@@ -183,6 +183,41 @@ QCoro::Task<QList<Transaction>> TransactionRepository::getAllTransactions(QStrin
     co_return co_await m_db->run(std::move(job));
 }
 
+QCoro::Task<TransactionOverview> TransactionRepository::getOverview(QString userId, QDate since, int atLeast) const
+{
+    // Every stored form begins with "yyyy-MM-dd": a text bound two days
+    // early keeps every row of a local day from `since` on, whatever zone
+    // its date was written in.
+    const QString from = since.addDays(-2).toString(QStringLiteral("yyyy-MM-dd"));
+    auto job = [userId, from, atLeast](DbConnection &db) {
+        TransactionOverview overview;
+        db.forEach(QStringLiteral("SELECT is_expense, amount FROM transactions WHERE user_id = ? AND is_deleted = 0"),
+                   {userId}, [&](const DbRowView &row) {
+                       if (row.integer(0) != 0)
+                           overview.totalExpense = SafeSum::add(overview.totalExpense, row.integer(1));
+                       else
+                           overview.totalIncome = SafeSum::add(overview.totalIncome, row.integer(1));
+                   });
+        TransactionListReader reader;
+        db.forEach(QStringLiteral("SELECT * FROM transactions WHERE user_id = ? AND is_deleted = 0 AND date >= ? "
+                                  "ORDER BY date DESC, id DESC"),
+                   {userId, from}, [&](const DbRowView &view) { reader.append(view, overview.newest); });
+        if (overview.newest.size() < atLeast) {
+            // Too few lately: the newest rows by text, with room for the
+            // few hours a zone mark can move one.
+            overview.newest.clear();
+            TransactionListReader older;
+            db.forEach(QStringLiteral("SELECT * FROM transactions WHERE user_id = ? AND is_deleted = 0 "
+                                      "ORDER BY date DESC, id DESC LIMIT ?"),
+                       {userId, qint64(atLeast) + 50},
+                       [&](const DbRowView &view) { older.append(view, overview.newest); });
+        }
+        sortNewestFirst(overview.newest);
+        return overview;
+    };
+    co_return co_await m_db->run(std::move(job));
+}
+
 QCoro::Task<> TransactionRepository::saveTransaction(Transaction &transaction) const
 {
     const SqlRow row = transaction.toSqliteMap();

@@ -9,6 +9,15 @@
 
 class LocalDbService;
 
+// A quick first look at a user's transactions, for the overview to draw
+// before the whole list is read: the all-time totals and the newest rows.
+struct TransactionOverview
+{
+    QList<Transaction> newest; ///< newest first: every row dated from `since` on, and at least `atLeast`
+    qint64 totalIncome = 0;
+    qint64 totalExpense = 0;
+};
+
 // The local rows of "transactions" as records. Holds no state; every
 // operation raises its failure ("Database not initialized. Call init()
 // first." before the database is open).
@@ -19,6 +28,10 @@ public:
 
     // The user's live transactions, newest first.
     QCoro::Task<QList<Transaction>> getAllTransactions(QString userId) const;
+    // The totals of the user's live transactions and the newest of them:
+    // every one whose local day is `since` or later (a little more may
+    // come along), and never fewer than `atLeast` while there are more.
+    QCoro::Task<TransactionOverview> getOverview(QString userId, QDate since, int atLeast) const;
     // Inserts the record and sets its `id`. `transaction` must outlive the call.
     QCoro::Task<> saveTransaction(Transaction &transaction) const;
     // Writes the record into its row (none when `id` is unset).

@@ -14,20 +14,11 @@ Item {
     // Nothing opened for the signed-out user stays above the login screen.
     onSignedInChanged: if (!signedIn) Navigator.closeAll()
 
+    // By address: only the side shown is compiled, so a start-up with a
+    // saved login never compiles the sign-in screens.
     Loader {
         id: loader
         anchors.fill: parent
-        sourceComponent: root.signedIn ? signedInView : loginView
-    }
-
-    Component {
-        id: loginView
-        LoginPage {}
-    }
-    Component {
-        id: signedInView
-        BiometricGate {
-            child: Component { MainLayoutPage {} }
-        }
+        source: root.signedIn ? Qt.resolvedUrl("SignedInView.qml") : Qt.resolvedUrl("LoginPage.qml")
     }
 }

@@ -7,6 +7,7 @@ list(APPEND FENVARO_SOURCES
 list(APPEND FENVARO_QML_FILES
     presentation/auth/AuthGate.qml
     presentation/auth/BiometricGate.qml
+    presentation/auth/SignedInView.qml
     presentation/auth/LoginPage.qml
     presentation/auth/RegisterPage.qml
     presentation/auth/ForgotPasswordPage.qml

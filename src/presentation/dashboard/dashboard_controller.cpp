@@ -7,6 +7,8 @@
 #include "presentation/providers/holder_follow.h"
 #include "presentation/providers/transaction_provider.h"
 
+static_assert(TransactionNotifier::firstLookRows >= DashboardController::recentCount);
+
 DashboardController::DashboardController(QObject *parent) : QObject(parent)
 {
     if (App *app = App::instance()) {
@@ -93,8 +95,9 @@ void DashboardController::follow()
 void DashboardController::refreshRecent()
 {
     // No holder yet (nobody signed in) shows as loading, like a holder's first load.
-    const bool loading = !m_holder || m_holder->state().isLoading();
-    QVariantList rows = m_holder && m_holder->state().isData() ? recentRows(m_holder->state().items) : QVariantList{};
+    // The first look's rows stand in while the whole list loads.
+    const bool loading = !m_holder || (m_holder->state().isLoading() && !m_holder->hasFirstLook());
+    QVariantList rows = m_holder ? recentRows(m_holder->newestRows()) : QVariantList{};
     if (loading == m_recentLoading && rows == m_recent)
         return;
     m_recentLoading = loading;

@@ -2,7 +2,7 @@ import QtQuick
 import Fenvaro
 
 // The frame of the application once a user is signed in: the four tabs,
-// kept alive side by side, in the desktop form (side bar, optional chat
+// kept alive side by side once built, in the desktop form (side bar, optional chat
 // panel) above 800 pixels and in the phone form (bottom bar, centre
 // button, floating chat button) otherwise.
 Rectangle {
@@ -14,6 +14,9 @@ Rectangle {
     readonly property bool keyboardOpen: Qt.inputMethod.visible && Qt.inputMethod.keyboardRectangle.height > 0 // qmllint disable type
     readonly property bool chatOpen: App.desktopChatPanelProvider.open
     readonly property alias controller: controller
+    // Set once the layout's first frame is on screen: the tabs not shown
+    // are built from then on, a little per frame.
+    property bool firstFrameDrawn: false
 
     MainLayoutController {
         id: controller
@@ -44,6 +47,7 @@ Rectangle {
         enabled: target !== null
         function onFrameSwapped() {
             firstFrame.enabled = false
+            page.firstFrameDrawn = true
             controller.firstFrameShown()
         }
     }
@@ -86,15 +90,16 @@ Rectangle {
                 anchors.fill: parent
                 anchors.margins: 1
                 active: chatPanel.visible
-                sourceComponent: ChatPage {
-                    objectName: "embeddedChatPage"
-                    isEmbedded: true
-                }
+                // By address: the chat is compiled when the panel first opens.
+                Component.onCompleted: setSource(Qt.resolvedUrl("../chat/ChatPage.qml"),
+                                                 { "objectName": "embeddedChatPage", "isEmbedded": true })
             }
         }
     }
 
-    // The tab body: all four tabs stay built; only the selected one shows.
+    // The tab body: the dashboard is built with the layout, the other tabs
+    // after its first frame (at once when selected earlier); every tab then
+    // stays built, and only the selected one shows.
     Rectangle {
         id: body
         objectName: "mainTabBody"
@@ -110,20 +115,26 @@ Rectangle {
             visible: controller.currentIndex === 0
             onViewAll: controller.navigateToHistory()
         }
-        SummaryPage {
-            objectName: "main_tab_summary"
-            anchors.fill: parent
-            visible: controller.currentIndex === 1
+        TabLoader {
+            objectName: "main_tab_summary_loader"
+            selected: controller.currentIndex === 1
+            wanted: page.firstFrameDrawn
+            pageName: "main_tab_summary"
+            address: Qt.resolvedUrl("../summary/SummaryPage.qml")
         }
-        HistoryPage {
-            objectName: "main_tab_history"
-            anchors.fill: parent
-            visible: controller.currentIndex === 2
+        TabLoader {
+            objectName: "main_tab_history_loader"
+            selected: controller.currentIndex === 2
+            wanted: page.firstFrameDrawn
+            pageName: "main_tab_history"
+            address: Qt.resolvedUrl("../history/HistoryPage.qml")
         }
-        ProfilePage {
-            objectName: "main_tab_profile"
-            anchors.fill: parent
-            visible: controller.currentIndex === 3
+        TabLoader {
+            objectName: "main_tab_profile_loader"
+            selected: controller.currentIndex === 3
+            wanted: page.firstFrameDrawn
+            pageName: "main_tab_profile"
+            address: Qt.resolvedUrl("../profile/ProfilePage.qml")
         }
     }
 

@@ -4,6 +4,7 @@ list(APPEND FENVARO_QML_FILES
     presentation/main/MainBottomNavBar.qml
     presentation/main/SyncStatusIndicator.qml
     presentation/main/PlaceholderScreen.qml
+    presentation/main/TabLoader.qml
 )
 # The main layout's controller.
 list(APPEND FENVARO_SOURCES

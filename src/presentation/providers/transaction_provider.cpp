@@ -9,6 +9,7 @@
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_service.h"
 #include "core/platform/haptics.h"
+#include "core/utils/safe_sum.h"
 #include "domain/entities/date_text.h"
 #include "presentation/providers/holder_write.h"
 #include "presentation/providers/notification_provider.h"
@@ -103,6 +104,8 @@ void TransactionNotifier::dispose()
 void TransactionNotifier::setState(ListState<Transaction> state)
 {
     m_state = std::move(state);
+    if (!m_state.isLoading())
+        dropFirstLook();
     m_model.setItems(m_state.items);
     Q_EMIT stateChanged();
     scheduleFigures();
@@ -114,6 +117,7 @@ void TransactionNotifier::publishPrepended(const Transaction &transaction)
     // moved, not copied, and the model is told of one inserted row, so
     // this costs the same over ten rows or a hundred thousand.
     QList<Transaction> list = m_state.isData() ? std::move(m_state.items) : QList<Transaction>{};
+    dropFirstLook();
     m_state = ListState<Transaction>::loading();
     m_model.prependTo(list, transaction);
     m_state = ListState<Transaction>::data(std::move(list));
@@ -160,11 +164,54 @@ const TransactionFigures &TransactionNotifier::figures()
         m_figuresDirty = false;
         const QDateTime now = Clock::now();
         m_figuresDay = now.date();
-        m_figures = TransactionFigures::compute(m_state.isData() ? m_state.items : QList<Transaction>{}, now);
+        if (m_state.isData())
+            m_figures = TransactionFigures::compute(m_state.items, now);
+        else
+            m_figures = m_firstLook.value_or(TransactionFigures{});
         m_monthlyModel.setItems(m_figures.monthly);
         m_last7Model.setItems(m_figures.last7DaysExpenses);
     }
     return m_figures;
+}
+
+const QList<Transaction> &TransactionNotifier::newestRows() const
+{
+    return m_state.isData() ? m_state.items : m_firstLookRows;
+}
+
+void TransactionNotifier::dropFirstLook()
+{
+    m_firstLook.reset();
+    m_firstLookRows.clear();
+}
+
+QCoro::Task<> TransactionNotifier::readFirstLook(QString userId)
+{
+    QPointer self(this);
+    const QDateTime now = Clock::now();
+    const QDate today = now.date();
+    // The figures need this month and the last seven days.
+    const QDate since = qMin(QDate(today.year(), today.month(), 1), today.addDays(-6));
+    try {
+        TransactionOverview overview = co_await m_repository.getOverview(userId, since, firstLookRows);
+        // A write, or the whole list, may have come first.
+        if (!self || !m_state.isLoading())
+            co_return;
+        TransactionFigures figures = TransactionFigures::compute(overview.newest, now);
+        figures.totalIncome = overview.totalIncome;
+        figures.totalExpense = overview.totalExpense;
+        figures.totalBalance = SafeSum::sub(overview.totalIncome, overview.totalExpense);
+        m_firstLook = std::move(figures);
+        m_firstLookRows = std::move(overview.newest);
+    } catch (const std::exception &e) {
+        // The whole list follows, and reports its own failure.
+        if (self)
+            qCInfo(lcApp).noquote() << "TransactionNotifier: first look failed: " + Errors::displayText(e);
+        co_return;
+    }
+    m_figuresDirty = true;
+    Q_EMIT stateChanged();
+    Q_EMIT figuresChanged();
 }
 
 ListModelBase *TransactionNotifier::monthlyModel()
@@ -207,6 +254,14 @@ QCoro::Task<> TransactionNotifier::loadTransactions()
     if (!m_state.isData())
         setState(ListState<Transaction>::loading());
     const QString uid = *m_userId;
+    // The first load shows the totals and the newest rows first: on a long
+    // history they come long before the whole list.
+    if (m_state.isLoading() && !m_firstLookRead) {
+        m_firstLookRead = true;
+        co_await readFirstLook(uid);
+        if (!self || m_isSaving)
+            co_return;
+    }
     try {
         QList<Transaction> list = co_await m_repository.getAllTransactions(uid);
         if (!self)

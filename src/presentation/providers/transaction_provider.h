@@ -58,6 +58,8 @@ public:
     static inline const QString lockMessage =
         QStringLiteral("Sedang menyimpan transaksi lain. Coba lagi dalam beberapa detik.");
     static constexpr int retryDelayMs = 3000;
+    /// How many of the newest rows the first look holds at least.
+    static constexpr int firstLookRows = 5;
 
     /// A holder of `userId`'s transactions (none: nobody signed in). Starts
     /// the load and, with a user, the realtime subscription. `realtime` and
@@ -89,6 +91,11 @@ public:
     void refreshForNewDay();
 
     const ListState<Transaction> &state() const { return m_state; }
+    /// Whether the first load shows its first look: the totals and the
+    /// newest rows, read before the whole list (which replaces them).
+    bool hasFirstLook() const { return m_firstLook.has_value(); }
+    /// The list once loaded; while the first load runs, the first look's rows.
+    const QList<Transaction> &newestRows() const;
     std::optional<QString> userId() const { return m_userId; }
     bool isLoading() const { return m_state.isLoading(); }
     bool hasError() const { return m_state.isError(); }
@@ -117,6 +124,9 @@ private:
     void setReloaded(QList<Transaction> list);
     void setSaving(bool saving);
     QCoro::Task<> syncPending();
+    // Reads the first look while the list is not loaded yet.
+    QCoro::Task<> readFirstLook(QString userId);
+    void dropFirstLook();
     // Waits until no save runs; false when the holder went meanwhile.
     QCoro::Task<bool> waitForSave();
     QCoro::Task<> reloadAfterFailure(QString firstError);
@@ -139,6 +149,9 @@ private:
     TransactionListModel m_monthlyModel;
     TransactionListModel m_last7Model;
     TransactionFigures m_figures;
+    std::optional<TransactionFigures> m_firstLook;
+    QList<Transaction> m_firstLookRows;
+    bool m_firstLookRead = false;
     bool m_figuresDirty = true;
     QDate m_figuresDay; ///< the local day the figures were computed for
     QTimer m_figuresTimer;

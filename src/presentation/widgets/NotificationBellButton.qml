@@ -45,13 +45,8 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: Navigator.push(pageComponent)
+        onClicked: Navigator.push(Qt.resolvedUrl("../notification/NotificationPage.qml"))
     }
     ToolTip.visible: mouse.containsMouse
     ToolTip.text: "Notifikasi"
-
-    Component {
-        id: pageComponent
-        NotificationPage {}
-    }
 }

@@ -242,6 +242,56 @@ private Q_SLOTS:
         QCOMPARE(await(repo.monthExpenseSum("u1", "Makanan", QDate(2026, 3, 15))), counts ? 40 : 0);
     }
 
+    // The first look: the all-time totals, every row from `since` on (read
+    // in the local calendar, whatever the stored form), and when those are
+    // too few the newest rows; always in the list's own order.
+    void overviewHoldsTheTotalsAndTheNewestRows_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QDate>("since");
+        QTest::addColumn<int>("atLeast");
+        QTest::addRow("rows lately") << "u1" << QDate(2026, 3, 1) << 2;
+        QTest::addRow("fewer lately than wanted") << "u1" << QDate(2026, 3, 1) << 5;
+        QTest::addRow("nothing lately") << "u1" << QDate(2026, 4, 1) << 3;
+        QTest::addRow("more wanted than stored") << "u1" << QDate(2026, 4, 1) << 50;
+        QTest::addRow("no rows at all") << "u9" << QDate(2026, 3, 1) << 5;
+    }
+    void overviewHoldsTheTotalsAndTheNewestRows()
+    {
+        QFETCH(QString, user);
+        QFETCH(QDate, since);
+        QFETCH(int, atLeast);
+        const QString insert = "INSERT INTO transactions (user_id, amount, is_expense, category, date, is_synced, "
+                               "is_deleted) VALUES (?, ?, ?, 'Makanan', ?, 1, ?)";
+        exec(*m_db, insert, {"u1", 100, 0, "2026-01-10T08:00:00.000", 0});
+        exec(*m_db, insert, {"u1", 40, 1, "2026-02-28T16:59:59.999Z", 0}); // 28 February, local
+        exec(*m_db, insert, {"u1", 50, 1, "2026-02-28T17:00:00.000Z", 0}); // 1 March, local
+        exec(*m_db, insert, {"u1", 60, 1, "2026-02-28 17:30:00.000Z", 0}); // 1 March, local
+        exec(*m_db, insert, {"u1", 70, 0, "2026-03-01T00:00:00.000", 0});
+        exec(*m_db, insert, {"u1", 80, 1, "2026-03-20T12:00:00.000", 0});
+        exec(*m_db, insert, {"u1", 1000, 1, "2026-03-21T12:00:00.000", 1});
+        exec(*m_db, insert, {"u2", 1000, 1, "2026-03-22T12:00:00.000", 0});
+        TransactionRepository repo(*m_db);
+        const QList<Transaction> list = await(repo.getAllTransactions(user));
+        const TransactionOverview overview = await(repo.getOverview(user, since, atLeast));
+
+        qint64 income = 0, expense = 0;
+        for (const Transaction &t : list)
+            (t.isExpense ? expense : income) += t.amount;
+        QCOMPARE(overview.totalIncome, income);
+        QCOMPARE(overview.totalExpense, expense);
+        const QList<qint64> all = ids(list), newest = ids(overview.newest);
+        const qsizetype wanted = qMin<qsizetype>(atLeast, all.size());
+        QVERIFY2(newest.size() >= wanted, qPrintable(QString::number(newest.size())));
+        QCOMPARE(newest.first(wanted), all.first(wanted));
+        for (const Transaction &t : list) {
+            if (t.date.toLocalTime().date() >= since)
+                QVERIFY2(newest.contains(*t.id), qPrintable(QString::number(t.amount)));
+        }
+        for (qsizetype i = 1; i < overview.newest.size(); ++i)
+            QVERIFY(all.indexOf(newest.at(i - 1)) < all.indexOf(newest.at(i)));
+    }
+
     void budgets()
     {
         BudgetRepository repo(*m_db);

@@ -394,6 +394,54 @@ private Q_SLOTS:
         QCOMPARE(h->totalBalance(), 200);
     }
 
+    // Before the whole list, the first load shows a first look whose
+    // figures and newest rows are those the whole list then gives.
+    void firstLookAgreesWithTheWholeList()
+    {
+        HolderFixture f;
+        const QStringList dates = {"2026-01-10T08:00:00.000",  "2026-02-20T08:00:00.000",  "2026-02-26T23:30:00.000",
+                                   "2026-02-28T16:59:59.999Z", "2026-02-28T17:00:00.000Z", "2026-03-01T09:00:00.000",
+                                   "2026-03-02T09:00:00.000",  "2026-03-03 02:00:00.000Z", "2026-03-04T20:00:00.000",
+                                   "2026-03-05T09:00:00.000"};
+        for (int i = 0; i < dates.size(); ++i)
+            f.insertTransaction(user, 1000 * (i + 1), i % 3 != 0, QStringLiteral("Makanan"), dates.at(i));
+        struct Look
+        {
+            bool firstLook;
+            QList<qint64> totals, monthly, last7, newest;
+        };
+        auto idsOf = [](const QList<Transaction> &list, qsizetype n) {
+            QList<qint64> out;
+            for (qsizetype i = 0; i < qMin(n, list.size()); ++i)
+                out << list.at(i).id.value_or(-1);
+            return out;
+        };
+        auto h = makeHolder(f);
+        auto look = [&] {
+            const TransactionFigures &fig = h->figures();
+            return Look{h->hasFirstLook(),
+                        {fig.totalIncome, fig.totalExpense, fig.totalBalance},
+                        idsOf(fig.monthly, 100),
+                        idsOf(fig.last7DaysExpenses, 100),
+                        idsOf(h->newestRows(), TransactionNotifier::firstLookRows)};
+        };
+        QList<Look> seen;
+        connect(h.get(), &TransactionNotifier::figuresChanged, this, [&] {
+            if (h->state().isLoading())
+                seen << look();
+        });
+        settle(*h);
+        const auto first = std::find_if(seen.begin(), seen.end(), [](const Look &l) { return l.firstLook; });
+        QVERIFY2(first != seen.end(), "no first look before the list");
+        QVERIFY(!h->hasFirstLook());
+        const Look whole = look();
+        QCOMPARE(whole.totals, (QList<qint64>{22000, 33000, -11000}));
+        QCOMPARE(first->totals, whole.totals);
+        QCOMPARE(first->monthly, whole.monthly);
+        QCOMPARE(first->last7, whole.last7);
+        QCOMPARE(first->newest, whole.newest);
+    }
+
     void realtimeReloadIsTiedToTheHolder()
     {
         HolderFixture f;

@@ -16,8 +16,8 @@ Rectangle {
 
     BudgetProgressCardController { id: figures }
 
-    Component { id: budgetPage; BudgetPage {} }
-    function openBudgetPage() { Navigator.push(budgetPage, {}) }
+    // By address: the page is compiled when first opened, not with the dashboard.
+    function openBudgetPage() { Navigator.push(Qt.resolvedUrl("../../budget/BudgetPage.qml"), {}) }
 
     ColumnLayout {
         id: body

@@ -16,8 +16,8 @@ Rectangle {
 
     SavingsGoalsCardController { id: goals }
 
-    Component { id: goalsPage; SavingsGoalsPage {} }
-    function openGoalsPage() { Navigator.push(goalsPage, {}) }
+    // By address: the page is compiled when first opened, not with the dashboard.
+    function openGoalsPage() { Navigator.push(Qt.resolvedUrl("../../savings_goals/SavingsGoalsPage.qml"), {}) }
 
     ColumnLayout {
         id: body
