@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 namespace {
 
@@ -67,7 +68,9 @@ int main(int argc, char **argv)
     const QList<Transaction> rows = makeRows();
     const QList<HistoryFilter::Searchable> texts = HistoryFilter::searchables(rows);
     HistoryListModel model;
-    model.resetTo(rows);
+    QList<int> all(rows.size());
+    std::iota(all.begin(), all.end(), 0);
+    model.resetTo(rows, all);
 
     // Keystrokes typing "kopi ke-1" one letter at a time, over and over.
     const QString typed = QStringLiteral("kopi ke-1");
@@ -79,12 +82,7 @@ int main(int argc, char **argv)
             HistoryFilter::Criteria c;
             c.query = typed.left(n);
             timer.start();
-            const QList<int> kept = HistoryFilter::filter(rows, texts, c);
-            QList<Transaction> next;
-            next.reserve(kept.size());
-            for (int i : kept)
-                next.append(rows.at(i));
-            model.resetTo(std::move(next));
+            model.resetTo(rows, HistoryFilter::filter(rows, texts, c));
             keyTimes.append(timer.nsecsElapsed());
             check += model.rowCount();
         }

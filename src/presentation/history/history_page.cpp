@@ -13,26 +13,13 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/toast_controller.h"
 
-namespace {
-// The rows of `source` at `kept` (ascending); with nothing filtered out, the
-// list itself, shared instead of copied row by row.
-QList<Transaction> keptRows(const QList<Transaction> &source, const QList<int> &kept)
-{
-    if (kept.size() == source.size())
-        return source;
-    QList<Transaction> rows;
-    rows.reserve(kept.size());
-    for (int i : kept)
-        rows.append(source.at(i));
-    return rows;
-}
-} // namespace
+#include <utility>
 
 QVariant HistoryListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const Transaction &t = m_rows.at(index.row());
+    const Transaction &t = *m_rows.at(index.row());
     if (role <= TransactionRows::IsSynced)
         return TransactionRows::data(t, role);
     switch (role) {
@@ -69,21 +56,36 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const
     return names;
 }
 
-void HistoryListModel::resetTo(QList<Transaction> rows)
+HistoryListModel::Rows HistoryListModel::rowsOf(const QList<Transaction> &source, const QList<int> &kept)
+{
+    Rows rows;
+    rows.reserve(kept.size());
+    for (int i : kept)
+        rows.append(&source.at(i));
+    return rows;
+}
+
+void HistoryListModel::resetTo(QList<Transaction> source, const QList<int> &kept)
 {
     const qsizetype before = m_rows.size();
-    if (before == 0 && rows.isEmpty())
+    if (before == 0 && kept.isEmpty()) {
+        m_source = std::move(source);
         return;
+    }
     beginResetModel();
-    m_rows = std::move(rows);
+    m_source = std::move(source);
+    m_rows = rowsOf(m_source, kept);
     endResetModel();
     if (before != m_rows.size())
         Q_EMIT countChanged();
 }
 
-void HistoryListModel::diffTo(QList<Transaction> next)
+void HistoryListModel::diffTo(QList<Transaction> source, const QList<int> &kept)
 {
     const qsizetype before = m_rows.size();
+    // The rows shown so far point into the old list: it lives until the end.
+    const QList<Transaction> old = std::exchange(m_source, std::move(source));
+    Rows next = rowsOf(m_source, kept);
     if (before == 0 && next.isEmpty())
         return;
     if (before == 0) {
@@ -98,11 +100,11 @@ void HistoryListModel::diffTo(QList<Transaction> next)
     oldKeys.reserve(m_rows.size());
     newKeys.reserve(next.size());
     for (int i = 0; i < m_rows.size(); ++i)
-        oldKeys.append(rowKey(m_rows.at(i).id, i));
+        oldKeys.append(rowKey(m_rows.at(i)->id, i));
     for (int i = 0; i < next.size(); ++i)
-        newKeys.append(rowKey(next.at(i).id, i));
+        newKeys.append(rowKey(next.at(i)->id, i));
     const ListDiff::Plan plan =
-        ListDiff::compute(oldKeys, newKeys, [&](int i, int j) { return sameTransaction(m_rows.at(i), next.at(j)); });
+        ListDiff::compute(oldKeys, newKeys, [&](int i, int j) { return sameTransaction(*m_rows.at(i), *next.at(j)); });
     if (plan.reset) {
         beginResetModel();
         m_rows = std::move(next);
@@ -159,7 +161,7 @@ void HistoryController::sourceChanged()
 {
     m_source = m_holder ? m_holder->state().valueOrEmpty() : QList<Transaction>();
     m_texts = HistoryFilter::searchables(m_source);
-    m_model.diffTo(keptRows(m_source, HistoryFilter::filter(m_source, m_texts, m_criteria)));
+    m_model.diffTo(m_source, HistoryFilter::filter(m_source, m_texts, m_criteria));
     Q_EMIT holderStateChanged();
 }
 
@@ -173,7 +175,7 @@ void HistoryController::categoriesChanged()
 
 void HistoryController::refilter()
 {
-    m_model.resetTo(keptRows(m_source, HistoryFilter::filter(m_source, m_texts, m_criteria)));
+    m_model.resetTo(m_source, HistoryFilter::filter(m_source, m_texts, m_criteria));
     Q_EMIT filtersChanged();
 }
 

@@ -45,16 +45,22 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const QList<Transaction> &rows() const { return m_rows; }
-    /// Holds `rows` after one reset.
-    void resetTo(QList<Transaction> rows);
-    /// Holds `rows`, telling views which rows came, went or changed.
-    void diffTo(QList<Transaction> rows);
+    /// Holds the rows of `source` at `kept` (ascending) after one reset.
+    void resetTo(QList<Transaction> source, const QList<int> &kept);
+    /// The same, telling views which rows came, went or changed.
+    void diffTo(QList<Transaction> source, const QList<int> &kept);
     /// The categories the cards take their looks from.
     void setCategories(QList<Category> categories);
 
 private:
-    QList<Transaction> m_rows;
+    // The shown rows point into the list they were taken from, which the
+    // model shares (never copies, never changes): a filter change builds a
+    // list of pointers, whatever the rows hold.
+    using Rows = QList<const Transaction *>;
+    static Rows rowsOf(const QList<Transaction> &source, const QList<int> &kept);
+
+    QList<Transaction> m_source;
+    Rows m_rows;
     QList<Category> m_categories;
 };
 
