@@ -23,6 +23,7 @@ list(APPEND FENVARO_QML_FILES
     presentation/widgets/NavDialogEntry.qml
     presentation/widgets/NavSheetEntry.qml
     presentation/widgets/ToastHost.qml
+    presentation/widgets/ToastView.qml
     presentation/widgets/AppIcon.qml
     presentation/widgets/AppText.qml
     presentation/widgets/AppButton.qml
