@@ -50,6 +50,24 @@ QList<int> filter(const QList<Transaction> &list, const QList<Searchable> &texts
     return rows;
 }
 
+QList<int> filterWithin(const QList<Transaction> &list, const QList<Searchable> &texts, const Criteria &c,
+                        const QList<int> &candidates)
+{
+    const QString lowered = c.query.toLower();
+    QList<int> rows;
+    rows.reserve(candidates.size());
+    for (int i : candidates)
+        if (passes(list.at(i), texts.at(i), c, lowered))
+            rows.append(i);
+    return rows;
+}
+
+bool narrows(const Criteria &previous, const Criteria &next)
+{
+    return previous.type == next.type && previous.category == next.category &&
+           next.query.toLower().contains(previous.query.toLower());
+}
+
 QList<Category> pills(const QList<Category> &categories, int type)
 {
     QList<Category> out;

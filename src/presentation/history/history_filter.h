@@ -40,6 +40,13 @@ bool passes(const Transaction &t, const Searchable &s, const Criteria &c, const 
 /// The positions in `list` of the transactions that pass, in its order.
 /// `texts` holds searchable() of every row of `list`.
 QList<int> filter(const QList<Transaction> &list, const QList<Searchable> &texts, const Criteria &c);
+/// What filter() keeps of the rows at `candidates` (ascending positions in `list`).
+QList<int> filterWithin(const QList<Transaction> &list, const QList<Searchable> &texts, const Criteria &c,
+                        const QList<int> &candidates);
+/// Whether `next` keeps no row that `previous` left out: the same type and
+/// category, and a query that holds the previous one (typing on), so the
+/// rows `previous` kept are the only candidates.
+bool narrows(const Criteria &previous, const Criteria &next);
 
 /// The category pills for a type filter: the expense (or income) categories
 /// as stored for 1 (or 2); for 0 all of them, the first of each name only.

@@ -161,7 +161,9 @@ void HistoryController::sourceChanged()
 {
     m_source = m_holder ? m_holder->state().valueOrEmpty() : QList<Transaction>();
     m_texts = HistoryFilter::searchables(m_source);
-    m_model.diffTo(m_source, HistoryFilter::filter(m_source, m_texts, m_criteria));
+    m_kept = HistoryFilter::filter(m_source, m_texts, m_criteria);
+    m_keptFor = m_criteria;
+    m_model.diffTo(m_source, m_kept);
     Q_EMIT holderStateChanged();
 }
 
@@ -175,7 +177,11 @@ void HistoryController::categoriesChanged()
 
 void HistoryController::refilter()
 {
-    m_model.resetTo(m_source, HistoryFilter::filter(m_source, m_texts, m_criteria));
+    m_kept = HistoryFilter::narrows(m_keptFor, m_criteria)
+                 ? HistoryFilter::filterWithin(m_source, m_texts, m_criteria, m_kept)
+                 : HistoryFilter::filter(m_source, m_texts, m_criteria);
+    m_keptFor = m_criteria;
+    m_model.resetTo(m_source, m_kept);
     Q_EMIT filtersChanged();
 }
 

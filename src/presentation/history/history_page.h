@@ -135,6 +135,10 @@ private:
     QPointer<CategoryNotifier> m_categoryHolder;
     QList<Transaction> m_source;
     QList<HistoryFilter::Searchable> m_texts;
+    // What the last filter over m_source kept, and for which criteria: a
+    // narrower filter looks at those rows only.
+    QList<int> m_kept;
+    HistoryFilter::Criteria m_keptFor;
     QList<Category> m_categories;
     HistoryFilter::Criteria m_criteria;
     QVariantList m_pills;

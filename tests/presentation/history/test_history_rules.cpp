@@ -87,6 +87,43 @@ private Q_SLOTS:
         QCOMPARE(c.active(), type != 0 || category.isValid() || !query.isEmpty());
     }
 
+    // Typing on narrows: the rows kept before are the only candidates, and
+    // filtering those alone keeps what filtering every row keeps.
+    void narrowing_data()
+    {
+        QTest::addColumn<int>("fromType");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("toType");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("narrows");
+        QTest::addRow("first letter") << 0 << QString() << 0 << QStringLiteral("m") << true;
+        QTest::addRow("one more letter") << 0 << QStringLiteral("ma") << 0 << QStringLiteral("mak") << true;
+        QTest::addRow("in capitals") << 0 << QStringLiteral("ma") << 0 << QStringLiteral("MAKAN") << true;
+        QTest::addRow("letter in front") << 0 << QStringLiteral("ng") << 0 << QStringLiteral("ang") << true;
+        QTest::addRow("letter taken away") << 0 << QStringLiteral("kopi") << 0 << QStringLiteral("kop") << false;
+        QTest::addRow("other word") << 0 << QStringLiteral("kopi") << 0 << QStringLiteral("gaji") << false;
+        QTest::addRow("type changed") << 1 << QStringLiteral("a") << 0 << QStringLiteral("a") << false;
+    }
+    void narrowing()
+    {
+        QFETCH(int, fromType);
+        QFETCH(QString, from);
+        QFETCH(int, toType);
+        QFETCH(QString, to);
+        QFETCH(bool, narrows);
+        const QList<Transaction> list = sample();
+        const QList<HistoryFilter::Searchable> texts = HistoryFilter::searchables(list);
+        HistoryFilter::Criteria before, after;
+        before.type = fromType;
+        before.query = from;
+        after.type = toType;
+        after.query = to;
+        QCOMPARE(HistoryFilter::narrows(before, after), narrows);
+        if (narrows)
+            QCOMPARE(HistoryFilter::filterWithin(list, texts, after, HistoryFilter::filter(list, texts, before)),
+                     HistoryFilter::filter(list, texts, after));
+    }
+
     void pills_data()
     {
         QTest::addColumn<int>("type");
