@@ -6,6 +6,9 @@
 #include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_service.h"
 
+#include <QDeadlineTimer>
+#include <QtTest>
+
 #include <memory>
 #include <utility>
 
@@ -43,6 +46,17 @@ template <typename Backend, typename Engine = SyncEngine> struct SyncStack
     }
     void tearDownSync()
     {
+        // A push that a holder left running resumes into the service when its
+        // database job ends: let every locked action finish first.
+        if (sync) {
+            const SyncLock &lock = sync->lock();
+            QDeadlineTimer deadline(10000);
+            int quiet = 0;
+            while (quiet < 3 && !deadline.hasExpired()) {
+                QTest::qWait(10);
+                quiet = (lock.isLocked() || lock.waiting() > 0) ? 0 : quiet + 1;
+            }
+        }
         realtime.reset();
         sync.reset();
         engine.reset();
