@@ -2,6 +2,7 @@
 
 #include "coro_wait.h"
 #include "qml_test_support.h"
+#include "sync_stack.h"
 
 #include "core/platform/window_theme.h"
 #include "data/services/pocketbase/pb_core.h"
@@ -50,13 +51,7 @@ void AppRun::settle() const
 {
     if (!services || !services->sync)
         return;
-    const SyncLock &lock = services->sync->lock();
-    QDeadlineTimer deadline(20000);
-    int quietFor = 0;
-    while (quietFor < 400 && !deadline.hasExpired()) {
-        QTest::qWait(50);
-        quietFor = (lock.isLocked() || lock.waiting() > 0) ? 0 : quietFor + 50;
-    }
+    waitForSyncQuiet(services->sync->lock(), 400, 50, 20000);
 }
 
 AppWindow::AppWindow(QSize size)

@@ -12,6 +12,20 @@
 #include <memory>
 #include <utility>
 
+namespace TestSupport {
+// Turns the event loop until `lock` has had no locked action running or
+// waiting for `quietMs` in a row (looked at every `stepMs`), or `limitMs` passed.
+inline void waitForSyncQuiet(const SyncLock &lock, int quietMs, int stepMs, int limitMs)
+{
+    QDeadlineTimer deadline(limitMs);
+    int quietFor = 0;
+    while (quietFor < quietMs && !deadline.hasExpired()) {
+        QTest::qWait(stepMs);
+        quietFor = (lock.isLocked() || lock.waiting() > 0) ? 0 : quietFor + stepMs;
+    }
+}
+} // namespace TestSupport
+
 // The sync side of one device over its database: the backend the engine
 // reaches the server through, the engine, the sync service and (unless left
 // out) the realtime service, built in that order and torn down in reverse.
@@ -48,15 +62,8 @@ template <typename Backend, typename Engine = SyncEngine> struct SyncStack
     {
         // A push that a holder left running resumes into the service when its
         // database job ends: let every locked action finish first.
-        if (sync) {
-            const SyncLock &lock = sync->lock();
-            QDeadlineTimer deadline(10000);
-            int quiet = 0;
-            while (quiet < 3 && !deadline.hasExpired()) {
-                QTest::qWait(10);
-                quiet = (lock.isLocked() || lock.waiting() > 0) ? 0 : quiet + 1;
-            }
-        }
+        if (sync)
+            TestSupport::waitForSyncQuiet(sync->lock(), 30, 10, 10000);
         realtime.reset();
         sync.reset();
         engine.reset();

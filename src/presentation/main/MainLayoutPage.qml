@@ -14,9 +14,6 @@ Rectangle {
     readonly property bool keyboardOpen: Qt.inputMethod.visible && Qt.inputMethod.keyboardRectangle.height > 0 // qmllint disable type
     readonly property bool chatOpen: App.desktopChatPanelProvider.open
     readonly property alias controller: controller
-    // Set once the layout's first frame is on screen: the tabs not shown
-    // are built from then on, a little per frame.
-    property bool firstFrameDrawn: false
 
     MainLayoutController {
         id: controller
@@ -47,7 +44,6 @@ Rectangle {
         enabled: target !== null
         function onFrameSwapped() {
             firstFrame.enabled = false
-            page.firstFrameDrawn = true
             controller.firstFrameShown()
         }
     }
@@ -118,21 +114,21 @@ Rectangle {
         TabLoader {
             objectName: "main_tab_summary_loader"
             selected: controller.currentIndex === 1
-            wanted: page.firstFrameDrawn
+            wanted: controller.hasShownFirstFrame
             pageName: "main_tab_summary"
             address: Qt.resolvedUrl("../summary/SummaryPage.qml")
         }
         TabLoader {
             objectName: "main_tab_history_loader"
             selected: controller.currentIndex === 2
-            wanted: page.firstFrameDrawn
+            wanted: controller.hasShownFirstFrame
             pageName: "main_tab_history"
             address: Qt.resolvedUrl("../history/HistoryPage.qml")
         }
         TabLoader {
             objectName: "main_tab_profile_loader"
             selected: controller.currentIndex === 3
-            wanted: page.firstFrameDrawn
+            wanted: controller.hasShownFirstFrame
             pageName: "main_tab_profile"
             address: Qt.resolvedUrl("../profile/ProfilePage.qml")
         }

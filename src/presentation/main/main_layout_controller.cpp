@@ -79,11 +79,12 @@ void MainLayoutController::mediumImpact()
 
 void MainLayoutController::firstFrameShown()
 {
-    if (m_initialSyncDone)
+    if (m_firstFrameShown)
         return;
-    m_initialSyncDone = true;
+    m_firstFrameShown = true;
     if (m_cycles)
         m_cycles->request(SyncCycles::Origin::Initial, this);
+    Q_EMIT hasShownFirstFrameChanged();
 }
 
 void MainLayoutController::onLifecycle(int state)

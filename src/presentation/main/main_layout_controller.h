@@ -29,6 +29,7 @@ class MainLayoutController : public QObject
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(int lastPendingCount READ lastPendingCount NOTIFY lastPendingCountChanged)
     Q_PROPERTY(bool isShowingConfirmation READ isShowingConfirmation NOTIFY isShowingConfirmationChanged)
+    Q_PROPERTY(bool hasShownFirstFrame READ hasShownFirstFrame NOTIFY hasShownFirstFrameChanged)
     Q_PROPERTY(PendingTransactionNotifier *pending READ pending WRITE setPending NOTIFY pendingChanged)
     Q_PROPERTY(SyncCycles *syncCycles READ syncCycles WRITE setSyncCycles NOTIFY syncCyclesChanged)
     Q_PROPERTY(AppLifecycle *lifecycle READ lifecycle WRITE setLifecycle NOTIFY lifecycleChanged)
@@ -69,6 +70,9 @@ public:
     Q_INVOKABLE void mediumImpact();
     /// The page's first frame is on screen: the first-frame cycle (once).
     Q_INVOKABLE void firstFrameShown();
+    /// Whether the page's first frame has been on screen (the tabs not
+    /// shown are built from then on).
+    bool hasShownFirstFrame() const { return m_firstFrameShown; }
     /// The confirmation sheet opened for `pendingId` answered `result`; only
     /// true removes the entry from the queue.
     Q_INVOKABLE void confirmationFinished(const QString &pendingId, const QVariant &result);
@@ -84,6 +88,7 @@ Q_SIGNALS:
     void currentIndexChanged();
     void lastPendingCountChanged();
     void isShowingConfirmationChanged();
+    void hasShownFirstFrameChanged();
     void pendingChanged();
     void syncCyclesChanged();
     void lifecycleChanged();
@@ -101,7 +106,7 @@ private:
     int m_currentIndex = DashboardTab;
     int m_lastPendingCount = 0;
     bool m_isShowingConfirmation = false;
-    bool m_initialSyncDone = false;
+    bool m_firstFrameShown = false;
     QPointer<PendingTransactionNotifier> m_pending;
     QMetaObject::Connection m_pendingConnection;
     QPointer<SyncCycles> m_cycles;
