@@ -495,16 +495,27 @@ void ChatPageController::pickReceipt(const QString &source)
     Async::detach(runPickReceipt(source == QStringLiteral("camera")), lcUi(), QStringLiteral("Chat receipt: "));
 }
 
-void ChatPageController::postScanResult(QPointer<ChatPageController> page, BackgroundTask task)
+void ChatPageController::postScanResult(QPointer<ChatPageController> page, QPointer<ChatHistoryNotifier> history,
+                                        BackgroundTask task)
 {
-    auto post = [](QPointer<ChatPageController> page, BackgroundTask task) -> QCoro::Task<> {
-        // Stored whether or not the page is still open; the page is updated only while it is.
+    auto post = [](QPointer<ChatPageController> page, QPointer<ChatHistoryNotifier> history,
+                   BackgroundTask task) -> QCoro::Task<> {
+        // Stored whether or not the page is still open, but only in the
+        // history of the user who attached the photo: once that user has
+        // signed out (their holder replaced), the result goes nowhere.
         App *app = App::instance();
-        QPointer<ChatHistoryNotifier> history = app ? app->chatHistoryProvider() : nullptr;
+        const bool current = history && app && app->chatHistoryProvider() == history;
         if (page)
             page->m_finishedScans.insert(task.id);
-        if (!history)
+        if (!current) {
+            qCInfo(lcUi).noquote() << QStringLiteral("Chat receipt result dropped: its user is no longer signed in");
+            if (page && page->m_scanTaskId == task.id) {
+                page->m_scanTaskId.reset();
+                page->setLoading(false);
+                Q_EMIT page->busyChanged();
+            }
             co_return;
+        }
         const QString text = scanResultText(task);
         const ChatMessage stored = co_await history->addMessage(text, false);
         if (!page)
@@ -515,7 +526,8 @@ void ChatPageController::postScanResult(QPointer<ChatPageController> page, Backg
         Q_EMIT page->busyChanged();
         Q_EMIT page->scrollRequested(true);
     };
-    Async::detach(post(std::move(page), std::move(task)), lcUi(), QStringLiteral("Chat receipt result: "));
+    Async::detach(post(std::move(page), std::move(history), std::move(task)), lcUi(),
+                  QStringLiteral("Chat receipt result: "));
 }
 
 QCoro::Task<> ChatPageController::runPickReceipt(bool camera)
@@ -542,12 +554,16 @@ QCoro::Task<> ChatPageController::runPickReceipt(bool camera)
     if (!history || !tasks)
         co_return;
     co_await history->addMessage(receiptRequestText(), true, copy);
-    if (!self || !tasks)
+    // A user who signed out meanwhile starts no reading.
+    if (!self || !tasks || !history || App::instance() != app || app->chatHistoryProvider() != history)
         co_return;
     Q_EMIT scrollRequested(true);
-    // The callback holds a guarded pointer, never the page itself.
+    // The callback holds guarded pointers, never the page itself; the result
+    // belongs to the history that holds the request.
     BackgroundTaskNotifier::Completion onComplete =
-        [guard = QPointer<ChatPageController>(this)](const BackgroundTask &task) { postScanResult(guard, task); };
+        [guard = QPointer<ChatPageController>(this), history](const BackgroundTask &task) {
+        postScanResult(guard, history, task);
+    };
     const QString taskId = co_await tasks->startOcrTask(*picked, std::move(onComplete));
     if (!self)
         co_return;

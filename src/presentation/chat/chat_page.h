@@ -170,7 +170,8 @@ private:
     void setLoading(bool loading);
     void setTyping(std::optional<qint64> key);
     void setSuggestions(QStringList list);
-    static void postScanResult(QPointer<ChatPageController> page, BackgroundTask task);
+    static void postScanResult(QPointer<ChatPageController> page, QPointer<ChatHistoryNotifier> history,
+                               BackgroundTask task);
 
     ChatShownMessages m_shown;
     QPointer<ChatHistoryNotifier> m_history;

@@ -615,6 +615,39 @@ private Q_SLOTS:
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
     }
 
+    // The user who attached the photo signs out before the reading ends: its
+    // result goes to nobody's history, and the page stops waiting for it.
+    void receiptOfAnEarlierUser_data()
+    {
+        QTest::addColumn<bool>("signedOutBetween");
+        QTest::addRow("another user signs in") << false;
+        QTest::addRow("signed out, then another user") << true;
+    }
+    void receiptOfAnEarlierUser()
+    {
+        QFETCH(bool, signedOutBetween);
+        m_picker.answers = {FakeImagePicker::Answer::file(writeImage(QStringLiteral("struk.png")))};
+        m_receipts->hold = true;
+        auto s = load();
+        ChatPageController *c = controller(*s);
+        TestSupport::wait(c->runPickReceipt(false));
+        QVERIFY(c->isScanning());
+        QCOMPARE(texts(), QStringList{ChatPageController::receiptRequestText()});
+        if (signedOutBetween)
+            m_sessions->setUser(std::nullopt);
+        m_sessions->setUser(QStringLiteral("u2"));
+        QmlScene::wait(20);
+        m_receipts->release();
+        QTRY_VERIFY(!c->isLoading());
+        QmlScene::wait(50);
+        QVERIFY(!c->scanTaskId());
+        QVERIFY2(texts().isEmpty(), qPrintable(texts().join('\n')));
+        const QList<SqlRow> rows = m_f->rows(QStringLiteral("SELECT user_id, text FROM chat_messages"));
+        QCOMPARE(rows.size(), 1); // only the first user's request
+        QCOMPARE(rows[0].value(QStringLiteral("user_id")).toString(), user);
+        QCOMPARE(rows[0].value(QStringLiteral("text")).toString(), ChatPageController::receiptRequestText());
+    }
+
     // A copy that cannot be made: the message names the picked file itself.
     void failedCopyUsesPickedFile()
     {
