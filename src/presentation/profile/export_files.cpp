@@ -143,7 +143,7 @@ QByteArray csv(const QList<Transaction> &list)
         out += QLatin1Char(',');
         out += t.isExpense ? QStringLiteral("Pengeluaran") : QStringLiteral("Pemasukan");
         out += QLatin1Char(',');
-        out += csvCell(t.category);
+        out += csvCell(chosenName(t)); // the name it was chosen under
         out += QLatin1Char(',');
         out += QString::number(t.amount);
         out += QLatin1Char(',');
@@ -169,7 +169,7 @@ QByteArray json(const QList<Transaction> &list)
         out += QStringLiteral(",\n    \"type\": ");
         out += t.isExpense ? QStringLiteral("\"expense\"") : QStringLiteral("\"income\"");
         out += QStringLiteral(",\n    \"category\": ");
-        appendJsonString(out, t.category);
+        appendJsonString(out, chosenName(t));
         out += QStringLiteral(",\n    \"amount\": ");
         out += QString::number(t.amount);
         out += QStringLiteral(",\n    \"note\": ");

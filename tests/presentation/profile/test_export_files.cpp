@@ -188,11 +188,13 @@ private Q_SLOTS:
         const QList<Transaction> list{
             tx(7, local(2025, 3, 5, 14, 30), true, "Makanan", QStringLiteral("nasi, ayam\r\nteh"), 50000),
             tx(8, utc(2025, 3, 4, 20, 15), false, "Gaji, Bonus", std::nullopt, 7500000),
-            tx(9, local(2025, 3, 5, 8, 0), true, "Lainnya", QStringLiteral("-5"), 5)};
+            tx(9, local(2025, 3, 5, 8, 0), true, "Lainnya", QStringLiteral("-5"), 5),
+            tx(10, local(2025, 3, 5, 9, 0), true, "", QStringLiteral("kopi"), 6)};
         const QByteArray expected = "Tanggal,Tipe,Kategori,Nominal,Catatan\n"
                                     "2025-03-05 14:30,Pengeluaran,Makanan,50000,nasi; ayam teh\n"
                                     "2025-03-05 03:15,Pemasukan,\"Gaji, Bonus\",7500000,\n"
-                                    "2025-03-05 08:00,Pengeluaran,Lainnya,5,'-5\n";
+                                    "2025-03-05 08:00,Pengeluaran,Lainnya,5,'-5\n"
+                                    "2025-03-05 09:00,Pengeluaran,Lainnya,6,kopi\n";
         QCOMPARE(ExportFiles::csv(list), expected);
         QCOMPARE(ExportFiles::csv({}), QByteArray("Tanggal,Tipe,Kategori,Nominal,Catatan\n"));
     }
@@ -223,6 +225,8 @@ private Q_SLOTS:
                                     "  }\n"
                                     "]";
         QCOMPARE(ExportFiles::json(list), expected);
+        // An empty name is written as the chip it was chosen under.
+        QVERIFY(ExportFiles::json({tx(3, local(2025, 3, 5), true, "")}).contains("\"category\": \"Lainnya\""));
         QJsonParseError error;
         QJsonDocument::fromJson(ExportFiles::json(list), &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
