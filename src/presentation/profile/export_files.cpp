@@ -118,12 +118,16 @@ QStringList categoryOptions(const QList<Category> &categories, const QList<Trans
 QString csvCell(const QString &text)
 {
     QString cell = oneLine(text);
-    if (!cell.isEmpty()) {
-        const QChar first = cell.front();
-        if (first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
-            first == QLatin1Char('@') || first == QLatin1Char('\t'))
-            cell.prepend(QLatin1Char('\''));
+    // The cell as it is written: a spreadsheet skips the blanks before a formula.
+    bool formula = false;
+    for (const QChar c : std::as_const(cell)) {
+        formula = c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@') ||
+                  c == QLatin1Char('\t');
+        if (formula || !c.isSpace())
+            break;
     }
+    if (formula)
+        cell.prepend(QLatin1Char('\''));
     if (cell.contains(QLatin1Char(',')) || cell.contains(QLatin1Char('"'))) {
         cell.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         cell = QLatin1Char('"') + cell + QLatin1Char('"');

@@ -40,7 +40,8 @@ QList<Transaction> filter(const QList<Transaction> &list, const Filter &f, const
 QStringList categoryOptions(const QList<Category> &categories, const QList<Transaction> &transactions);
 
 /// One text cell of the CSV: line breaks as one space, quoted when it holds
-/// a comma or a double quote, a leading `'` before a formula's first sign.
+/// a comma or a double quote, a leading `'` when its first character that is
+/// not a blank is a formula's first sign.
 QString csvCell(const QString &text);
 /// Header and one line per transaction, every line ending in a line feed.
 QByteArray csv(const QList<Transaction> &list);

@@ -173,6 +173,14 @@ private Q_SLOTS:
                                << "kopi \u2615\U0001F600";
         QTest::addRow("minus after a break stays") << "a\n-5"
                                                    << "a -5";
+        QTest::addRow("formula after a leading break") << "\n=1+1"
+                                                       << "' =1+1";
+        QTest::addRow("formula after a leading CRLF and blanks") << "\r\n  +62812"
+                                                                 << "'   +62812";
+        QTest::addRow("formula after leading blanks") << "  @x"
+                                                      << "'  @x";
+        QTest::addRow("blanks before a plain word") << " \nkopi"
+                                                    << "  kopi";
         QTest::addRow("empty") << ""
                                << "";
     }
