@@ -1,6 +1,7 @@
 #include "core/platform/share_sheet.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "core/platform/file_dialog.h"
 
 #include <QDir>
@@ -32,22 +33,29 @@ DesktopShareSheet::~DesktopShareSheet()
 
 void DesktopShareSheet::copyReplacing(const QString &from, const QString &to)
 {
+    // The user reads Indonesian words; the system's own reason goes to the log.
+    const auto refuse = [](const QString &words, const QString &path, const QString &reason) {
+        qCWarning(lcUi).noquote() << "ShareSheet: " + words + ": " + path + ": " + reason;
+        return AppException(words);
+    };
+    const QString unreadable = QStringLiteral("Berkas tidak dapat dibaca");
+    const QString unsaved = QStringLiteral("Berkas tidak dapat disimpan di lokasi itu");
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        throw AppException(source.errorString());
+        throw refuse(unreadable, from, source.errorString());
     // Written whole or not at all: a failed copy leaves the old file there.
     QSaveFile target(to);
     if (!target.open(QIODevice::WriteOnly))
-        throw AppException(target.errorString());
+        throw refuse(unsaved, to, target.errorString());
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(1 << 16);
         if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            throw AppException(source.errorString());
+            throw refuse(unreadable, from, source.errorString());
         if (target.write(chunk) != chunk.size())
-            throw AppException(target.errorString());
+            throw refuse(unsaved, to, target.errorString());
     }
     if (!target.commit())
-        throw AppException(target.errorString());
+        throw refuse(unsaved, to, target.errorString());
 }
 
 QCoro::Task<> DesktopShareSheet::shareFile(QString path, QString subject, QString text)

@@ -1,6 +1,7 @@
 #include "presentation/profile/export_files.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "core/platform/private_folder.h"
 #include "domain/entities/date_text.h"
 
@@ -197,20 +198,26 @@ QString defaultFolder()
 
 QString write(const QString &folder, const QString &name, const QByteArray &content)
 {
+    // The user reads Indonesian words; the system's own reason goes to the log.
+    const auto refuse = [](const QString &words, const QString &reason) {
+        qCWarning(lcUi).noquote() << "ExportFiles: " + words + ": " + reason;
+        return AppException(words);
+    };
     QString why;
     const QString own = PrivateFolder::ensureOwn(folder, &why);
     if (own.isEmpty())
-        throw AppException(why.isEmpty() ? QStringLiteral("Folder ekspor tidak dapat dibuat") : why);
+        throw refuse(QStringLiteral("Folder ekspor tidak dapat dipakai"),
+                     folder + QStringLiteral(" (") + why + QLatin1Char(')'));
     const QString path = QDir(own).filePath(name);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppException(file.errorString());
+        throw refuse(QStringLiteral("Berkas ekspor tidak dapat dibuat"), file.errorString());
     // Narrowed before any byte is written: the data is the user's alone.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(content) != content.size())
-        throw AppException(file.errorString());
+        throw refuse(QStringLiteral("Berkas ekspor tidak dapat ditulis"), file.errorString());
     if (!file.commit())
-        throw AppException(file.errorString());
+        throw refuse(QStringLiteral("Berkas ekspor tidak dapat disimpan"), file.errorString());
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return path;
 }

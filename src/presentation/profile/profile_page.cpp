@@ -40,8 +40,10 @@ QString ProfileController::avatarFolder()
         QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("avatar"));
     QString error;
     const QString folder = PrivateFolder::ensureOwn(path, &error);
-    if (folder.isEmpty())
-        throw AppException(QStringLiteral("folder sementara tidak tersedia: ") + error);
+    if (folder.isEmpty()) {
+        qCWarning(lcUi).noquote() << "ProfileController: avatar folder " + path + " refused: " + error;
+        throw AppException(QStringLiteral("folder sementara tidak tersedia"));
+    }
     return folder;
 }
 
@@ -51,9 +53,10 @@ QString ProfileController::prepareAvatar(const QString &source, const QString &f
     // The picture as the camera held it; the orientation tag itself is not kept.
     reader.setAutoTransform(true);
     QImage image = reader.read();
-    if (image.isNull())
-        throw AppException(QStringLiteral("berkas bukan gambar yang dapat dibaca (") + reader.errorString() +
-                           QLatin1Char(')'));
+    if (image.isNull()) {
+        qCWarning(lcUi).noquote() << "ProfileController: " + source + " not read: " + reader.errorString();
+        throw AppException(QStringLiteral("berkas bukan gambar yang dapat dibaca"));
+    }
     if (image.width() > avatarMaxSize || image.height() > avatarMaxSize)
         image = image.scaled(avatarMaxSize, avatarMaxSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // Drawn anew onto white: a JPEG has no transparency, and the new image
@@ -67,15 +70,17 @@ QString ProfileController::prepareAvatar(const QString &source, const QString &f
     }
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral("avatar_XXXXXX.jpg")));
     file.setAutoRemove(false);
-    if (!file.open())
-        throw AppException(QStringLiteral("berkas sementara tidak dapat dibuat: ") + file.errorString());
+    if (!file.open()) {
+        qCWarning(lcUi).noquote() << "ProfileController: avatar file not made: " + file.errorString();
+        throw AppException(QStringLiteral("berkas sementara tidak dapat dibuat"));
+    }
     QImageWriter writer(&file, "jpeg");
     writer.setQuality(avatarQuality);
     if (!writer.write(clean)) {
-        const QString error = writer.errorString();
+        qCWarning(lcUi).noquote() << "ProfileController: avatar not written: " + writer.errorString();
         file.close();
         file.remove();
-        throw AppException(QStringLiteral("foto tidak dapat disimpan: ") + error);
+        throw AppException(QStringLiteral("foto tidak dapat disimpan"));
     }
     file.close();
     return file.fileName();

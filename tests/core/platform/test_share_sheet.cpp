@@ -68,15 +68,33 @@ private Q_SLOTS:
                  accept ? QByteArray("Tanggal,Tipe\n") : QByteArray("older content that is longer\n"));
     }
 
+    // A failed copy raises with Indonesian words; the system's reason is logged.
+    void failedCopyRaises_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("no source") << "missing"
+                                   << "t"
+                                   << "Berkas tidak dapat dibaca";
+        QTest::addRow("no folder for the target") << "s"
+                                                  << "blocker/t"
+                                                  << "Berkas tidak dapat disimpan di lokasi itu";
+    }
     void failedCopyRaises()
     {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
         QTemporaryDir dir;
-        QVERIFY_THROWS_EXCEPTION(AppException,
-                                 DesktopShareSheet::copyReplacing(dir.filePath("missing"), dir.filePath("t")));
         writeFile(dir.filePath("s"), "x");
         writeFile(dir.filePath("blocker"), "x");
-        QVERIFY_THROWS_EXCEPTION(AppException,
-                                 DesktopShareSheet::copyReplacing(dir.filePath("s"), dir.filePath("blocker/t")));
+        try {
+            DesktopShareSheet::copyReplacing(dir.filePath(from), dir.filePath(to));
+            QFAIL("copied");
+        } catch (const AppException &e) {
+            QCOMPARE(e.message(), message);
+        }
     }
 };
 

@@ -274,14 +274,32 @@ private Q_SLOTS:
         QCOMPARE(st.st_mode & 0777, 0700u);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"f.csv"}); // no temporary left
     }
-    // A folder that cannot be made (a file stands where it should be).
-    void writeFailsWhereNoFolderCanBe()
+    // A folder that cannot be made (a file stands where it should be), or a
+    // file that cannot (a folder has its name): Indonesian words for the toast.
+    void writeFailures_data()
     {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("no folder can be made") << "blocker/exports"
+                                               << "Folder ekspor tidak dapat dipakai";
+        QTest::addRow("a folder has the file's name") << "exports"
+                                                      << "Berkas ekspor tidak dapat dibuat";
+    }
+    void writeFailures()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         QFile blocker(dir.filePath("blocker"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QVERIFY_THROWS_EXCEPTION(AppException, ExportFiles::write(dir.filePath("blocker/exports"), "f.csv", "x"));
+        QVERIFY(QDir().mkpath(dir.filePath("exports/f.csv")));
+        try {
+            ExportFiles::write(dir.filePath(folder), "f.csv", "x");
+            QFAIL("written");
+        } catch (const AppException &e) {
+            QCOMPARE(e.message(), message);
+        }
     }
 };
 

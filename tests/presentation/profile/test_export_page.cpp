@@ -188,6 +188,8 @@ private Q_SLOTS:
         QTRY_VERIFY(toastMessage().startsWith(QStringLiteral("Gagal mengekspor: ")));
         QVERIFY(!c->isExporting());
         QCOMPARE(item(*s, "exportButtonText")->property("text").toString(), QStringLiteral("Ekspor & Bagikan"));
+        if (blockFolder) // the system's reason is logged, not shown
+            QCOMPARE(toastMessage(), QStringLiteral("Gagal mengekspor: Folder ekspor tidak dapat dipakai"));
         if (!blockFolder)
             QCOMPARE(toastMessage(), QStringLiteral("Gagal mengekspor: share refused"));
         m_share.failWith.clear();

@@ -222,7 +222,7 @@ private Q_SLOTS:
         QTest::addRow("camera refused") << "camera"
                                         << "Gagal memperbarui foto profil: Kamera tidak tersedia di perangkat ini";
         QTest::addRow("not an image") << "text"
-                                      << "Gagal memperbarui foto profil: berkas bukan gambar";
+                                      << "Gagal memperbarui foto profil: berkas bukan gambar yang dapat dibaca";
     }
     void avatarOutcomes()
     {
@@ -255,9 +255,8 @@ private Q_SLOTS:
         QCOMPARE(m_picker.calls[0].options.maxWidth, std::optional<int>(512));
         QCOMPARE(m_picker.calls[0].options.imageQuality, 85);
         QmlScene::wait(100);
-        QVERIFY2(shownToast().startsWith(toast), qPrintable(shownToast()));
-        if (toast.isEmpty())
-            QVERIFY(shownToast().isEmpty());
+        // Only Indonesian words: the reader's own reason goes to the log.
+        QTRY_COMPARE(shownToast(), toast);
         QCOMPARE(busy.count(), 0);
         QVERIFY(!p.shown(QStringLiteral("avatarBusy")));
         QVERIFY(QFile::exists(notes));
