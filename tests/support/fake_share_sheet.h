@@ -10,8 +10,8 @@
 
 #include <qcoro/qcorosignal.h>
 
-// A share layer that records what it was handed (with the file's content at
-// that moment) and answers from `failWith` (none: shared). With `hold` set
+// A share layer that records what it was handed (with the file's content and
+// permissions at that moment) and answers from `failWith` (none: shared). With `hold` set
 // each share waits until the test calls release(), as an open dialog.
 class FakeShareSheet : public QObject, public ShareSheet
 {
@@ -23,6 +23,7 @@ public:
         QString subject;
         QString text;
         QByteArray content;
+        QFileDevice::Permissions permissions;
     };
     QList<Call> calls;
     QString failWith;
@@ -37,7 +38,7 @@ public:
         QByteArray content;
         if (f.open(QIODevice::ReadOnly))
             content = f.readAll();
-        calls.append({path, subject, text, content});
+        calls.append({path, subject, text, content, f.permissions()});
         if (hold) {
             co_await qCoro(this, &FakeShareSheet::released);
             if (!self)

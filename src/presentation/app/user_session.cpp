@@ -1,5 +1,6 @@
 #include "presentation/app/user_session.h"
 
+#include "presentation/profile/export_files.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"
 #include "presentation/providers/budget_provider.h"
@@ -96,6 +97,9 @@ void UserSessionManager::setUser(const std::optional<QString> &userId)
     UserSession *old = m_session;
     if (old)
         old->dispose();
+    // A signed-in user's exports that are still on disk go with the sign-out.
+    if (old && old->userId() && !old->userId()->isEmpty())
+        ExportFiles::clearFolder();
     m_session = new UserSession(m_services, m_notifications, userId, this);
     Q_EMIT sessionChanged();
     Q_EMIT budgetsChanged();

@@ -13,6 +13,8 @@
 #include "presentation/providers/transaction_provider.h"
 #include "presentation/widgets/toast_controller.h"
 
+#include <QFile>
+
 ExportDataController::ExportDataController(QObject *parent) : QObject(parent), m_folder(ExportFiles::defaultFolder())
 {
     if (App *app = App::instance()) {
@@ -188,11 +190,11 @@ QCoro::Task<> ExportDataController::runExport()
     setExporting(true);
     const QString format = m_format;
     std::optional<QString> failure;
+    QString path;
     try {
         const QByteArray content =
             format == QStringLiteral("JSON") ? ExportFiles::json(m_filtered) : ExportFiles::csv(m_filtered);
-        const QString path =
-            ExportFiles::write(m_folder, ExportFiles::fileName(format, Clock::now().toLocalTime().date()), content);
+        path = ExportFiles::write(m_folder, ExportFiles::fileName(format, Clock::now().toLocalTime().date()), content);
         const QString subject = QStringLiteral("Ekspor Data Fenvaro (") + format + QLatin1Char(')');
         const QString text = QStringLiteral("Data keuangan dari aplikasi Fenvaro terfilter.");
         QCoro::Task<> share = ShareSheet::instance()->shareFile(path, subject, text);
@@ -200,6 +202,9 @@ QCoro::Task<> ExportDataController::runExport()
     } catch (const std::exception &e) {
         failure = Errors::displayText(e);
     }
+    // The save dialog has made its copy (or was cancelled): ours is not kept.
+    if (!path.isEmpty())
+        QFile::remove(path);
     if (!self)
         co_return;
     setExporting(false);

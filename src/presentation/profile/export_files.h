@@ -50,8 +50,11 @@ QByteArray json(const QList<Transaction> &list);
 
 /// "fenvaro_ekspor_yyyyMMdd.csv" (or ".json") for the local day `day`.
 QString fileName(const QString &format, const QDate &day);
-/// The application's own export folder (0700).
+/// The application's own export folder (0700), in this user's cache
+/// location: a file lives there only until the share has taken it.
 QString defaultFolder();
+/// Deletes the files in `folder` (a link in it is deleted, never followed).
+void clearFolder(const QString &folder = defaultFolder());
 /// Writes `content` atomically as `folder/name` (folder made 0700, the file
 /// 0600), replacing a file of that name. The path; throws AppException.
 QString write(const QString &folder, const QString &name, const QByteArray &content);

@@ -4,18 +4,16 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/logging.h"
+#include "data/services/local_db_service/chat_receipts.h"
+#include "data/services/local_db_service/db_connection.h"
 #include "data/services/local_db_service/local_db_service.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
+#include <QPointer>
 
 namespace {
 // Statement texts live outside the coroutines (GCC 12 cannot take a
 // QStringLiteral inside a co_await expression).
 const QString selectSql = QStringLiteral("SELECT * FROM chat_messages WHERE user_id = ? ORDER BY timestamp ASC");
-const QString deleteSql = QStringLiteral("DELETE FROM chat_messages WHERE user_id = ?");
 const QString tableName = QStringLiteral("chat_messages");
 QCoro::Task<qint64> insertRow(LocalDbService *db, SqlRow row)
 {
@@ -34,8 +32,7 @@ ChatHistoryNotifier::ChatHistoryNotifier(LocalDbService *db, std::optional<QStri
 
 QString ChatHistoryNotifier::chatReceiptsFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(QStringLiteral("chat_receipts"));
+    return ChatReceipts::folder();
 }
 
 void ChatHistoryNotifier::setMessages(QList<ChatMessage> list)
@@ -113,29 +110,34 @@ QCoro::Task<ChatMessage> ChatHistoryNotifier::addMessage(QString text, bool isUs
 QCoro::Task<std::optional<QString>> ChatHistoryNotifier::clearHistory()
 {
     QPointer self(this);
+    // The pictures of the stored rows come from the rows themselves, so a
+    // list still loading, or one whose load failed, loses no copy.
+    QStringList pictures;
     if (hasUser()) {
         // The rows go first: when they cannot, the list and the pictures stay
         // as they are, and the caller says so.
         try {
-            co_await m_db->execute(deleteSql, QVariantList() << *m_userId);
+            const QString userId = *m_userId;
+            auto deleteRows = [userId](DbConnection &db) {
+                return ChatReceipts::deleteRows(db, QStringLiteral("user_id = ?"), QVariantList{userId});
+            };
+            pictures = co_await m_db->transaction(std::move(deleteRows));
         } catch (const std::exception &e) {
             const QString text = Errors::displayText(e);
             qCWarning(lcApp).noquote() << "Failed to clear chat history from SQLite: " + text;
             co_return text;
         }
-        if (!self)
+        if (!self) {
+            ChatReceipts::removeCopies(pictures);
             co_return std::nullopt;
+        }
     }
-    const QString folder = QDir::cleanPath(QFileInfo(chatReceiptsFolder()).absoluteFilePath()) + QLatin1Char('/');
     for (const ChatMessage &m : std::as_const(m_messages)) {
-        if (!m.imagePath || m.imagePath->isEmpty())
-            continue;
-        // Only the chat's own copies; a picture the user chose stays.
-        const QFileInfo info(*m.imagePath);
-        const QString path = QDir::cleanPath(info.absoluteFilePath());
-        if (path.startsWith(folder) && info.exists())
-            QFile::remove(path);
+        if (m.imagePath && !m.imagePath->isEmpty())
+            pictures.append(*m.imagePath);
     }
+    // Only the chat's own copies; a picture the user chose stays.
+    ChatReceipts::removeCopies(pictures);
     setMessages({});
     co_return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "data/local_db_service/db_test_util.h"
+#include "data/services/local_db_service/chat_receipts.h"
 #include "test_main_support.h"
 
 #include <QDir>
@@ -473,7 +474,25 @@ private Q_SLOTS:
         LocalDbService db(path());
         await(db.init());
         const QStringList synced{"transactions", "categories", "budgets", "goals"};
+        // Each user's message holds one of the chat's copies; u1 also names a
+        // picture of its own elsewhere, which no clear touches.
+        const QString copies = ChatReceipts::folder();
+        QVERIFY(QDir().mkpath(copies));
+        const auto touch = [](const QString &file) {
+            QFile f(file);
+            return f.open(QIODevice::WriteOnly) && f.write("jpeg") == 4;
+        };
+        const QString chosen = path("chosen.jpg");
+        QVERIFY(touch(chosen));
+        exec(db,
+             "INSERT INTO chat_messages (user_id, text, is_user, timestamp, image_path) VALUES ('u1', 't', 1, 'x', ?)",
+             {chosen});
         for (const QString &user : {QStringLiteral("u1"), QStringLiteral("u2")}) {
+            const QString copy = QDir(copies).filePath("receipt_" + user + ".jpg");
+            QVERIFY(touch(copy));
+            exec(db,
+                 "INSERT INTO chat_messages (user_id, text, is_user, timestamp, image_path) VALUES (?, 't', 1, 'x', ?)",
+                 {user, copy});
             for (const QString &table : synced) {
                 insertRow(db, table, user, QString(user + table + "synced"), 1, 0);  // goes
                 insertRow(db, table, user, QString(user + table + "deleted"), 0, 1); // pending delete
@@ -482,7 +501,6 @@ private Q_SLOTS:
                 // never pushed; "pb_id" is UNIQUE, so one empty text per table
                 insertRow(db, table, user, user == "u1" ? QVariant(QString("")) : QVariant(), 1, 0);
             }
-            exec(db, "INSERT INTO chat_messages (user_id, text, is_user, timestamp) VALUES (?, 't', 1, 'x')", {user});
         }
         if (perUser) {
             QTest::ignoreMessage(QtInfoMsg, "SQLite cache for user u1 cleared successfully");
@@ -505,6 +523,10 @@ private Q_SLOTS:
         }
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM chat_messages WHERE user_id = 'u1'").toInt(), 0);
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM chat_messages WHERE user_id = 'u2'").toInt(), perUser ? 1 : 0);
+        QVERIFY(!QFile::exists(QDir(copies).filePath("receipt_u1.jpg")));
+        QCOMPARE(QFile::exists(QDir(copies).filePath("receipt_u2.jpg")), perUser);
+        QVERIFY(QFile::exists(chosen));
+        QDir(copies).removeRecursively();
     }
 
     // Table and column names are pasted into statement text: only plain

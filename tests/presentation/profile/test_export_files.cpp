@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -300,6 +301,25 @@ private Q_SLOTS:
         } catch (const AppException &e) {
             QCOMPARE(e.message(), message);
         }
+    }
+
+    // Exports live in the cache location, and a clear takes every file there.
+    void folderIsACacheThatClears()
+    {
+        QVERIFY(ExportFiles::defaultFolder().startsWith(
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + '/'));
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("exports");
+        ExportFiles::write(folder, "a.csv", "x");
+        ExportFiles::write(folder, "b.json", "[]");
+        const QString outside = dir.filePath("kept.csv");
+        QFile kept(outside);
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.close();
+        QVERIFY(QFile::link(outside, QDir(folder).filePath("link.csv")));
+        ExportFiles::clearFolder(folder);
+        QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+        QVERIFY(QFile::exists(outside));
     }
 };
 

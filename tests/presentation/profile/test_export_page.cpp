@@ -12,6 +12,7 @@
 #include "presentation/app/app.h"
 #include "presentation/app/user_session.h"
 #include "presentation/profile/export_data_page.h"
+#include "presentation/profile/export_files.h"
 #include "presentation/providers/category_provider.h"
 #include "presentation/providers/theme_provider.h"
 #include "presentation/providers/transaction_provider.h"
@@ -23,8 +24,7 @@
 #include "test_main_support.h"
 
 #include <QQuickItem>
-
-#include <sys/stat.h>
+#include <QStandardPaths>
 
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
@@ -126,20 +126,19 @@ private Q_SLOTS:
         QCOMPARE(call.content, QByteArray("Tanggal,Tipe,Kategori,Nominal,Catatan\n"
                                           "2025-03-04 12:00,Pengeluaran,Makanan,50000,\n"
                                           "2025-03-03 08:00,Pengeluaran,Tagihan,120000,\n"));
-        struct stat st
-        {};
-        QCOMPARE(::stat(QFile::encodeName(call.path).constData(), &st), 0);
-        QCOMPARE(st.st_mode & 0777, 0600u);
+        QCOMPARE(call.permissions,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        // Once the dialog has its copy, ours is gone.
+        QVERIFY(!QFileInfo::exists(call.path));
 
         s->click(item(*s, "exportCategoryChip_Tagihan"));
         s->click(item(*s, "exportButton"));
         QTRY_COMPARE(m_share.calls.size(), 2);
         QCOMPARE(m_share.calls.at(1).path, call.path);
-        QFile f(call.path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(),
+        QCOMPARE(m_share.calls.at(1).content,
                  QByteArray("Tanggal,Tipe,Kategori,Nominal,Catatan\n2025-03-04 12:00,Pengeluaran,Makanan,50000,\n"));
-        QCOMPARE(QDir(QFileInfo(call.path).path()).entryList(QDir::Files).size(), 1);
+        QTRY_VERIFY(!c->isExporting());
+        QVERIFY(QDir(QFileInfo(call.path).path()).entryList(QDir::Files).isEmpty());
         QVERIFY(!ToastController::instance()->isVisible());
 
         s->click(item(*s, "exportFormatJSON"));
@@ -190,13 +189,27 @@ private Q_SLOTS:
         QCOMPARE(item(*s, "exportButtonText")->property("text").toString(), QStringLiteral("Ekspor & Bagikan"));
         if (blockFolder) // the system's reason is logged, not shown
             QCOMPARE(toastMessage(), QStringLiteral("Gagal mengekspor: Folder ekspor tidak dapat dipakai"));
-        if (!blockFolder)
+        if (!blockFolder) {
             QCOMPARE(toastMessage(), QStringLiteral("Gagal mengekspor: share refused"));
+            QVERIFY(!QFileInfo::exists(m_share.calls.last().path));
+        }
         m_share.failWith.clear();
         c->setFolder(m_dir.filePath(QStringLiteral("exports")));
         const int before = int(m_share.calls.size());
         s->click(item(*s, "exportButton"));
         QTRY_COMPARE(m_share.calls.size(), before + 1);
+    }
+
+    // The exports still on disk go with the sign-out; the folder is this
+    // user's cache, not the data folder.
+    void signOutClearsTheExportFolder()
+    {
+        const QString folder = ExportFiles::defaultFolder();
+        QVERIFY(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + '/'));
+        const QString left = ExportFiles::write(folder, QStringLiteral("fenvaro_ekspor_20250304.csv"), "x\n");
+        QVERIFY(QFileInfo::exists(left));
+        m_user->sessions->setUser(std::nullopt);
+        QVERIFY(!QFileInfo::exists(left));
     }
 
     // The page closed while the share is open: no toast when it ends.

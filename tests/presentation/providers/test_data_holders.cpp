@@ -324,6 +324,33 @@ private Q_SLOTS:
         QCOMPARE(nobody.count(), 0);
     }
 
+    // A history whose list never loaded (a row it cannot read) still takes
+    // the chat's copies of its stored rows with it when cleared.
+    void chatClearAfterAFailedLoad()
+    {
+        HolderFixture f;
+        const QString folder = ChatHistoryNotifier::chatReceiptsFolder();
+        QDir().mkpath(folder);
+        const QString own = QDir(folder).filePath(QStringLiteral("r2.jpg"));
+        {
+            QFile file(own);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+        // "is_user" holds no flag: the load fails on it.
+        TestSupport::wait(
+            f.db->execute(QStringLiteral("INSERT INTO chat_messages (user_id, text, is_user, timestamp, image_path) "
+                                         "VALUES (?, 'struk', 'ya', '2026-01-01T00:00:00.000', ?)"),
+                          QVariantList{user, own}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Failed to load chat history from SQLite: "));
+        ChatHistoryNotifier chat(f.db.get(), user);
+        QTest::qWait(50);
+        QCOMPARE(chat.count(), 0);
+        QCOMPARE(TestSupport::wait(chat.clearHistory()), std::nullopt);
+        QVERIFY(f.rows(QStringLiteral("SELECT * FROM chat_messages")).isEmpty());
+        QVERIFY(!QFile::exists(own));
+    }
+
     void sessionFollowsTheUser()
     {
         HolderFixture f;

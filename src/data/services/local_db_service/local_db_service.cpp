@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "core/platform/private_folder.h"
+#include "data/services/local_db_service/chat_receipts.h"
 #include "data/services/local_db_service/local_db_schema.h"
 
 #include <QDateTime>
@@ -226,15 +227,18 @@ QCoro::Task<> LocalDbService::clearAll()
     try {
         auto job = [](DbConnection &db) {
             db.execute(QStringLiteral("DELETE FROM transactions WHERE ") + synchronisedRowCondition);
-            db.execute(QStringLiteral("DELETE FROM chat_messages"));
+            QStringList pictures = ChatReceipts::deleteRows(db);
             for (const char *table : syncedTables) {
                 if (qstrcmp(table, "transactions") == 0)
                     continue;
                 db.execute(QStringLiteral("DELETE FROM %1 WHERE ").arg(QLatin1String(table)) +
                            synchronisedRowCondition);
             }
+            return pictures;
         };
-        co_await transaction(std::move(job));
+        const QStringList pictures = co_await transaction(std::move(job));
+        // The chat's copies go with their rows, once the rows are gone for good.
+        ChatReceipts::removeCopies(pictures);
         qCInfo(lcDb).noquote() << "All local SQLite tables cleared successfully";
     } catch (const std::exception &e) {
         qCWarning(lcDb).noquote() << "Failed to clear SQLite tables: " + QString::fromUtf8(e.what());
@@ -248,7 +252,7 @@ QCoro::Task<> LocalDbService::clearUserCache(QString userId)
             const QVariantList args{userId};
             db.execute(QStringLiteral("DELETE FROM transactions WHERE user_id = ? AND ") + synchronisedRowCondition,
                        args);
-            db.execute(QStringLiteral("DELETE FROM chat_messages WHERE user_id = ?"), args);
+            QStringList pictures = ChatReceipts::deleteRows(db, QStringLiteral("user_id = ?"), args);
             for (const char *table : syncedTables) {
                 if (qstrcmp(table, "transactions") == 0)
                     continue;
@@ -256,8 +260,10 @@ QCoro::Task<> LocalDbService::clearUserCache(QString userId)
                                synchronisedRowCondition,
                            args);
             }
+            return pictures;
         };
-        co_await transaction(std::move(job));
+        const QStringList pictures = co_await transaction(std::move(job));
+        ChatReceipts::removeCopies(pictures);
         qCInfo(lcDb).noquote() << "SQLite cache for user " + userId + " cleared successfully";
     } catch (const std::exception &e) {
         qCWarning(lcDb).noquote() << "Failed to clear SQLite user cache: " + QString::fromUtf8(e.what());

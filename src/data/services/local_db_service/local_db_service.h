@@ -47,7 +47,8 @@ public:
     QCoro::Task<> init();
 
     // Removes every synchronised row of the four synced tables and every chat
-    // message; rows not yet synchronised stay. Never raises.
+    // message with the chat's own copies of its pictures; rows not yet
+    // synchronised stay. Never raises.
     QCoro::Task<> clearAll();
     // The same for one user's rows. Never raises.
     QCoro::Task<> clearUserCache(QString userId);
