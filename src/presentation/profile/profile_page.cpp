@@ -18,10 +18,20 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace {
 const QString avatarFailPrefix = QStringLiteral("Gagal memperbarui foto profil: ");
 const QString reminderRefused = QStringLiteral("Izin notifikasi ditolak. Aktifkan di pengaturan HP.");
+
+// What the preparing thread hands back: the file, or the failure's text.
+struct PreparedAvatar
+{
+    QString path;
+    std::optional<QString> failure;
+};
 } // namespace
 
 ProfileController::ProfileController(QObject *parent) : QObject(parent) {}
@@ -52,6 +62,11 @@ QString ProfileController::prepareAvatar(const QString &source, const QString &f
     QImageReader reader(source);
     // The picture as the camera held it; the orientation tag itself is not kept.
     reader.setAutoTransform(true);
+    // Decoded at the size it is wanted: a phone photo of 48 MP would not fit
+    // the reader's memory limit at full size.
+    const QSize stored = reader.size();
+    if (stored.isValid() && (stored.width() > avatarMaxSize || stored.height() > avatarMaxSize))
+        reader.setScaledSize(stored.scaled(avatarMaxSize, avatarMaxSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image = reader.read();
     if (image.isNull()) {
         qCWarning(lcUi).noquote() << "ProfileController: " + source + " not read: " + reader.errorString();
@@ -88,7 +103,7 @@ QString ProfileController::prepareAvatar(const QString &source, const QString &f
 
 void ProfileController::changeAvatar(bool fromCamera)
 {
-    if (m_uploading)
+    if (m_uploading || m_preparing)
         return;
     Async::detach(pickAndUploadAvatar(fromCamera ? ImageSource::camera : ImageSource::gallery), lcUi(),
                   QStringLiteral("ProfileController: avatar:"));
@@ -113,7 +128,26 @@ QCoro::Task<> ProfileController::pickAndUploadAvatar(ImageSource source)
         }
         // A picker that answers the user's own file leaves it as it is: the
         // upload is a scaled copy of ours, without the original's metadata.
-        prepared = prepareAvatar(*picked, avatarFolder());
+        // Decoding and encoding a large photo takes a while: off the interface thread.
+        auto prepare = [file = *picked, folder = avatarFolder()]() -> PreparedAvatar {
+            try {
+                return {prepareAvatar(file, folder), std::nullopt};
+            } catch (const std::exception &e) {
+                return {QString(), Errors::displayText(e)};
+            }
+        };
+        QFuture<PreparedAvatar> preparing = QtConcurrent::run(std::move(prepare));
+        m_preparing = true;
+        const PreparedAvatar result = co_await std::move(preparing);
+        if (self)
+            m_preparing = false;
+        if (result.failure)
+            throw AppException(*result.failure);
+        prepared = result.path;
+        if (!self) {
+            QFile::remove(prepared);
+            co_return;
+        }
         AuthNotifier *auth = App::instance() ? App::instance()->authProvider() : nullptr;
         if (!auth)
             throw AppException(QStringLiteral("tidak ada sesi masuk"));

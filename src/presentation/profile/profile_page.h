@@ -39,11 +39,11 @@ public:
     /// The logout confirmation said "Keluar": signs out without waiting.
     Q_INVOKABLE void logout();
 
-    /// Reads `source` as an image, scales it within avatarMaxSize on both
-    /// sides and writes it as a JPEG of avatarQuality into `folder`: a new
+    /// Reads `source` as an image, decoded scaled within avatarMaxSize on both
+    /// sides, and writes it as a JPEG of avatarQuality into `folder`: a new
     /// file without the original's metadata. Gives its path; raises
     /// AppException when `source` is no readable image or the file cannot
-    /// be written. `source` is only read.
+    /// be written. `source` is only read. Safe on any thread.
     static QString prepareAvatar(const QString &source, const QString &folder);
     /// The application's own folder for prepared avatars (this user's cache).
     static QString avatarFolder();
@@ -55,4 +55,5 @@ private:
     void setUploading(bool uploading);
 
     bool m_uploading = false;
+    bool m_preparing = false; ///< a chosen picture is being read, before the busy look
 };

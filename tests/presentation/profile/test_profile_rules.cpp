@@ -218,6 +218,24 @@ private Q_SLOTS:
         QVERIFY(!raw.readAll().contains("106.8166"));
     }
 
+    // A 48 MP phone photo is beyond the reader's memory limit at full size:
+    // it is read at the avatar's size instead.
+    void avatarOfAPhonePhoto()
+    {
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(QStringLiteral("IMG_0001.JPG"));
+        {
+            // One colour: a small file of large dimensions.
+            QImage big(8000, 6000, QImage::Format_Grayscale8);
+            big.fill(140);
+            QVERIFY(big.save(photo, "JPEG", 10));
+        }
+        const QString out = ProfileController::prepareAvatar(photo, dir.path());
+        const QImage small(out);
+        QCOMPARE(small.size(), QSize(512, 384));
+        QVERIFY(qAbs(qGray(small.pixel(256, 192)) - 140) <= 2);
+    }
+
     void avatarOfANonImageIsRefused()
     {
         QTemporaryDir dir;
