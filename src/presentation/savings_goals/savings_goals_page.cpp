@@ -163,6 +163,14 @@ void SavingsGoalsPageController::recompute()
     Q_EMIT changed();
 }
 
+void SavingsGoalsPageController::setSaving(bool saving)
+{
+    if (m_saving == saving)
+        return;
+    m_saving = saving;
+    Q_EMIT savingChanged();
+}
+
 void SavingsGoalsPageController::saveGoal(qint64 localId, const QString &name, const QString &amount,
                                           const QString &deadline, const QString &iconName, double colorValue)
 {
@@ -199,7 +207,7 @@ QCoro::Task<> SavingsGoalsPageController::runSave(qint64 localId, QString name, 
         co_return;
     }
     QPointer self(this);
-    m_saving = true;
+    setSaving(true);
     QPointer<GoalNotifier> holder = goalHolder();
     const bool isNew = localId < 1;
     std::optional<QString> failure;
@@ -226,7 +234,7 @@ QCoro::Task<> SavingsGoalsPageController::runSave(qint64 localId, QString name, 
     }
     if (!self)
         co_return;
-    m_saving = false;
+    setSaving(false);
     if (m_shown)
         ToastController::instance()->outcome(failure, QStringLiteral("Gagal menyimpan: "),
                                              isNew ? QStringLiteral("Target menabung berhasil dibuat!")
