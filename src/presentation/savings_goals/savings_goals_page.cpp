@@ -15,6 +15,7 @@
 #include "presentation/dashboard/widgets/savings_goals_card_controller.h"
 #include "presentation/providers/goal_provider.h"
 #include "presentation/providers/holder_follow.h"
+#include "presentation/providers/transaction_provider.h"
 #include "presentation/widgets/thousands_separator_formatter.h"
 #include "presentation/widgets/toast_controller.h"
 
@@ -275,6 +276,13 @@ QCoro::Task<> SavingsGoalsPageController::runAllocate(qint64 localId, qint64 amo
             throw UserException(kGoalGone);
         name = goal->name;
         co_await holder->allocateSavings(*goal, amount);
+    } catch (const TransactionStoredError &e) {
+        // The goal's raise and its expense are stored; only a list could not
+        // be read again. The saving stands: an error here would invite a
+        // retry that saves the amount twice.
+        qCWarning(lcUi).noquote() << QStringLiteral("SavingsGoalsPage: tabungan tersimpan, tetapi langkah berikutnya "
+                                                    "gagal: ") +
+                                         Errors::displayText(e);
     } catch (const std::exception &e) {
         failure = Errors::displayText(e);
     }

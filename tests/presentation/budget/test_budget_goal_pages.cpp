@@ -717,6 +717,31 @@ private Q_SLOTS:
         QCOMPARE(shownToast(), QStringLiteral("Gagal menabung: Target tidak ditemukan"));
     }
 
+    // The raised goal and its expense are stored, but the transaction list
+    // cannot be read again afterwards: the saving stands and is reported as
+    // done, so no retry saves it twice.
+    void storedSavingWithAFailedReloadIsDone()
+    {
+        Pages p;
+        p.f.insertTransaction(kUser, 1000000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-01T09:00:00.000"));
+        const qint64 id =
+            p.insertGoal(QStringLiteral("Laptop"), 9000000, 100000, QStringLiteral("2025-05-01T00:00:00.000"));
+        p.start();
+        auto s = open("openGoals");
+        auto *page = controllerOf<SavingsGoalsPageController>(item(*s, "savingsGoalsPage"));
+        // A row that cannot be read appears with the expense's insert.
+        TestSupport::wait(p.f.db->execute(QStringLiteral(
+            "CREATE TRIGGER unreadable AFTER INSERT ON transactions WHEN NEW.category <> 'x' BEGIN "
+            "INSERT INTO transactions (user_id, amount, is_expense, category, date, is_synced, is_deleted) "
+            "VALUES (NEW.user_id, 1, 1, 'x', 'bukan tanggal', 1, 0); END")));
+        TestSupport::wait(page->runAllocate(id, 50000));
+        QCOMPARE(shownToast(), QStringLiteral("Berhasil menabung Rp 50.000 untuk Laptop! \U0001F389"));
+        QCOMPARE(toastType(), QStringLiteral("success"));
+        QCOMPARE(p.f.rows(QStringLiteral("SELECT current_amount FROM goals"))[0].value(u"current_amount").toLongLong(),
+                 qint64(150000));
+        QCOMPARE(p.f.rows(QStringLiteral("SELECT id FROM transactions WHERE category = 'Investasi'")).size(), 1);
+    }
+
     // The reached view for a goal that needs nothing more (a target of 0 or
     // below included); the form view's negative cash in the expense colour.
     void allocationViews_data()
