@@ -12,6 +12,11 @@ ColumnLayout {
     objectName: "budgetForm"
     // The local id of the budget to change; 0 for a new one.
     property real budgetId: 0
+    // The page that stores what this form hands over. While it is still
+    // storing an earlier budget (its push can take a while) the form stays open
+    // and its button busy, so nothing typed here is dropped.
+    property BudgetPageController saver: null
+    readonly property bool busy: saver !== null && saver.saving
     readonly property alias controller: ctl
     readonly property alias amountField: amount
 
@@ -32,6 +37,8 @@ ColumnLayout {
         })
     }
     function save() {
+        if (form.busy)
+            return
         var result = ctl.validate(amount.text)
         if (result.category === undefined) // qmllint disable type
             return
@@ -180,6 +187,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             kind: "primary"
+            busy: form.busy
             text: ctl.isNew ? "Buat Anggaran" : "Simpan"
             onClicked: form.save()
         }

@@ -35,7 +35,7 @@ Rectangle {
     function showAddEditBudgetDialog(budgetId) {
         var isNew = !(budgetId > 0)
         return AppFormSheet.show(isNew ? "Buat Anggaran Baru" : "Ubah Anggaran", formComponent,
-                                 { "budgetId": isNew ? 0 : budgetId },
+                                 { "budgetId": isNew ? 0 : budgetId, "saver": ctl },
                                  function (result) {
                                      if (result && ctl)
                                          ctl.saveBudget(result.budgetId, result.category, result.amount,

@@ -188,11 +188,12 @@ QCoro::Task<> EditTransactionController::runSave()
     }
     if (!self)
         co_return;
-    setSaving(false);
     if (failure) {
+        setSaving(false);
         ToastController::instance()->error(QStringLiteral("Gagal menyimpan: ") + *failure);
         co_return;
     }
+    // The flag stays set while the page closes: the change is written once.
     Q_EMIT saved();
     ToastController::instance()->success(QStringLiteral("Transaksi berhasil diperbarui"));
 }

@@ -11,6 +11,11 @@ ColumnLayout {
     objectName: "goalForm"
     // The local id of the goal to change; 0 for a new one.
     property real goalId: 0
+    // The page that stores what this form hands over. While it is still
+    // storing an earlier goal (its push can take a while) the form stays open
+    // and its button busy, so nothing typed here is dropped.
+    property SavingsGoalsPageController saver: null
+    readonly property bool busy: saver !== null && saver.saving
     readonly property alias controller: ctl
     readonly property alias nameField: nameInput
     readonly property alias amountField: amount
@@ -34,6 +39,8 @@ ColumnLayout {
         })
     }
     function save() {
+        if (form.busy)
+            return
         var result = ctl.validate(nameInput.text, amount.text)
         if (result.name === undefined) // qmllint disable type
             return
@@ -209,6 +216,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             kind: "primary"
+            busy: form.busy
             text: ctl.isNew ? "Buat Target" : "Simpan"
             onClicked: form.save()
         }

@@ -32,7 +32,7 @@ Rectangle {
     function showAddEditGoalDialog(goalId) {
         var isNew = !(goalId > 0)
         return AppFormSheet.show(isNew ? "Buat Target Menabung" : "Ubah Target Menabung", goalForm,
-                                 { "goalId": isNew ? 0 : goalId },
+                                 { "goalId": isNew ? 0 : goalId, "saver": ctl },
                                  function (result) {
                                      if (result && ctl)
                                          ctl.saveGoal(result.goalId, result.name, result.amount, result.deadline,

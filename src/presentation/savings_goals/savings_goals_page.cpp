@@ -15,6 +15,7 @@
 #include "presentation/dashboard/widgets/savings_goals_card_controller.h"
 #include "presentation/providers/goal_provider.h"
 #include "presentation/providers/holder_follow.h"
+#include "presentation/providers/transaction_provider.h"
 #include "presentation/widgets/thousands_separator_formatter.h"
 #include "presentation/widgets/toast_controller.h"
 
@@ -163,6 +164,14 @@ void SavingsGoalsPageController::recompute()
     Q_EMIT changed();
 }
 
+void SavingsGoalsPageController::setSaving(bool saving)
+{
+    if (m_saving == saving)
+        return;
+    m_saving = saving;
+    Q_EMIT savingChanged();
+}
+
 void SavingsGoalsPageController::saveGoal(qint64 localId, const QString &name, const QString &amount,
                                           const QString &deadline, const QString &iconName, double colorValue)
 {
@@ -199,7 +208,7 @@ QCoro::Task<> SavingsGoalsPageController::runSave(qint64 localId, QString name, 
         co_return;
     }
     QPointer self(this);
-    m_saving = true;
+    setSaving(true);
     QPointer<GoalNotifier> holder = goalHolder();
     const bool isNew = localId < 1;
     std::optional<QString> failure;
@@ -226,7 +235,7 @@ QCoro::Task<> SavingsGoalsPageController::runSave(qint64 localId, QString name, 
     }
     if (!self)
         co_return;
-    m_saving = false;
+    setSaving(false);
     if (m_shown)
         ToastController::instance()->outcome(failure, QStringLiteral("Gagal menyimpan: "),
                                              isNew ? QStringLiteral("Target menabung berhasil dibuat!")
@@ -267,6 +276,13 @@ QCoro::Task<> SavingsGoalsPageController::runAllocate(qint64 localId, qint64 amo
             throw UserException(kGoalGone);
         name = goal->name;
         co_await holder->allocateSavings(*goal, amount);
+    } catch (const TransactionStoredError &e) {
+        // The goal's raise and its expense are stored; only a list could not
+        // be read again. The saving stands: an error here would invite a
+        // retry that saves the amount twice.
+        qCWarning(lcUi).noquote() << QStringLiteral("SavingsGoalsPage: tabungan tersimpan, tetapi langkah berikutnya "
+                                                    "gagal: ") +
+                                         Errors::displayText(e);
     } catch (const std::exception &e) {
         failure = Errors::displayText(e);
     }

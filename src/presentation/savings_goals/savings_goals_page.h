@@ -52,6 +52,8 @@ class SavingsGoalsPageController : public QObject
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     // Digit text: QML numbers round above 2^53.
     Q_PROPERTY(QString cashBalance READ cashBalanceText NOTIFY changed)
+    // A goal's add or change is running (its push included): the form waits.
+    Q_PROPERTY(bool saving READ isSaving NOTIFY savingChanged)
     // False once the page is closing: an outcome arriving later shows nothing.
     Q_PROPERTY(bool shown MEMBER m_shown NOTIFY shownChanged)
 public:
@@ -67,6 +69,7 @@ public:
     double summaryBar() const;
     bool summaryReached() const { return m_totalTarget >= 1 && m_totalSaved >= m_totalTarget; }
     QVariantList rows() const { return m_rows; }
+    bool isSaving() const { return m_saving; }
     /// Income minus expense over all transactions (a saving is one of the
     /// expenses, so it counts once); 0 while the list loads or failed.
     qint64 cashBalance() const;
@@ -94,10 +97,12 @@ public:
 Q_SIGNALS:
     void shownChanged();
     void changed();
+    void savingChanged();
 
 private:
     void follow();
     void recompute();
+    void setSaving(bool saving);
 
     bool m_shown = true;
     QPointer<GoalNotifier> m_goals;

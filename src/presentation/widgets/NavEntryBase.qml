@@ -31,11 +31,44 @@ Item {
         grabPermissions: PointerHandler.ApprovesTakeOverByAnything
     }
 
+    // A closing entry takes no more input: through its exit the presses,
+    // wheel turns and keys meant for it end here, above everything it holds,
+    // so a second click on a button that has just saved saves nothing again.
+    MouseArea {
+        id: closingShield
+        objectName: "navEntryClosingShield"
+        anchors.fill: parent
+        z: 1000
+        visible: entry.closing
+        enabled: visible
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: (wheel) => wheel.accepted = true
+        Keys.onPressed: (event) => event.accepted = true
+        Keys.onReleased: (event) => event.accepted = true
+    }
+
+    // Whether the keyboard focus lies inside this entry.
+    function _holdsFocus() {
+        var w = entry.Window.window
+        for (var p = w ? w.activeFocusItem : null; p; p = p.parent) {
+            if (p === entry)
+                return true
+        }
+        return false
+    }
+
     // Answers the opener at once, then plays the exit.
     function close(result) {
         if (closing)
             return
+        // Typing into a field of the entry ends with it; an entry above it
+        // keeps its focus.
+        var hadFocus = _holdsFocus()
         closing = true
+        if (hadFocus)
+            closingShield.forceActiveFocus()
         var cb = resultCallback
         resultCallback = null
         closed()

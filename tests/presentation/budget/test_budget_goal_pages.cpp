@@ -400,6 +400,70 @@ private Q_SLOTS:
         WAIT_UNTIL(item(*s, "budgetPageEmpty")->isVisible());
     }
 
+    // A form saved while the page still stores an earlier budget or goal
+    // stays open with what was typed and its button busy; once the first is
+    // stored it saves as well.
+    void secondSaveWaitsForTheFirst_data()
+    {
+        QTest::addColumn<bool>("goal");
+        QTest::addRow("budget") << false;
+        QTest::addRow("goal") << true;
+    }
+    void secondSaveWaitsForTheFirst()
+    {
+        QFETCH(bool, goal);
+        Pages p;
+        p.insertCategory(QStringLiteral("Makanan"), QStringLiteral("utensils"), 0xFFEF4444);
+        p.insertCategory(QStringLiteral("Transportasi"), QStringLiteral("bus"), 0xFF10B981);
+        p.start();
+        auto s = open(goal ? "openGoals" : "openBudgets");
+        QQuickItem *pageItem = item(*s, goal ? "savingsGoalsPage" : "budgetPage");
+        QObject *page = pageItem->property("controller").value<QObject *>();
+        QVERIFY(page);
+        // The first save, suspended on the database thread from here on.
+        if (goal)
+            qobject_cast<SavingsGoalsPageController *>(page)->saveGoal(
+                0, QStringLiteral("Laptop"), QStringLiteral("5000000"), kNow.addDays(30).toString(Qt::ISODateWithMs),
+                QStringLiteral("target"), double(0xFF6D5E0F));
+        else
+            qobject_cast<BudgetPageController *>(page)->saveBudget(
+                0, QStringLiteral("Makanan"), QStringLiteral("50000"), 0.8, QStringLiteral("monthly"));
+        QVERIFY(page->property("saving").toBool());
+        QVERIFY(QMetaObject::invokeMethod(pageItem, goal ? "showAddEditGoalDialog" : "showAddEditBudgetDialog",
+                                          Q_ARG(QVariant, 0)));
+        QQuickItem *form = item(*s, goal ? "goalForm" : "budgetForm");
+        QVERIFY(form);
+        if (goal) {
+            item(*s, "goalNameInput")->setProperty("text", QStringLiteral("Liburan"));
+            item(*s, "goalAmountInput")->setProperty("text", QStringLiteral("2.000.000"));
+        } else {
+            controllerOf<BudgetFormController>(form)->pickCategory(QStringLiteral("Transportasi"), int(Glyph::bus));
+            item(*s, "budgetAmountInput")->setProperty("text", QStringLiteral("20.000"));
+        }
+        QQuickItem *button = item(*s, goal ? "goalSaveButton" : "budgetSaveButton");
+        QVERIFY(button->property("busy").toBool());
+        QMetaObject::invokeMethod(form, "save");
+        QCOMPARE(depth(*s), 2);
+        WAIT_UNTIL(!page->property("saving").toBool());
+        QVERIFY(!button->property("busy").toBool());
+        QmlScene::wait(400); // the sheet's entrance
+        QVERIFY(item(*s, goal ? "goalForm" : "budgetForm"));
+        s->click(button);
+        WAIT_UNTIL(depth(*s) == 1);
+        WAIT_UNTIL(!page->property("saving").toBool());
+        if (goal) {
+            const QList<SqlRow> rows = p.f.rows(QStringLiteral("SELECT name, target_amount FROM goals ORDER BY id"));
+            QCOMPARE(rows.size(), 2);
+            QCOMPARE(rows[1].value(u"name").toString(), QStringLiteral("Liburan"));
+            QCOMPARE(rows[1].value(u"target_amount").toLongLong(), qint64(2000000));
+        } else {
+            const QList<SqlRow> rows = p.f.rows(QStringLiteral("SELECT category, amount FROM budgets ORDER BY id"));
+            QCOMPARE(rows.size(), 2);
+            QCOMPARE(rows[1].value(u"category").toString(), QStringLiteral("Transportasi"));
+            QCOMPARE(rows[1].value(u"amount").toLongLong(), qint64(20000));
+        }
+    }
+
     // The page closed while its save runs: the budget is stored, no toast, no crash.
     void pageClosedDuringSave()
     {
@@ -651,6 +715,31 @@ private Q_SLOTS:
         // A goal deleted meanwhile: nothing written, a short reason.
         TestSupport::wait(page->runAllocate(id + 50, 1000));
         QCOMPARE(shownToast(), QStringLiteral("Gagal menabung: Target tidak ditemukan"));
+    }
+
+    // The raised goal and its expense are stored, but the transaction list
+    // cannot be read again afterwards: the saving stands and is reported as
+    // done, so no retry saves it twice.
+    void storedSavingWithAFailedReloadIsDone()
+    {
+        Pages p;
+        p.f.insertTransaction(kUser, 1000000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-01T09:00:00.000"));
+        const qint64 id =
+            p.insertGoal(QStringLiteral("Laptop"), 9000000, 100000, QStringLiteral("2025-05-01T00:00:00.000"));
+        p.start();
+        auto s = open("openGoals");
+        auto *page = controllerOf<SavingsGoalsPageController>(item(*s, "savingsGoalsPage"));
+        // A row that cannot be read appears with the expense's insert.
+        TestSupport::wait(p.f.db->execute(QStringLiteral(
+            "CREATE TRIGGER unreadable AFTER INSERT ON transactions WHEN NEW.category <> 'x' BEGIN "
+            "INSERT INTO transactions (user_id, amount, is_expense, category, date, is_synced, is_deleted) "
+            "VALUES (NEW.user_id, 1, 1, 'x', 'bukan tanggal', 1, 0); END")));
+        TestSupport::wait(page->runAllocate(id, 50000));
+        QCOMPARE(shownToast(), QStringLiteral("Berhasil menabung Rp 50.000 untuk Laptop! \U0001F389"));
+        QCOMPARE(toastType(), QStringLiteral("success"));
+        QCOMPARE(p.f.rows(QStringLiteral("SELECT current_amount FROM goals"))[0].value(u"current_amount").toLongLong(),
+                 qint64(150000));
+        QCOMPARE(p.f.rows(QStringLiteral("SELECT id FROM transactions WHERE category = 'Investasi'")).size(), 1);
     }
 
     // The reached view for a goal that needs nothing more (a target of 0 or

@@ -22,6 +22,11 @@
 #include "test_main_support.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
+
+#include <functional>
+#include <memory>
+#include <semaphore>
 
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
@@ -226,6 +231,48 @@ private Q_SLOTS:
         QTRY_COMPARE(item(*s, "historyList")->property("count").toInt(), 4); // one added, one gone
         // The removed card's delegate goes on a later pass of the event loop.
         QTRY_VERIFY(!item(*s, "transactionItemCard_1"));
+    }
+
+    // The row of an add still being stored has no id yet: a confirmed swipe
+    // delete of it deletes nothing and the card slides back.
+    void swipeDeleteOfARowStillBeingStored()
+    {
+        WarningRecorder warnings;
+        auto s = load();
+        // The database thread waits for the test, so the add stays pending.
+        auto gate = std::make_shared<std::binary_semaphore>(0);
+        auto holdTheDatabase = [gate](DbConnection &) { gate->acquire(); };
+        QCoro::Task<> held = m_user->f.db->run(std::move(holdTheDatabase));
+        auto release = qScopeGuard([gate] { gate->release(); });
+        Transaction t{.amount = 1000, .isExpense = true, .category = QStringLiteral("Makanan"), .date = m_now};
+        auto adding = transactions()->addTransaction(t);
+        QTRY_COMPARE(item(*s, "historyList")->property("count").toInt(), 5);
+        // Its card: the one whose name carries no number.
+        const QString prefix = QStringLiteral("transactionItemCard_");
+        std::function<QQuickItem *(QQuickItem *)> pendingCard = [&](QQuickItem *at) -> QQuickItem * {
+            bool numbered = false;
+            at->objectName().mid(prefix.size()).toLongLong(&numbered);
+            if (at->objectName().startsWith(prefix) && !numbered)
+                return at;
+            for (QQuickItem *child : at->childItems()) {
+                if (QQuickItem *found = pendingCard(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = pendingCard(s->window()->contentItem())) != nullptr);
+        swipeLeft(*s, card);
+        QTRY_VERIFY(item(*s, "confirmAccept"));
+        s->click(item(*s, "confirmAccept"));
+        QTRY_COMPARE(card->property("swipe").value<QObject *>()->property("position").toDouble(), 0.0);
+        QVERIFY(!ToastController::instance()->isVisible());
+        release.dismiss();
+        gate->release();
+        TestSupport::wait(std::move(held));
+        TestSupport::wait(std::move(adding));
+        QCOMPARE(m_user->f.rows(QStringLiteral("SELECT id FROM transactions WHERE is_deleted = 0")).size(), 5);
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
     }
 
     // A failing delete shows the error and the row comes back.

@@ -29,6 +29,8 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QSignalSpy>
+#include <QTimer>
 
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
@@ -54,6 +56,33 @@ AppNavigator {
     function openLater() { Navigator.openSheet(later, {}, null) }
 }
 )";
+
+// Clicks the item named `name` once more as soon as the navigator entry that
+// holds it has started to close, while the entry plays its exit.
+class ClickWhileClosing
+{
+public:
+    ClickWhileClosing(QmlScene &s, const QString &name)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &s, name] {
+            if (QQuickItem *target = ScreenFixture::item(s, name)) {
+                s.click(target);
+                clicked = true;
+            }
+        });
+        QQuickItem *entry = ScreenFixture::item(s, name);
+        while (entry && !entry->property("isNavEntry").toBool())
+            entry = entry->parentItem();
+        connected = entry && QObject::connect(entry, SIGNAL(closed()), &m_timer, SLOT(start()));
+    }
+    bool connected = false;
+    bool clicked = false;
+
+private:
+    QTimer m_timer;
+};
 
 } // namespace
 
@@ -258,8 +287,13 @@ private Q_SLOTS:
         tapKeys(*s, {"0"});
         QCOMPARE(item(*s, "manualAmount")->property("text").toString(), QStringLiteral("Rp 50.000"));
         m_haptics.clear();
+        // A second click while the hub plays its exit stores nothing more.
+        ClickWhileClosing again(*s, QStringLiteral("numpadSave"));
+        QVERIFY(again.connected);
         s->click(item(*s, "numpadSave"));
-        QTRY_COMPARE(depth(*s), 0);
+        QTRY_VERIFY(again.clicked);
+        QTRY_VERIFY(!item(*s, "inputHubPage"));
+        QCOMPARE(depth(*s), 0);
         QCOMPARE(m_haptics, QList<Haptics::Impact>{Haptics::Impact::medium});
         const QList<SqlRow> rows = storedRows();
         QCOMPARE(rows.size(), 1);
@@ -269,6 +303,7 @@ private Q_SLOTS:
         QCOMPARE(rows[0].value(QStringLiteral("user_id")).toString(), user);
         QVERIFY(rows[0].value(QStringLiteral("note")).isNull());
         const QList<AppNotification> notices = m_user->sessions->notifications()->notifications();
+        QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.value(0).title, QStringLiteral("Pengeluaran Dicatat"));
         QCOMPARE(notices.value(0).body, QStringLiteral("-Rp 50.000 \u2022 Transportasi"));
         QCOMPARE(toastMessage(), QStringLiteral("Berhasil Disimpan"));
@@ -557,8 +592,14 @@ private Q_SLOTS:
         QTRY_VERIFY(item(*s, "customNumpad")->isVisible());
 
         item(*s, "editNoteField")->setProperty("text", QStringLiteral("  makan siang  "));
+        QSignalSpy saved(ctl, &EditTransactionController::saved);
+        // A second click while the page slides away writes nothing more.
+        ClickWhileClosing again(*s, QStringLiteral("editSaveButton"));
+        QVERIFY(again.connected);
         s->click(item(*s, "editSaveButton"));
-        QTRY_COMPARE(depth(*s), 0);
+        QTRY_VERIFY(again.clicked);
+        QTRY_VERIFY(!item(*s, "editSaveButton"));
+        QCOMPARE(saved.count(), 1);
         QCOMPARE(toastMessage(), QStringLiteral("Transaksi berhasil diperbarui"));
         const QList<SqlRow> rows = storedRows();
         QCOMPARE(rows.size(), 1);

@@ -46,6 +46,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 
@@ -758,7 +759,7 @@ private Q_SLOTS:
         LogCapture log;
         TestSupport::wait(ctl.runSave());
         QCOMPARE(saved.count(), 1);
-        QVERIFY(!ctl.isSaving());
+        QVERIFY(ctl.isSaving()); // stored: the closing sheet saves nothing more
         WAIT_UNTIL(toastMessage() == message);
         QCOMPARE(toastType(), type);
         LocalNotificationService::setInstance(nullptr);
@@ -959,10 +960,18 @@ private Q_SLOTS:
     }
 
     // While saving the sheet cannot be dismissed (barrier and Escape do
-    // nothing), so its answer is the stored one: true, the entry gone from the queue.
+    // nothing), so its answer is the stored one: true, the entry gone from
+    // the queue; a click on "Simpan" while it closes stores nothing more.
+    void savingSheetCannotBeDismissed_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addRow("phone") << 390;
+        QTest::addRow("desktop") << 1280;
+    }
     void savingSheetCannotBeDismissed()
     {
-        auto s = load(1280);
+        QFETCH(int, width);
+        auto s = load(width);
         pending()->add(PendingTransaction{QStringLiteral("1_t"), proposal(50000, QStringLiteral("Makanan")), user});
         WAIT_UNTIL(item(*s, "transactionConfirmationSheet"));
         QmlScene::wait(300);
@@ -981,9 +990,15 @@ private Q_SLOTS:
         QVERIFY(item(*s, "confirmSaveBusy")->isVisible());
         QMetaObject::invokeMethod(s->root(), "dismissTop");
         QVERIFY(!sheetEntry->property("closing").toBool());
+        QPointer<QObject> closingEntry(sheetEntry);
+        QVERIFY(QTest::qWaitFor([&] { return !closingEntry || closingEntry->property("closing").toBool(); }, 5000));
+        QVERIFY(closingEntry);
+        s->click(item(*s, "confirmSaveButton"));
         WAIT_UNTIL(!item(*s, "transactionConfirmationSheet"));
+        QmlScene::wait(100);
         QCOMPARE(pending()->count(), 0);
         QCOMPARE(storedRows().size(), 1);
+        QCOMPARE(m_user->sessions->notifications()->notifications().size(), 1);
     }
 
     void screenshots_data() { Screenshots::addModeAndWidthRows(); }

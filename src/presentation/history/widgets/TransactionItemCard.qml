@@ -26,6 +26,8 @@ SwipeDelegate {
     objectName: "transactionItemCard_" + localId
     readonly property color accent: glyphColor !== undefined && glyphColor !== null ? glyphColor : Theme.colors[colorRole]
     readonly property bool asking: _asking
+    // Whether the row is in the database yet (an add still running has no id).
+    readonly property bool stored: localId !== undefined && localId !== null
     property bool _asking: false
 
     padding: 0
@@ -153,7 +155,9 @@ SwipeDelegate {
             "icon": Icons.trash2
         }, function (result) {
             card._asking = false
-            if (result === true)
+            // A row still being stored has no id yet: there is nothing to
+            // delete, so it slides back like a cancelled one.
+            if (result === true && card.stored)
                 card.deleteConfirmed(card.localId)
             else
                 card.swipe.close()

@@ -162,11 +162,11 @@ QCoro::Task<> ManualInputController::runSave()
     TransactionSave::announce(notifications, isExpense, amount, category, QStringLiteral("ManualInputTab: "));
     if (!self)
         co_return;
+    // The flag stays set: the hub is closing, and a press that still reaches
+    // the tab through its exit must not store the amount a second time.
     Q_EMIT saved();
     if (outcome.overspending)
         BudgetWarningToast::show(category, *outcome.overspending);
     else
         ToastController::instance()->success(QStringLiteral("Berhasil Disimpan"));
-    if (self)
-        setSaving(false);
 }

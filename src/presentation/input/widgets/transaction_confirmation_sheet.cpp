@@ -312,9 +312,8 @@ QCoro::Task<> TransactionConfirmationController::runSave()
                               QStringLiteral("TransactionConfirmationSheet: "));
     if (!self || m_closed)
         co_return;
+    // The flag stays set while the sheet closes: it is stored, once.
     Q_EMIT saved();
-    if (self)
-        setSaving(false);
     if (outcome.overspending)
         Async::detach(announceBudget(category, *outcome.overspending), lcNotify(), QStringLiteral("Budget warning: "));
     else
