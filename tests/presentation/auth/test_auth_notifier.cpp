@@ -3,6 +3,7 @@
 
 #include "fake_google_provider.h"
 #include "auth_test_device.h"
+#include "closed_port.h"
 #include "fake_http_server.h"
 #include "pb_test_server.h"
 #include "test_main_support.h"
@@ -179,7 +180,7 @@ private Q_SLOTS:
     void unreachableServerKeepsOfflineSession()
     {
         auto store = savedLogin(QStringLiteral("citra@example.com"));
-        AuthTestDevice dev(QStringLiteral("http://127.0.0.1:9"), store, newDbPath());
+        AuthTestDevice dev(TestSupport::deadAddress(), store, newDbPath());
         dev.insertTransaction(dev.core->authStore()->userId(), true, QStringLiteral("bbbbbbbbbbbbbbb"));
         LogCapture log;
         AuthNotifier *auth = dev.start();
@@ -202,7 +203,7 @@ private Q_SLOTS:
                 .arg(fakeToken(QDateTime::currentSecsSinceEpoch() - 3600));
         TestSupport::wait(store->write(QStringLiteral("pb_auth"), saved));
         // The address answers nothing; a request would show as a failure line.
-        AuthTestDevice dev(QStringLiteral("http://127.0.0.1:9"), store, newDbPath());
+        AuthTestDevice dev(TestSupport::deadAddress(), store, newDbPath());
         dev.insertTransaction(QStringLiteral("u12345678901234"), true, QStringLiteral("ccccccccccccccc"));
         LogCapture log;
         AuthNotifier *auth = dev.start();
