@@ -53,6 +53,27 @@ bool isAlreadyExists(const ClientResponseError &e)
     return e.status() == 400 &&
            e.response().value(QString::fromUtf8("data")).toObject().contains(QString::fromUtf8("id"));
 }
+// The write that made the server refuse a batch of `count` writes: its error
+// names the failed request's index under "requests". -1 when it names none.
+// `createMetRecord` tells a create refused because the record exists.
+int refusedBatchWrite(const ClientResponseError &e, qsizetype count, bool *createMetRecord)
+{
+    *createMetRecord = false;
+    if (e.status() != 400)
+        return -1;
+    const QJsonObject requests =
+        e.response().value(QString::fromUtf8("data")).toObject().value(QString::fromUtf8("requests")).toObject();
+    if (requests.size() != 1)
+        return -1;
+    bool ok = false;
+    const int index = requests.begin().key().toInt(&ok);
+    if (!ok || index < 0 || index >= count)
+        return -1;
+    const QJsonObject answer = requests.begin().value().toObject().value(QString::fromUtf8("response")).toObject();
+    *createMetRecord = answer.value(QString::fromUtf8("status")).toInt() == 400 &&
+                       answer.value(QString::fromUtf8("data")).toObject().contains(QString::fromUtf8("id"));
+    return index;
+}
 } // namespace
 
 struct SyncEngine::PushState
@@ -400,6 +421,7 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
     QString error;
     QList<SyncStore::PushedRow> pushed;
     if (!batched.isEmpty()) {
+        QSet<qint64> held;
         try {
             QList<QPair<QString, qint64>> toCheck;
             for (const auto &t : targets)
@@ -408,47 +430,87 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
             auto findHeldTargets = [table, toCheck](DbConnection &c) {
                 return SyncStore::heldByOthers(c, table, toCheck);
             };
-            const QSet<qint64> held = co_await m_db->run(std::move(findHeldTargets));
-            if (!self)
-                co_return;
-            // A row with a record updates it, and fails when the record has
-            // gone; a row without one writes the record of this device's id
-            // for it. When the listing was read whole and held no record of
-            // that id, it is created, which spares the server looking it up;
-            // otherwise an earlier push whose answer was lost may have made
-            // it, and it is upserted. A create that still finds the record
-            // (made since the listing) fails the batch, and the row on its
-            // own links to it.
-            QList<RecordWrite> writes;
-            writes.reserve(batched.size());
-            pushed.reserve(batched.size());
-            for (qsizetype i = 0; i < batched.size(); ++i) {
-                const qint64 localId = targets.at(i).second;
-                QString target = held.contains(localId) ? QString() : targets.at(i).first;
-                RecordWrite write;
-                write.body = bodies.at(i);
-                if (!target.isEmpty()) {
-                    write.kind = RecordWrite::Kind::Update;
-                    write.updateId = target;
-                } else {
-                    target = SyncValues::ownRecordId(state->deviceId, state->userId, table, localId);
-                    write.body.insert(QString::fromUtf8("id"), target);
-                    const bool absent = state->lookup.ok && !state->lookup.listed.contains(target);
-                    write.kind = absent ? RecordWrite::Kind::Create : RecordWrite::Kind::Upsert;
-                }
-                writes.append(std::move(write));
-                pushed.append({localId, target, batched.at(i)});
-            }
-            requireSender(state->sender);
-            co_await m_backend->writeBatch(collection, std::move(writes));
-            sent = true;
-        } catch (const PushStopped &) {
-            state->stopped = true;
+            held = co_await m_db->run(std::move(findHeldTargets));
         } catch (const std::exception &e) {
-            error = errorText(e);
+            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of " +
+                                               QString::number(batched.size()) +
+                                               " rows failed, pushing them one by one: " + errorText(e);
+            alone.append(std::exchange(batched, {}));
         }
-        if (!self || state->stopped)
+        if (!self)
             co_return;
+        // The server applies a batch whole or not at all, and names the
+        // request that failed it: that row is taken out to go on its own,
+        // and the others are sent as a batch again.
+        while (!batched.isEmpty()) {
+            int refused = -1;
+            bool recordsMissed = false;
+            try {
+                // A row with a record updates it, and fails when the record
+                // has gone; a row without one writes the record of this
+                // device's id for it. When the listing was read whole and
+                // held no record of that id, it is created, which spares the
+                // server looking it up; otherwise an earlier push whose
+                // answer was lost may have made it, and it is upserted. A
+                // create that still finds the record (made since the
+                // listing) fails the batch, and the row on its own links to
+                // it.
+                QList<RecordWrite> writes;
+                writes.reserve(batched.size());
+                pushed.clear();
+                pushed.reserve(batched.size());
+                for (qsizetype i = 0; i < batched.size(); ++i) {
+                    const qint64 localId = targets.at(i).second;
+                    QString target = held.contains(localId) ? QString() : targets.at(i).first;
+                    RecordWrite write;
+                    write.body = bodies.at(i);
+                    if (!target.isEmpty()) {
+                        write.kind = RecordWrite::Kind::Update;
+                        write.updateId = target;
+                    } else {
+                        target = SyncValues::ownRecordId(state->deviceId, state->userId, table, localId);
+                        write.body.insert(QString::fromUtf8("id"), target);
+                        const bool absent = state->lookup.ok && !state->lookup.listed.contains(target);
+                        write.kind = absent ? RecordWrite::Kind::Create : RecordWrite::Kind::Upsert;
+                    }
+                    writes.append(std::move(write));
+                    pushed.append({localId, target, batched.at(i)});
+                }
+                requireSender(state->sender);
+                co_await m_backend->writeBatch(collection, std::move(writes));
+                sent = true;
+            } catch (const PushStopped &) {
+                state->stopped = true;
+            } catch (const ClientResponseError &e) {
+                error = errorText(e);
+                refused = refusedBatchWrite(e, batched.size(), &recordsMissed);
+            } catch (const std::exception &e) {
+                error = errorText(e);
+            }
+            if (!self || state->stopped)
+                co_return;
+            if (sent)
+                break;
+            if (refused < 0 || recordsMissed) {
+                // No single row to blame (the request failed on its way, or
+                // the listing missed records this device made, so that every
+                // create may meet one): each row goes on its own, and only
+                // a bad one stays pending. Every write of a row is safe to
+                // repeat, also when the batch was stored and only its answer
+                // was lost.
+                qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of " +
+                                                   QString::number(batched.size()) +
+                                                   " rows failed, pushing them one by one: " + error;
+                alone.append(std::exchange(batched, {}));
+                break;
+            }
+            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " +
+                                               QString::number(targets.at(refused).second) +
+                                               " refused in its batch, pushing it on its own: " + error;
+            alone.append(batched.takeAt(refused));
+            targets.removeAt(refused);
+            bodies.removeAt(refused);
+        }
     }
 
     if (sent) {
@@ -465,14 +527,6 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
         }
         if (!self)
             co_return;
-    } else if (!batched.isEmpty()) {
-        // The server applies a batch whole or not at all, so one refused row
-        // fails them all: each goes on its own, and only the bad one stays
-        // pending. Every write of a row is safe to repeat, also when the
-        // batch was stored and only its answer was lost.
-        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of " + QString::number(batched.size()) +
-                                           " rows failed, pushing them one by one: " + error;
-        alone.append(batched);
     }
     if (!alone.isEmpty())
         co_await pushEach(std::move(alone), state);
