@@ -2,6 +2,7 @@
 // HTTP, owner-only access on every synced collection, the app-config route
 // and the server's local-use switches.
 
+#include "closed_port.h"
 #include "pb_test_server.h"
 
 #include <QDateTime>
@@ -18,7 +19,16 @@ const QString kPassword = QStringLiteral("rahasia-12345");
 const QString kOwnerEmail = QStringLiteral("pemilik@test.local");
 const QString kOtherEmail = QStringLiteral("lain@test.local");
 const QString kUnverifiedEmail = QStringLiteral("belum@test.local");
-const QString kFakeGoogleAuth = QStringLiteral("http://127.0.0.1:9/fake-google/auth");
+// An address nothing answers on, taken once the application exists.
+QString deadBase()
+{
+    static const QString base = TestSupport::deadAddress();
+    return base;
+}
+QString fakeGoogleAuth()
+{
+    return deadBase() + QStringLiteral("/fake-google/auth");
+}
 const QStringList kCollections{"transactions_sync", "budgets", "goals", "categories"};
 
 QString recordsPath(const QString &collection, const QString &id = QString())
@@ -105,12 +115,12 @@ void TestServerAccess::initTestCase()
 {
     m_server.setEnv("FENVARO_GEMINI_API_KEY", "gemini-test-key");
     m_server.setEnv("FENVARO_MIMO_API_KEY", "mimo-test-key");
-    m_server.setEnv("FENVARO_MIMO_BASE_URL", "http://127.0.0.1:9/mimo");
+    m_server.setEnv("FENVARO_MIMO_BASE_URL", deadBase() + "/mimo");
     m_server.setEnv("FENVARO_GOOGLE_CLIENT_ID", "test-client-id");
     m_server.setEnv("FENVARO_GOOGLE_CLIENT_SECRET", "test-client-secret");
-    m_server.setEnv("FENVARO_GOOGLE_AUTH_URL", kFakeGoogleAuth);
-    m_server.setEnv("FENVARO_GOOGLE_TOKEN_URL", "http://127.0.0.1:9/fake-google/token");
-    m_server.setEnv("FENVARO_GOOGLE_USERINFO_URL", "http://127.0.0.1:9/fake-google/userinfo");
+    m_server.setEnv("FENVARO_GOOGLE_AUTH_URL", fakeGoogleAuth());
+    m_server.setEnv("FENVARO_GOOGLE_TOKEN_URL", deadBase() + "/fake-google/token");
+    m_server.setEnv("FENVARO_GOOGLE_USERINFO_URL", deadBase() + "/fake-google/userinfo");
     m_server.setServeArgs({"--dev-mail-log"});
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
 
@@ -487,7 +497,7 @@ void TestServerAccess::appConfig()
     if (status == 200) {
         QCOMPARE(answer, (QJsonObject{{"gemini_api_key", "gemini-test-key"},
                                       {"mimo_api_key", "mimo-test-key"},
-                                      {"mimo_base_url", "http://127.0.0.1:9/mimo"}}));
+                                      {"mimo_base_url", deadBase() + "/mimo"}}));
     } else {
         QVERIFY(!answer.contains("gemini_api_key"));
     }
@@ -582,7 +592,7 @@ void TestServerAccess::googleProviderFollowsEnv()
     const QJsonObject google = providers.first().toObject();
     QCOMPARE(google.value("name").toString(), QStringLiteral("google"));
     const QUrl authUrl(google.value("authURL").toString());
-    QCOMPARE(authUrl.adjusted(QUrl::RemoveQuery).toString(), kFakeGoogleAuth);
+    QCOMPARE(authUrl.adjusted(QUrl::RemoveQuery).toString(), fakeGoogleAuth());
     QCOMPARE(QUrlQuery(authUrl).queryItemValue("client_id"), QStringLiteral("test-client-id"));
     QVERIFY(!google.value("authURL").toString().contains("test-client-secret"));
 

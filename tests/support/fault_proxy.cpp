@@ -2,6 +2,31 @@
 
 #include <QHostAddress>
 
+#include <limits>
+
+namespace {
+// The length of the body that follows a request head. A chunked body is not
+// framed: the rest of that connection then passes on unread.
+qint64 bodyLength(const QByteArray &head)
+{
+    qint64 length = 0;
+    const QList<QByteArray> lines = head.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            continue;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length")
+            length = value.toLongLong();
+        else if (name == "transfer-encoding" && value.toLower().contains("chunked"))
+            return std::numeric_limits<qint64>::max();
+    }
+    return length;
+}
+} // namespace
+
 FaultProxy::FaultProxy(quint16 upstreamPort, QObject *parent) : QObject(parent), m_upstreamPort(upstreamPort)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &FaultProxy::onNewConnection);
@@ -9,7 +34,9 @@ FaultProxy::FaultProxy(quint16 upstreamPort, QObject *parent) : QObject(parent),
 
 FaultProxy::~FaultProxy()
 {
-    cutAll();
+    const QList<Link *> links = m_links;
+    for (Link *link : links)
+        closeLink(link);
 }
 
 bool FaultProxy::listen()
@@ -32,11 +59,31 @@ void FaultProxy::dropNextAnswer(const QByteArray &prefix)
     m_dropPrefixes.append(prefix);
 }
 
-void FaultProxy::cutAll()
+void FaultProxy::holdNext(const QByteArray &prefix)
+{
+    m_holdPrefixes.append(prefix);
+}
+
+void FaultProxy::releaseHeld()
+{
+    const QList<Link *> links = m_links;
+    for (Link *link : links) {
+        if (!link->holding)
+            continue;
+        link->holding = false;
+        if (link->upstream && link->upstream->state() == QAbstractSocket::ConnectedState &&
+            !link->pendingToUpstream.isEmpty())
+            link->upstream->write(std::exchange(link->pendingToUpstream, {}));
+    }
+}
+
+int FaultProxy::cutAll()
 {
     const QList<Link *> links = m_links;
     for (Link *link : links)
         closeLink(link);
+    m_cut += int(links.size());
+    return int(links.size());
 }
 
 void FaultProxy::closeLink(Link *link)
@@ -56,10 +103,71 @@ void FaultProxy::closeLink(Link *link)
     delete link;
 }
 
+void FaultProxy::toUpstream(Link *link, const QByteArray &data)
+{
+    if (!link->holding && link->upstream && link->upstream->state() == QAbstractSocket::ConnectedState)
+        link->upstream->write(data);
+    else
+        link->pendingToUpstream += data;
+}
+
+void FaultProxy::startRequest(Link *link, const QByteArray &head)
+{
+    for (qsizetype i = 0; i < m_dropPrefixes.size(); ++i) {
+        if (head.startsWith(m_dropPrefixes.at(i))) {
+            link->dropAnswer = true;
+            m_dropPrefixes.removeAt(i);
+            break;
+        }
+    }
+    if (!m_dropAlways.isEmpty() && head.startsWith(m_dropAlways))
+        link->dropAnswer = true;
+    for (qsizetype i = 0; i < m_holdPrefixes.size(); ++i) {
+        if (head.startsWith(m_holdPrefixes.at(i))) {
+            link->holding = true;
+            ++m_held;
+            m_holdPrefixes.removeAt(i);
+            break;
+        }
+    }
+}
+
+void FaultProxy::onClientData(Link *link)
+{
+    QPointer<QTcpSocket> client = link->client;
+    if (!client)
+        return;
+    QByteArray data = client->readAll();
+    while (!data.isEmpty()) {
+        if (link->bodyLeft > 0) {
+            const qint64 n = std::min<qint64>(link->bodyLeft, data.size());
+            toUpstream(link, data.left(n));
+            data.remove(0, n);
+            link->bodyLeft -= n;
+            continue;
+        }
+        link->head += std::exchange(data, {});
+        const qsizetype end = link->head.indexOf("\r\n\r\n");
+        if (end < 0)
+            break;
+        const QByteArray head = link->head.left(end + 4);
+        data = link->head.mid(end + 4);
+        link->head.clear();
+        startRequest(link, head);
+        toUpstream(link, head);
+        link->bodyLeft = bodyLength(head);
+        Q_EMIT forwarded(head);
+        // A slot may have cut the connection.
+        if (!client || !m_links.contains(link))
+            return;
+    }
+}
+
 void FaultProxy::onNewConnection()
 {
     while (QTcpSocket *client = m_server.nextPendingConnection()) {
         if (m_refusing) {
+            ++m_refused;
             client->abort();
             client->deleteLater();
             continue;
@@ -70,38 +178,10 @@ void FaultProxy::onNewConnection()
         m_links.append(link);
 
         connect(link->upstream, &QTcpSocket::connected, this, [link] {
-            if (link->upstream && !link->pendingToUpstream.isEmpty())
+            if (link->upstream && !link->holding && !link->pendingToUpstream.isEmpty())
                 link->upstream->write(std::exchange(link->pendingToUpstream, {}));
         });
-        connect(client, &QTcpSocket::readyRead, this, [this, link] {
-            if (!link->client)
-                return;
-            const QByteArray data = link->client->readAll();
-            const qsizetype before = link->seen.size();
-            link->seen += data;
-            // Only a request line that ends in the new bytes counts: the
-            // earlier requests of a kept-alive connection are done.
-            const auto startsLine = [link, before](const QByteArray &prefix) {
-                const qsizetype at = link->seen.indexOf(prefix, std::max<qsizetype>(0, before - prefix.size() + 1));
-                return at >= 0 && (at == 0 || link->seen.at(at - 1) == '\n');
-            };
-            for (qsizetype i = 0; i < m_dropPrefixes.size(); ++i) {
-                if (startsLine(m_dropPrefixes.at(i))) {
-                    link->dropAnswer = true;
-                    m_dropPrefixes.removeAt(i);
-                    break;
-                }
-            }
-            if (!m_dropAlways.isEmpty() && startsLine(m_dropAlways))
-                link->dropAnswer = true;
-            if (link->seen.size() > 65536)
-                link->seen = link->seen.right(4096);
-            if (link->upstream && link->upstream->state() == QAbstractSocket::ConnectedState)
-                link->upstream->write(data);
-            else
-                link->pendingToUpstream += data;
-            Q_EMIT forwarded(data);
-        });
+        connect(client, &QTcpSocket::readyRead, this, [this, link] { onClientData(link); });
         connect(link->upstream, &QTcpSocket::readyRead, this, [this, link] {
             if (!link->upstream)
                 return;

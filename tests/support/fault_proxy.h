@@ -10,8 +10,14 @@
 
 // A TCP proxy on a loopback port between a client and the backend server,
 // for fault tests: it can let a request reach the server and then drop the
-// answer, cut every open connection (a dropped realtime stream), and point
+// answer, hold a request on its way until released, cut every open
+// connection (a dropped realtime stream), refuse new connections, and point
 // at another upstream port (a restarted server) while keeping its own.
+//
+// Requests are read one by one off each connection, framed by their
+// Content-Length, so a request is matched by its own request line also on a
+// kept-alive connection. Each fault counts when it fires; a test checks the
+// count, so that it cannot pass without its fault.
 class FaultProxy : public QObject
 {
     Q_OBJECT
@@ -41,33 +47,63 @@ public:
     void keepAnswers() { m_dropAlways.clear(); }
     /// Answers dropped so far.
     int droppedAnswers() const { return m_dropped; }
-    /// Closes every open connection at once.
-    void cutAll();
+
+    /// The next request starting with `prefix` waits in the proxy, with
+    /// everything its connection sends after it, until `releaseHeld`.
+    void holdNext(const QByteArray &prefix);
+    /// Passes the held requests on to the server.
+    void releaseHeld();
+    /// Requests held so far.
+    int heldRequests() const { return m_held; }
+
+    /// Closes every open connection at once; gives how many were open.
+    int cutAll();
+    /// Connections closed by cutAll so far.
+    int cutConnections() const { return m_cut; }
     /// Refuses (closes at once) new connections while set.
     void setRefusing(bool refusing) { m_refusing = refusing; }
+    /// Connections refused so far.
+    int refusedConnections() const { return m_refused; }
+
+    /// Asked faults that have not fired yet (drops and holds).
+    int waitingFaults() const { return int(m_dropPrefixes.size() + m_holdPrefixes.size()); }
 
 Q_SIGNALS:
-    /// Client bytes were passed on towards the server (before any answer).
-    void forwarded(const QByteArray &data);
+    /// A request's head (request line and headers) was passed on towards
+    /// the server; once per request.
+    void forwarded(const QByteArray &head);
 
 private:
     struct Link
     {
         QPointer<QTcpSocket> client;
         QPointer<QTcpSocket> upstream;
+        /// Bytes for the server not written yet (not connected, or held).
         QByteArray pendingToUpstream;
-        QByteArray seen;
+        /// Client bytes of a request head not complete yet.
+        QByteArray head;
+        /// Body bytes of the current request still to come.
+        qint64 bodyLeft = 0;
         bool dropAnswer = false;
+        bool holding = false;
     };
 
     void onNewConnection();
+    void onClientData(Link *link);
+    /// Decides the faults of a request whose head is complete.
+    void startRequest(Link *link, const QByteArray &head);
+    void toUpstream(Link *link, const QByteArray &data);
     void closeLink(Link *link);
 
     QTcpServer m_server;
     quint16 m_upstreamPort;
     QList<Link *> m_links;
     QList<QByteArray> m_dropPrefixes;
+    QList<QByteArray> m_holdPrefixes;
     QByteArray m_dropAlways;
     int m_dropped = 0;
+    int m_held = 0;
+    int m_cut = 0;
+    int m_refused = 0;
     bool m_refusing = false;
 };

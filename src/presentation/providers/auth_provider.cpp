@@ -430,6 +430,10 @@ QCoro::Task<> AuthNotifier::logout()
     // A sign-in started while the pushes ran owns the login now.
     if (!current(generation))
         co_return;
+    // A push that outlived its time must send nothing once the login is
+    // gone: its requests would go without the user's token.
+    if (sync)
+        sync->stopPushes();
     m_pb->logout();
     if (m_db)
         co_await m_db->clearAll();

@@ -222,9 +222,11 @@ private Q_SLOTS:
 
         // Changes made while the stream is down are never sent as events.
         proxy.setRefusing(true);
-        proxy.cutAll();
+        QVERIFY(proxy.cutAll() >= 1);
         a.insert("transactions", txRow(a.userId, 777, "Tagihan"));
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        // The stream tried to come back while the way was closed.
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.refusedConnections() >= 1, generous);
         proxy.setRefusing(false);
         QTRY_VERIFY_WITH_TIMEOUT(caughtUp.size() >= 1, generous);
         QCOMPARE(b.count("transactions", "amount = 777"), 1);

@@ -1,5 +1,5 @@
 // The push in batches against the real server: many rows in few requests,
-// a refused row that falls back to its own request, an edit while its batch
+// a refused row taken out of its batch to go on its own, an edit while its batch
 // travels, a batch whose answer is lost, and a server that takes no batches.
 #include "sync_test_device.h"
 
@@ -180,9 +180,9 @@ private Q_SLOTS:
         }
     }
 
-    // The server applies a batch whole or not at all: one row it refuses
-    // sends the rows of that batch one by one, so only that row stays
-    // pending.
+    // The server applies a batch whole or not at all, and names the request
+    // that failed it: the row it refused goes on its own and stays pending,
+    // and the other rows of that batch are sent as a batch again.
     void refusedRowFallsBackAlone_data()
     {
         QTest::addColumn<bool>("recordGone");
@@ -221,9 +221,14 @@ private Q_SLOTS:
         QCOMPARE(a.count("transactions", "is_synced = 0 AND id = ?", {bad}), 1);
         QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 24);
         QCOMPARE(recordsOf(m_server, a.userId).size(), 24);
-        // Three batches; the failed one's ten rows went on their own.
-        QCOMPARE(log.count("POST /api/batch"), 3);
-        QCOMPARE(log.lines.size() - 3 - 1, 10);
+        // Three batches, the failed one again without the refused row, and
+        // that row alone (besides the listing of the records).
+        QCOMPARE(log.count("POST /api/batch"), 4);
+        QCOMPARE(log.lines.size() - 4 - 1, 1);
+        QCOMPARE(log.count(recordGone ? "PATCH /api/collections/transactions_sync/records/" +
+                                            a.rows("transactions", "id = ?", {bad}).first().value(u"pb_id").toString()
+                                      : "POST /api/collections/transactions_sync/records"),
+                 1);
     }
 
     // A row edited while its batch travels is linked to its record but

@@ -265,6 +265,7 @@ private Q_SLOTS:
         proxy.setRefusing(true);
         proxy.cutAll();
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QVERIFY(proxy.refusedConnections() >= 1);
         QCOMPARE(a.count("transactions", "is_deleted = 1"), 1);
         // A pull that cannot reach the server neither removes nor revives it.
         TestSupport::wait(a.sync->pullTransactions(a.userId));
@@ -333,6 +334,7 @@ private Q_SLOTS:
         proxy.setRefusing(true);
         proxy.cutAll();
         TestSupport::wait(a.sync->pullTransactions(a.userId));
+        QVERIFY(proxy.refusedConnections() >= 1);
         QCOMPARE(a.count("transactions"), 4);
 
         proxy.setRefusing(false);
@@ -389,6 +391,23 @@ private Q_SLOTS:
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
         QCOMPARE(byId(serverRecords(m_server, "transactions_sync"), pb).value("amount").toDouble(), 150.0);
         QCOMPARE(a.count("transactions", "is_synced = 1"), 1);
+    }
+
+    // The proxy tells requests apart on a kept-alive connection also when
+    // the one before ended in a JSON body (no line feed): the answer it was
+    // asked to drop is the next listing's, not a later request's.
+    void proxyDropsTheAnswerOfTheRequestItWasAsked()
+    {
+        const QString email = m_server.newUser(password);
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(proxy.baseUrl());
+        a.signIn(email, password); // a POST whose body ends in "}"
+        proxy.dropNextAnswer("GET /api/collections/transactions_sync/records");
+        const DownloadResult result = TestSupport::wait(a.engine->downloadAll(a.sync->transactionConfig()));
+        QCOMPARE(proxy.droppedAnswers(), 1);
+        QCOMPARE(proxy.waitingFaults(), 0);
+        QVERIFY(!result.ok);
     }
 
     void droppedAnswerMakesNoSecondRecord()

@@ -6,6 +6,7 @@
 // history row is the same object afterwards, and the history's list is not
 // reset.
 
+#include "closed_port.h"
 #include "app_run.h"
 #include "large_fixture.h"
 #include "qml_test_support.h"
@@ -117,7 +118,7 @@ private Q_SLOTS:
         PaletteNotifier::setInstance(new PaletteNotifier(m_themePrefs.get(), this));
         NotificationSettingsNotifier::setInstance(new NotificationSettingsNotifier(m_themePrefs.get(), nullptr, this));
         // Nothing listens there: the restore check and the pushes fail at once.
-        EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=http://127.0.0.1:9"));
+        EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=") + TestSupport::deadAddress());
 
         const QString db = m_dir.filePath(QStringLiteral("app.db"));
         m_facts = LargeFixture::build(db, QDateTime::currentDateTime().addSecs(-3600));

@@ -3,7 +3,9 @@
 
 #include "fake_google_provider.h"
 #include "auth_test_device.h"
+#include "closed_port.h"
 #include "fake_http_server.h"
+#include "fault_proxy.h"
 #include "pb_test_server.h"
 #include "test_main_support.h"
 
@@ -104,7 +106,7 @@ private Q_SLOTS:
         m_server = std::make_unique<PbTestServer>();
         TestSupport::configureForSignInTests(*m_server, *m_google);
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-        for (const char *who : {"ani", "budi", "citra", "dedi", "eko", "fajar", "gita"})
+        for (const char *who : {"ani", "budi", "citra", "dedi", "eko", "fajar", "gita", "hana"})
             QVERIFY(!m_server
                          ->createUser(QString::fromLatin1(who) + QStringLiteral("@example.com"), kPassword,
                                       QString::fromLatin1(who))
@@ -179,7 +181,7 @@ private Q_SLOTS:
     void unreachableServerKeepsOfflineSession()
     {
         auto store = savedLogin(QStringLiteral("citra@example.com"));
-        AuthTestDevice dev(QStringLiteral("http://127.0.0.1:9"), store, newDbPath());
+        AuthTestDevice dev(TestSupport::deadAddress(), store, newDbPath());
         dev.insertTransaction(dev.core->authStore()->userId(), true, QStringLiteral("bbbbbbbbbbbbbbb"));
         LogCapture log;
         AuthNotifier *auth = dev.start();
@@ -202,7 +204,7 @@ private Q_SLOTS:
                 .arg(fakeToken(QDateTime::currentSecsSinceEpoch() - 3600));
         TestSupport::wait(store->write(QStringLiteral("pb_auth"), saved));
         // The address answers nothing; a request would show as a failure line.
-        AuthTestDevice dev(QStringLiteral("http://127.0.0.1:9"), store, newDbPath());
+        AuthTestDevice dev(TestSupport::deadAddress(), store, newDbPath());
         dev.insertTransaction(QStringLiteral("u12345678901234"), true, QStringLiteral("ccccccccccccccc"));
         LogCapture log;
         AuthNotifier *auth = dev.start();
@@ -338,6 +340,44 @@ private Q_SLOTS:
         const auto onServer = records(QStringLiteral("transactions_sync"), userId);
         QCOMPARE(onServer.size(), 1);
         QCOMPARE(onServer.first().value(QStringLiteral("category")).toString(), QStringLiteral("Hiburan"));
+    }
+
+    // A sign-out while a push of deleted rows is still running (it outlived
+    // the sign-out's wait): the push sends nothing once the login is gone, so
+    // no delete is taken as done without reaching the server; the next
+    // sign-in restores none of the deleted rows and its push deletes them.
+    void logoutDuringPushUndoesNoDelete()
+    {
+        FaultProxy proxy(quint16(QUrl(m_server->baseUrl()).port()));
+        QVERIFY(proxy.listen());
+        AuthTestDevice dev(proxy.baseUrl(), std::make_shared<MemorySecureStore>(), newDbPath());
+        AuthNotifier *auth = dev.start();
+        auth->setLogoutPushLimit(100ms);
+        dev.waitForCheck();
+        TestSupport::wait(auth->login(QStringLiteral("hana@example.com"), kPassword));
+        const QString userId = auth->userId();
+        for (int i = 0; i < 4; ++i)
+            dev.insertTransaction(userId, false);
+        TestSupport::wait(dev.sync->syncPendingTransactions(userId));
+        QCOMPARE(records(QStringLiteral("transactions_sync"), userId).size(), 4);
+
+        // The reset marks every row deleted; its push starts, and its first
+        // delete waits on the way to the server while the user signs out.
+        TestSupport::wait(dev.db->execute(QStringLiteral("UPDATE transactions SET is_deleted = 1, is_synced = 0")));
+        proxy.holdNext("DELETE /api/collections/transactions_sync/records/");
+        QCoro::Task<> push = dev.sync->syncPendingTransactions(userId);
+        QVERIFY(QTest::qWaitFor([&] { return proxy.heldRequests() == 1; }, 10000));
+        TestSupport::wait(auth->logout());
+        QVERIFY(!dev.core->isAuthenticated());
+        proxy.releaseHeld();
+        TestSupport::wait(std::move(push));
+        QCOMPARE(records(QStringLiteral("transactions_sync"), userId).size(), 3);
+
+        QSignalSpy pushed(auth, &AuthNotifier::pendingPushFinished);
+        TestSupport::wait(auth->login(QStringLiteral("hana@example.com"), kPassword));
+        QVERIFY(pushed.count() > 0 || pushed.wait(15000));
+        QCOMPARE(dev.rows(QStringLiteral("transactions"), QStringLiteral("is_deleted = 0")).size(), 0);
+        QCOMPARE(records(QStringLiteral("transactions_sync"), userId).size(), 0);
     }
 
     // A sign-out asked while the restored login is being checked wins: the

@@ -2,6 +2,7 @@
 // authentication holder, whose backend is a small fake server answering the
 // account routes as PocketBase does.
 
+#include "closed_port.h"
 #include "auth_test_device.h"
 #include "fake_http_server.h"
 #include "qml_test_support.h"
@@ -204,8 +205,7 @@ private Q_SLOTS:
     void unreachableServerGivesConnectionSentence()
     {
         m_app->setAuthProvider(nullptr);
-        m_dev = std::make_unique<AuthTestDevice>(QStringLiteral("http://127.0.0.1:9"),
-                                                 std::make_shared<MemorySecureStore>(),
+        m_dev = std::make_unique<AuthTestDevice>(TestSupport::deadAddress(), std::make_shared<MemorySecureStore>(),
                                                  m_dir.filePath(QStringLiteral("s%1.db").arg(++m_n)));
         m_app->setAuthProvider(m_dev->start());
         QmlScene scene(kLoginScene);

@@ -2,6 +2,7 @@
 // temporary database, a preferences file in a temporary folder, and the
 // model services as two local fake servers. The clock is pinned in
 // Asia/Jakarta.
+#include "closed_port.h"
 #include "ai_test_fixture.h"
 #include "core/clock.h"
 #include "core/platform/preferences.h"
@@ -187,8 +188,9 @@ private Q_SLOTS:
                 [](const FakeHttpRequest &) { return FakeHttpResponse::json(geminiAnswer(QStringLiteral(" "))); });
         } else {
             AiHttpClientOptions o = serverOptions(QStringLiteral("/v1"));
-            o.geminiRoot = QStringLiteral("http://127.0.0.1:9");
-            o.mimoDefaultBaseUrl = QStringLiteral("http://127.0.0.1:9/v1");
+            const QString dead = TestSupport::deadAddress();
+            o.geminiRoot = dead;
+            o.mimoDefaultBaseUrl = dead + QStringLiteral("/v1");
             m_ai = std::make_unique<GeminiServiceProvider>(m_keys.get(), &m_nam, o);
         }
         auto h = holder(kUser);

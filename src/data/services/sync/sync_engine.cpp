@@ -53,6 +53,27 @@ bool isAlreadyExists(const ClientResponseError &e)
     return e.status() == 400 &&
            e.response().value(QString::fromUtf8("data")).toObject().contains(QString::fromUtf8("id"));
 }
+// The write that made the server refuse a batch of `count` writes: its error
+// names the failed request's index under "requests". -1 when it names none.
+// `createMetRecord` tells a create refused because the record exists.
+int refusedBatchWrite(const ClientResponseError &e, qsizetype count, bool *createMetRecord)
+{
+    *createMetRecord = false;
+    if (e.status() != 400)
+        return -1;
+    const QJsonObject requests =
+        e.response().value(QString::fromUtf8("data")).toObject().value(QString::fromUtf8("requests")).toObject();
+    if (requests.size() != 1)
+        return -1;
+    bool ok = false;
+    const int index = requests.begin().key().toInt(&ok);
+    if (!ok || index < 0 || index >= count)
+        return -1;
+    const QJsonObject answer = requests.begin().value().toObject().value(QString::fromUtf8("response")).toObject();
+    *createMetRecord = answer.value(QString::fromUtf8("status")).toInt() == 400 &&
+                       answer.value(QString::fromUtf8("data")).toObject().contains(QString::fromUtf8("id"));
+    return index;
+}
 } // namespace
 
 struct SyncEngine::PushState
@@ -60,9 +81,12 @@ struct SyncEngine::PushState
     const EntitySyncConfigBase *config = nullptr;
     QString userId;
     QString deviceId;
+    Sender sender;
     ExistingIds lookup;
     QList<SqlRow> rows;
     qsizetype next = 0;
+    /// Set when a request could no longer be sent: no worker takes more rows.
+    bool stopped = false;
 };
 
 SyncEngine::SyncEngine(LocalDbService *db, SyncBackend *backend, QObject *parent)
@@ -88,6 +112,13 @@ SyncEngine *SyncEngine::instance()
 bool SyncEngine::signedIn() const
 {
     return m_backend && !m_backend->loginUserId().isEmpty();
+}
+
+void SyncEngine::requireSender(const Sender &sender) const
+{
+    if (sender.epoch != m_pushEpoch || !m_backend || sender.userId.isEmpty() ||
+        m_backend->loginUserId() != sender.userId)
+        throw PushStopped();
 }
 
 bool SyncEngine::loginOwns(const QString &userId, const QString &what) const
@@ -217,13 +248,14 @@ QCoro::Task<ExistingIds> SyncEngine::getExistingLocalIds(QString userId, const E
 
 // --- push -------------------------------------------------------------------
 
-QCoro::Task<QString> SyncEngine::createOwn(QString collection, QString ownId, QJsonObject body)
+QCoro::Task<QString> SyncEngine::createOwn(QString collection, QString ownId, QJsonObject body, Sender sender)
 {
     QPointer self(this);
     QJsonObject withId = body;
     withId.insert(QString::fromUtf8("id"), ownId);
     bool exists = false;
     QString created;
+    requireSender(sender);
     try {
         const QJsonObject record = co_await m_backend->createRecord(collection, withId);
         created = SyncValues::text(record, QString::fromUtf8("id"));
@@ -237,13 +269,14 @@ QCoro::Task<QString> SyncEngine::createOwn(QString collection, QString ownId, QJ
             co_return ownId;
         // An earlier create reached the server but its answer was lost:
         // bring that record up to date instead of making a second one.
+        requireSender(sender);
         co_await m_backend->updateRecord(collection, ownId, body);
         co_return ownId;
     }
     co_return created.isEmpty() ? ownId : created;
 }
 
-QCoro::Task<> SyncEngine::deletePending(SqlRow row, const EntitySyncConfigBase &config, QString device)
+QCoro::Task<> SyncEngine::deletePending(SqlRow row, const EntitySyncConfigBase &config, QString device, Sender sender)
 {
     QPointer self(this);
     const QString table = config.tableName();
@@ -255,10 +288,14 @@ QCoro::Task<> SyncEngine::deletePending(SqlRow row, const EntitySyncConfigBase &
     const QString target = pbId.isEmpty() ? SyncValues::ownRecordId(device, userId, table, localId) : pbId;
     bool gone = false;
     QString error;
+    requireSender(sender);
     try {
         co_await m_backend->deleteRecord(config.collectionName(), target);
         gone = true;
     } catch (const ClientResponseError &e) {
+        // Sent under the user's own login, a 404 says the record is gone.
+        // (Without that login it would say only that the request could not
+        // see it, which is why nothing is sent once the login has changed.)
         if (e.status() == 404)
             gone = true;
         else
@@ -302,11 +339,12 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
         }
         QString linked;
         if (!target.isEmpty()) {
+            requireSender(state->sender);
             co_await m_backend->updateRecord(collection, target, body);
             linked = target;
         } else {
             const QString own = SyncValues::ownRecordId(state->deviceId, state->userId, table, localId);
-            linked = co_await createOwn(collection, own, body);
+            linked = co_await createOwn(collection, own, body, state->sender);
         }
         if (!self)
             co_return;
@@ -315,6 +353,9 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
             return SyncStore::linkPushed(c, table, localId, linked, columns, row);
         };
         co_await m_db->run(std::move(linkRow));
+    } catch (const PushStopped &) {
+        // The row stays pending, as it was.
+        state->stopped = true;
     } catch (const std::exception &e) {
         qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + QString::number(localId) +
                                            " failed: " + errorText(e);
@@ -324,7 +365,7 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
 QCoro::Task<> SyncEngine::pushWorker(std::shared_ptr<PushState> state)
 {
     QPointer self(this);
-    while (self && state->next < state->rows.size()) {
+    while (self && !state->stopped && state->next < state->rows.size()) {
         SqlRow row = state->rows.at(state->next++);
         co_await pushRow(std::move(row), state);
     }
@@ -342,6 +383,8 @@ QCoro::Task<> SyncEngine::pushEach(QList<SqlRow> rows, std::shared_ptr<PushState
         workers.push_back(pushWorker(alone));
     for (auto &w : workers)
         co_await std::move(w);
+    if (alone->stopped)
+        state->stopped = true;
 }
 
 QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushState> state)
@@ -378,6 +421,7 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
     QString error;
     QList<SyncStore::PushedRow> pushed;
     if (!batched.isEmpty()) {
+        QSet<qint64> held;
         try {
             QList<QPair<QString, qint64>> toCheck;
             for (const auto &t : targets)
@@ -386,44 +430,87 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
             auto findHeldTargets = [table, toCheck](DbConnection &c) {
                 return SyncStore::heldByOthers(c, table, toCheck);
             };
-            const QSet<qint64> held = co_await m_db->run(std::move(findHeldTargets));
-            if (!self)
-                co_return;
-            // A row with a record updates it, and fails when the record has
-            // gone; a row without one writes the record of this device's id
-            // for it. When the listing was read whole and held no record of
-            // that id, it is created, which spares the server looking it up;
-            // otherwise an earlier push whose answer was lost may have made
-            // it, and it is upserted. A create that still finds the record
-            // (made since the listing) fails the batch, and the row on its
-            // own links to it.
-            QList<RecordWrite> writes;
-            writes.reserve(batched.size());
-            pushed.reserve(batched.size());
-            for (qsizetype i = 0; i < batched.size(); ++i) {
-                const qint64 localId = targets.at(i).second;
-                QString target = held.contains(localId) ? QString() : targets.at(i).first;
-                RecordWrite write;
-                write.body = bodies.at(i);
-                if (!target.isEmpty()) {
-                    write.kind = RecordWrite::Kind::Update;
-                    write.updateId = target;
-                } else {
-                    target = SyncValues::ownRecordId(state->deviceId, state->userId, table, localId);
-                    write.body.insert(QString::fromUtf8("id"), target);
-                    const bool absent = state->lookup.ok && !state->lookup.listed.contains(target);
-                    write.kind = absent ? RecordWrite::Kind::Create : RecordWrite::Kind::Upsert;
-                }
-                writes.append(std::move(write));
-                pushed.append({localId, target, batched.at(i)});
-            }
-            co_await m_backend->writeBatch(collection, std::move(writes));
-            sent = true;
+            held = co_await m_db->run(std::move(findHeldTargets));
         } catch (const std::exception &e) {
-            error = errorText(e);
+            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of " +
+                                               QString::number(batched.size()) +
+                                               " rows failed, pushing them one by one: " + errorText(e);
+            alone.append(std::exchange(batched, {}));
         }
         if (!self)
             co_return;
+        // The server applies a batch whole or not at all, and names the
+        // request that failed it: that row is taken out to go on its own,
+        // and the others are sent as a batch again.
+        while (!batched.isEmpty()) {
+            int refused = -1;
+            bool recordsMissed = false;
+            try {
+                // A row with a record updates it, and fails when the record
+                // has gone; a row without one writes the record of this
+                // device's id for it. When the listing was read whole and
+                // held no record of that id, it is created, which spares the
+                // server looking it up; otherwise an earlier push whose
+                // answer was lost may have made it, and it is upserted. A
+                // create that still finds the record (made since the
+                // listing) fails the batch, and the row on its own links to
+                // it.
+                QList<RecordWrite> writes;
+                writes.reserve(batched.size());
+                pushed.clear();
+                pushed.reserve(batched.size());
+                for (qsizetype i = 0; i < batched.size(); ++i) {
+                    const qint64 localId = targets.at(i).second;
+                    QString target = held.contains(localId) ? QString() : targets.at(i).first;
+                    RecordWrite write;
+                    write.body = bodies.at(i);
+                    if (!target.isEmpty()) {
+                        write.kind = RecordWrite::Kind::Update;
+                        write.updateId = target;
+                    } else {
+                        target = SyncValues::ownRecordId(state->deviceId, state->userId, table, localId);
+                        write.body.insert(QString::fromUtf8("id"), target);
+                        const bool absent = state->lookup.ok && !state->lookup.listed.contains(target);
+                        write.kind = absent ? RecordWrite::Kind::Create : RecordWrite::Kind::Upsert;
+                    }
+                    writes.append(std::move(write));
+                    pushed.append({localId, target, batched.at(i)});
+                }
+                requireSender(state->sender);
+                co_await m_backend->writeBatch(collection, std::move(writes));
+                sent = true;
+            } catch (const PushStopped &) {
+                state->stopped = true;
+            } catch (const ClientResponseError &e) {
+                error = errorText(e);
+                refused = refusedBatchWrite(e, batched.size(), &recordsMissed);
+            } catch (const std::exception &e) {
+                error = errorText(e);
+            }
+            if (!self || state->stopped)
+                co_return;
+            if (sent)
+                break;
+            if (refused < 0 || recordsMissed) {
+                // No single row to blame (the request failed on its way, or
+                // the listing missed records this device made, so that every
+                // create may meet one): each row goes on its own, and only
+                // a bad one stays pending. Every write of a row is safe to
+                // repeat, also when the batch was stored and only its answer
+                // was lost.
+                qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of " +
+                                                   QString::number(batched.size()) +
+                                                   " rows failed, pushing them one by one: " + error;
+                alone.append(std::exchange(batched, {}));
+                break;
+            }
+            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " +
+                                               QString::number(targets.at(refused).second) +
+                                               " refused in its batch, pushing it on its own: " + error;
+            alone.append(batched.takeAt(refused));
+            targets.removeAt(refused);
+            bodies.removeAt(refused);
+        }
     }
 
     if (sent) {
@@ -440,14 +527,6 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
         }
         if (!self)
             co_return;
-    } else if (!batched.isEmpty()) {
-        // The server applies a batch whole or not at all, so one refused row
-        // fails them all: each goes on its own, and only the bad one stays
-        // pending. Every write of a row is safe to repeat, also when the
-        // batch was stored and only its answer was lost.
-        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of " + QString::number(batched.size()) +
-                                           " rows failed, pushing them one by one: " + error;
-        alone.append(batched);
     }
     if (!alone.isEmpty())
         co_await pushEach(std::move(alone), state);
@@ -456,7 +535,7 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
 QCoro::Task<> SyncEngine::batchWorker(std::shared_ptr<PushState> state, int limit)
 {
     QPointer self(this);
-    while (self && state->next < state->rows.size()) {
+    while (self && !state->stopped && state->next < state->rows.size()) {
         const qsizetype from = state->next;
         const qsizetype count = std::min<qsizetype>(limit, state->rows.size() - from);
         state->next += count;
@@ -473,6 +552,13 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     qCInfo(lcSync).noquote() << "SyncEngine: Starting pending " + table + " sync";
     if (!m_db->isOpen())
         throw DatabaseNotInitialized();
+    // Every request goes under this user's login, or not at all.
+    const Sender sender = senderFor(userId);
+    if (!loginOwns(userId, "Push " + table))
+        co_return;
+    const auto logStopped = [table] {
+        qCWarning(lcSync).noquote() << "SyncEngine: Pending " + table + " sync stopped: the login changed";
+    };
     const QString device = co_await deviceId();
     if (!self)
         co_return;
@@ -483,14 +569,26 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
         co_return;
     for (const SqlRow &row : deletions) {
         config.bodyFromRow(row); // a row that cannot be read fails the push, as a failed selection does
-        co_await deletePending(row, config, device);
+        bool stopped = false;
+        try {
+            co_await deletePending(row, config, device, sender);
+        } catch (const PushStopped &) {
+            stopped = true;
+        }
         if (!self)
             co_return;
+        if (stopped) {
+            // The rows not reached stay marked for a push under this user's
+            // login.
+            logStopped();
+            co_return;
+        }
     }
 
     auto state = std::make_shared<PushState>();
     state->config = &config;
     state->userId = userId;
+    state->sender = sender;
     state->deviceId = device;
     state->lookup = co_await getExistingLocalIds(userId, config);
     if (!self)
@@ -517,6 +615,10 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
         co_await std::move(w);
     if (!self)
         co_return;
+    if (state->stopped) {
+        logStopped();
+        co_return;
+    }
     qCInfo(lcSync).noquote() << "SyncEngine: Pending " + table + " sync completed";
 }
 
@@ -534,19 +636,23 @@ QCoro::Task<SyncEngine::SingleOutcome> SyncEngine::syncSingleRow(qint64 localId,
     SingleOutcome outcome;
     bool failed = false;
     QString error;
+    // Sent only under the login of the entity's user (or, for a body that
+    // names none, the login it began with).
+    const QString owner = body.value(QString::fromUtf8("user")).toString();
+    const Sender sender = senderFor(owner.isEmpty() ? m_backend->loginUserId() : owner);
     try {
         QString linked;
         if (pbId && !pbId->isEmpty()) {
+            requireSender(sender);
             co_await m_backend->updateRecord(collection, *pbId, body);
             linked = *pbId;
         } else {
             // The record of this row, if one exists, has this device's id for
             // it and its owner; creating under that id finds it.
-            const QString owner = body.value(QString::fromUtf8("user")).toString();
             const QString own = co_await ownRecordId(owner, table, localId);
             if (!self)
                 co_return outcome;
-            linked = co_await createOwn(collection, own, body);
+            linked = co_await createOwn(collection, own, body, sender);
         }
         if (!self)
             co_return outcome;
@@ -580,6 +686,9 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
     QPointer self(this);
     const QString table = config.tableName();
     const QString collection = config.collectionName();
+    // The delete goes under the login it was asked under, or not at all:
+    // the row then stays marked for the next push.
+    const Sender sender = senderFor(m_backend->loginUserId());
     bool failed = false;
     QString error;
     try {
@@ -588,6 +697,7 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
         if (!self)
             co_return;
         if (pbId) {
+            requireSender(sender);
             try {
                 co_await m_backend->deleteRecord(collection, *pbId);
             } catch (const ClientResponseError &e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors.h"
 #include "data/services/sync/entity_sync_config.h"
 #include "domain/entities/sql_row.h"
 
@@ -13,6 +14,14 @@
 
 class LocalDbService;
 class SyncBackend;
+
+// Raised inside a push before a request it may no longer send: it was
+// stopped, or the login is no longer its user's. The push ends there.
+class PushStopped : public AppException
+{
+public:
+    PushStopped() : AppException(QString::fromUtf8("the push was stopped: the login changed")) {}
+};
 
 // The result of a full download of one collection.
 struct DownloadResult
@@ -75,6 +84,11 @@ public:
     /// `userId`'s. Never raises.
     virtual QCoro::Task<> pullAndMerge(QString userId, const EntitySyncConfigBase &config);
 
+    /// Ends every running push, single push and remote delete before its
+    /// next request (sign-out): a request in flight still ends, none is sent
+    /// after it, and the rows not reached stay pending.
+    void stopPushes() { ++m_pushEpoch; }
+
     /// This database's device id (made on first use).
     QCoro::Task<QString> deviceId();
     /// The backend id this device gives the record of a user's row.
@@ -94,6 +108,20 @@ protected:
                                                      SqlRow sent, const EntitySyncConfigBase &config);
 
 private:
+    /// Whom a push sends for: the user whose rows it pushes, and the stop
+    /// epoch it began in.
+    struct Sender
+    {
+        QString userId;
+        quint64 epoch = 0;
+    };
+    Sender senderFor(const QString &userId) const { return Sender{userId, m_pushEpoch}; }
+    /// Raises PushStopped unless the push was not stopped and the login is
+    /// still the sender's user. Called right before each request; the
+    /// client attaches the login's token as the request is made, so a
+    /// request that passes is sent under that user's login.
+    void requireSender(const Sender &sender) const;
+
     struct PushState;
     QCoro::Task<> pushWorker(std::shared_ptr<PushState> state);
     QCoro::Task<> pushRow(SqlRow row, std::shared_ptr<PushState> state);
@@ -105,10 +133,12 @@ private:
     QCoro::Task<> pushBatch(QList<SqlRow> rows, std::shared_ptr<PushState> state);
     /// Pushes each row on its own, a few side by side.
     QCoro::Task<> pushEach(QList<SqlRow> rows, std::shared_ptr<PushState> state);
-    QCoro::Task<> deletePending(SqlRow row, const EntitySyncConfigBase &config, QString deviceId);
+    /// Deletes the record of a row marked deleted, then the row. Raises
+    /// PushStopped, sending nothing, when the push may no longer send.
+    QCoro::Task<> deletePending(SqlRow row, const EntitySyncConfigBase &config, QString deviceId, Sender sender);
     /// Creates a record under this device's id for the row, or updates it
     /// when an earlier create already made it (its answer lost). Gives the id.
-    QCoro::Task<QString> createOwn(QString collection, QString ownId, QJsonObject body);
+    QCoro::Task<QString> createOwn(QString collection, QString ownId, QJsonObject body, Sender sender);
     QCoro::Task<QList<QJsonObject>> listAll(QString collection, QString filter, QString fields,
                                             bool *complete = nullptr);
     bool signedIn() const;
@@ -118,6 +148,7 @@ private:
     LocalDbService *m_db;
     SyncBackend *m_backend;
     QString m_deviceId;
+    quint64 m_pushEpoch = 0;
 };
 
 template <typename T> QCoro::Task<T> SyncEngine::syncSingle(T entity, const EntitySyncConfig<T> &config)

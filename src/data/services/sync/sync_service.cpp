@@ -23,6 +23,11 @@ SyncService *SyncService::instance()
     return s_instance;
 }
 
+void SyncService::stopPushes()
+{
+    m_engine->stopPushes();
+}
+
 QCoro::Task<> SyncService::lockedPending(QString userId, const EntitySyncConfigBase &config)
 {
     auto guard = co_await m_lock.acquire();

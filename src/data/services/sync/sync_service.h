@@ -55,6 +55,11 @@ public:
     QCoro::Task<QList<SqlRow>> downloadGoalsFromCloud();
     QCoro::Task<QList<SqlRow>> downloadCategoriesFromCloud();
 
+    /// Ends the running pushes, single pushes and remote deletes before
+    /// their next request (see SyncEngine::stopPushes); the rows they did not
+    /// reach stay pending.
+    void stopPushes();
+
     SyncEngine *engine() const { return m_engine; }
     const TransactionSyncConfig &transactionConfig() const { return m_transactions; }
     const BudgetSyncConfig &budgetConfig() const { return m_budgets; }
