@@ -468,6 +468,23 @@ private Q_SLOTS:
         }
     }
 
+    // The page closes while the camera still takes a check's picture: the
+    // picture that arrives afterwards goes too.
+    void pageClosedMidShotLeavesNoPicture()
+    {
+        auto ctl = std::make_unique<CameraScannerController>();
+        TestSupport::wait(ctl->initCamera());
+        m_camera->holdCaptures = true;
+        QCoro::Task<> scan = ctl->preScan();
+        QCOMPARE(m_camera->heldCaptures, 1);
+        ctl.reset();
+        m_camera->releaseCaptures();
+        TestSupport::wait(std::move(scan));
+        QCOMPARE(m_camera->captures.size(), 1);
+        QVERIFY2(!QFile::exists(m_camera->captures.constFirst()), qPrintable(m_camera->captures.constFirst()));
+        QVERIFY(m_text.paths.isEmpty());
+    }
+
     // A failed final picture resumes scanning with the detected frame, and the
     // very next hit takes the picture again.
     void failedCaptureThenOneHitCaptures()
