@@ -199,6 +199,7 @@ private Q_SLOTS:
         m_speech.available = true;
         m_speech.failInitialize = false;
         m_speech.statusesOnStop.clear();
+        m_speech.holdListen = false;
         m_picker.answers.clear();
         m_picker.calls.clear();
         m_text.answers.clear();
@@ -292,6 +293,38 @@ private Q_SLOTS:
             QVERIFY(log.count(QStringLiteral("Speech error: error_no_match")));
         else if (end != QStringLiteral("stop"))
             QVERIFY(log.count(QStringLiteral("Speech status: ") + end));
+    }
+
+    // A stop, or the tab's disposal, before the recogniser has answered the
+    // listen: the recogniser ends up not listening, and nothing is submitted.
+    void stopBeforeTheRecogniserAnswers_data()
+    {
+        QTest::addColumn<bool>("tabCloses");
+        QTest::addRow("stop button") << false;
+        QTest::addRow("tab discarded") << true;
+    }
+    void stopBeforeTheRecogniserAnswers()
+    {
+        QFETCH(bool, tabCloses);
+        auto ctl = std::make_unique<AiTextController>();
+        TestSupport::wait(ctl->initSpeech());
+        m_speech.holdListen = true;
+        ctl->toggleListening();
+        QVERIFY(ctl->isListening());
+        QCOMPARE(m_speech.heldListens, 1);
+        if (tabCloses)
+            ctl.reset();
+        else
+            ctl->stopAndSubmit();
+        m_speech.holdListen = false;
+        m_speech.releaseListens();
+        QTRY_COMPARE(m_speech.heldListens, 0);
+        QTRY_VERIFY(!m_speech.platformListening);
+        QVERIFY(!m_speech.activeSession().isValid());
+        if (ctl)
+            QVERIFY(!ctl->isListening());
+        QmlScene::wait(AiTextController::submitDelayMs + 100);
+        QCOMPARE(tasks()->count(), 0);
     }
 
     // The tab's disposal stops its own dictation and submits nothing; a
