@@ -384,6 +384,32 @@ private Q_SLOTS:
         QCOMPARE(toastType(), QStringLiteral("error"));
     }
 
+    // The phone sheet already shrinks by the on-screen keyboard: its AI and
+    // receipt tabs end at the keyboard's top edge, not that far above it.
+    void sheetTabsEndAtTheKeyboard_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("scroll");
+        QTest::addRow("ai text") << 0 << "aiTextScroll";
+        QTest::addRow("scan receipt") << 1 << "scanReceiptScroll";
+    }
+    void sheetTabsEndAtTheKeyboard()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, scroll);
+        auto s = load(390);
+        openHubOnTab(*s, tab);
+        QQuickItem *page = item(*s, scroll);
+        QVERIFY(page);
+        const auto bottom = [page] { return page->mapToScene(QPointF(0, page->height())).y(); };
+        const double screen = s->window()->height();
+        QCOMPARE(bottom(), screen);
+        KeyboardInset::instance()->setBottom(300);
+        QTRY_COMPARE(bottom(), screen - 300);
+        KeyboardInset::instance()->setBottom(0);
+        QTRY_COMPARE(bottom(), screen);
+    }
+
     // ---- Receipt tab and camera page --------------------------------------
 
     // The gallery: a pick starts the task, a cancel or a failure nothing
