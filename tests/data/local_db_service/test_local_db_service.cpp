@@ -343,6 +343,7 @@ private Q_SLOTS:
 
         const QStringList aside = QDir(m_dir.path()).entryList({"fenvaro_local.db.corrupt-*"});
         QCOMPARE(aside.size(), 1);
+        QCOMPARE(db.keptUnreadableFile(), m_dir.filePath(aside.first()));
         QFile kept(m_dir.filePath(aside.first()));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), content);

@@ -220,8 +220,9 @@ void LocalDbService::openOnDbThread()
                 throw;
             const QString aside = moveAside(m_path);
             qCWarning(lcDb).noquote() << "Local database is unreadable (" + e.message() + "); moved it to " + aside +
-                                             " and created a new one";
+                                             " and created a new one; rows not yet synchronised are only there";
             db = openAndMigrate(m_path);
+            m_keptUnreadable = aside;
         }
         m_thread->connection = std::move(db);
         m_open.store(true);
