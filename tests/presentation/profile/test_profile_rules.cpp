@@ -265,10 +265,34 @@ private Q_SLOTS:
         QTRY_COMPARE(about.version(), QStringLiteral("1.0.0"));
         QVERIFY(!about.buildNumber().isEmpty());
         const QVariantList licences = about.licences();
-        QCOMPARE(licences.size(), 6);
+        QCOMPARE(licences.size(), 8);
         for (const QVariant &l : licences)
             QVERIFY2(l.toMap().value(QStringLiteral("text")).toString().size() > 300,
                      qPrintable(l.toMap().value(QStringLiteral("name")).toString()));
+    }
+
+    // The licences page lists the Qt that ships, each part under its
+    // licence, and the program loads no Qt module offered under the GPL only.
+    void licencesNameTheShippedQt()
+    {
+        QStringList names;
+        for (const QVariant &l : AboutController().licences()) {
+            const QVariantMap m = l.toMap();
+            if (m.value(QStringLiteral("name")).toString().startsWith(QStringLiteral("Qt ")))
+                names << m.value(QStringLiteral("name")).toString() + QStringLiteral(": ") +
+                             m.value(QStringLiteral("licence")).toString();
+        }
+        QCOMPARE(names, (QStringList{
+                            QStringLiteral("Qt 6 Base (Core, Gui, Widgets, Network, Concurrent, D-Bus): GNU LGPL v3"),
+                            QStringLiteral("Qt 6 Declarative (QML, Quick, Quick Controls, Quick Layouts, Quick "
+                                           "Shapes): GNU LGPL v3"),
+                            QStringLiteral("Qt 6 Qt5Compat (Graphical Effects): GNU LGPL v3"),
+                        }));
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray loaded = maps.readAll();
+        for (const char *gplOnly : {"libQt6Charts", "libQt6DataVisualization", "libQt6VirtualKeyboard"})
+            QVERIFY2(!loaded.contains(gplOnly), gplOnly);
     }
 
     // A large photo with metadata becomes a small JPEG of our own; the
