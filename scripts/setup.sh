@@ -9,10 +9,10 @@ BUILD_TYPE="${FENVARO_BUILD_TYPE:-RelWithDebInfo}"
 
 APT_PACKAGES=(
     build-essential cmake ninja-build pkg-config git ca-certificates curl
-    qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-charts-dev
+    qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtquick-templates qml6-module-qtquick-shapes
-    qml6-module-qtquick-dialogs qml6-module-qtqml-workerscript qml6-module-qtcharts
+    qml6-module-qtquick-dialogs qml6-module-qtqml-workerscript
     qml6-module-qttest qml6-module-qtqml-models qml6-module-qt-labs-platform qt6-qpa-plugins qml6-module-qt5compat-graphicaleffects
     qcoro-qt6-dev qtkeychain-qt6-dev libsqlite3-dev sqlite3 libbenchmark-dev libgl1-mesa-dev
     nodejs npm

@@ -7,16 +7,22 @@
 #include <QFile>
 #include <QImage>
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QStringList>
+
+#include <qcoro/qcorosignal.h>
 
 #include <optional>
 
 // A camera layer that lists the cameras the test gives (one back camera by
 // default) and writes a picture file on every capture: a copy of
 // `pictureFile`, or a small JPEG made here. Listing, opening, captures and
-// the flash fail on demand.
-class FakeCamera : public Camera
+// the flash fail on demand. With `holdCaptures` set a capture waits for
+// releaseCaptures() before it writes its picture, as a shutter still busy.
+class FakeCamera : public QObject, public Camera
 {
+    Q_OBJECT
 public:
     QList<CameraDescription> cameras{
         {QStringLiteral("0"), QStringLiteral("Back camera"), CameraDescription::Lens::back, 90}};
@@ -26,6 +32,8 @@ public:
     int failNextCaptures = 0;               // that many captures throw captureError
     QString captureError = QStringLiteral("capture refused");
     bool failFlash = false;
+    bool holdCaptures = false;
+    int heldCaptures = 0; // captures waiting now
 
     int listings = 0;
     QList<CameraSettings> created; // the settings of every controller made
@@ -46,6 +54,11 @@ public:
         return std::make_unique<Controller>(this);
     }
 
+    void releaseCaptures() { Q_EMIT capturesReleased(); }
+
+Q_SIGNALS:
+    void capturesReleased();
+
 private:
     class Controller : public CameraController
     {
@@ -65,6 +78,14 @@ private:
         {
             if (!m_initialized)
                 throw AppException(QStringLiteral("camera not initialised"));
+            if (m_camera->holdCaptures) {
+                QPointer<FakeCamera> camera(m_camera);
+                ++m_camera->heldCaptures;
+                co_await qCoro(m_camera, &FakeCamera::capturesReleased);
+                if (!camera)
+                    throw AppException(QStringLiteral("camera gone"));
+                --m_camera->heldCaptures;
+            }
             if (m_camera->failNextCaptures > 0) {
                 --m_camera->failNextCaptures;
                 throw AppException(m_camera->captureError);

@@ -1,9 +1,14 @@
 #include "core/platform/link_opener.h"
 
+#include "core/logging.h"
+
 #include <QDesktopServices>
+#include <QProcess>
 
 namespace {
 LinkOpener *g_installed = nullptr;
+
+constexpr int kQueryTimeoutMs = 5000;
 } // namespace
 
 LinkOpener *LinkOpener::instance()
@@ -17,14 +22,47 @@ void LinkOpener::setInstance(LinkOpener *opener)
     g_installed = opener;
 }
 
-bool DesktopLinkOpener::canOpen(const QUrl &url)
+QStringList DesktopLinkOpener::defaultHandlerQuery()
+{
+    return {QStringLiteral("xdg-mime"), QStringLiteral("query"), QStringLiteral("default")};
+}
+
+DesktopLinkOpener::DesktopLinkOpener(QStringList handlerQuery) : m_handlerQuery(std::move(handlerQuery)) {}
+
+namespace {
+bool isHandedOut(const QUrl &url)
 {
     const QString scheme = url.scheme();
     return url.isValid() && (scheme == QStringLiteral("https") || scheme == QStringLiteral("mailto"));
 }
+} // namespace
+
+bool DesktopLinkOpener::canOpen(const QUrl &url)
+{
+    if (!isHandedOut(url) || m_handlerQuery.isEmpty())
+        return false;
+    const QString type = QStringLiteral("x-scheme-handler/") + url.scheme();
+    QProcess query;
+    query.setProcessChannelMode(QProcess::SeparateChannels);
+    query.start(m_handlerQuery.constFirst(), m_handlerQuery.mid(1) << type);
+    if (!query.waitForStarted(kQueryTimeoutMs) || !query.waitForFinished(kQueryTimeoutMs)) {
+        query.kill();
+        query.waitForFinished(1000);
+        qCWarning(lcApp).noquote() << QStringLiteral("LinkOpener: no answer from %1 for %2: %3")
+                                          .arg(m_handlerQuery.constFirst(), type, query.errorString());
+        return false;
+    }
+    const QString handler = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+    if (query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0 || handler.isEmpty()) {
+        qCInfo(lcApp).noquote() << QStringLiteral("LinkOpener: no application opens %1").arg(type);
+        return false;
+    }
+    return true;
+}
 
 bool DesktopLinkOpener::open(const QUrl &url, LinkMode)
 {
-    // The system's handler chooses the browser or the mail application.
-    return canOpen(url) && QDesktopServices::openUrl(url);
+    // The system's handler chooses the browser or the mail application;
+    // the caller asked canOpen first.
+    return isHandedOut(url) && QDesktopServices::openUrl(url);
 }

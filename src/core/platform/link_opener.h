@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QUrl>
 
 // How a link is opened: with the platform's default handling (a "mailto"
@@ -24,10 +25,22 @@ public:
 };
 
 // This desktop: QDesktopServices, for the two kinds of link the application
-// hands out (https and mailto); anything else cannot be opened.
+// hands out (https and mailto); anything else cannot be opened. Starting the
+// system's opener says nothing of whether it found an application, so a
+// link counts as openable only when the desktop names a default handler for
+// its scheme.
 class DesktopLinkOpener : public LinkOpener
 {
 public:
+    /// The command that names the default handler of a MIME type (the type is
+    /// appended as its last argument): xdg-mime's query.
+    static QStringList defaultHandlerQuery();
+
+    explicit DesktopLinkOpener(QStringList handlerQuery = defaultHandlerQuery());
+
     bool canOpen(const QUrl &url) override;
     bool open(const QUrl &url, LinkMode mode) override;
+
+private:
+    QStringList m_handlerQuery;
 };

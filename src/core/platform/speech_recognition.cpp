@@ -77,6 +77,10 @@ QCoro::Task<SpeechSession> SpeechRecognizer::listen(QObject *screen, SpeechListe
             m_last.active = false;
         throw;
     }
+    // Ended while the platform was still starting it (its screen went): the
+    // platform listens now, so it is stopped here.
+    if (self && m_last.id == session.id() && !m_last.active)
+        co_await platformStop();
     co_return session;
 }
 

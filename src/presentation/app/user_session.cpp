@@ -1,5 +1,6 @@
 #include "presentation/app/user_session.h"
 
+#include "data/services/local_db_service/local_db_service.h"
 #include "presentation/profile/export_files.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"
@@ -55,6 +56,16 @@ UserSessionManager::UserSessionManager(const UserDataServices &services,
       m_services(services)
 {
     m_notifications = new NotificationNotifier(this);
+    // The database replaced an unreadable file at start-up: whoever signs in
+    // learns where the old one is kept, with the changes not yet synchronised.
+    if (services.db && !services.db->keptUnreadableFile().isEmpty()) {
+        m_notifications->addForSignedInUser(
+            QStringLiteral("Database Lokal Diganti"),
+            QStringLiteral("Database lokal tidak bisa dibaca, jadi dibuat yang baru. File lamanya disimpan di %1; "
+                           "perubahan yang belum tersinkron hanya ada di file itu.")
+                .arg(services.db->keptUnreadableFile()),
+            NotificationType::warning);
+    }
     m_pending = new PendingTransactionNotifier(this);
     m_tasks = new BackgroundTaskNotifier(std::move(taskServices), m_pending, m_notifications, this);
     m_categories = new CategoryNotifier(services.db, services.sync, this);

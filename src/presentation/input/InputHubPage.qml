@@ -13,6 +13,9 @@ Rectangle {
     // The phone sheet around the hub, which rounds its own top corners.
     readonly property Item sheetScope: _scope
     property DraggableInputSheetScope _scope: null
+    // What of the on-screen keyboard lies over the tab pages: the phone
+    // sheet already shrinks by it, the dialog does not.
+    readonly property real keyboardInset: _scope ? _scope.keyboardOverlap : KeyboardInset.bottom
 
     color: Theme.colors.background
     radius: inDialog ? 24 : (_scope ? 0 : 32)
@@ -221,6 +224,8 @@ Rectangle {
                     onLoaded: {
                         if (item.bottomRadius !== undefined) // qmllint disable type
                             item.bottomRadius = Qt.binding(() => hub.inDialog ? 24 : 0)
+                        if (item.keyboardInset !== undefined) // qmllint disable type
+                            item.keyboardInset = Qt.binding(() => hub.keyboardInset)
                     }
                 }
             }

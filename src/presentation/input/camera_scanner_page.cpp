@@ -148,8 +148,10 @@ QCoro::Task<> CameraScannerController::preScan()
     try {
         QCoro::Task<QString> taking = controller->takePicture(newCapturePath());
         const QString path = co_await std::move(taking);
-        if (!self)
+        if (!self) {
+            QFile::remove(path); // the page closed mid-shot: nobody checks it
             co_return;
+        }
         QString text;
         std::exception_ptr failure;
         try {

@@ -50,18 +50,22 @@ SubPageFrame {
                 Item {
                     id: head
                     width: parent.width
-                    height: 60
+                    height: Math.max(60, headText.implicitHeight + 24)
                     Column {
+                        id: headText
                         anchors.left: parent.left
                         anchors.leftMargin: 16
                         anchors.right: arrow.left
                         anchors.verticalCenter: parent.verticalCenter
                         AppText {
+                            width: parent.width
                             text: entry.modelData.name
                             size: 15
                             weight: Font.Bold
+                            wrapMode: Text.Wrap
                         }
                         AppText {
+                            width: parent.width
                             text: entry.modelData.licence
                             size: 12
                             role: "textSecondary"

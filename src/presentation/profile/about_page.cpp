@@ -58,8 +58,13 @@ QVariantList AboutController::licences() const
         const char *licence;
         const char *file;
     };
+    // Qt as it is shipped: the modules the program links and the QML
+    // modules its pages import, each under the LGPL v3 (no module that is
+    // offered under the GPL only).
     static const Shipped shipped[] = {
-        {"Qt 6", "GNU LGPL v3", "qt.txt"},
+        {"Qt 6 Base (Core, Gui, Widgets, Network, Concurrent, D-Bus)", "GNU LGPL v3", "qt.txt"},
+        {"Qt 6 Declarative (QML, Quick, Quick Controls, Quick Layouts, Quick Shapes)", "GNU LGPL v3", "qt.txt"},
+        {"Qt 6 Qt5Compat (Graphical Effects)", "GNU LGPL v3", "qt.txt"},
         {"QCoro", "MIT", "qcoro.txt"},
         {"QtKeychain", "BSD-3-Clause", "qtkeychain.txt"},
         {"SQLite", "Public domain", "sqlite.txt"},

@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <utility>
+
 bool AppNotificationRows::same(const AppNotification &a, const AppNotification &b)
 {
     return a.timestamp == b.timestamp && a.type == b.type && a.title == b.title && a.body == b.body;
@@ -74,6 +76,15 @@ void NotificationNotifier::addFor(const std::optional<QString> &ownerId, const Q
     publish(std::move(next));
 }
 
+void NotificationNotifier::addForSignedInUser(const QString &title, const QString &body, NotificationType type)
+{
+    if (m_currentUser) {
+        add(title, body, type);
+        return;
+    }
+    m_awaitingUser.append(AppNotification{title, body, Clock::now(), type, std::nullopt});
+}
+
 void NotificationNotifier::post(const QString &title, const QString &body, const QString &type)
 {
     NotificationType t = NotificationType::info;
@@ -99,6 +110,12 @@ void NotificationNotifier::setCurrentUser(const std::optional<QString> &userId)
     if (userId == m_currentUser)
         return;
     m_currentUser = userId;
+    if (userId && !m_awaitingUser.isEmpty()) {
+        const QList<AppNotification> waiting = std::exchange(m_awaitingUser, {});
+        for (const AppNotification &n : waiting)
+            addFor(userId, n.title, n.body, n.type);
+        return;
+    }
     publish(m_all);
 }
 

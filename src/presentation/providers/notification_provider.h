@@ -56,6 +56,9 @@ public:
     /// Posts a notice that belongs to `ownerId` (a task that outlived a sign-out).
     void addFor(const std::optional<QString> &ownerId, const QString &title, const QString &body,
                 NotificationType type);
+    /// Posts a notice for the user signed in now or, while nobody is, for the
+    /// next user who signs in (news from start-up, before anyone is known).
+    void addForSignedInUser(const QString &title, const QString &body, NotificationType type);
     /// From QML: posts a notice of type "success", "info" or "warning".
     Q_INVOKABLE void post(const QString &title, const QString &body, const QString &type);
     /// Removes the current user's notices.
@@ -88,6 +91,7 @@ private:
 
     QList<AppNotification> m_all;
     QList<AppNotification> m_visible;
+    QList<AppNotification> m_awaitingUser; // posted while nobody was signed in, oldest first
     std::optional<QString> m_currentUser;
     AppNotificationListModel m_model;
 };

@@ -166,21 +166,43 @@ private Q_SLOTS:
             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     }
 
-    // The folders made for the database are this user's alone.
-    void newFoldersArePrivate()
+    // The database's folders and file are this user's alone: new ones are
+    // made so, and an existing folder and file open to others are narrowed.
+    void foldersAndFileArePrivate_data()
     {
+        QTest::addColumn<bool>("existing");
+        QTest::addRow("new") << false;
+        QTest::addRow("existing 0755 folder and 0644 file") << true;
+    }
+    void foldersAndFileArePrivate()
+    {
+        QFETCH(bool, existing);
         QTemporaryDir root;
         const QString outer = root.filePath(QStringLiteral("data"));
         const QString inner = QDir(outer).filePath(QStringLiteral("Fenvaro"));
-        LocalDbService db(QDir(inner).filePath(QStringLiteral("fenvaro_local.db")));
-        await(db.init());
-        QVERIFY(db.isOpen());
-        for (const QString &folder : {outer, inner}) {
+        const QString file = QDir(inner).filePath(QStringLiteral("fenvaro_local.db"));
+        const auto modeOf = [](const QString &path) {
             struct stat st
             {};
-            QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
-            QCOMPARE(st.st_mode & 07777, mode_t(0700));
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? mode_t(st.st_mode & 07777) : mode_t(~0u);
+        };
+        if (existing) {
+            QVERIFY(QDir().mkpath(inner));
+            QCOMPARE(::chmod(QFile::encodeName(inner).constData(), 0755), 0);
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly)); // empty: a database without tables
+            f.close();
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
         }
+        LocalDbService db(file);
+        await(db.init());
+        QVERIFY(db.isOpen());
+        if (!existing)
+            QCOMPARE(modeOf(outer), mode_t(0700));
+        QCOMPARE(modeOf(inner), mode_t(0700));
+        QCOMPARE(modeOf(file), mode_t(0600));
+        exec(db, "INSERT INTO budgets (user_id, category, amount) VALUES ('u', 'A', 1)");
+        QCOMPARE(modeOf(file), mode_t(0600));
     }
 
     void newFile()
@@ -322,6 +344,7 @@ private Q_SLOTS:
 
         const QStringList aside = QDir(m_dir.path()).entryList({"fenvaro_local.db.corrupt-*"});
         QCOMPARE(aside.size(), 1);
+        QCOMPARE(db.keptUnreadableFile(), m_dir.filePath(aside.first()));
         QFile kept(m_dir.filePath(aside.first()));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), content);

@@ -905,6 +905,40 @@ private Q_SLOTS:
         QVERIFY(m_speech->isListening(elsewhere));
     }
 
+    // A push-to-talk let go, or a stop tapped, before the recogniser has
+    // answered the listen: the recogniser ends up not listening.
+    void stopBeforeTheRecogniserAnswers_data()
+    {
+        QTest::addColumn<bool>("pushToTalk");
+        QTest::addRow("quick push-to-talk") << true;
+        QTest::addRow("stop tapped") << false;
+    }
+    void stopBeforeTheRecogniserAnswers()
+    {
+        QFETCH(bool, pushToTalk);
+        ChatInputController in;
+        TestSupport::wait(in.initSpeech());
+        QVERIFY(in.isSpeechAvailable());
+        m_speech->holdListen = true;
+        if (pushToTalk)
+            in.holdStarted();
+        else
+            in.micTap();
+        QVERIFY(in.isListening());
+        QCOMPARE(m_speech->heldListens, 1);
+        if (pushToTalk)
+            in.released();
+        else
+            in.micTap();
+        QVERIFY(!in.isListening());
+        m_speech->holdListen = false;
+        m_speech->releaseListens();
+        QTRY_COMPARE(m_speech->heldListens, 0);
+        QTRY_VERIFY(!m_speech->platformListening);
+        QVERIFY(!m_speech->activeSession().isValid());
+        QVERIFY(!in.isListening());
+    }
+
     // No recogniser: a press on the microphone does nothing visible.
     void noSpeech()
     {

@@ -247,21 +247,29 @@ private Q_SLOTS:
         QTest::addColumn<double>("distance");
         QTest::addColumn<double>("velocity");
         QTest::addColumn<bool>("closes");
-        QTest::addRow("100 px slow snaps back") << 100.0 << 0.0 << false;
-        QTest::addRow("101 px closes") << 101.0 << 0.0 << true;
-        QTest::addRow("fast fling after a short drag") << 20.0 << 651.0 << true;
-        QTest::addRow("650 px/s is not fast") << 20.0 << 650.0 << false;
-        QTest::addRow("upward fling") << 20.0 << -2000.0 << false;
+        QTest::addColumn<bool>("duringSnapBack");
+        QTest::addRow("100 px slow snaps back") << 100.0 << 0.0 << false << false;
+        QTest::addRow("101 px closes") << 101.0 << 0.0 << true << false;
+        QTest::addRow("fast fling after a short drag") << 20.0 << 651.0 << true << false;
+        QTest::addRow("650 px/s is not fast") << 20.0 << 650.0 << false << false;
+        QTest::addRow("upward fling") << 20.0 << -2000.0 << false << false;
+        QTest::addRow("fling during the snap-back") << 20.0 << 651.0 << true << true;
+        QTest::addRow("slow release during the snap-back") << 20.0 << 0.0 << false << true;
     }
     void release()
     {
         QFETCH(double, distance);
         QFETCH(double, velocity);
         QFETCH(bool, closes);
+        QFETCH(bool, duringSnapBack);
         DraggableSheetController c;
         QSignalSpy close(&c, &DraggableSheetController::closeRequested);
         c.dragUpdate(distance);
         QCOMPARE(c.dragOffset(), distance);
+        if (duringSnapBack) {
+            QVERIFY(!c.dragEnd(0));
+            QVERIFY(c.isSnapping());
+        }
         QCOMPARE(c.dragEnd(velocity), closes);
         QCOMPARE(close.size(), closes ? 1 : 0);
         if (!closes) {

@@ -521,6 +521,24 @@ private Q_SLOTS:
         QCOMPARE(s->root()->property("picked").toList().size(), 2);
     }
 
+    // Categories that arrive after the hub opened give the chip its icon
+    // and colour.
+    void chipFollowsCategoriesLoadedLater()
+    {
+        m_user->sessions->setUser(std::nullopt);
+        WAIT_UNTIL(m_user->sessions->categories()->state().isData());
+        auto s = load(390);
+        openHub(*s, false);
+        auto *ctl = object<ManualInputController>(*s, "manualInputController");
+        QCOMPARE(ctl->selectedCategory(), QStringLiteral("Makanan")); // 12:30
+        QCOMPARE(ctl->chipGlyph(), int(Glyph::circle));
+        m_user->sessions->setUser(user);
+        WAIT_UNTIL(CategoryLookup::find(QStringLiteral("Makanan"), true).has_value());
+        QCOMPARE(ctl->chipGlyph(), int(Glyph::utensils));
+        QCOMPARE(ctl->chipColor(), QColor::fromRgba(0xFFF97316));
+        QCOMPARE(ctl->chipColorRole(), QString());
+    }
+
     // Loading or failed: the empty text, then the grid once the list is there;
     // a name with markup is shown as it is.
     void pickerWhileLoadingAndPlainNames()

@@ -200,6 +200,7 @@ private Q_SLOTS:
         m_speech.available = true;
         m_speech.failInitialize = false;
         m_speech.statusesOnStop.clear();
+        m_speech.holdListen = false;
         m_picker.answers.clear();
         m_picker.calls.clear();
         m_text.answers.clear();
@@ -295,6 +296,38 @@ private Q_SLOTS:
             QVERIFY(log.count(QStringLiteral("Speech status: ") + end));
     }
 
+    // A stop, or the tab's disposal, before the recogniser has answered the
+    // listen: the recogniser ends up not listening, and nothing is submitted.
+    void stopBeforeTheRecogniserAnswers_data()
+    {
+        QTest::addColumn<bool>("tabCloses");
+        QTest::addRow("stop button") << false;
+        QTest::addRow("tab discarded") << true;
+    }
+    void stopBeforeTheRecogniserAnswers()
+    {
+        QFETCH(bool, tabCloses);
+        auto ctl = std::make_unique<AiTextController>();
+        TestSupport::wait(ctl->initSpeech());
+        m_speech.holdListen = true;
+        ctl->toggleListening();
+        QVERIFY(ctl->isListening());
+        QCOMPARE(m_speech.heldListens, 1);
+        if (tabCloses)
+            ctl.reset();
+        else
+            ctl->stopAndSubmit();
+        m_speech.holdListen = false;
+        m_speech.releaseListens();
+        QTRY_COMPARE(m_speech.heldListens, 0);
+        QTRY_VERIFY(!m_speech.platformListening);
+        QVERIFY(!m_speech.activeSession().isValid());
+        if (ctl)
+            QVERIFY(!ctl->isListening());
+        QmlScene::wait(AiTextController::submitDelayMs + 100);
+        QCOMPARE(tasks()->count(), 0);
+    }
+
     // The tab's disposal stops its own dictation and submits nothing; a
     // dictation of the chat composer survives it.
     void disposalStopsOnlyItsOwnDictation()
@@ -350,6 +383,32 @@ private Q_SLOTS:
         QCOMPARE(toastMessage(),
                  QStringLiteral("Izin mikrofon/speech ditolak atau tidak didukung pada perangkat ini."));
         QCOMPARE(toastType(), QStringLiteral("error"));
+    }
+
+    // The phone sheet already shrinks by the on-screen keyboard: its AI and
+    // receipt tabs end at the keyboard's top edge, not that far above it.
+    void sheetTabsEndAtTheKeyboard_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("scroll");
+        QTest::addRow("ai text") << 0 << "aiTextScroll";
+        QTest::addRow("scan receipt") << 1 << "scanReceiptScroll";
+    }
+    void sheetTabsEndAtTheKeyboard()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, scroll);
+        auto s = load(390);
+        openHubOnTab(*s, tab);
+        QQuickItem *page = item(*s, scroll);
+        QVERIFY(page);
+        const auto bottom = [page] { return page->mapToScene(QPointF(0, page->height())).y(); };
+        const double screen = s->window()->height();
+        QCOMPARE(bottom(), screen);
+        KeyboardInset::instance()->setBottom(300);
+        QTRY_COMPARE(bottom(), screen - 300);
+        KeyboardInset::instance()->setBottom(0);
+        QTRY_COMPARE(bottom(), screen);
     }
 
     // ---- Receipt tab and camera page --------------------------------------
@@ -467,6 +526,23 @@ private Q_SLOTS:
             const QString finalPicture = m_camera->captures.constLast();
             QVERIFY(BackgroundTaskNotifier::isOwnTemporaryImage(finalPicture));
         }
+    }
+
+    // The page closes while the camera still takes a check's picture: the
+    // picture that arrives afterwards goes too.
+    void pageClosedMidShotLeavesNoPicture()
+    {
+        auto ctl = std::make_unique<CameraScannerController>();
+        TestSupport::wait(ctl->initCamera());
+        m_camera->holdCaptures = true;
+        QCoro::Task<> scan = ctl->preScan();
+        QCOMPARE(m_camera->heldCaptures, 1);
+        ctl.reset();
+        m_camera->releaseCaptures();
+        TestSupport::wait(std::move(scan));
+        QCOMPARE(m_camera->captures.size(), 1);
+        QVERIFY2(!QFile::exists(m_camera->captures.constFirst()), qPrintable(m_camera->captures.constFirst()));
+        QVERIFY(m_text.paths.isEmpty());
     }
 
     // A failed final picture resumes scanning with the detected frame, and the

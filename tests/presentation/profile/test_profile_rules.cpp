@@ -179,6 +179,83 @@ private Q_SLOTS:
         QCOMPARE(::toast(), toast);
     }
 
+    // The desktop opener asks the system for the scheme's default handler
+    // (a script plays xdg-mime here); without one, the pages show their
+    // failure toasts instead of starting an opener that finds nothing.
+    void desktopOpenerNeedsAHandler_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("answer"); // what the query prints
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("toast"); // empty: the link can be opened
+        const QString mail = QStringLiteral("x-scheme-handler/mailto");
+        const QString web = QStringLiteral("x-scheme-handler/https");
+        QTest::addRow("mail application") << "email"
+                                          << "thunderbird.desktop\n"
+                                          << 0 << mail << QString();
+        QTest::addRow("no mail application")
+            << "email"
+            << "" << 0 << mail << QStringLiteral("Gagal membuka email. Kirim langsung ke: support@fenvaro.id");
+        QTest::addRow("query fails") << "email"
+                                     << "" << 1 << mail
+                                     << QStringLiteral("Gagal membuka email. Kirim langsung ke: support@fenvaro.id");
+        QTest::addRow("browser") << "website"
+                                 << "firefox-esr.desktop\n"
+                                 << 0 << web << QString();
+        QTest::addRow("no browser") << "website"
+                                    << "\n"
+                                    << 0 << web << QStringLiteral("Gagal membuka website resmi.");
+        QTest::addRow("no browser for the terms") << "terms"
+                                                  << "" << 0 << web << QStringLiteral("Gagal membuka browser.");
+        QTest::addRow("no query program") << "missing"
+                                          << "" << 0 << mail << "-";
+    }
+    void desktopOpenerNeedsAHandler()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, answer);
+        QFETCH(int, exitCode);
+        QFETCH(QString, type);
+        QFETCH(QString, toast);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("asked.txt"));
+        const QString script = dir.filePath(QStringLiteral("query.sh"));
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '%1'\nprintf '%2'\nexit %3\n")
+                        .arg(log, answer, QString::number(exitCode))
+                        .toUtf8());
+        }
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString program = action == QStringLiteral("missing") ? dir.filePath(QStringLiteral("none")) : script;
+        DesktopLinkOpener opener({program, QStringLiteral("query"), QStringLiteral("default")});
+        const QUrl url = action == QStringLiteral("email") || action == QStringLiteral("missing")
+                             ? ProfileLinks::supportEmail(QStringLiteral("support@fenvaro.id"))
+                             : QUrl(QStringLiteral("https://fenvaro.id"));
+        QCOMPARE(opener.canOpen(url), toast.isEmpty());
+        if (action != QStringLiteral("missing")) {
+            QFile asked(log);
+            QVERIFY(asked.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(asked.readAll()), QStringLiteral("query default ") + type + QLatin1Char('\n'));
+        }
+        QVERIFY(!opener.canOpen(QUrl(QStringLiteral("file:///etc/passwd"))));
+        if (toast.isEmpty() || toast == QStringLiteral("-"))
+            return; // an openable link would start the system's opener for real
+        LinkOpener::setInstance(&opener);
+        HelpSupportController help;
+        AboutController about;
+        if (action == QStringLiteral("email"))
+            help.launchEmail();
+        else if (action == QStringLiteral("website"))
+            help.launchWebsite();
+        else
+            about.launchUrl(QStringLiteral("/terms"));
+        LinkOpener::setInstance(nullptr);
+        QCOMPARE(::toast(), toast);
+    }
+
     void aboutReadsVersionOnceShown()
     {
         AboutController about;
@@ -188,10 +265,34 @@ private Q_SLOTS:
         QTRY_COMPARE(about.version(), QStringLiteral("1.0.0"));
         QVERIFY(!about.buildNumber().isEmpty());
         const QVariantList licences = about.licences();
-        QCOMPARE(licences.size(), 6);
+        QCOMPARE(licences.size(), 8);
         for (const QVariant &l : licences)
             QVERIFY2(l.toMap().value(QStringLiteral("text")).toString().size() > 300,
                      qPrintable(l.toMap().value(QStringLiteral("name")).toString()));
+    }
+
+    // The licences page lists the Qt that ships, each part under its
+    // licence, and the program loads no Qt module offered under the GPL only.
+    void licencesNameTheShippedQt()
+    {
+        QStringList names;
+        for (const QVariant &l : AboutController().licences()) {
+            const QVariantMap m = l.toMap();
+            if (m.value(QStringLiteral("name")).toString().startsWith(QStringLiteral("Qt ")))
+                names << m.value(QStringLiteral("name")).toString() + QStringLiteral(": ") +
+                             m.value(QStringLiteral("licence")).toString();
+        }
+        QCOMPARE(names, (QStringList{
+                            QStringLiteral("Qt 6 Base (Core, Gui, Widgets, Network, Concurrent, D-Bus): GNU LGPL v3"),
+                            QStringLiteral("Qt 6 Declarative (QML, Quick, Quick Controls, Quick Layouts, Quick "
+                                           "Shapes): GNU LGPL v3"),
+                            QStringLiteral("Qt 6 Qt5Compat (Graphical Effects): GNU LGPL v3"),
+                        }));
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray loaded = maps.readAll();
+        for (const char *gplOnly : {"libQt6Charts", "libQt6DataVisualization", "libQt6VirtualKeyboard"})
+            QVERIFY2(!loaded.contains(gplOnly), gplOnly);
     }
 
     // A large photo with metadata becomes a small JPEG of our own; the

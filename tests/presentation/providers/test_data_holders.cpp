@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -349,6 +351,43 @@ private Q_SLOTS:
         QCOMPARE(TestSupport::wait(chat.clearHistory()), std::nullopt);
         QVERIFY(f.rows(QStringLiteral("SELECT * FROM chat_messages")).isEmpty());
         QVERIFY(!QFile::exists(own));
+    }
+
+    // An unreadable database replaced at start-up: the first user to sign in
+    // gets a notice naming the kept file; nobody else does, nor anyone when
+    // nothing was replaced.
+    void replacedDatabaseIsAnnounced()
+    {
+        HolderFixture f;
+        UserSessionManager plain(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
+                                 std::make_unique<NoTaskServices>());
+        plain.setUser(user);
+        QVERIFY(plain.notifications()->notifications().isEmpty());
+        WAIT_UNTIL(plain.transactions()->state().isData());
+
+        const QString path = f.dir.filePath(QStringLiteral("broken.db"));
+        {
+            QFile broken(path);
+            QVERIFY(broken.open(QIODevice::WriteOnly));
+            broken.write(QByteArray("not a database at all\n").repeated(100));
+        }
+        LocalDbService db(path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Local database is unreadable")));
+        TestSupport::wait(db.init());
+        const QString kept = db.keptUnreadableFile();
+        QVERIFY(QFileInfo::exists(kept));
+        UserSessionManager sessions(UserDataServices{&db, f.sync.get(), f.realtime.get()},
+                                    std::make_unique<NoTaskServices>());
+        QVERIFY(sessions.notifications()->notifications().isEmpty()); // nobody signed in yet
+        sessions.setUser(user);
+        const QList<AppNotification> notices = sessions.notifications()->notifications();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices[0].title, QStringLiteral("Database Lokal Diganti"));
+        QVERIFY2(notices[0].body.contains(kept), qPrintable(notices[0].body));
+        QCOMPARE(notices[0].type, NotificationType::warning);
+        sessions.setUser(QStringLiteral("u2"));
+        QVERIFY(sessions.notifications()->notifications().isEmpty());
+        WAIT_UNTIL(sessions.transactions()->state().isData());
     }
 
     void sessionFollowsTheUser()

@@ -18,6 +18,14 @@
 
 #include <deque>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 // The database thread: a plain job queue, drained in order. The connection
 // is made, used and closed on this thread only.
 class LocalDbThread : public QThread
@@ -99,10 +107,36 @@ bool isCorruptionCode(int code)
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// The user's data is readable by this user alone: the file is made 0600
+// before SQLite opens it (SQLite would make it 0644, and its journals take
+// the file's mode), and an existing file of ours is narrowed to 0600. A link
+// is not followed. Failures are only logged; SQLite's own open decides.
+void makeFilePrivate(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        qCWarning(lcDb).noquote() << "Could not make the local database file private: " +
+                                         QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    struct stat st
+    {};
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)
+        qCWarning(lcDb).noquote() << "Could not narrow the local database file to 0600: " +
+                                         QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
 // Opens the file and brings it to the current schema; a file SQLite can read
 // only in part fails here rather than at the first screen.
 std::unique_ptr<DbConnection> openAndMigrate(const QString &path)
 {
+    makeFilePrivate(path);
     auto db = std::make_unique<DbConnection>(path);
     db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     LocalDbSchema::migrate(*db);
@@ -172,8 +206,13 @@ void LocalDbService::openOnDbThread()
     if (m_thread->connection)
         return;
     try {
-        // The user's data: a new folder is this user's alone.
-        PrivateFolder::create(QFileInfo(m_path).absolutePath());
+        // The user's data: its folder is this user's alone, also one an
+        // older version made open to others. A folder that cannot be had so
+        // (a link, another owner) is still used, as before; the log says why.
+        const QString folder = QFileInfo(m_path).absolutePath();
+        QString refused;
+        if (PrivateFolder::ensureOwn(folder, &refused).isEmpty())
+            qCWarning(lcDb).noquote() << "Local database folder " + folder + " is not private: " + refused;
         std::unique_ptr<DbConnection> db;
         try {
             db = openAndMigrate(m_path);
@@ -182,8 +221,9 @@ void LocalDbService::openOnDbThread()
                 throw;
             const QString aside = moveAside(m_path);
             qCWarning(lcDb).noquote() << "Local database is unreadable (" + e.message() + "); moved it to " + aside +
-                                             " and created a new one";
+                                             " and created a new one; rows not yet synchronised are only there";
             db = openAndMigrate(m_path);
+            m_keptUnreadable = aside;
         }
         m_thread->connection = std::move(db);
         m_open.store(true);

@@ -40,6 +40,10 @@ public:
     QString databasePath() const { return m_path; }
     // True once init() has succeeded.
     bool isOpen() const { return m_open.load(); }
+    // Where init() kept an unreadable file it replaced with a new database
+    // (its rows not yet synchronised are only there now); empty when it
+    // replaced none. Read after init() has finished.
+    QString keptUnreadableFile() const { return m_keptUnreadable; }
 
     // Opens, creates or upgrades the file to the current schema; nothing when
     // already open. A file SQLite calls not a database or corrupt is moved
@@ -88,6 +92,7 @@ private:
     static void runJob(QPromise<R> &promise, Job &job, DbConnection *db, bool inTransaction);
 
     QString m_path;
+    QString m_keptUnreadable; // written on the database thread before init() finishes
     std::atomic<bool> m_open{false};
     std::unique_ptr<LocalDbThread> m_thread;
 };

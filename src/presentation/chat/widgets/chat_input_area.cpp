@@ -90,6 +90,7 @@ QCoro::Task<> ChatInputController::startListening()
     SpeechRecognizer *recognizer = SpeechRecognizer::instance();
     if (!m_speechAvailable || !recognizer || m_listening)
         co_return;
+    const quint64 attempt = ++m_listenAttempt;
     setListening(true);
     setSoundLevel(0);
     SpeechListenOptions options;
@@ -110,10 +111,20 @@ QCoro::Task<> ChatInputController::startListening()
             self->setSoundLevel(level);
     };
     try {
-        const SpeechSession session =
-            co_await recognizer->listen(this, options, std::move(onResult), std::move(onLevel));
-        if (self)
-            m_session = session;
+        QPointer<SpeechRecognizer> alive(recognizer);
+        QCoro::Task<SpeechSession> listening =
+            recognizer->listen(this, options, std::move(onResult), std::move(onLevel));
+        const SpeechSession session = co_await std::move(listening);
+        if (!self)
+            co_return;
+        if (attempt != m_listenAttempt) {
+            // Stopped (a quick push-to-talk) before the recogniser answered:
+            // that stop could not name this dictation, so it ends here.
+            if (alive)
+                co_await alive->stop(session);
+            co_return;
+        }
+        m_session = session;
     } catch (const std::exception &e) {
         // The composer stays dictating until the user presses stop.
         qCWarning(lcUi).noquote() << QStringLiteral("Chat dictation could not start: ") + Errors::displayText(e);
@@ -125,6 +136,7 @@ QCoro::Task<> ChatInputController::stopListening(bool send)
     if (!m_listening)
         co_return;
     QPointer self(this);
+    ++m_listenAttempt;
     setListening(false);
     setSoundLevel(0);
     if (SpeechRecognizer *recognizer = SpeechRecognizer::instance()) {

@@ -69,4 +69,5 @@ private:
     bool m_holding = false;
     double m_soundLevel = 0;
     SpeechSession m_session;
+    quint64 m_listenAttempt = 0; // a start or a stop; a listen answering after a stop ends at once
 };

@@ -10,6 +10,8 @@ Item {
     objectName: "aiTextTab"
     // Set by the hub: the rounding of its bottom corners.
     property real bottomRadius: 0
+    // Set by the hub: how much of the on-screen keyboard covers the tab.
+    property real keyboardInset: KeyboardInset.bottom
     readonly property bool keyboardOpen: KeyboardInset.open
 
     AiTextController {
@@ -22,7 +24,7 @@ Item {
         id: scroll
         objectName: "aiTextScroll"
         anchors.fill: parent
-        anchors.bottomMargin: KeyboardInset.bottom
+        anchors.bottomMargin: tab.keyboardInset
         contentWidth: width
         contentHeight: column.implicitHeight + 24
         boundsBehavior: Flickable.StopAtBounds

@@ -54,6 +54,8 @@ Item {
             id: scope
             anchors.fill: parent
             controller: ctl
+            keyboardOverlap: Math.max(0, sheet.sheetHeight - Math.max(0, sheet.Window.height - sheet.topOffset
+                                                                       - KeyboardInset.bottom))
         }
     }
 }

@@ -7,6 +7,9 @@ Item {
     readonly property bool isDraggableInputSheetScope: true
     // The sheet's DraggableSheetController.
     property DraggableSheetController controller: null
+    // How far the on-screen keyboard still reaches over the sheet, which
+    // shrinks by the keyboard itself (only while it cannot shrink further).
+    property real keyboardOverlap: 0
 
     function dragUpdate(dy) {
         if (controller)

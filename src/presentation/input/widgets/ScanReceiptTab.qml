@@ -8,6 +8,8 @@ Item {
     objectName: "scanReceiptTab"
     // Set by the hub: the rounding of its bottom corners.
     property real bottomRadius: 0
+    // Set by the hub: how much of the on-screen keyboard covers the tab.
+    property real keyboardInset: KeyboardInset.bottom
 
     ScanReceiptController {
         id: ctl
@@ -17,8 +19,9 @@ Item {
 
     Flickable {
         id: scroll
+        objectName: "scanReceiptScroll"
         anchors.fill: parent
-        anchors.bottomMargin: KeyboardInset.bottom
+        anchors.bottomMargin: tab.keyboardInset
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight + 48)
         boundsBehavior: Flickable.StopAtBounds

@@ -139,6 +139,7 @@ QCoro::Task<> AiTextController::startListening()
     QPointer<SpeechRecognizer> speech = m_speech;
     if (!speech)
         co_return;
+    const quint64 attempt = ++m_listenAttempt;
     setListening(true);
     setSoundLevel(0);
     auto onResult = [self](const QString &words, bool) {
@@ -156,6 +157,13 @@ QCoro::Task<> AiTextController::startListening()
         const SpeechSession session = co_await std::move(listen);
         if (!self)
             co_return;
+        if (attempt != m_listenAttempt) {
+            // Stopped before the recogniser answered: that stop could not
+            // name this dictation, so it ends here.
+            if (speech)
+                co_await speech->stop(session);
+            co_return;
+        }
         m_session = session;
     } catch (const std::exception &e) {
         // The bar stays until the user taps stop, which then submits what the field holds.
@@ -169,6 +177,7 @@ QCoro::Task<> AiTextController::stopListening(bool submitAfterwards)
     if (!m_listening)
         co_return;
     QPointer self(this);
+    ++m_listenAttempt;
     setListening(false);
     setSoundLevel(0);
     QPointer<SpeechRecognizer> speech = m_speech;

@@ -76,6 +76,7 @@ private:
 
     QPointer<SpeechRecognizer> m_speech;
     SpeechSession m_session;
+    quint64 m_listenAttempt = 0; // a start or a stop; a listen answering after a stop ends at once
     QString m_text;
     bool m_listening = false;
     double m_soundLevel = 0;

@@ -42,8 +42,8 @@ void DraggableSheetController::dragUpdate(double dy)
 
 bool DraggableSheetController::dragEnd(double velocity)
 {
-    if (isSnapping())
-        return false;
+    // Every release decides, also one during a snap-back (whose drag did
+    // not move the sheet): a fling still closes, else the snap starts anew.
     if (m_offset > closeDistance || velocity > closeVelocity) {
         Q_EMIT closeRequested();
         return true;

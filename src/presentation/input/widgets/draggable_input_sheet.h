@@ -36,8 +36,9 @@ public:
     Q_INVOKABLE double sheetHeight(double screenHeight, double topOffset, double keyboard, bool closing);
     /// The header moved by `dy` (down positive); ignored while snapping back.
     Q_INVOKABLE void dragUpdate(double dy);
-    /// The header was let go at `velocity` px/s (down positive): true when
-    /// it closes the hub (closeRequested), else the sheet snaps back.
+    /// The header was let go at `velocity` px/s (down positive), also while
+    /// snapping back: true when it closes the hub (closeRequested), else the
+    /// sheet snaps back from where it is.
     Q_INVOKABLE bool dragEnd(double velocity);
 
 Q_SIGNALS:

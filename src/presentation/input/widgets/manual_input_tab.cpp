@@ -39,6 +39,10 @@ std::optional<Category> find(const QString &name, bool isExpense)
 
 ManualInputController::ManualInputController(QObject *parent) : QObject(parent)
 {
+    // The list may still be loading when the hub opens: the chip follows it.
+    App *app = App::instance();
+    if (CategoryNotifier *holder = app ? app->categoryProvider() : nullptr)
+        connect(holder, &CategoryNotifier::stateChanged, this, &ManualInputController::refreshChip);
     setCategory(categoryForHour(Clock::now().time().hour()));
 }
 
