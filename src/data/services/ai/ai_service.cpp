@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/logging.h"
+#include "core/utils/safe_sum.h"
 #include "data/services/ai/ai_errors.h"
 #include "data/services/ai/ordered_json.h"
 #include "data/services/ai/parsers/response_parser.h"
@@ -322,17 +323,18 @@ QString AiService::buildFinancialContext(const QList<Transaction> &transactions,
     for (const Transaction &t : transactions) {
         if (!inMonthOf(t.date, now))
             continue;
+        // Sums stop at the 64-bit limit: an amount may have 19 digits.
         if (!t.isExpense) {
-            income += t.amount;
+            income = SafeSum::add(income, t.amount);
             continue;
         }
-        expense += t.amount;
+        expense = SafeSum::add(expense, t.amount);
         auto it = std::find_if(perCategory.begin(), perCategory.end(),
                                [&](const auto &entry) { return entry.first == t.category; });
         if (it == perCategory.end())
             perCategory.append({t.category, t.amount});
         else
-            it->second += t.amount;
+            it->second = SafeSum::add(it->second, t.amount);
     }
     const auto spentOn = [&](const QString &category) -> qint64 {
         for (const auto &entry : perCategory) {
@@ -369,7 +371,7 @@ QString AiService::buildFinancialContext(const QList<Transaction> &transactions,
     text += QStringLiteral("Data keuangan bulan ini:\n");
     text += QStringLiteral("- Pemasukan: Rp ") + QString::number(income) + QLatin1Char('\n');
     text += QStringLiteral("- Pengeluaran: Rp ") + QString::number(expense) + QLatin1Char('\n');
-    text += QStringLiteral("- Saldo: Rp ") + QString::number(income - expense) + QLatin1Char('\n');
+    text += QStringLiteral("- Saldo: Rp ") + QString::number(SafeSum::sub(income, expense)) + QLatin1Char('\n');
     text += QStringLiteral("- Per Kategori: {") + categoryEntries.join(QStringLiteral(", ")) + QStringLiteral("}\n");
     if (!budgetLines.isEmpty())
         text += QStringLiteral("- Anggaran:\n") + budgetLines.join(QLatin1Char('\n'));
