@@ -190,6 +190,31 @@ QByteArray shrinkToJpeg(const QString &path, qint64 limit)
     return {};
 }
 
+// A photo within the size limit goes out as it is, once it is known to be a
+// picture: a text file named ".jpg" must not reach the model service as
+// image/jpeg. It is decoded at a small size, so a large photo costs little
+// and stays under the decoder's memory limit; runs off the interface thread.
+// Empty bytes mean the file could not be read or is no picture.
+QByteArray readPicture(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return {};
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > 64 || size.height() > 64))
+        reader.setScaledSize(size.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    if (reader.read().isNull())
+        return {};
+    buffer.close();
+    return bytes;
+}
+
 } // namespace
 
 AiService::AiService(std::shared_ptr<const AiHttpClient> client) : m_client(std::move(client)) {}
@@ -263,9 +288,7 @@ QCoro::Task<Transaction> AiService::parseReceiptImage(QString imagePath) const
         payload.bytes = co_await QtConcurrent::run(shrinkToJpeg, imagePath, maxImageBytes);
         payload.mimeType = QStringLiteral("image/jpeg");
     } else {
-        QFile file(imagePath);
-        if (file.open(QIODevice::ReadOnly))
-            payload.bytes = file.readAll();
+        payload.bytes = co_await QtConcurrent::run(readPicture, imagePath);
         payload.mimeType = imagePath.toLower().endsWith(QStringLiteral(".png")) ? QStringLiteral("image/png")
                                                                                 : QStringLiteral("image/jpeg");
     }
