@@ -17,7 +17,9 @@ void initTestEnvironment()
         qunsetenv("XDG_DATA_HOME");
     }
     QStandardPaths::setTestModeEnabled(true);
-    qputenv("TZ", "Asia/Jakarta");
+    // Asia/Jakarta unless a run asks for another zone (the same cases once
+    // more west and far east of UTC, where a day can move).
+    qputenv("TZ", qEnvironmentVariable("FENVARO_TEST_TZ", QStringLiteral("Asia/Jakarta")).toUtf8());
 }
 
 QString longLivedToken()

@@ -26,9 +26,13 @@ Rectangle {
         onScrollRequested: (force) => page.scrollToBottom(force)
     }
 
+    // One request waits at a time: a reply types a character every few
+    // milliseconds, and restarting the wait with each would hold it off
+    // until the typing ends.
     function scrollToBottom(force) {
         scrollTimer.force = scrollTimer.force || force
-        scrollTimer.restart()
+        if (!scrollTimer.running)
+            scrollTimer.start()
     }
     function showClearDialog() {
         AppConfirmDialog.show({

@@ -25,8 +25,8 @@ Rectangle {
             "lightScheme": true
         }
         if (ctl.hasCustomRange) {
-            args.initialStart = ctl.customStart // qmllint disable type
-            args.initialEnd = ctl.customEnd // qmllint disable type
+            args.initialStart = ctl.customStartDay
+            args.initialEnd = ctl.customEndDay
         }
         AppDatePicker.showRange(args, function (range) {
             if (range && range.start && range.end)

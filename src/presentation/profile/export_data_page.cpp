@@ -11,6 +11,7 @@
 #include "presentation/providers/category_provider.h"
 #include "presentation/providers/holder_follow.h"
 #include "presentation/providers/transaction_provider.h"
+#include "presentation/widgets/date_selection.h"
 #include "presentation/widgets/toast_controller.h"
 
 #include <QFile>
@@ -95,18 +96,28 @@ void ExportDataController::setType(const QString &type)
     refilter();
 }
 
-void ExportDataController::setCustomRange(const QDateTime &start, const QDateTime &end)
+void ExportDataController::setCustomRange(const QString &start, const QString &end)
 {
-    if (!start.isValid() || !end.isValid())
+    QDate first = DateSelection::dayOf(start);
+    QDate last = DateSelection::dayOf(end);
+    if (!first.isValid() || !last.isValid())
         return;
-    QDate first = start.toLocalTime().date();
-    QDate last = end.toLocalTime().date();
     if (last < first)
         std::swap(first, last);
     m_filter.customStart = first;
     m_filter.customEnd = last;
     Q_EMIT choicesChanged();
     refilter();
+}
+
+QString ExportDataController::customStartDay() const
+{
+    return DateSelection::dayText(customStart());
+}
+
+QString ExportDataController::customEndDay() const
+{
+    return DateSelection::dayText(customEnd());
 }
 
 QString ExportDataController::customRangeText() const
@@ -136,14 +147,14 @@ void ExportDataController::toggleCategory(const QString &name)
     refilter();
 }
 
-QDateTime ExportDataController::firstPickableDate() const
+QString ExportDataController::firstPickableDate() const
 {
-    return QDate(2020, 1, 1).startOfDay();
+    return DateSelection::dayText(QDate(2020, 1, 1));
 }
 
-QDateTime ExportDataController::lastPickableDate() const
+QString ExportDataController::lastPickableDate() const
 {
-    return Clock::now().addDays(365);
+    return DateSelection::dayText(Clock::now().toLocalTime().addDays(365).date());
 }
 
 QString ExportDataController::incomeText() const

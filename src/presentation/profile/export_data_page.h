@@ -26,8 +26,9 @@ class ExportDataController : public QObject
     Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY choicesChanged)
     Q_PROPERTY(QString type READ type WRITE setType NOTIFY choicesChanged)
     Q_PROPERTY(bool hasCustomRange READ hasCustomRange NOTIFY choicesChanged)
-    Q_PROPERTY(QDate customStart READ customStart NOTIFY choicesChanged)
-    Q_PROPERTY(QDate customEnd READ customEnd NOTIFY choicesChanged)
+    // The range's days as "yyyy-MM-dd" texts ("" until chosen), for the picker.
+    Q_PROPERTY(QString customStartDay READ customStartDay NOTIFY choicesChanged)
+    Q_PROPERTY(QString customEndDay READ customEndDay NOTIFY choicesChanged)
     Q_PROPERTY(QString customRangeText READ customRangeText NOTIFY choicesChanged)
     Q_PROPERTY(QStringList categoryOptions READ categoryOptions NOTIFY optionsChanged)
     Q_PROPERTY(QStringList selectedCategories READ selectedCategories NOTIFY choicesChanged)
@@ -48,6 +49,8 @@ public:
     bool hasCustomRange() const { return m_filter.customStart && m_filter.customEnd; }
     QDate customStart() const { return m_filter.customStart.value_or(QDate()); }
     QDate customEnd() const { return m_filter.customEnd.value_or(QDate()); }
+    QString customStartDay() const;
+    QString customEndDay() const;
     /// "dd/MM/yyyy - dd/MM/yyyy", or the prompt until both days are chosen.
     QString customRangeText() const;
     QStringList categoryOptions() const { return m_options; }
@@ -62,13 +65,14 @@ public:
     QString folder() const { return m_folder; }
     void setFolder(const QString &folder);
 
-    /// A picked range (local days; the picker's Date values).
-    Q_INVOKABLE void setCustomRange(const QDateTime &start, const QDateTime &end);
+    /// A picked range: its first and last local day, as "yyyy-MM-dd" texts.
+    Q_INVOKABLE void setCustomRange(const QString &start, const QString &end);
     Q_INVOKABLE void toggleCategory(const QString &name);
     Q_INVOKABLE bool isSelected(const QString &name) const { return m_filter.categories.contains(name); }
-    /// The picker's bounds: 1 January 2020 and now plus 365 days.
-    Q_INVOKABLE QDateTime firstPickableDate() const;
-    Q_INVOKABLE QDateTime lastPickableDate() const;
+    /// The picker's bounds as "yyyy-MM-dd" texts: 1 January 2020 and the
+    /// day of now plus 365 days.
+    Q_INVOKABLE QString firstPickableDate() const;
+    Q_INVOKABLE QString lastPickableDate() const;
     /// The button: writes and shares the selected transactions. Never raises.
     Q_INVOKABLE void exportAndShare();
     /// The export, awaitable (tests). Never raises: failures become the error toast.

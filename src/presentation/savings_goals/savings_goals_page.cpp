@@ -16,6 +16,7 @@
 #include "presentation/providers/goal_provider.h"
 #include "presentation/providers/holder_follow.h"
 #include "presentation/providers/transaction_provider.h"
+#include "presentation/widgets/date_selection.h"
 #include "presentation/widgets/thousands_separator_formatter.h"
 #include "presentation/widgets/toast_controller.h"
 
@@ -363,16 +364,18 @@ QVariantMap GoalFormController::pickerArgs() const
     QDateTime initial = m_deadline.isValid() && m_deadline >= now ? m_deadline : now;
     if (initial > last)
         initial = last;
-    return {{QStringLiteral("firstDate"), first},
-            {QStringLiteral("lastDate"), last},
-            {QStringLiteral("initialDate"), initial}};
+    const auto day = [](const QDateTime &t) { return DateSelection::dayText(DateText::localDay(t)); };
+    return {{QStringLiteral("firstDate"), day(first)},
+            {QStringLiteral("lastDate"), day(last)},
+            {QStringLiteral("initialDate"), day(initial)}};
 }
 
-void GoalFormController::pickDate(const QDateTime &day)
+void GoalFormController::pickDate(const QString &day)
 {
-    if (!day.isValid())
+    const QDate picked = DateSelection::dayOf(day);
+    if (!picked.isValid())
         return;
-    m_deadline = QDateTime(day.toLocalTime().date(), QTime(0, 0), Qt::LocalTime);
+    m_deadline = QDateTime(picked, QTime(0, 0), Qt::LocalTime);
     Q_EMIT deadlineChanged();
 }
 

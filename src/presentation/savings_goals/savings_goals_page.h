@@ -154,12 +154,13 @@ public:
     QString nameError() const { return m_nameError; }
     QString amountError() const { return m_amountError; }
 
-    /// The date picker's days: firstDate (yesterday), lastDate (now + 3650
-    /// days) and initialDate (the deadline, today when it has passed, the last
-    /// day when it lies beyond).
+    /// The date picker's days, as "yyyy-MM-dd" texts: firstDate (yesterday),
+    /// lastDate (now + 3650 days) and initialDate (the deadline, today when it
+    /// has passed, the last day when it lies beyond).
     Q_INVOKABLE QVariantMap pickerArgs() const;
-    /// A day chosen in the picker (its local midnight).
-    Q_INVOKABLE void pickDate(const QDateTime &day);
+    /// A day chosen in the picker ("yyyy-MM-dd"): the deadline becomes its
+    /// local midnight.
+    Q_INVOKABLE void pickDate(const QString &day);
     /// The save button's checks; the values to hand over (goalId, name trimmed,
     /// amount as digit text, deadline as ISO text, iconName, colorValue) or an empty map.
     Q_INVOKABLE QVariantMap validate(const QString &name, const QString &amountText);

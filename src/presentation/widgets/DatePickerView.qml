@@ -3,15 +3,16 @@ import QtQuick
 import QtQuick.Controls
 import Fenvaro
 
-// The calendar of the date and date-range pickers. Closes its entry with a
-// Date (single) or { start, end } (range); "Batal" closes it with none.
+// The calendar of the date and date-range pickers. Days come and go as
+// "yyyy-MM-dd" texts: it closes its entry with one (single) or with
+// { start, end } (range); "Batal" closes it with none.
 Rectangle {
     id: root
     property bool rangeMode: false
-    property var firstDate
-    property var lastDate
-    property var initialDate
-    property var initialEnd
+    property string firstDate
+    property string lastDate
+    property string initialDate
+    property string initialEnd
     property color accent: Theme.colors.primary
     property color accentText: Theme.onPrimary
     property string title: rangeMode ? "Pilih Rentang Tanggal" : "Pilih Tanggal"
@@ -31,11 +32,11 @@ Rectangle {
         id: selection
         rangeMode: root.rangeMode
         Component.onCompleted: {
-            if (root.firstDate) firstDate = root.firstDate
-            if (root.lastDate) lastDate = root.lastDate
-            if (root.initialDate) start = root.initialDate
-            if (root.initialEnd) end = root.initialEnd
-            if (!root.initialDate) showMonthOf(new Date())
+            firstDay = root.firstDate
+            lastDay = root.lastDate
+            startDay = root.initialDate
+            endDay = root.initialEnd
+            if (root.initialDate === "") showCurrentMonth()
         }
     }
 
@@ -58,11 +59,10 @@ Rectangle {
             objectName: "datePickerHeadline"
             width: parent.width
             text: {
-                selection.start; selection.end // qmllint disable type
-                if (!selection.start || isNaN(selection.start)) return root.rangeMode ? "Mulai – Selesai" : "—"
-                var f = (d) => Qt.formatDate(d, "d MMM yyyy")
-                if (!root.rangeMode) return f(selection.start)
-                return f(selection.start) + " – " + (selection.end && !isNaN(selection.end) ? f(selection.end) : "…")
+                if (selection.startDay === "") return root.rangeMode ? "Mulai – Selesai" : "—"
+                var first = selection.headlineOf(selection.startDay)
+                if (!root.rangeMode) return first
+                return first + " – " + (selection.endDay !== "" ? selection.headlineOf(selection.endDay) : "…")
             }
             elide: Text.ElideRight
             size: 22
@@ -119,11 +119,10 @@ Rectangle {
             delegate: Item {
                 id: cell
                 required property var model
-                readonly property var day: new Date(model.year, model.month, model.day)
                 readonly property bool inMonth: model.month === grid.month
-                readonly property bool selectable: { selection.changed; return selection.isSelectable(day) }
-                readonly property bool chosen: { selection.start; selection.end; return selection.isChosen(day) } // qmllint disable type
-                readonly property bool inRange: { selection.start; selection.end; return selection.isInRange(day) } // qmllint disable type
+                readonly property bool selectable: { selection.firstDay; selection.lastDay; return selection.isSelectableDay(model.year, model.month, model.day) }
+                readonly property bool chosen: { selection.startDay; selection.endDay; return selection.isChosenDay(model.year, model.month, model.day) }
+                readonly property bool inRange: { selection.startDay; selection.endDay; return selection.isInRangeDay(model.year, model.month, model.day) }
                 implicitHeight: 40
                 visible: inMonth
                 Rectangle {
@@ -151,7 +150,7 @@ Rectangle {
                 }
                 TapHandler {
                     enabled: cell.selectable && cell.inMonth
-                    onTapped: selection.tap(cell.day)
+                    onTapped: selection.tapDay(cell.model.year, cell.model.month, cell.model.day)
                 }
             }
         }
@@ -174,7 +173,7 @@ Rectangle {
                 enabled: selection.complete
                 text: root.confirmLabel
                 fontSize: 15
-                onClicked: Navigator.close(root, root.rangeMode ? { start: selection.start, end: selection.end } : selection.start) // qmllint disable type
+                onClicked: Navigator.close(root, root.rangeMode ? { start: selection.startDay, end: selection.endDay } : selection.startDay)
             }
         }
     }

@@ -1,9 +1,21 @@
 #include "presentation/widgets/date_selection.h"
 
+#include "core/clock.h"
+
 DateSelection::DateSelection(QObject *parent) : QObject(parent)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     m_shown = QDate(today.year(), today.month(), 1);
+}
+
+QString DateSelection::dayText(QDate d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QDate DateSelection::dayOf(const QString &text)
+{
+    return QDate::fromString(text, Qt::ISODate);
 }
 
 void DateSelection::setRangeMode(bool range)
@@ -87,6 +99,37 @@ void DateSelection::tap(QDate d)
         m_end = d;
     }
     Q_EMIT changed();
+}
+
+bool DateSelection::isSelectableDay(int year, int month, int day) const
+{
+    return isSelectable(QDate(year, month + 1, day));
+}
+
+bool DateSelection::isChosenDay(int year, int month, int day) const
+{
+    return isChosen(QDate(year, month + 1, day));
+}
+
+bool DateSelection::isInRangeDay(int year, int month, int day) const
+{
+    return isInRange(QDate(year, month + 1, day));
+}
+
+void DateSelection::tapDay(int year, int month, int day)
+{
+    tap(QDate(year, month + 1, day));
+}
+
+void DateSelection::showCurrentMonth()
+{
+    showMonthOf(Clock::today());
+}
+
+QString DateSelection::headlineOf(const QString &d) const
+{
+    const QDate day = dayOf(d);
+    return day.isValid() ? day.toString(QStringLiteral("d MMM yyyy")) : QString();
 }
 
 void DateSelection::goBack()

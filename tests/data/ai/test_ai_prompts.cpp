@@ -7,6 +7,8 @@
 #include "data/services/ai/prompts/transaction_prompt.h"
 #include "data/services/ai/prompts/unified_chat_prompt.h"
 
+#include <limits>
+
 namespace {
 const QDateTime kNow(QDate(2024, 6, 15), QTime(10, 30));
 
@@ -112,6 +114,36 @@ private Q_SLOTS:
         const QString ctx = AiService::buildFinancialContext(txs, {}, {}, now);
         QVERIFY2(ctx.contains(QStringLiteral("- Pengeluaran: Rp 2000\n")), qPrintable(ctx));
         QVERIFY(ctx.contains(QStringLiteral("{Belanja: 2000}")));
+    }
+
+    // Amounts of up to 19 digits: the month's sums stop at the 64-bit limit
+    // instead of wrapping to a negative figure.
+    void contextSumsStopAtTheLimit_data()
+    {
+        QTest::addColumn<bool>("expense");
+        QTest::addColumn<QStringList>("lines");
+        const QString max = QString::number(std::numeric_limits<qint64>::max());
+        QTest::addRow("incomes") << false
+                                 << QStringList{"- Pemasukan: Rp " + max + "\n", "- Pengeluaran: Rp 0\n",
+                                                "- Saldo: Rp " + max + "\n", "- Per Kategori: {}\n"};
+        QTest::addRow("expenses of one category")
+            << true
+            << QStringList{"- Pemasukan: Rp 0\n", "- Pengeluaran: Rp " + max + "\n", "- Saldo: Rp -" + max + "\n",
+                           "- Per Kategori: {Makanan: " + max + "}\n",
+                           "- Makanan: Anggaran Rp 1000, Terpakai Rp " + max + " ("};
+    }
+    void contextSumsStopAtTheLimit()
+    {
+        QFETCH(bool, expense);
+        QFETCH(QStringList, lines);
+        const qint64 big = 9000000000000000000; // 19 digits
+        const QList<Transaction> txs{tx(big, expense, "Makanan", kNow), tx(big, expense, "Makanan", kNow.addDays(-1))};
+        Budget food;
+        food.category = "Makanan";
+        food.amount = 1000;
+        const QString ctx = AiService::buildFinancialContext(txs, {food}, {}, kNow);
+        for (const QString &line : lines)
+            QVERIFY2(ctx.contains(line), qPrintable(ctx));
     }
 
     void contextBudgetsAndGoals()

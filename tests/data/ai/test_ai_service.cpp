@@ -9,6 +9,7 @@
 #include "data/services/ai/gemini_service_provider.h"
 #include "fake_http_server.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -16,6 +17,18 @@
 namespace {
 const QString kRefusal = QStringLiteral("Kalimat tersebut bukan merupakan transaksi keuangan.");
 const QDateTime kNow(QDate(2024, 6, 15), QTime(10, 30));
+
+// A small picture encoded in `format` ("PNG", "JPEG").
+QByteArray picture(const char *format)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
 
 Transaction tx(qint64 amount, const QDateTime &date)
 {
@@ -205,29 +218,29 @@ private Q_SLOTS:
     void receiptImage_data()
     {
         QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("mime");
-        QTest::addRow("capital png") << "STRUK.PNG"
-                                     << "image/png";
-        QTest::addRow("jpeg") << "struk.jpeg"
-                              << "image/jpeg";
-        QTest::addRow("other") << "struk.webp"
-                               << "image/jpeg";
+        QTest::addRow("capital png") << "STRUK.PNG" << picture("PNG") << "image/png";
+        QTest::addRow("jpeg") << "struk.jpeg" << picture("JPEG") << "image/jpeg";
+        QTest::addRow("other") << "struk.webp" << picture("PNG") << "image/jpeg";
     }
     void receiptImage()
     {
         QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
         QFETCH(QString, mime);
         QTemporaryDir dir;
         const QString path = dir.filePath(fileName);
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("ABC");
+        f.write(bytes);
         f.close();
         m_mimo->enqueue(FakeHttpResponse::json(mimoAnswer(R"({"amount": 15000, "category": "Makanan"})")));
         const Transaction t = TestSupport::wait(service().parseReceiptImage(path));
         QCOMPARE(t.amount, qint64(15000));
         const QJsonArray content = m_mimo->requests().first().json()["messages"][0]["content"].toArray();
-        QCOMPARE(content[1]["image_url"]["url"].toString(), QStringLiteral("data:%1;base64,QUJD").arg(mime));
+        QCOMPARE(content[1]["image_url"]["url"].toString(),
+                 QStringLiteral("data:%1;base64,%2").arg(mime, QString::fromLatin1(bytes.toBase64())));
         QVERIFY(content[0]["text"].toString().contains(
             QStringLiteral("\"\"\"\n[GAMBAR STRUK DIKIRIM LANGSUNG — BACA DARI GAMBAR, BUKAN TEKS INI]\n\"\"\"\n")));
         QCOMPARE(m_gemini->requests().size(), 0);
@@ -256,29 +269,36 @@ private Q_SLOTS:
 
     void receiptImageErrorsPassThrough_data()
     {
-        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<QByteArray>("file"); // null: no file at all
         QTest::addColumn<FakeHttpResponse>("answer");
         QTest::addColumn<QString>("error");
-        QTest::addRow("missing file") << false << FakeHttpResponse() << "File gambar struk tidak ditemukan.";
-        QTest::addRow("vision status") << true << FakeHttpResponse{500, "rusak", "text/plain"}
-                                       << "MiMo Vision HTTP 500: rusak";
-        QTest::addRow("parser refusal") << true << FakeHttpResponse::json(mimoAnswer(R"({"invalid": true})"))
-                                        << "Struk tidak valid: tidak ada total yang terdeteksi.";
+        QTest::addColumn<int>("visionRequests");
+        QTest::addRow("missing file") << QByteArray() << FakeHttpResponse() << "File gambar struk tidak ditemukan."
+                                      << 0;
+        QTest::addRow("vision status") << picture("JPEG") << FakeHttpResponse{500, "rusak", "text/plain"}
+                                       << "MiMo Vision HTTP 500: rusak" << 1;
+        QTest::addRow("parser refusal") << picture("JPEG") << FakeHttpResponse::json(mimoAnswer(R"({"invalid": true})"))
+                                        << "Struk tidak valid: tidak ada total yang terdeteksi." << 1;
+        QTest::addRow("text named .jpg") << QByteArray("TOTAL 52.500\n")
+                                         << FakeHttpResponse::json(mimoAnswer(R"({"amount": 52500})"))
+                                         << "File gambar struk tidak dapat dibaca." << 0;
     }
     void receiptImageErrorsPassThrough()
     {
-        QFETCH(bool, fileExists);
+        QFETCH(QByteArray, file);
         QFETCH(FakeHttpResponse, answer);
         QFETCH(QString, error);
+        QFETCH(int, visionRequests);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("s.jpg"));
-        if (fileExists) {
+        if (!file.isNull()) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("x");
+            f.write(file);
         }
         m_mimo->enqueue(answer);
         QCOMPARE(TestSupport::failureOf(service().parseReceiptImage(path)), error);
+        QCOMPARE(m_mimo->requests().size(), visionRequests);
         QCOMPARE(m_gemini->requests().size(), 0);
     }
 

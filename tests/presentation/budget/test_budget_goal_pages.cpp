@@ -20,6 +20,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
+#include "date_picker_driver.h"
 #include "qml_test_support.h"
 #include "screen_fixture.h"
 #include "screenshots.h"
@@ -577,12 +578,64 @@ private Q_SLOTS:
         GoalFormController form;
         form.setGoal(Goal{.id = 1, .name = QStringLiteral("x"), .targetAmount = 5, .deadline = deadline});
         const QVariantMap args = form.pickerArgs();
-        QCOMPARE(args.value("firstDate").toDateTime(), kNow.addSecs(-86400));
-        QCOMPARE(args.value("lastDate").toDateTime(), kNow.addSecs(315360000));
-        QCOMPARE(args.value("initialDate").toDateTime(), opensOn);
-        form.pickDate(QDateTime(QDate(2025, 6, 2), QTime(0, 0), Qt::LocalTime));
+        const auto day = [](const QDateTime &t) { return t.date().toString(Qt::ISODate); };
+        QCOMPARE(args.value("firstDate").toString(), day(kNow.addSecs(-86400)));
+        QCOMPARE(args.value("lastDate").toString(), day(kNow.addSecs(315360000)));
+        QCOMPARE(args.value("initialDate").toString(), day(opensOn));
+        form.pickDate(QStringLiteral("2025-06-02"));
         QCOMPARE(form.deadline(), QDateTime(QDate(2025, 6, 2), QTime(0, 0), Qt::LocalTime));
         QCOMPARE(form.deadlineText(), QStringLiteral("02 Juni 2025"));
+    }
+
+    // Through the sheet and the picker, in the zone the program runs in:
+    // the picker opens on the deadline's day (today for an overdue goal), a
+    // deadline confirmed as it opens stays, and the day stored is the day
+    // tapped, at local midnight.
+    void goalDeadlineThroughThePicker_data()
+    {
+        QTest::addColumn<QString>("deadline"); // as stored
+        QTest::addColumn<QDate>("opensOn");
+        QTest::addColumn<int>("tap"); // a day of the shown month; 0 taps none
+        QTest::addColumn<QDate>("picked");
+        QTest::addRow("confirmed as it opens")
+            << "2025-05-01T00:00:00.000" << QDate(2025, 5, 1) << 0 << QDate(2025, 5, 1);
+        QTest::addRow("another day") << "2025-05-01T00:00:00.000" << QDate(2025, 5, 1) << 20 << QDate(2025, 5, 20);
+        QTest::addRow("overdue, yesterday is offered")
+            << "2025-03-19T00:00:00.000" << QDate(2025, 3, 22) << 21 << QDate(2025, 3, 21);
+        QTest::addRow("overdue, the day before is not")
+            << "2025-03-19T00:00:00.000" << QDate(2025, 3, 22) << 20 << QDate(2025, 3, 22);
+    }
+    void goalDeadlineThroughThePicker()
+    {
+        QFETCH(QString, deadline);
+        QFETCH(QDate, opensOn);
+        QFETCH(int, tap);
+        QFETCH(QDate, picked);
+        Pages p;
+        const qint64 id = p.insertGoal(QStringLiteral("Laptop"), 5000000, 0, deadline, QStringLiteral("laptop"));
+        p.start();
+        auto s = open("openGoals");
+        QVERIFY(QMetaObject::invokeMethod(item(*s, "savingsGoalsPage"), "showAddEditGoalDialog", Q_ARG(QVariant, id)));
+        QmlScene::wait(300);
+        QQuickItem *form = item(*s, "goalForm");
+        auto *ctl = controllerOf<GoalFormController>(form);
+        QVERIFY(ctl);
+        QVERIFY(QMetaObject::invokeMethod(form, "selectDate"));
+        QmlScene::wait(350);
+        DateSelection *selection = DatePickerDriver::selection(*s);
+        QVERIFY(selection);
+        QCOMPARE(selection->start(), opensOn);
+        if (tap)
+            QVERIFY(DatePickerDriver::tapDay(*s, tap));
+        QVERIFY(DatePickerDriver::confirm(*s));
+        QmlScene::wait(350);
+        QVERIFY(!DatePickerDriver::grid(*s));
+        QCOMPARE(ctl->deadline(), QDateTime(picked, QTime(0, 0), Qt::LocalTime));
+        s->click(item(*s, "goalSaveButton"));
+        WAIT_UNTIL(shownToast() == QStringLiteral("Target menabung berhasil diperbarui"));
+        const QList<Goal> goals = p.goals()->state().items;
+        QCOMPARE(goals.size(), 1);
+        QCOMPARE(goals[0].deadline.toLocalTime(), QDateTime(picked, QTime(0, 0), Qt::LocalTime));
     }
 
     // An edit writes the goal as stored now: a saving that arrived while

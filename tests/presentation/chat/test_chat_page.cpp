@@ -17,6 +17,7 @@
 #include "presentation/app/user_session.h"
 #include "presentation/chat/chat_page.h"
 #include "presentation/chat/widgets/chat_input_area.h"
+#include "presentation/chat/widgets/typewriter_text.h"
 #include "presentation/providers/background_task_provider.h"
 #include "presentation/providers/chat_history_provider.h"
 #include "presentation/providers/desktop_chat_panel_provider.h"
@@ -470,6 +471,7 @@ private Q_SLOTS:
         QTest::addRow("a new reply") << "reply" << -1 << true;
         QTest::addRow("a typed character far from the end") << "tick" << -1 << false;
         QTest::addRow("a typed character 60 above the end") << "tick" << 60 << true;
+        QTest::addRow("a reply typing out 60 above the end") << "typing" << 60 << true;
     }
     void scrollRules()
     {
@@ -494,6 +496,16 @@ private Q_SLOTS:
         } else if (what == QStringLiteral("reply")) {
             answerWith(R"({"type":"question","answer":"Oke"})");
             TestSupport::wait(controller(*s)->runSend(QStringLiteral("halo")));
+        } else if (what == QStringLiteral("typing")) {
+            // A character every 15 ms, as a bubble types: the list follows
+            // while the reply is still typing, not only after its end.
+            bool followed = false;
+            for (int i = 0; i < 40 && !followed; ++i) {
+                QVERIFY(QMetaObject::invokeMethod(item(*s, "chatPage"), "scrollToBottom", Q_ARG(QVariant, false)));
+                QmlScene::wait(TypewriterController::intervalMs);
+                followed = list->property("atYEnd").toBool();
+            }
+            QVERIFY(followed);
         } else {
             QVERIFY(QMetaObject::invokeMethod(item(*s, "chatPage"), "scrollToBottom", Q_ARG(QVariant, false)));
         }

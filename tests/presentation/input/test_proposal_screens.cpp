@@ -39,6 +39,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
+#include "date_picker_driver.h"
 #include "qml_test_support.h"
 #include "screen_fixture.h"
 #include "screenshots.h"
@@ -767,7 +768,7 @@ private Q_SLOTS:
 
         TransactionConfirmationController ctl;
         ctl.setProposal(proposal(1000, QStringLiteral("Makanan")));
-        ctl.applyDay(QVariant(QDate(2025, 2, 14)));
+        ctl.applyDay(QStringLiteral("2025-02-14"));
         QCOMPARE(ctl.date(), QDateTime(QDate(2025, 2, 14), QTime(9, 41), Qt::LocalTime));
     }
 
@@ -921,16 +922,12 @@ private Q_SLOTS:
 
         s->click(item(*s, "confirmDateRow"));
         QmlScene::wait(350);
-        QQuickItem *grid = item(*s, "datePickerGrid");
-        QVERIFY(grid);
-        auto *selection = grid->parentItem()->parentItem()->findChild<DateSelection *>();
+        DateSelection *selection = DatePickerDriver::selection(*s);
         QVERIFY(selection);
         QCOMPARE(selection->start(), QDate(2025, 3, 4));
         QCOMPARE(selection->lastDate(), QDate(2025, 3, 6));
-        selection->tap(QDate(2025, 3, 1));
-        // The picker's own button, as its signal: a synthetic click on it here
-        // also reached a control of the dashboard below (see the closing note).
-        QMetaObject::invokeMethod(item(*s, "datePickerConfirm"), "clicked");
+        QVERIFY(DatePickerDriver::tapDay(*s, 1));
+        QVERIFY(DatePickerDriver::confirm(*s));
         QmlScene::wait(350);
         QCOMPARE(textOf(*s, "confirmDateRowValue"), QStringLiteral("01 Mar 2025, 09:41"));
 
@@ -1007,6 +1004,47 @@ private Q_SLOTS:
         QVERIFY(!item(*s, "inputHubPage"));
         QCOMPARE(m_services->receipts, QStringList{own});
         QVERIFY(item(*s, "mainLayoutPage")->isVisible());
+    }
+
+    // The day through the picker, in the zone the program runs in: the
+    // picker opens on the proposal's day within 2020-01-01 … now + 24 h, and
+    // the day confirmed keeps the proposal's hour and minute.
+    void dayThroughThePicker_data()
+    {
+        QTest::addColumn<QTime>("time"); // of the proposal, on 4 March 2025
+        QTest::addColumn<int>("tap");    // a day of March; 0 taps none
+        QTest::addColumn<QString>("shown");
+        QTest::addRow("confirmed as it opens") << QTime(9, 41, 27) << 0 << "04 Mar 2025, 09:41";
+        QTest::addRow("another day") << QTime(9, 41, 27) << 1 << "01 Mar 2025, 09:41";
+        QTest::addRow("late evening") << QTime(23, 30) << 2 << "02 Mar 2025, 23:30";
+        QTest::addRow("just after midnight") << QTime(0, 15) << 3 << "03 Mar 2025, 00:15";
+        QTest::addRow("the last day") << QTime(9, 41, 27) << 6 << "06 Mar 2025, 09:41";
+        QTest::addRow("after the last day is not offered") << QTime(9, 41, 27) << 7 << "04 Mar 2025, 09:41";
+    }
+    void dayThroughThePicker()
+    {
+        QFETCH(QTime, time);
+        QFETCH(int, tap);
+        QFETCH(QString, shown);
+        auto s = load(390);
+        Transaction t = proposal(50000, QStringLiteral("Makanan"));
+        t.date = QDateTime(QDate(2025, 3, 4), time, Qt::LocalTime);
+        pending()->add(PendingTransaction{QStringLiteral("1_t"), t, user});
+        WAIT_UNTIL(item(*s, "transactionConfirmationSheet"));
+        QmlScene::wait(300);
+        s->click(item(*s, "confirmDateRow"));
+        QmlScene::wait(350);
+        DateSelection *selection = DatePickerDriver::selection(*s);
+        QVERIFY(selection);
+        QCOMPARE(selection->start(), QDate(2025, 3, 4));
+        QCOMPARE(selection->firstDate(), QDate(2020, 1, 1));
+        QCOMPARE(selection->lastDate(), QDate(2025, 3, 6));
+        if (tap)
+            QVERIFY(DatePickerDriver::tapDay(*s, tap));
+        QVERIFY(DatePickerDriver::confirm(*s));
+        QmlScene::wait(350);
+        QVERIFY(!DatePickerDriver::grid(*s));
+        QCOMPARE(textOf(*s, "confirmDateRowValue"), shown);
     }
 
     // The amount form refuses letters, blanks and 20 digits as it is typed

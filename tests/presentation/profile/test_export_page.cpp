@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "core/platform/preferences.h"
+#include "date_picker_driver.h"
 #include "fake_share_sheet.h"
 #include "no_task_services.h"
 #include "presentation/app/app.h"
@@ -238,7 +239,7 @@ private Q_SLOTS:
         c->setPeriod(QStringLiteral("CUSTOM"));
         QCOMPARE(item(*s, "exportCustomRangeText")->property("text").toString(),
                  QStringLiteral("Pilih rentang tanggal kustom"));
-        c->setCustomRange(QDate(2025, 3, 3).startOfDay(), QDate(2025, 3, 3).startOfDay());
+        c->setCustomRange(QStringLiteral("2025-03-03"), QStringLiteral("2025-03-03"));
         QCOMPARE(item(*s, "exportCustomRangeText")->property("text").toString(),
                  QStringLiteral("03/03/2025 - 03/03/2025"));
         QCOMPARE(c->count(), 1);
@@ -256,10 +257,51 @@ private Q_SLOTS:
         QQuickItem *picker = findPicker(s->window()->contentItem());
         QVERIFY(picker);
         QVERIFY(picker->property("lightScheme").toBool());
-        QCOMPARE(picker->property("firstDate").toDateTime().date(), QDate(2020, 1, 1));
-        QCOMPARE(picker->property("lastDate").toDateTime().date(), QDate(2026, 3, 5));
-        QCOMPARE(picker->property("initialDate").toDateTime().date(), QDate(2025, 3, 3));
+        QCOMPARE(picker->property("firstDate").toString(), QStringLiteral("2020-01-01"));
+        QCOMPARE(picker->property("lastDate").toString(), QStringLiteral("2026-03-05"));
+        QCOMPARE(picker->property("initialDate").toString(), QStringLiteral("2025-03-03"));
         ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
+    }
+
+    // The range through the picker, in the zone the program runs in: it
+    // opens on the chosen range, a range confirmed as it opens stays, and
+    // the days tapped are the range's local days.
+    void customRangeThroughThePicker_data()
+    {
+        QTest::addColumn<int>("first"); // days of March 2025 tapped; 0 taps none
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("count");
+        QTest::addRow("confirmed as it opens") << 0 << 0 << "03/03/2025 - 04/03/2025" << 2;
+        QTest::addRow("one day") << 3 << 3 << "03/03/2025 - 03/03/2025" << 1;
+        QTest::addRow("two days") << 4 << 5 << "04/03/2025 - 05/03/2025" << 1;
+    }
+    void customRangeThroughThePicker()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(QString, shown);
+        QFETCH(int, count);
+        auto s = open();
+        ExportDataController *c = controller(*s);
+        c->setPeriod(QStringLiteral("CUSTOM"));
+        c->setCustomRange(QStringLiteral("2025-03-03"), QStringLiteral("2025-03-04"));
+        QmlScene::wait(200); // the box is laid out
+        s->click(item(*s, "exportCustomRange"));
+        QmlScene::wait(400);
+        DateSelection *selection = DatePickerDriver::selection(*s);
+        QVERIFY(selection);
+        QCOMPARE(selection->start(), QDate(2025, 3, 3));
+        QCOMPARE(selection->end(), QDate(2025, 3, 4));
+        if (first) {
+            QVERIFY(DatePickerDriver::tapDay(*s, first));
+            QVERIFY(DatePickerDriver::tapDay(*s, last));
+        }
+        QVERIFY(DatePickerDriver::confirm(*s));
+        QmlScene::wait(400);
+        QVERIFY(!DatePickerDriver::grid(*s));
+        QCOMPARE(item(*s, "exportCustomRangeText")->property("text").toString(), shown);
+        QCOMPARE(c->count(), count);
     }
 
     void screenshots_data() { Screenshots::addModeAndWidthRows(); }
@@ -273,7 +315,7 @@ private Q_SLOTS:
         const QString form = width > 800 ? "desktop" : "phone";
         auto s = open(width);
         controller(*s)->setPeriod(QStringLiteral("CUSTOM"));
-        controller(*s)->setCustomRange(QDate(2025, 3, 1).startOfDay(), QDate(2025, 3, 5).startOfDay());
+        controller(*s)->setCustomRange(QStringLiteral("2025-03-01"), QStringLiteral("2025-03-05"));
         QmlScene::wait(300);
         QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("export-%1-%2").arg(form, mode)));
         s->click(item(*s, "exportCustomRange"));

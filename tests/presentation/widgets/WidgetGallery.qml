@@ -133,9 +133,9 @@ AppNavigator {
         else if (what === "dropdown")
             dropdown.openMenu()
         else if (what === "datePicker")
-            AppDatePicker.show({ firstDate: new Date(2024, 0, 1), lastDate: new Date(2025, 2, 20), initialDate: new Date(2025, 2, 10) }, function () {})
+            AppDatePicker.show({ firstDate: "2024-01-01", lastDate: "2025-03-20", initialDate: "2025-03-10" }, function () {})
         else if (what === "dateRange")
-            AppDatePicker.showRange({ firstDate: new Date(2024, 0, 1), lastDate: new Date(2025, 11, 31), initialStart: new Date(2025, 2, 3), initialEnd: new Date(2025, 2, 12) }, function () {})
+            AppDatePicker.showRange({ firstDate: "2024-01-01", lastDate: "2025-12-31", initialStart: "2025-03-03", initialEnd: "2025-03-12" }, function () {})
         else if (what === "pageOverDialog") {
             show("confirm")
             Navigator.push(samplePage, {}, function () {})

@@ -742,17 +742,17 @@ import Fenvaro
 AppNavigator {
     id: root
     property var answers: []
-    function pick() { AppDatePicker.show({ initialDate: new Date(2025, 2, 10) }, r => root.answers = root.answers.concat([r === undefined ? "none" : Qt.formatDate(r, "yyyy-MM-dd")])) }
+    function pick() { AppDatePicker.show({ initialDate: "2025-03-10" }, r => root.answers = root.answers.concat([r === undefined ? "none" : typeof r + " " + r])) }
 }
 )");
         QVERIFY(QMetaObject::invokeMethod(s.root(), "pick"));
         QmlScene::wait(250);
         s.click(item(s, "datePickerConfirm"));
-        QTRY_COMPARE(s.root()->property("answers").toStringList(), QStringList{"2025-03-10"});
+        QTRY_COMPARE(s.root()->property("answers").toStringList(), QStringList{"string 2025-03-10"});
         QVERIFY(QMetaObject::invokeMethod(s.root(), "pick"));
         QmlScene::wait(250);
         s.click(item(s, "datePickerCancel"));
-        QTRY_COMPARE(s.root()->property("answers").toStringList(), (QStringList{"2025-03-10", "none"}));
+        QTRY_COMPARE(s.root()->property("answers").toStringList(), (QStringList{"string 2025-03-10", "none"}));
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
     }
 
@@ -776,17 +776,17 @@ import Fenvaro
 AppNavigator {
     function pick() {
         var a = ARGS
-        a.firstDate = new Date(2025, 0, 1)
-        a.lastDate = new Date(2025, 11, 31)
+        a.firstDate = "2025-01-01"
+        a.lastDate = "2025-12-31"
         var range = a.range === true
         delete a.range
         if (range) {
-            a.initialStart = new Date(2025, 2, 10)
-            a.initialEnd = new Date(2025, 2, 12)
+            a.initialStart = "2025-03-10"
+            a.initialEnd = "2025-03-12"
             a.lightScheme = true
             AppDatePicker.showRange(a, function () {})
         } else {
-            a.initialDate = new Date(2025, 2, 10)
+            a.initialDate = "2025-03-10"
             AppDatePicker.show(a, function () {})
         }
     }

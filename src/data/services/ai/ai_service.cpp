@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/logging.h"
+#include "core/utils/safe_sum.h"
 #include "data/services/ai/ai_errors.h"
 #include "data/services/ai/ordered_json.h"
 #include "data/services/ai/parsers/response_parser.h"
@@ -189,6 +190,31 @@ QByteArray shrinkToJpeg(const QString &path, qint64 limit)
     return {};
 }
 
+// A photo within the size limit goes out as it is, once it is known to be a
+// picture: a text file named ".jpg" must not reach the model service as
+// image/jpeg. It is decoded at a small size, so a large photo costs little
+// and stays under the decoder's memory limit; runs off the interface thread.
+// Empty bytes mean the file could not be read or is no picture.
+QByteArray readPicture(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead())
+        return {};
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > 64 || size.height() > 64))
+        reader.setScaledSize(size.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    if (reader.read().isNull())
+        return {};
+    buffer.close();
+    return bytes;
+}
+
 } // namespace
 
 AiService::AiService(std::shared_ptr<const AiHttpClient> client) : m_client(std::move(client)) {}
@@ -262,9 +288,7 @@ QCoro::Task<Transaction> AiService::parseReceiptImage(QString imagePath) const
         payload.bytes = co_await QtConcurrent::run(shrinkToJpeg, imagePath, maxImageBytes);
         payload.mimeType = QStringLiteral("image/jpeg");
     } else {
-        QFile file(imagePath);
-        if (file.open(QIODevice::ReadOnly))
-            payload.bytes = file.readAll();
+        payload.bytes = co_await QtConcurrent::run(readPicture, imagePath);
         payload.mimeType = imagePath.toLower().endsWith(QStringLiteral(".png")) ? QStringLiteral("image/png")
                                                                                 : QStringLiteral("image/jpeg");
     }
@@ -322,17 +346,18 @@ QString AiService::buildFinancialContext(const QList<Transaction> &transactions,
     for (const Transaction &t : transactions) {
         if (!inMonthOf(t.date, now))
             continue;
+        // Sums stop at the 64-bit limit: an amount may have 19 digits.
         if (!t.isExpense) {
-            income += t.amount;
+            income = SafeSum::add(income, t.amount);
             continue;
         }
-        expense += t.amount;
+        expense = SafeSum::add(expense, t.amount);
         auto it = std::find_if(perCategory.begin(), perCategory.end(),
                                [&](const auto &entry) { return entry.first == t.category; });
         if (it == perCategory.end())
             perCategory.append({t.category, t.amount});
         else
-            it->second += t.amount;
+            it->second = SafeSum::add(it->second, t.amount);
     }
     const auto spentOn = [&](const QString &category) -> qint64 {
         for (const auto &entry : perCategory) {
@@ -369,7 +394,7 @@ QString AiService::buildFinancialContext(const QList<Transaction> &transactions,
     text += QStringLiteral("Data keuangan bulan ini:\n");
     text += QStringLiteral("- Pemasukan: Rp ") + QString::number(income) + QLatin1Char('\n');
     text += QStringLiteral("- Pengeluaran: Rp ") + QString::number(expense) + QLatin1Char('\n');
-    text += QStringLiteral("- Saldo: Rp ") + QString::number(income - expense) + QLatin1Char('\n');
+    text += QStringLiteral("- Saldo: Rp ") + QString::number(SafeSum::sub(income, expense)) + QLatin1Char('\n');
     text += QStringLiteral("- Per Kategori: {") + categoryEntries.join(QStringLiteral(", ")) + QStringLiteral("}\n");
     if (!budgetLines.isEmpty())
         text += QStringLiteral("- Anggaran:\n") + budgetLines.join(QLatin1Char('\n'));

@@ -13,6 +13,7 @@
 #include "presentation/app/app.h"
 #include "presentation/providers/notification_provider.h"
 #include "presentation/providers/transaction_save.h"
+#include "presentation/widgets/date_selection.h"
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/toast_controller.h"
 
@@ -228,27 +229,28 @@ void TransactionConfirmationController::applyCategory(const QString &name)
     Q_EMIT changed();
 }
 
-void TransactionConfirmationController::applyDay(const QVariant &picked)
+void TransactionConfirmationController::applyDay(const QString &picked)
 {
-    QDate day;
-    if (picked.typeId() == QMetaType::QDate)
-        day = picked.toDate();
-    else if (picked.typeId() == QMetaType::QDateTime)
-        day = picked.toDateTime().toLocalTime().date();
+    const QDate day = DateSelection::dayOf(picked);
     if (!day.isValid())
         return;
     m_date = ConfirmationRules::mergeDay(m_date, day);
     Q_EMIT changed();
 }
 
-QDate TransactionConfirmationController::pickerLastDay() const
+QString TransactionConfirmationController::pickerFirstDay() const
 {
-    return ConfirmationRules::lastPickableDay(Clock::now());
+    return DateSelection::dayText(ConfirmationRules::firstPickableDay());
 }
 
-QDate TransactionConfirmationController::pickerInitialDay() const
+QString TransactionConfirmationController::pickerLastDay() const
 {
-    return ConfirmationRules::initialPickerDay(m_date, Clock::now());
+    return DateSelection::dayText(ConfirmationRules::lastPickableDay(Clock::now()));
+}
+
+QString TransactionConfirmationController::pickerInitialDay() const
+{
+    return DateSelection::dayText(ConfirmationRules::initialPickerDay(m_date, Clock::now()));
 }
 
 Transaction TransactionConfirmationController::buildTransaction() const

@@ -102,10 +102,13 @@ public:
     Q_INVOKABLE void applyNote(const QString &text);
     Q_INVOKABLE void applyCategory(const QString &name);
     /// A day picked in the date picker (a Date or a day).
-    Q_INVOKABLE void applyDay(const QVariant &picked);
-    Q_INVOKABLE QDate pickerFirstDay() const { return ConfirmationRules::firstPickableDay(); }
-    Q_INVOKABLE QDate pickerLastDay() const;
-    Q_INVOKABLE QDate pickerInitialDay() const;
+    /// A day from the date picker ("yyyy-MM-dd"): the date takes it, keeping
+    /// its hour and minute.
+    Q_INVOKABLE void applyDay(const QString &picked);
+    /// The picker's days as "yyyy-MM-dd" texts.
+    Q_INVOKABLE QString pickerFirstDay() const;
+    Q_INVOKABLE QString pickerLastDay() const;
+    Q_INVOKABLE QString pickerInitialDay() const;
 
     /// The sheet was closed (dismissed); a running save then closes nothing.
     Q_INVOKABLE void markClosed() { m_closed = true; }
