@@ -85,6 +85,8 @@ private slots:
     void userRecordsArePrivate();
     void batchUpsertKeepsOwnerRules_data();
     void batchUpsertKeepsOwnerRules();
+    void unverifiedAccountLockedOut_data();
+    void unverifiedAccountLockedOut();
     void appConfig_data();
     void appConfig();
     void mailLogWritesVerificationToken();
@@ -99,6 +101,8 @@ private:
     QString m_otherId;
     QString m_ownerToken;
     QString m_otherToken;
+    QString m_unverifiedToken;
+    int m_lockedOutUsers = 0;
 };
 
 void TestServerAccess::initTestCase()
@@ -121,8 +125,10 @@ void TestServerAccess::initTestCase()
     QVERIFY(!m_otherId.isEmpty());
     m_ownerToken = m_server.authToken(kOwnerEmail, kPassword);
     m_otherToken = m_server.authToken(kOtherEmail, kPassword);
+    m_unverifiedToken = m_server.authToken(kUnverifiedEmail, kPassword);
     QVERIFY(!m_ownerToken.isEmpty());
     QVERIFY(!m_otherToken.isEmpty());
+    QVERIFY(!m_unverifiedToken.isEmpty());
 }
 
 // Each access case starts from empty collections, even after a failure.
@@ -457,12 +463,79 @@ void TestServerAccess::batchUpsertKeepsOwnerRules()
     QCOMPARE(status, 404);
 }
 
+void TestServerAccess::unverifiedAccountLockedOut_data()
+{
+    QTest::addColumn<QString>("collection");
+    QTest::addColumn<QJsonObject>("body");
+    QTest::addRow("transactions_sync") << "transactions_sync"
+                                       << QJsonObject{{"amount", 1000}, {"category", "Makanan"}, {"local_id", 8}};
+    QTest::addRow("budgets") << "budgets" << QJsonObject{{"category", "Makanan"}, {"amount", 5000}, {"local_id", 8}};
+    QTest::addRow("goals") << "goals" << QJsonObject{{"name", "Rumah"}, {"target_amount", 9000}, {"local_id", 8}};
+    QTest::addRow("categories") << "categories" << QJsonObject{{"name", "Kopi"}, {"is_expense", true}, {"local_id", 8}};
+}
+
+// Anyone can register and sign in before confirming the address: such an
+// account must not reach even its own records until it is verified, and
+// from then on its same token works as any owner's.
+void TestServerAccess::unverifiedAccountLockedOut()
+{
+    QFETCH(QString, collection);
+    QFETCH(QJsonObject, body);
+    const QString email = QStringLiteral("belum%1@test.local").arg(++m_lockedOutUsers);
+    const QString userId = m_server.createUser(email, kPassword, "Belum", false);
+    QVERIFY(!userId.isEmpty());
+    const QString token = m_server.authToken(email, kPassword);
+    QVERIFY(!token.isEmpty());
+    int status = 0;
+    const QString id =
+        m_server.request("POST", recordsPath(collection), withUser(body, userId), m_server.superuserToken(), &status)
+            .value("id")
+            .toString();
+    QCOMPARE(status, 200);
+    QJsonObject change = body;
+    change.insert("local_id", 9);
+
+    QJsonObject list = m_server.request("GET", listPath(collection, userId), {}, token, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(list.value("items").toArray().size(), 0);
+    m_server.request("GET", recordsPath(collection, id), {}, token, &status);
+    QCOMPARE(status, 404);
+    m_server.request("PATCH", recordsPath(collection, id), change, token, &status);
+    QCOMPARE(status, 404);
+    m_server.request("DELETE", recordsPath(collection, id), {}, token, &status);
+    QCOMPARE(status, 404);
+    m_server.request("POST", recordsPath(collection), withUser(body, userId), token, &status);
+    QCOMPARE(status, 400);
+    QJsonObject upsertBody = withUser(body, userId);
+    upsertBody.insert("id", "unverifiedrec01");
+    const QJsonObject upsert{{"method", "PUT"}, {"url", recordsPath(collection)}, {"body", upsertBody}};
+    m_server.requestRaw("POST", "/api/batch", QJsonDocument(QJsonObject{{"requests", QJsonArray{upsert}}}).toJson(),
+                        token, &status);
+    QVERIFY2(status >= 400, qPrintable(QString::number(status)));
+    list = m_server.request("GET", recordsPath(collection) + "?perPage=1000", {}, m_server.superuserToken(), &status);
+    QCOMPARE(list.value("items").toArray().size(), 1);
+    QCOMPARE(list.value("items").toArray().first().toObject().value("local_id").toInt(), 8);
+
+    m_server.request("PATCH", recordsPath("users", userId), {{"verified", true}}, m_server.superuserToken(), &status);
+    QCOMPARE(status, 200);
+    list = m_server.request("GET", listPath(collection, userId), {}, token, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(list.value("items").toArray().size(), 1);
+    m_server.request("PATCH", recordsPath(collection, id), change, token, &status);
+    QCOMPARE(status, 200);
+    m_server.request("POST", recordsPath(collection), withUser(body, userId), token, &status);
+    QCOMPARE(status, 200);
+    m_server.request("DELETE", recordsPath(collection, id), {}, token, &status);
+    QCOMPARE(status, 204);
+}
+
 void TestServerAccess::appConfig_data()
 {
     QTest::addColumn<QString>("caller");
     QTest::addColumn<int>("status");
 
     QTest::addRow("signed-in user") << "user" << 200;
+    QTest::addRow("unverified user") << "unverified" << 403;
     QTest::addRow("anonymous") << "none" << 401;
     QTest::addRow("invalid token") << "garbage" << 401;
     QTest::addRow("superuser") << "superuser" << 403;
@@ -476,6 +549,8 @@ void TestServerAccess::appConfig()
     QString token;
     if (caller == "user")
         token = m_ownerToken;
+    else if (caller == "unverified")
+        token = m_unverifiedToken;
     else if (caller == "garbage")
         token = QStringLiteral("not-a-token");
     else if (caller == "superuser")
