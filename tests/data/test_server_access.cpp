@@ -2,6 +2,7 @@
 // HTTP, owner-only access on every synced collection, the app-config route
 // and the server's local-use switches.
 
+#include "domain/entities/text_limits.h"
 #include "pb_test_server.h"
 
 #include <QDateTime>
@@ -82,6 +83,8 @@ private slots:
     void ownerOnlyAccess();
     void zeroAndFalseAccepted_data();
     void zeroAndFalseAccepted();
+    void textLimits_data();
+    void textLimits();
     void userRecordsArePrivate();
     void batchUpsertKeepsOwnerRules_data();
     void batchUpsertKeepsOwnerRules();
@@ -351,6 +354,62 @@ void TestServerAccess::zeroAndFalseAccepted()
         m_server.request("POST", recordsPath(collection), withUser(body, m_ownerId), m_ownerToken, &status);
     QVERIFY2(status == 200, QJsonDocument(created).toJson(QJsonDocument::Compact).constData());
     verifyFields(body, created);
+}
+
+void TestServerAccess::textLimits_data()
+{
+    QTest::addColumn<QString>("collection");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QJsonObject>("body");
+
+    const QJsonObject transaction{{"amount", 1000}, {"category", "Makanan"}, {"note", ""}, {"local_id", 1}};
+    const QJsonObject budget{{"category", "Makanan"}, {"amount", 5000}, {"period", "monthly"}, {"local_id", 1}};
+    const QJsonObject goal{{"name", "Rumah"}, {"target_amount", 9000}, {"icon_name", "home"}, {"local_id", 1}};
+    const QJsonObject category{{"name", "Kopi"}, {"is_expense", true}, {"icon_name", "coffee"}, {"local_id", 1}};
+    QTest::addRow("transaction note") << "transactions_sync"
+                                      << "note" << int(TextLimits::noteLength) << transaction;
+    QTest::addRow("transaction category") << "transactions_sync"
+                                          << "category" << int(TextLimits::categoryNameLength) << transaction;
+    QTest::addRow("budget category") << "budgets"
+                                     << "category" << int(TextLimits::categoryNameLength) << budget;
+    QTest::addRow("budget period") << "budgets"
+                                   << "period" << int(TextLimits::keyLength) << budget;
+    QTest::addRow("goal name") << "goals"
+                               << "name" << int(TextLimits::goalNameLength) << goal;
+    QTest::addRow("goal icon") << "goals"
+                               << "icon_name" << int(TextLimits::keyLength) << goal;
+    QTest::addRow("category name") << "categories"
+                                   << "name" << int(TextLimits::categoryNameLength) << category;
+    QTest::addRow("category icon") << "categories"
+                                   << "icon_name" << int(TextLimits::keyLength) << category;
+}
+
+// The server holds each synced text to the client's own limit: one
+// character more is refused, so what the client cuts to always syncs.
+void TestServerAccess::textLimits()
+{
+    QFETCH(QString, collection);
+    QFETCH(QString, field);
+    QFETCH(int, limit);
+    QFETCH(QJsonObject, body);
+
+    auto post = [&](const QString &text, int *status) {
+        QJsonObject b = withUser(body, m_ownerId);
+        b.insert(field, text);
+        return m_server.request("POST", recordsPath(collection), b, m_ownerToken, status);
+    };
+    const QString overLong = QString(limit + 1, QLatin1Char('x'));
+    int status = 0;
+    QJsonObject answer = post(overLong, &status);
+    QCOMPARE(status, 400);
+    QCOMPARE(answer.value("data").toObject().value(field).toObject().value("code").toString(),
+             QStringLiteral("validation_max_text_constraint"));
+
+    const QString cut = TextLimits::cut(overLong, limit);
+    answer = post(cut, &status);
+    QVERIFY2(status == 200, QJsonDocument(answer).toJson(QJsonDocument::Compact).constData());
+    QCOMPARE(answer.value(field).toString(), cut);
 }
 
 void TestServerAccess::userRecordsArePrivate()
