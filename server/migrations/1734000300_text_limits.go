@@ -14,15 +14,16 @@ import (
 // which no editor knew.
 const (
 	NoteMaxLength         = 5000
-	CategoryNameMaxLength = 15 // a category's name, and the category a transaction or budget names
+	CategoryNameMaxLength = 15  // a category's own name
+	CategoryMaxLength     = 100 // the category a transaction or budget names (a category's name or a model's)
 	GoalNameMaxLength     = 50
 	KeyMaxLength          = 50 // icon keys and the budget period
 )
 
 // TextFieldLimits maps each synced collection's text fields to their limit.
 var TextFieldLimits = map[string]map[string]int{
-	"transactions_sync": {"category": CategoryNameMaxLength, "note": NoteMaxLength},
-	"budgets":           {"category": CategoryNameMaxLength, "period": KeyMaxLength},
+	"transactions_sync": {"category": CategoryMaxLength, "note": NoteMaxLength},
+	"budgets":           {"category": CategoryMaxLength, "period": KeyMaxLength},
 	"goals":             {"name": GoalNameMaxLength, "icon_name": KeyMaxLength},
 	"categories":        {"name": CategoryNameMaxLength, "icon_name": KeyMaxLength},
 }

@@ -370,9 +370,9 @@ void TestServerAccess::textLimits_data()
     QTest::addRow("transaction note") << "transactions_sync"
                                       << "note" << int(TextLimits::noteLength) << transaction;
     QTest::addRow("transaction category") << "transactions_sync"
-                                          << "category" << int(TextLimits::categoryNameLength) << transaction;
+                                          << "category" << int(TextLimits::categoryLength) << transaction;
     QTest::addRow("budget category") << "budgets"
-                                     << "category" << int(TextLimits::categoryNameLength) << budget;
+                                     << "category" << int(TextLimits::categoryLength) << budget;
     QTest::addRow("budget period") << "budgets"
                                    << "period" << int(TextLimits::keyLength) << budget;
     QTest::addRow("goal name") << "goals"

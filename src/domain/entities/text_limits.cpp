@@ -60,7 +60,7 @@ Range overflow(const QString &text, qsizetype cursor, qsizetype limit)
 std::optional<QString> fit(Transaction &transaction)
 {
     QStringList cutFields;
-    fitField(transaction.category, categoryNameLength, QStringLiteral("kategori"), cutFields);
+    fitField(transaction.category, categoryLength, QStringLiteral("kategori"), cutFields);
     if (transaction.note)
         fitField(*transaction.note, noteLength, QStringLiteral("catatan"), cutFields);
     return notice(cutFields);
@@ -69,7 +69,7 @@ std::optional<QString> fit(Transaction &transaction)
 std::optional<QString> fit(Budget &budget)
 {
     QStringList cutFields;
-    fitField(budget.category, categoryNameLength, QStringLiteral("kategori"), cutFields);
+    fitField(budget.category, categoryLength, QStringLiteral("kategori"), cutFields);
     fitField(budget.period, keyLength, QStringLiteral("periode"), cutFields);
     return notice(cutFields);
 }

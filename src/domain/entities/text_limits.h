@@ -17,8 +17,11 @@ struct Transaction;
 namespace TextLimits {
 
 inline constexpr qsizetype noteLength = 5000;
-/// A category's name, and the category a transaction or a budget names.
+/// A category's own name (what its sheet accepts).
 inline constexpr qsizetype categoryNameLength = 15;
+/// The category a transaction or a budget names: a category's name, or a
+/// name a model answered with.
+inline constexpr qsizetype categoryLength = 100;
 inline constexpr qsizetype goalNameLength = 50;
 /// Icon keys and the budget's period: written by the program, never typed.
 inline constexpr qsizetype keyLength = 50;

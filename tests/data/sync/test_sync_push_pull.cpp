@@ -5,7 +5,6 @@
 #include "core/async.h"
 #include "data/repositories/transaction_repository.h"
 #include "data/services/sync/sync_values.h"
-#include "domain/entities/text_limits.h"
 #include "fault_proxy.h"
 #include "test_main_support.h"
 
@@ -363,30 +362,6 @@ private Q_SLOTS:
         TestSupport::wait(b.sync->syncPendingTransactions(b.userId));
         TestSupport::wait(a.sync->pullTransactions(a.userId));
         QCOMPARE(a.count("transactions", "amount = 222 AND is_synced = 1"), 1);
-    }
-
-    // A row stored before texts were held to the backend's lengths still
-    // syncs, with its texts cut, instead of staying pending for ever; the
-    // pull then brings the row in line with its record.
-    void rowStoredTooLongStillSyncs()
-    {
-        const QString email = m_server.newUser(password);
-        SyncTestDevice a(m_server.baseUrl());
-        a.signIn(email, password);
-        const QString note = QString(TextLimits::noteLength + 1, QLatin1Char('n'));
-        const QString category = QString(TextLimits::categoryNameLength + 1, QLatin1Char('k'));
-        a.insert("transactions", txRow(a.userId, 100, category, QDateTime::currentDateTime(), note));
-        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
-        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 1);
-        QList<QJsonObject> records;
-        for (const QJsonObject &r : serverRecords(m_server, "transactions_sync"))
-            if (r.value("user").toString() == a.userId)
-                records.append(r);
-        QCOMPARE(records.size(), 1);
-        QCOMPARE(records.first().value("note").toString(), note.left(TextLimits::noteLength));
-        QCOMPARE(records.first().value("category").toString(), category.left(TextLimits::categoryNameLength));
-        TestSupport::wait(a.sync->pullTransactions(a.userId));
-        QCOMPARE(Transaction::fromSqliteMap(a.rows("transactions").first()).note, note.left(TextLimits::noteLength));
     }
 
     void editDuringPushStaysPending()

@@ -240,8 +240,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("limit");
         QTest::addRow("transaction note") << "note" << int(TextLimits::noteLength);
-        QTest::addRow("transaction category") << "category" << int(TextLimits::categoryNameLength);
-        QTest::addRow("budget category") << "budget" << int(TextLimits::categoryNameLength);
+        QTest::addRow("transaction category") << "category" << int(TextLimits::categoryLength);
+        QTest::addRow("budget category") << "budget" << int(TextLimits::categoryLength);
         QTest::addRow("goal name") << "goal" << int(TextLimits::goalNameLength);
         QTest::addRow("category name") << "categoryName" << int(TextLimits::categoryNameLength);
     }

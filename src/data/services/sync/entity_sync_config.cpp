@@ -2,7 +2,6 @@
 
 #include "data/services/sync/sync_values.h"
 #include "domain/entities/date_text.h"
-#include "domain/entities/text_limits.h"
 
 using SyncValues::flag;
 using SyncValues::integer;
@@ -31,10 +30,6 @@ std::optional<double> threshold(const SqlRow &downloadMap)
 }
 } // namespace
 
-// Texts are cut to the backend's lengths where they come in, so the cuts
-// below only matter for a row stored before that: the backend would refuse
-// it on every push, so its body carries the cut text instead (and the next
-// pull brings the row in line).
 namespace SyncBodies {
 
 QJsonObject transaction(const Transaction &t)
@@ -43,9 +38,9 @@ QJsonObject transaction(const Transaction &t)
         {QStringLiteral("user"), userValue(t.userId)},
         {QStringLiteral("amount"), double(t.amount)},
         {QStringLiteral("is_expense"), t.isExpense},
-        {QStringLiteral("category"), TextLimits::cut(t.category, TextLimits::categoryNameLength)},
+        {QStringLiteral("category"), t.category},
         {QStringLiteral("date"), DateText::formatUtc(t.date)},
-        {QStringLiteral("note"), TextLimits::cut(t.note.value_or(QString()), TextLimits::noteLength)},
+        {QStringLiteral("note"), t.note.value_or(QString())},
         {QStringLiteral("local_id"), double(t.id.value_or(0))},
     };
 }
@@ -54,9 +49,9 @@ QJsonObject budget(const Budget &b)
 {
     return QJsonObject{
         {QStringLiteral("user"), userValue(b.userId)},
-        {QStringLiteral("category"), TextLimits::cut(b.category, TextLimits::categoryNameLength)},
+        {QStringLiteral("category"), b.category},
         {QStringLiteral("amount"), double(b.amount)},
-        {QStringLiteral("period"), TextLimits::cut(b.period, TextLimits::keyLength)},
+        {QStringLiteral("period"), b.period},
         {QStringLiteral("warning_threshold"), b.warningThreshold},
         {QStringLiteral("local_id"), double(b.id.value_or(0))},
     };
@@ -66,11 +61,11 @@ QJsonObject goal(const Goal &g)
 {
     return QJsonObject{
         {QStringLiteral("user"), userValue(g.userId)},
-        {QStringLiteral("name"), TextLimits::cut(g.name, TextLimits::goalNameLength)},
+        {QStringLiteral("name"), g.name},
         {QStringLiteral("target_amount"), double(g.targetAmount)},
         {QStringLiteral("current_amount"), double(g.currentAmount)},
         {QStringLiteral("deadline"), DateText::formatUtc(g.deadline)},
-        {QStringLiteral("icon_name"), TextLimits::cut(g.iconName, TextLimits::keyLength)},
+        {QStringLiteral("icon_name"), g.iconName},
         {QStringLiteral("color_value"), double(g.colorValue)},
         {QStringLiteral("local_id"), double(g.id.value_or(0))},
     };
@@ -80,9 +75,9 @@ QJsonObject category(const SyncableCategory &c, const QString &userId)
 {
     return QJsonObject{
         {QStringLiteral("user"), userId},
-        {QStringLiteral("name"), TextLimits::cut(c.category.name, TextLimits::categoryNameLength)},
+        {QStringLiteral("name"), c.category.name},
         {QStringLiteral("is_expense"), c.category.isExpense},
-        {QStringLiteral("icon_name"), TextLimits::cut(c.category.iconName, TextLimits::keyLength)},
+        {QStringLiteral("icon_name"), c.category.iconName},
         {QStringLiteral("color_value"), double(c.category.colorValue)},
         {QStringLiteral("local_id"), double(c.localId)},
     };
