@@ -3,6 +3,7 @@
 // and the server's local-use switches.
 
 #include "closed_port.h"
+#include "domain/entities/text_limits.h"
 #include "pb_test_server.h"
 
 #include <QDateTime>
@@ -92,9 +93,13 @@ private slots:
     void ownerOnlyAccess();
     void zeroAndFalseAccepted_data();
     void zeroAndFalseAccepted();
+    void textLimits_data();
+    void textLimits();
     void userRecordsArePrivate();
     void batchUpsertKeepsOwnerRules_data();
     void batchUpsertKeepsOwnerRules();
+    void unverifiedAccountLockedOut_data();
+    void unverifiedAccountLockedOut();
     void appConfig_data();
     void appConfig();
     void mailLogWritesVerificationToken();
@@ -109,6 +114,8 @@ private:
     QString m_otherId;
     QString m_ownerToken;
     QString m_otherToken;
+    QString m_unverifiedToken;
+    int m_lockedOutUsers = 0;
 };
 
 void TestServerAccess::initTestCase()
@@ -131,8 +138,10 @@ void TestServerAccess::initTestCase()
     QVERIFY(!m_otherId.isEmpty());
     m_ownerToken = m_server.authToken(kOwnerEmail, kPassword);
     m_otherToken = m_server.authToken(kOtherEmail, kPassword);
+    m_unverifiedToken = m_server.authToken(kUnverifiedEmail, kPassword);
     QVERIFY(!m_ownerToken.isEmpty());
     QVERIFY(!m_otherToken.isEmpty());
+    QVERIFY(!m_unverifiedToken.isEmpty());
 }
 
 // Each access case starts from empty collections, even after a failure.
@@ -357,6 +366,62 @@ void TestServerAccess::zeroAndFalseAccepted()
     verifyFields(body, created);
 }
 
+void TestServerAccess::textLimits_data()
+{
+    QTest::addColumn<QString>("collection");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QJsonObject>("body");
+
+    const QJsonObject transaction{{"amount", 1000}, {"category", "Makanan"}, {"note", ""}, {"local_id", 1}};
+    const QJsonObject budget{{"category", "Makanan"}, {"amount", 5000}, {"period", "monthly"}, {"local_id", 1}};
+    const QJsonObject goal{{"name", "Rumah"}, {"target_amount", 9000}, {"icon_name", "home"}, {"local_id", 1}};
+    const QJsonObject category{{"name", "Kopi"}, {"is_expense", true}, {"icon_name", "coffee"}, {"local_id", 1}};
+    QTest::addRow("transaction note") << "transactions_sync"
+                                      << "note" << int(TextLimits::noteLength) << transaction;
+    QTest::addRow("transaction category") << "transactions_sync"
+                                          << "category" << int(TextLimits::categoryLength) << transaction;
+    QTest::addRow("budget category") << "budgets"
+                                     << "category" << int(TextLimits::categoryLength) << budget;
+    QTest::addRow("budget period") << "budgets"
+                                   << "period" << int(TextLimits::keyLength) << budget;
+    QTest::addRow("goal name") << "goals"
+                               << "name" << int(TextLimits::goalNameLength) << goal;
+    QTest::addRow("goal icon") << "goals"
+                               << "icon_name" << int(TextLimits::keyLength) << goal;
+    QTest::addRow("category name") << "categories"
+                                   << "name" << int(TextLimits::categoryNameLength) << category;
+    QTest::addRow("category icon") << "categories"
+                                   << "icon_name" << int(TextLimits::keyLength) << category;
+}
+
+// The server holds each synced text to the client's own limit: one
+// character more is refused, so what the client cuts to always syncs.
+void TestServerAccess::textLimits()
+{
+    QFETCH(QString, collection);
+    QFETCH(QString, field);
+    QFETCH(int, limit);
+    QFETCH(QJsonObject, body);
+
+    auto post = [&](const QString &text, int *status) {
+        QJsonObject b = withUser(body, m_ownerId);
+        b.insert(field, text);
+        return m_server.request("POST", recordsPath(collection), b, m_ownerToken, status);
+    };
+    const QString overLong = QString(limit + 1, QLatin1Char('x'));
+    int status = 0;
+    QJsonObject answer = post(overLong, &status);
+    QCOMPARE(status, 400);
+    QCOMPARE(answer.value("data").toObject().value(field).toObject().value("code").toString(),
+             QStringLiteral("validation_max_text_constraint"));
+
+    const QString cut = TextLimits::cut(overLong, limit);
+    answer = post(cut, &status);
+    QVERIFY2(status == 200, QJsonDocument(answer).toJson(QJsonDocument::Compact).constData());
+    QCOMPARE(answer.value(field).toString(), cut);
+}
+
 void TestServerAccess::userRecordsArePrivate()
 {
     int status = 0;
@@ -467,12 +532,79 @@ void TestServerAccess::batchUpsertKeepsOwnerRules()
     QCOMPARE(status, 404);
 }
 
+void TestServerAccess::unverifiedAccountLockedOut_data()
+{
+    QTest::addColumn<QString>("collection");
+    QTest::addColumn<QJsonObject>("body");
+    QTest::addRow("transactions_sync") << "transactions_sync"
+                                       << QJsonObject{{"amount", 1000}, {"category", "Makanan"}, {"local_id", 8}};
+    QTest::addRow("budgets") << "budgets" << QJsonObject{{"category", "Makanan"}, {"amount", 5000}, {"local_id", 8}};
+    QTest::addRow("goals") << "goals" << QJsonObject{{"name", "Rumah"}, {"target_amount", 9000}, {"local_id", 8}};
+    QTest::addRow("categories") << "categories" << QJsonObject{{"name", "Kopi"}, {"is_expense", true}, {"local_id", 8}};
+}
+
+// Anyone can register and sign in before confirming the address: such an
+// account must not reach even its own records until it is verified, and
+// from then on its same token works as any owner's.
+void TestServerAccess::unverifiedAccountLockedOut()
+{
+    QFETCH(QString, collection);
+    QFETCH(QJsonObject, body);
+    const QString email = QStringLiteral("belum%1@test.local").arg(++m_lockedOutUsers);
+    const QString userId = m_server.createUser(email, kPassword, "Belum", false);
+    QVERIFY(!userId.isEmpty());
+    const QString token = m_server.authToken(email, kPassword);
+    QVERIFY(!token.isEmpty());
+    int status = 0;
+    const QString id =
+        m_server.request("POST", recordsPath(collection), withUser(body, userId), m_server.superuserToken(), &status)
+            .value("id")
+            .toString();
+    QCOMPARE(status, 200);
+    QJsonObject change = body;
+    change.insert("local_id", 9);
+
+    QJsonObject list = m_server.request("GET", listPath(collection, userId), {}, token, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(list.value("items").toArray().size(), 0);
+    m_server.request("GET", recordsPath(collection, id), {}, token, &status);
+    QCOMPARE(status, 404);
+    m_server.request("PATCH", recordsPath(collection, id), change, token, &status);
+    QCOMPARE(status, 404);
+    m_server.request("DELETE", recordsPath(collection, id), {}, token, &status);
+    QCOMPARE(status, 404);
+    m_server.request("POST", recordsPath(collection), withUser(body, userId), token, &status);
+    QCOMPARE(status, 400);
+    QJsonObject upsertBody = withUser(body, userId);
+    upsertBody.insert("id", "unverifiedrec01");
+    const QJsonObject upsert{{"method", "PUT"}, {"url", recordsPath(collection)}, {"body", upsertBody}};
+    m_server.requestRaw("POST", "/api/batch", QJsonDocument(QJsonObject{{"requests", QJsonArray{upsert}}}).toJson(),
+                        token, &status);
+    QVERIFY2(status >= 400, qPrintable(QString::number(status)));
+    list = m_server.request("GET", recordsPath(collection) + "?perPage=1000", {}, m_server.superuserToken(), &status);
+    QCOMPARE(list.value("items").toArray().size(), 1);
+    QCOMPARE(list.value("items").toArray().first().toObject().value("local_id").toInt(), 8);
+
+    m_server.request("PATCH", recordsPath("users", userId), {{"verified", true}}, m_server.superuserToken(), &status);
+    QCOMPARE(status, 200);
+    list = m_server.request("GET", listPath(collection, userId), {}, token, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(list.value("items").toArray().size(), 1);
+    m_server.request("PATCH", recordsPath(collection, id), change, token, &status);
+    QCOMPARE(status, 200);
+    m_server.request("POST", recordsPath(collection), withUser(body, userId), token, &status);
+    QCOMPARE(status, 200);
+    m_server.request("DELETE", recordsPath(collection, id), {}, token, &status);
+    QCOMPARE(status, 204);
+}
+
 void TestServerAccess::appConfig_data()
 {
     QTest::addColumn<QString>("caller");
     QTest::addColumn<int>("status");
 
     QTest::addRow("signed-in user") << "user" << 200;
+    QTest::addRow("unverified user") << "unverified" << 403;
     QTest::addRow("anonymous") << "none" << 401;
     QTest::addRow("invalid token") << "garbage" << 401;
     QTest::addRow("superuser") << "superuser" << 403;
@@ -486,6 +618,8 @@ void TestServerAccess::appConfig()
     QString token;
     if (caller == "user")
         token = m_ownerToken;
+    else if (caller == "unverified")
+        token = m_unverifiedToken;
     else if (caller == "garbage")
         token = QStringLiteral("not-a-token");
     else if (caller == "superuser")

@@ -7,4 +7,5 @@ list(APPEND FENVARO_SOURCES
     domain/entities/goal.h domain/entities/goal.cpp
     domain/entities/chat_message.h domain/entities/chat_message.cpp
     domain/entities/category.h domain/entities/category.cpp
+    domain/entities/text_limits.h domain/entities/text_limits.cpp
 )

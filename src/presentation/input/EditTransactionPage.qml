@@ -295,7 +295,11 @@ Rectangle {
                                 anchors.fill: parent
                                 anchors.margins: 12
                                 text: ctl.note
-                                onTextChanged: ctl.note = text
+                                // The backend refuses a longer note, and the row would never sync.
+                                onTextChanged: {
+                                    TextLimits.clamp(noteField, TextLimits.noteLength)
+                                    ctl.note = text
+                                }
                                 textFormat: TextEdit.PlainText
                                 wrapMode: TextEdit.Wrap
                                 font.family: Theme.fontFamily

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/category.h"
+#include "domain/entities/text_limits.h"
 
 #include <QColor>
 #include <QList>
@@ -25,7 +26,7 @@ class CategoryManagementController : public QObject
     Q_PROPERTY(QString initialIcon READ initialIcon CONSTANT)
     Q_PROPERTY(int maxNameLength MEMBER m_maxNameLength CONSTANT)
 public:
-    static constexpr int maxNameLength = 15;
+    static constexpr int maxNameLength = int(TextLimits::categoryNameLength);
 
     explicit CategoryManagementController(QObject *parent = nullptr);
 

@@ -6,8 +6,19 @@
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_service.h"
+#include "domain/entities/text_limits.h"
 
 #include <memory>
+
+namespace {
+// The editors stop at the backend's lengths; whatever else comes in longer
+// is cut here, before it is shown or stored, so its push is never refused.
+void fitTexts(Budget &budget)
+{
+    if (const std::optional<QString> cut = TextLimits::fit(budget))
+        qCWarning(lcApp).noquote() << "BudgetNotifier: " + *cut;
+}
+} // namespace
 
 BudgetNotifier::BudgetNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
                                std::optional<QString> userId, QObject *parent)
@@ -82,6 +93,7 @@ QCoro::Task<> BudgetNotifier::addBudget(QString category, qint64 amount, QString
                                                   .amount = amount,
                                                   .period = period,
                                                   .warningThreshold = warningThreshold});
+    fitTexts(*budget);
     HolderWrite::Steps<Budget> steps{
         .failureLine = QStringLiteral("BudgetNotifier: Gagal menyimpan anggaran: "),
         .change = [budget](QList<Budget> &list) { list.append(*budget); },
@@ -97,6 +109,7 @@ QCoro::Task<> BudgetNotifier::addBudget(QString category, qint64 amount, QString
 
 QCoro::Task<> BudgetNotifier::updateBudget(Budget budget)
 {
+    fitTexts(budget);
     Budget changed = budget;
     changed.isSynced = false;
     HolderWrite::Steps<Budget> steps{

@@ -5,6 +5,7 @@
 #include "core/logging.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/sync_service.h"
+#include "domain/entities/text_limits.h"
 
 namespace {
 // Statement texts live outside the coroutines (GCC 12 cannot take a
@@ -101,6 +102,15 @@ QCoro::Task<> CategoryNotifier::addCategory(QString name, bool isExpense, QStrin
     QPointer self(this);
     const QString uid = *m_userId;
     const qint64 argb = qint64(quint32(color.rgba()));
+    {
+        // The sheet stops at the backend's length; anything else is cut here.
+        Category fitted{.name = name, .iconName = iconName};
+        if (const std::optional<QString> cut = TextLimits::fit(fitted)) {
+            qCWarning(lcApp).noquote() << "CategoryNotifier: " + *cut;
+            name = fitted.name;
+            iconName = fitted.iconName;
+        }
+    }
     try {
         const qint64 id = co_await insertCategory(m_db, uid, name, isExpense, iconName, argb);
         if (!self)

@@ -8,10 +8,21 @@
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_service.h"
+#include "domain/entities/text_limits.h"
 #include "core/platform/haptics.h"
 #include "presentation/providers/transaction_provider.h"
 
 #include <memory>
+
+namespace {
+// The editors stop at the backend's lengths; whatever else comes in longer
+// is cut here, before it is shown or stored, so its push is never refused.
+void fitTexts(Goal &goal)
+{
+    if (const std::optional<QString> cut = TextLimits::fit(goal))
+        qCWarning(lcApp).noquote() << "GoalNotifier: " + *cut;
+}
+} // namespace
 
 GoalNotifier::GoalNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncService *realtime,
                            TransactionNotifier *transactions, std::optional<QString> userId, QObject *parent)
@@ -90,6 +101,7 @@ QCoro::Task<> GoalNotifier::addGoal(QString name, qint64 targetAmount, QDateTime
                                             .deadline = deadline,
                                             .iconName = iconName,
                                             .colorValue = colorValue});
+    fitTexts(*goal);
     HolderWrite::Steps<Goal> steps{
         .failureLine = QStringLiteral("GoalNotifier: Gagal menyimpan target menabung: "),
         .change = [goal](QList<Goal> &list) { list.append(*goal); },
@@ -105,6 +117,7 @@ QCoro::Task<> GoalNotifier::addGoal(QString name, qint64 targetAmount, QDateTime
 
 QCoro::Task<> GoalNotifier::updateGoal(Goal goal)
 {
+    fitTexts(goal);
     Goal changed = goal;
     changed.isSynced = false;
     HolderWrite::Steps<Goal> steps{

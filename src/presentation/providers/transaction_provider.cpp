@@ -11,6 +11,7 @@
 #include "core/platform/haptics.h"
 #include "core/utils/safe_sum.h"
 #include "domain/entities/date_text.h"
+#include "domain/entities/text_limits.h"
 #include "presentation/providers/holder_write.h"
 #include "presentation/providers/notification_provider.h"
 
@@ -39,6 +40,18 @@ QCoro::Task<> retryPush(QPointer<SyncService> sync, QString userId)
     } catch (const std::exception &e) {
         qCDebug(lcSync).noquote() << "TransactionNotifier: retry push gagal: " + Errors::displayText(e);
     }
+}
+
+// Cuts what the backend would refuse (a model's long note, a made-up
+// category) and tells `uid` so, before anything is shown or stored.
+void fitTexts(Transaction &transaction, NotificationNotifier *notifications, const QString &uid)
+{
+    const std::optional<QString> cut = TextLimits::fit(transaction);
+    if (!cut)
+        return;
+    qCWarning(lcApp).noquote() << "TransactionNotifier: " + *cut;
+    if (notifications)
+        notifications->addFor(uid, QStringLiteral("Teks Dipotong"), *cut, NotificationType::warning);
 }
 
 } // namespace
@@ -359,6 +372,7 @@ QCoro::Task<std::optional<OverspendingResult>> TransactionNotifier::addTransacti
     const QString uid = *m_userId;
     setSaving(true);
     transaction.userId = uid;
+    fitTexts(transaction, m_notifications, uid);
     publishPrepended(transaction);
     transaction.isSynced = false;
 
@@ -414,6 +428,7 @@ QCoro::Task<> TransactionNotifier::updateTransaction(Transaction transaction)
     QPointer self(this);
     const QString uid = *m_userId;
     setSaving(true);
+    fitTexts(transaction, m_notifications, uid);
     {
         QList<Transaction> optimistic = m_state.valueOrEmpty();
         HolderWrite::replaceById(optimistic, transaction);

@@ -66,6 +66,7 @@ ColumnLayout {
         TextInput {
             id: nameInput
             objectName: "goalNameInput"
+            maximumLength: TextLimits.goalNameLength
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.margins: 16

@@ -3,6 +3,7 @@ list(APPEND FENVARO_SOURCES
     presentation/widgets/platform_layout_attached.h presentation/widgets/platform_layout_attached.cpp
     presentation/widgets/icons.h presentation/widgets/icons.cpp
     presentation/widgets/widget_rules.h presentation/widgets/widget_rules.cpp
+    presentation/widgets/text_limit_rules.h presentation/widgets/text_limit_rules.cpp
     presentation/widgets/toast_controller.h presentation/widgets/toast_controller.cpp
     presentation/widgets/voice_waveform_painter.h presentation/widgets/voice_waveform_painter.cpp
     presentation/widgets/date_selection.h presentation/widgets/date_selection.cpp

@@ -3,6 +3,7 @@
 #include "domain/entities/chat_message.h"
 #include "domain/entities/date_text.h"
 #include "domain/entities/goal.h"
+#include "domain/entities/text_limits.h"
 #include "domain/entities/transaction.h"
 
 #include "test_main_support.h"
@@ -455,6 +456,46 @@ private Q_SLOTS:
         QCOMPARE((r > 0) - (r < 0), sign);
         const int back = Transaction::compareNewestFirst(b, a);
         QCOMPARE((back > 0) - (back < 0), -sign);
+    }
+
+    // An editor past its limit drops the surplus in front of the caret
+    // (what was just typed or pasted); a cut from code keeps the start.
+    // Neither leaves half of a surrogate pair.
+    void textOverflow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QString>("cut");
+        const QString smile = QStringLiteral("\U0001F600");
+        QTest::addRow("fits") << "abc" << 1 << 3 << "abc"
+                              << "abc";
+        QTest::addRow("typed at the end") << "abcd" << 4 << 3 << "abc"
+                                          << "abc";
+        QTest::addRow("pasted in the middle") << "ab12cd" << 4 << 4 << "abcd"
+                                              << "ab12";
+        QTest::addRow("caret before the surplus") << "abcdef" << 1 << 4 << "abcd"
+                                                  << "abcd";
+        QTest::addRow("caret beyond the text") << "abcd" << 99 << 3 << "abc"
+                                               << "abc";
+        QTest::addRow("pair before the caret") << "a" + smile + "b" << 4 << 2 << "a"
+                                               << "a";
+        QTest::addRow("cut falls inside a pair") << "ab" + smile << 4 << 3 << "ab"
+                                                 << "ab";
+        QTest::addRow("caret inside a pair") << "ab" + smile << 3 << 3 << "ab"
+                                             << "ab";
+    }
+    void textOverflow()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        QFETCH(int, limit);
+        QFETCH(QString, edited);
+        QFETCH(QString, cut);
+        const TextLimits::Range r = TextLimits::overflow(text, cursor, limit);
+        QCOMPARE(QString(text).remove(r.start, r.end - r.start), edited);
+        QCOMPARE(TextLimits::cut(text, limit), cut);
     }
 
     void categoryColor()

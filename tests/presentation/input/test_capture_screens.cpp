@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/platform/keyboard_inset.h"
 #include "core/platform/preferences.h"
+#include "domain/entities/text_limits.h"
 #include "presentation/input/edit_transaction_page.h"
 #include "presentation/input/widgets/draggable_input_sheet.h"
 #include "presentation/input/widgets/manual_input_tab.h"
@@ -602,6 +603,9 @@ private Q_SLOTS:
         QCOMPARE(ctl->categoryColorRole(), QStringLiteral("textSecondary"));
         QCOMPARE(ctl->circleColorRole(), QStringLiteral("expense"));
         QCOMPARE(item(*s, "editCategoryName")->property("text").toString(), QStringLiteral("Hilang"));
+        // The note stops at the length the server takes.
+        item(*s, "editNoteField")->setProperty("text", QString(TextLimits::noteLength + 20, QLatin1Char('n')));
+        QCOMPARE(ctl->note().size(), TextLimits::noteLength);
 
         // The keyboard hides the keypad; the app bar's save remains.
         KeyboardInset::instance()->setBottom(280);

@@ -12,6 +12,7 @@
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_service.h"
+#include "domain/entities/text_limits.h"
 #include "no_task_services.h"
 #include "pb_test_server.h"
 #include "sync_test_device.h"
@@ -229,6 +230,84 @@ private Q_SLOTS:
         QVERIFY(c.expenseCategories().isEmpty());
         WAIT_UNTIL(records(QStringLiteral("categories")).isEmpty());
         WAIT_UNTIL(d.query(QStringLiteral("SELECT id FROM categories")).isEmpty());
+    }
+
+    // A text longer than the server takes, come in another way than its
+    // editor (a model's answer, a receipt), is cut before it is stored, so
+    // its row still reaches the server; a cut transaction text is told.
+    void overLongTextsAreCutAndSync_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("limit");
+        QTest::addRow("transaction note") << "note" << int(TextLimits::noteLength);
+        QTest::addRow("transaction category") << "category" << int(TextLimits::categoryLength);
+        QTest::addRow("budget category") << "budget" << int(TextLimits::categoryLength);
+        QTest::addRow("goal name") << "goal" << int(TextLimits::goalNameLength);
+        QTest::addRow("category name") << "categoryName" << int(TextLimits::categoryNameLength);
+    }
+    void overLongTextsAreCutAndSync()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, limit);
+        QString overLong;
+        while (overLong.size() <= limit + 10)
+            overLong += QStringLiteral("Belanja bulanan ");
+        const QString cut = overLong.left(limit);
+        Device d(m_server.baseUrl());
+        const QString uid = d.signIn(m_server.newUser(password));
+        TransactionNotifier t(d.db.get(), d.sync.get(), nullptr, &d.notifications, uid);
+        BudgetNotifier b(d.db.get(), d.sync.get(), nullptr, uid);
+        GoalNotifier g(d.db.get(), d.sync.get(), nullptr, &t, uid);
+        CategoryNotifier c(d.db.get(), d.sync.get());
+        c.setUser(uid);
+        WAIT_UNTIL(t.state().isData() && b.state().isData() && g.state().isData() && c.state().isData());
+
+        QString collection, field, table;
+        if (kind == "note" || kind == "category") {
+            Transaction tx{.amount = 1000,
+                           .category = QStringLiteral("Makanan"),
+                           .date = Clock::now(),
+                           .note = QStringLiteral("kopi")};
+            if (kind == "note")
+                tx.note = overLong;
+            else
+                tx.category = overLong;
+            TestSupport::wait(t.addTransaction(tx));
+            const Transaction stored = t.state().items.value(0);
+            QCOMPARE(kind == "note" ? stored.note.value_or(QString()) : stored.category, cut);
+            QCOMPARE(d.notifications.notifications().size(), 1);
+            QCOMPARE(d.notifications.notifications().first().title, QStringLiteral("Teks Dipotong"));
+            collection = QStringLiteral("transactions_sync");
+            field = kind;
+            table = QStringLiteral("transactions");
+        } else if (kind == "budget") {
+            TestSupport::wait(b.addBudget(overLong, 1000, QStringLiteral("monthly"), 0.8));
+            QCOMPARE(b.state().items.value(0).category, cut);
+            collection = table = QStringLiteral("budgets");
+            field = QStringLiteral("category");
+        } else if (kind == "goal") {
+            TestSupport::wait(g.addGoal(overLong, 1000, QDateTime(QDate(2026, 12, 1), QTime(0, 0)),
+                                        QStringLiteral("target"), 0xFF2196F3));
+            QCOMPARE(g.state().items.value(0).name, cut);
+            collection = table = QStringLiteral("goals");
+            field = QStringLiteral("name");
+        } else {
+            TestSupport::wait(c.addCategory(overLong, true, QStringLiteral("coffee"), QColor(0xFF795548)));
+            QCOMPARE(c.expenseCategories().value(0).name, cut);
+            collection = table = QStringLiteral("categories");
+            field = QStringLiteral("name");
+        }
+        auto mine = [&] {
+            QList<QJsonObject> own;
+            for (const QJsonObject &r : records(collection))
+                if (r.value(QStringLiteral("user")).toString() == uid)
+                    own.append(r);
+            return own;
+        };
+        WAIT_UNTIL(mine().size() == 1);
+        QCOMPARE(mine().first().value(field).toString(), cut);
+        WAIT_UNTIL(
+            d.query(QStringLiteral("SELECT id FROM %1 WHERE is_synced = 0 OR pb_id IS NULL").arg(table)).isEmpty());
     }
 
     // Another device's change reaches this device's holders through the

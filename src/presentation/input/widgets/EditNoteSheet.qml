@@ -40,6 +40,8 @@ Column {
             textFormat: TextEdit.PlainText
             inputMethodHints: Qt.ImhNone
             selectByMouse: true
+            // The backend refuses a longer note, and the row would never sync.
+            onTextChanged: TextLimits.clamp(area, TextLimits.noteLength)
             Component.onCompleted: {
                 text = form.note
                 cursorPosition = length
