@@ -170,6 +170,31 @@ private Q_SLOTS:
         }
     }
 
+    // A request still out when its client goes (the program ends) fails at
+    // once as cancelled, without the event loop: its caller unwinds instead
+    // of staying suspended with everything it holds.
+    void requestOutWhenTheClientGoesEnds()
+    {
+        MockNetworkAccessManager::Answer a;
+        a.hang = true;
+        m_nam->enqueue(a);
+        bool ended = false;
+        int status = -1;
+        auto caller = [&]() -> QCoro::Task<> {
+            try {
+                co_await m_client->send("GET", QStringLiteral("/api/x"));
+            } catch (const ClientResponseError &e) {
+                status = e.status();
+            }
+            ended = true;
+        };
+        QCoro::Task<> running = caller();
+        QVERIFY(!ended);
+        delete std::exchange(m_client, nullptr);
+        QVERIFY(ended);
+        QCOMPARE(status, 0);
+    }
+
     void secretsNeverInErrorText()
     {
         m_nam->enqueueJson(400, QJsonObject{{QStringLiteral("message"), QStringLiteral("Failed to authenticate.")}});

@@ -3,14 +3,18 @@
 // that is larger than what arrived or changes between pages) must still
 // merge what it read, and must remove no row: the records it missed can
 // still be on the server. A fake backend serves the records in small pages
-// and rewrites their answers.
+// and rewrites their answers. The same backend holds a download's merge
+// back while the sync stack is torn down.
+#include "core/async.h"
 #include "coro_wait.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/entity_sync_config.h"
+#include "data/services/sync/sign_in_restore.h"
 #include "domain/entities/transaction.h"
 #include "sync_stack.h"
 #include "test_main_support.h"
 
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -311,6 +315,56 @@ private Q_SLOTS:
         QCOMPARE(all.last().value(u"id").toLongLong(), fresh);
         QCOMPARE(all.last().value(u"pb_id").toString(), own);
         QCOMPARE(all.last().value(u"is_synced").toLongLong(), 1);
+    }
+    // The stack torn down (as at exit) while a pull's merge, or the write of
+    // a sign-in restore, still waits on the database thread: the database,
+    // destroyed last, runs the job when it drains its queue, and the job
+    // must neither read the gone sync service nor lose the rows.
+    void teardownWhileMergeIsQueued_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addRow("pull") << false;
+        QTest::addRow("sign-in restore") << true;
+    }
+
+    void teardownWhileMergeIsQueued()
+    {
+        QFETCH(bool, restore);
+        Device d;
+        for (int n = 1; n <= 3; ++n)
+            d.backend->records.append(record(n, 10 * n));
+        d.backend->perPage = 10;
+
+        // The download's answer first holds the database thread, so the
+        // merge queues behind the hold.
+        QSemaphore gate;
+        bool held = false;
+        d.backend->beforeFirstAnswer = [&]() -> QCoro::Task<> {
+            auto hold = [&gate](DbConnection &) { gate.acquire(); };
+            Async::detach(d.db->run(std::move(hold)));
+            held = true;
+            co_return;
+        };
+        SignInRestore restorer(d.db.get(), d.sync.get());
+        QCoro::Task<> running = restore ? restorer.restoreTransactions(userId) : d.sync->pullTransactions(userId);
+        QTRY_VERIFY(held);
+
+        d.tearDownSync();
+        gate.release();
+        d.db.reset();
+        TestSupport::wait(std::move(running));
+
+        LocalDbService reopened(d.dir.filePath(QStringLiteral("device.db")));
+        TestSupport::wait(reopened.init());
+        auto readRows = [](DbConnection &c) {
+            return c.query("SELECT pb_id, amount FROM transactions ORDER BY pb_id");
+        };
+        const QList<SqlRow> rows = TestSupport::wait(reopened.run(std::move(readRows)));
+        QCOMPARE(rows.size(), 3);
+        for (int n = 1; n <= 3; ++n) {
+            QCOMPARE(rows.at(n - 1).value(u"pb_id").toString(), recordId(n));
+            QCOMPARE(rows.at(n - 1).value(u"amount").toLongLong(), 10 * n);
+        }
     }
 };
 

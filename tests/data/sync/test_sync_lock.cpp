@@ -1,5 +1,8 @@
 // Ordering of the push entry points under the sync service's one lock, with
-// fake engine actions that end only when the test opens their gate.
+// fake engine actions that end only when the test opens their gate; and the
+// realtime service's ordering lock at its teardown.
+#include "data/services/sync/realtime_sync_service.h"
+#include "data/services/sync/sync_backend.h"
 #include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_lock.h"
 #include "data/services/sync/sync_service.h"
@@ -65,6 +68,29 @@ private:
         if (failing.contains(name))
             throw std::runtime_error("fake failure");
     }
+};
+
+// A backend whose subscriptions open at once and whose unsubscribes end only
+// when the test opens the gate.
+class GatedRealtimeBackend : public SyncBackend
+{
+    Q_OBJECT
+public:
+    int unsubscribing = 0;
+    bool isLoginValid() const override { return true; }
+    QString loginUserId() const override { return QString::fromUtf8("user0000000000a"); }
+    QCoro::Task<RecordPage> listPage(QString, int, int, QString, QString, QString) override { co_return RecordPage{}; }
+    QCoro::Task<QJsonObject> createRecord(QString, QJsonObject body) override { co_return body; }
+    QCoro::Task<QJsonObject> updateRecord(QString, QString, QJsonObject body) override { co_return body; }
+    QCoro::Task<> deleteRecord(QString, QString) override { co_return; }
+    QCoro::Task<> subscribe(QString, EventHandler) override { co_return; }
+    QCoro::Task<> unsubscribe(QString) override
+    {
+        ++unsubscribing;
+        co_await qCoro(this, &GatedRealtimeBackend::gateOpened);
+    }
+Q_SIGNALS:
+    void gateOpened();
 };
 
 QCoro::Task<> dispatch(SyncService &s, const QString &op)
@@ -223,6 +249,37 @@ private Q_SLOTS:
         QCOMPARE(engine.log, (QStringList{"start push:transactions", "open push:budgets", "open push:transactions",
                                           "end push:transactions", "start push:budgets", "end push:budgets"}));
         QCOMPARE(outcomes.value("push:budgets"), QString("ok"));
+    }
+
+    // The realtime service torn down (as at exit) while an unsubscribe runs
+    // and further calls wait for their turn: the waiting calls end at once,
+    // without the event loop, which may not turn again; the running one ends
+    // with its request.
+    void realtimeTeardownEndsTheWaitingCalls()
+    {
+        GatedRealtimeBackend backend;
+        auto realtime = std::make_unique<RealtimeSyncService>(nullptr, &backend, nullptr);
+        const QString user = QString::fromUtf8("user0000000000a");
+        QList<bool> ended(4, false);
+        auto call = [&](int i, QCoro::Task<> task) -> QCoro::Task<> {
+            co_await std::move(task);
+            ended[i] = true;
+        };
+        auto subscribed = call(0, realtime->subscribe(user));
+        QTRY_VERIFY(realtime->isSubscribed());
+        auto running = call(1, realtime->unsubscribe());
+        auto waiting = call(2, realtime->unsubscribe());
+        auto resubscribe = call(3, realtime->subscribe(user));
+        QCOMPARE(backend.unsubscribing, 1);
+        QVERIFY(!ended[1] && !ended[2] && !ended[3]);
+
+        realtime.reset();
+        QVERIFY(ended[2]);
+        QVERIFY(ended[3]);
+        QVERIFY(!ended[1]);
+        Q_EMIT backend.gateOpened();
+        QTRY_VERIFY(ended[1]);
+        QCOMPARE(backend.unsubscribing, 1);
     }
 
     // A failure of the abandoned action reaches nobody and frees the lock.

@@ -188,7 +188,18 @@ PbClient::PbClient(QUrl baseUrl, AuthStore *authStore, QNetworkAccessManager *ne
     m_realtime = new RealtimeService(this, this);
 }
 
-PbClient::~PbClient() = default;
+PbClient::~PbClient()
+{
+    // The requests still out end here as cancelled, so what awaits them
+    // unwinds now: the network manager would delete them without a finish,
+    // and their callers would stay suspended for ever.
+    m_closed = true;
+    const QList<QPointer<QNetworkReply>> inFlight = std::exchange(m_inFlight, {});
+    for (const QPointer<QNetworkReply> &reply : inFlight) {
+        if (reply && !reply->isFinished())
+            reply->abort();
+    }
+}
 
 QString PbClient::buildUrl(const QString &path) const
 {
@@ -233,6 +244,8 @@ QString PbClient::checkedCollection(const QString &name)
 QCoro::Task<QJsonValue> PbClient::send(QByteArray method, QString path, Pb::SendOptions options)
 {
     QPointer self(this);
+    if (m_closed)
+        throw ClientResponseError(0, {}, QStringLiteral("client closed"), true);
     if (!path.startsWith(u'/'))
         throw ClientResponseError::refused(QStringLiteral("request path must start with /"));
     QNetworkRequest request(composeUrl(m_baseUrl, path, options.query));
@@ -292,9 +305,11 @@ QCoro::Task<QJsonValue> PbClient::send(QByteArray method, QString path, Pb::Send
         reply = m_network->sendCustomRequest(request, method);
     }
 
+    m_inFlight.append(QPointer<QNetworkReply>(reply));
     const RawAnswer answer = co_await awaitReply(reply, options.timeout);
-    if (!self)
+    if (!self || m_closed)
         throw ClientResponseError(0, {}, QStringLiteral("client closed"), true);
+    m_inFlight.removeIf([reply](const QPointer<QNetworkReply> &r) { return !r || r.data() == reply; });
     co_return parseAnswer(answer);
 }
 

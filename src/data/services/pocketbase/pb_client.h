@@ -21,6 +21,7 @@
 
 class AuthStore;
 class QNetworkAccessManager;
+class QNetworkReply;
 class RealtimeService;
 struct RealtimeEvent;
 
@@ -267,4 +268,7 @@ private:
     AuthStore *m_authStore;
     QNetworkAccessManager *m_network;
     RealtimeService *m_realtime;
+    /// The replies of requests still out; the destructor ends them.
+    QList<QPointer<QNetworkReply>> m_inFlight;
+    bool m_closed = false;
 };

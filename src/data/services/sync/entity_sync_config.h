@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // Record bodies sent to the backend on create and update, one per kind.
@@ -49,6 +50,9 @@ public:
     virtual QStringList valueColumns() const = 0;
     /// Whether a pull links same-named local rows to records (categories).
     virtual bool linksByName() const { return false; }
+    /// A copy of its own, for a database job that may outlive the owner of
+    /// this description.
+    virtual std::shared_ptr<const EntitySyncConfigBase> clone() const = 0;
 };
 
 // A kind's full description, generic over its entity type.
@@ -76,6 +80,10 @@ public:
 class TransactionSyncConfig : public EntitySyncConfig<Transaction>
 {
 public:
+    std::shared_ptr<const EntitySyncConfigBase> clone() const override
+    {
+        return std::make_shared<TransactionSyncConfig>(*this);
+    }
     QString tableName() const override { return QStringLiteral("transactions"); }
     QString collectionName() const override { return QStringLiteral("transactions_sync"); }
     SqlRow recordToDownloadMap(const QJsonObject &record) const override;
@@ -93,6 +101,10 @@ public:
 class BudgetSyncConfig : public EntitySyncConfig<Budget>
 {
 public:
+    std::shared_ptr<const EntitySyncConfigBase> clone() const override
+    {
+        return std::make_shared<BudgetSyncConfig>(*this);
+    }
     QString tableName() const override { return QStringLiteral("budgets"); }
     QString collectionName() const override { return QStringLiteral("budgets"); }
     SqlRow recordToDownloadMap(const QJsonObject &record) const override;
@@ -110,6 +122,10 @@ public:
 class GoalSyncConfig : public EntitySyncConfig<Goal>
 {
 public:
+    std::shared_ptr<const EntitySyncConfigBase> clone() const override
+    {
+        return std::make_shared<GoalSyncConfig>(*this);
+    }
     QString tableName() const override { return QStringLiteral("goals"); }
     QString collectionName() const override { return QStringLiteral("goals"); }
     SqlRow recordToDownloadMap(const QJsonObject &record) const override;
@@ -127,6 +143,10 @@ public:
 class CategorySyncConfig : public EntitySyncConfig<SyncableCategory>
 {
 public:
+    std::shared_ptr<const EntitySyncConfigBase> clone() const override
+    {
+        return std::make_shared<CategorySyncConfig>(*this);
+    }
     QString tableName() const override { return QStringLiteral("categories"); }
     QString collectionName() const override { return QStringLiteral("categories"); }
     SqlRow recordToDownloadMap(const QJsonObject &record) const override;

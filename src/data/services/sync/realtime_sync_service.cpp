@@ -77,6 +77,10 @@ RealtimeSyncService::~RealtimeSyncService()
 {
     if (s_instance == this)
         s_instance = nullptr;
+    // The subscribes and unsubscribes still waiting for their turn end now:
+    // their turn would come from the event loop, which may not turn again
+    // (at exit), and each would stay suspended with what it holds.
+    m_order->abandon();
 }
 
 RealtimeSyncService *RealtimeSyncService::instance()
@@ -99,7 +103,7 @@ QCoro::Task<> RealtimeSyncService::subscribe(QString userId)
     QPointer self(this);
     const std::shared_ptr<SyncLock> order = m_order;
     auto turn = co_await order->acquire();
-    if (!self)
+    if (!self || order->abandoned())
         co_return;
     co_await subscribeNow(std::move(userId));
 }
@@ -109,7 +113,7 @@ QCoro::Task<> RealtimeSyncService::unsubscribe()
     QPointer self(this);
     const std::shared_ptr<SyncLock> order = m_order;
     auto turn = co_await order->acquire();
-    if (!self)
+    if (!self || order->abandoned())
         co_return;
     co_await unsubscribeNow();
 }

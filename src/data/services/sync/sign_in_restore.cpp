@@ -37,6 +37,10 @@ QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigB
     if (!loginAllows(m_sync, userId, word))
         co_return;
     QPointer self(this);
+    // `config` belongs to the sync service; the step and its database job
+    // keep a copy of their own, as the job may still be queued when that
+    // service is gone.
+    const std::shared_ptr<const EntitySyncConfigBase> owned = config->clone();
     bool failed = false;
     QString error;
     try {
@@ -59,8 +63,8 @@ QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigB
             co_return;
         if (!m_db || !m_db->isOpen())
             throw DatabaseNotInitialized();
-        auto restoreRows = [config, userId, maps](DbConnection &c) {
-            return SyncStore::restore(c, *config, userId, maps);
+        auto restoreRows = [owned, userId, maps](DbConnection &c) {
+            return SyncStore::restore(c, *owned, userId, maps);
         };
         const int count = co_await m_db->transaction(std::move(restoreRows));
         if (!self)

@@ -767,8 +767,12 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
     if (!loginOwns(userId, "Pull " + config.tableName()))
         co_return;
     QPointer self(this);
-    const QString table = config.tableName();
-    const QString collection = config.collectionName();
+    // `config` belongs to the caller (the sync service), which may be gone
+    // while the pull waits: the pull and its merge job, which the database
+    // still runs when it drains its queue at exit, use a copy of their own.
+    const std::shared_ptr<const EntitySyncConfigBase> owned = config.clone();
+    const QString table = owned->tableName();
+    const QString collection = owned->collectionName();
     try {
         if (!m_db->isOpen())
             throw DatabaseNotInitialized();
@@ -778,13 +782,12 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
         const QSet<QString> removable = co_await m_db->run(std::move(readSyncedIds));
         if (!self)
             co_return;
-        DownloadResult download = co_await downloadAll(config, userId);
+        DownloadResult download = co_await downloadAll(*owned, userId);
         if (!self || !download.ok)
             co_return;
-        const EntitySyncConfigBase *cfg = &config;
         auto mergeDownload =
-            [cfg, userId, maps = std::move(download.maps), complete = download.complete, removable](DbConnection &c) {
-            return SyncStore::merge(c, *cfg, userId, maps, complete, removable);
+            [owned, userId, maps = std::move(download.maps), complete = download.complete, removable](DbConnection &c) {
+            return SyncStore::merge(c, *owned, userId, maps, complete, removable);
         };
         const SyncStore::MergeResult merged = co_await m_db->transaction(std::move(mergeDownload));
         if (!self)

@@ -16,6 +16,8 @@ bool SyncLock::Awaiter::await_ready() noexcept
 {
     // Queued waiters keep their turn: a newcomer may take a free lock only
     // when nobody is queued (release hands the lock over without freeing it).
+    if (m_lock->m_abandoned)
+        return true;
     if (!m_lock->m_locked) {
         m_lock->m_locked = true;
         return true;
@@ -30,6 +32,8 @@ void SyncLock::Awaiter::await_suspend(std::coroutine_handle<> handle)
 
 void SyncLock::release()
 {
+    if (m_abandoned)
+        return;
     if (m_waiters.empty()) {
         m_locked = false;
         return;
@@ -40,6 +44,16 @@ void SyncLock::release()
     m_waiters.pop_front();
     QMetaObject::invokeMethod(
         m_context.get(), [next] { next.resume(); }, Qt::QueuedConnection);
+}
+
+void SyncLock::abandon()
+{
+    m_abandoned = true;
+    m_locked = false;
+    // Taken out first: a resumed caller may reach the lock again.
+    std::deque<std::coroutine_handle<>> waiters = std::exchange(m_waiters, {});
+    for (std::coroutine_handle<> waiter : waiters)
+        waiter.resume();
 }
 
 namespace SyncWait {

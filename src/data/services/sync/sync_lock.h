@@ -57,10 +57,18 @@ public:
     /// Number of callers waiting for the lock.
     int waiting() const { return int(m_waiters.size()); }
 
+    /// For the owner's teardown, when no event loop will turn again to hand
+    /// the lock over: resumes every waiting caller at once, in order, and
+    /// lets every later one through. A caller checks abandoned() after it
+    /// has the lock and gives up when it is set.
+    void abandon();
+    bool abandoned() const { return m_abandoned; }
+
 private:
     void release();
 
     bool m_locked = false;
+    bool m_abandoned = false;
     std::deque<std::coroutine_handle<>> m_waiters;
     // Resumes waiters from the event loop rather than from inside release(),
     // so the releasing coroutine finishes its own unwinding first.
