@@ -187,9 +187,11 @@ private Q_SLOTS:
                  QFont::Bold);
         QCOMPARE(QmlTestSupport::findItem(rows.at(4), "budgetPageRowStatus")->property("font").value<QFont>().weight(),
                  QFont::Normal);
+        // The status text in amber where amber reads; on the light surface a deeper shade of it.
         const QColor amber = QColor::fromRgba(0xFFF59E0B);
-        QCOMPARE(QmlTestSupport::findItem(rows.at(1), "budgetPageRowStatus")->property("color").value<QColor>(), amber);
         const auto colors = ThemeRuntime::instance()->main()->colors();
+        QCOMPARE(QmlTestSupport::findItem(rows.at(1), "budgetPageRowStatus")->property("color").value<QColor>(),
+                 AppTheme::legibleOn(amber, colors.surface));
         QCOMPARE(QmlTestSupport::findItem(rows.at(2), "budgetPageRowStatus")->property("color").value<QColor>(),
                  colors.expense);
         // The icons in the status colour; a category that is gone shows the placeholder.

@@ -54,7 +54,7 @@ SwipeDelegate {
                 anchors.verticalCenter: parent.verticalCenter
                 codePoint: Icons.trash2
                 size: 24
-                color: "white"
+                color: Theme.onFill(Theme.colors.expense)
             }
         }
     }
