@@ -625,6 +625,22 @@ private Q_SLOTS:
         QCOMPARE(p.goals()->state().items[0].currentAmount, qint64(1000000));
     }
 
+    // The sheet of a reached goal shows a filled green disc with a check.
+    void allocationReachedBadge()
+    {
+        Pages p;
+        const qint64 id = p.insertGoal(QStringLiteral("Laptop"), 1000, 1000, QStringLiteral("2025-05-01T00:00:00.000"));
+        p.start();
+        auto s = open("openGoals");
+        QMetaObject::invokeMethod(item(*s, "savingsGoalsPage"), "showAllocateSavingsDialog", Q_ARG(QVariant, id));
+        QmlScene::wait(700);
+        QQuickItem *badge = item(*s, "allocateReachedBadge");
+        QVERIFY(badge && badge->isVisible());
+        QCOMPARE(badge->property("color").value<QColor>(), QColor::fromRgba(0xFF10B981));
+        QCOMPARE(badge->property("radius").toDouble(), badge->width() / 2);
+        QCOMPARE(item(*s, "allocateReachedCheck")->property("codePoint").toInt(), int(Glyph::check));
+    }
+
     // A saving refused while the transaction holder saves changes nothing:
     // the goal, the expenses and the balance stay, and the page says why.
     void refusedSavingChangesNothing()
