@@ -54,6 +54,7 @@ fi
 export PATH="$(dirname "$GO_BIN"):$PATH"
 
 if [ ! -d node_modules/lucide-static ] || [ ! -d node_modules/@expo-google-fonts/plus-jakarta-sans ] \
+    || [ ! -d node_modules/@expo-google-fonts/noto-emoji ] \
     || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     npm ci --ignore-scripts --no-audit --no-fund
 fi

@@ -31,9 +31,10 @@ void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
     const bool qmlMessage =
         ctx.category && (qstrncmp(ctx.category, "qml", 3) == 0 || qstrncmp(ctx.category, "js", 2) == 0);
     if (type == QtWarningMsg || type == QtCriticalMsg || (qmlMessage && type != QtDebugMsg && type != QtInfoMsg)) {
-        // Only QML and JavaScript warnings count: other areas log on purpose.
+        // Only QML and JavaScript warnings count, the engine's own about
+        // components included: other areas log on purpose.
         if (qmlMessage || msg.contains(QStringLiteral(".qml:")) || msg.startsWith(QStringLiteral("file:")) ||
-            msg.startsWith(QStringLiteral("qrc:"))) {
+            msg.startsWith(QStringLiteral("qrc:")) || msg.startsWith(QStringLiteral("QQmlComponent:"))) {
             QMutexLocker lock(&g_mutex);
             g_warnings << msg;
         }

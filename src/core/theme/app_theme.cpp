@@ -1,5 +1,8 @@
 #include "core/theme/app_theme.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ThemeModes {
 
 QString name(ThemeMode mode)
@@ -69,6 +72,40 @@ QColor inputFill(const AppColorsExtension &c, bool dark)
     if (!dark)
         f.setAlphaF(0.5);
     return f;
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = AppColorsExtension::relativeLuminance(a);
+    const double lb = AppColorsExtension::relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor onFill(const QColor &fill)
+{
+    const QColor white(Qt::white);
+    return contrastRatio(white, fill) >= minTextContrast ? white : QColor::fromRgba(0xFF121413);
+}
+
+QColor brandText(const AppColorsExtension &c, bool dark)
+{
+    return dark ? c.primary : c.primaryDark;
+}
+
+QColor legibleOn(const QColor &color, const QColor &background)
+{
+    if (contrastRatio(color, background) >= minTextContrast)
+        return color;
+    // Mix towards black or white in small steps, so the hue stays.
+    const bool lightBackground = AppColorsExtension::relativeLuminance(background) > 0.18;
+    const QColor end = lightBackground ? QColor(Qt::black) : QColor(Qt::white);
+    QColor shade = color;
+    for (int step = 1; step <= 20 && contrastRatio(shade, background) < minTextContrast; ++step) {
+        const double t = step / 20.0;
+        auto ch = [t](int from, int to) { return int(std::lround(from + (to - from) * t)); };
+        shade = QColor(ch(color.red(), end.red()), ch(color.green(), end.green()), ch(color.blue(), end.blue()));
+    }
+    return shade;
 }
 
 } // namespace AppTheme

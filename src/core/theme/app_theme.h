@@ -47,6 +47,21 @@ QColor buttonText(bool dark);
 // Fill of input fields: border at half opacity in light, opaque in dark.
 QColor inputFill(const AppColorsExtension &c, bool dark);
 
+// Contrast ratio of two opaque colours by relative luminance, 1 to 21.
+double contrastRatio(const QColor &a, const QColor &b);
+// Text and glyphs drawn on a coloured fill (a toast, a chosen chip, the
+// delete band): white where white reads on it as small text, else FF121413.
+QColor onFill(const QColor &fill);
+// The brand colour of a title or chosen entry on the page's own colours:
+// primaryDark in the light theme, primary in the dark one.
+QColor brandText(const AppColorsExtension &c, bool dark);
+// `color` itself where it reads on `background` as small text; otherwise the
+// nearest shade of it, deeper on a light background and lighter on a dark
+// one, that does.
+QColor legibleOn(const QColor &color, const QColor &background);
+// What small text needs against its background.
+inline constexpr double minTextContrast = 4.5;
+
 inline constexpr int cardRadius = 24;
 inline constexpr int buttonRadius = 16;
 inline constexpr int fabRadius = 20;

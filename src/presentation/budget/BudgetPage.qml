@@ -325,7 +325,7 @@ Rectangle {
                                         text: budgetRow.modelData.statusText
                                         size: 12
                                         weight: budgetRow.modelData.statusBold ? Font.Bold : Font.Normal
-                                        color: budgetRow.statusColor
+                                        color: Theme.legibleOn(budgetRow.statusColor, budgetRow.color)
                                         elide: Text.ElideRight
                                     }
                                 }

@@ -164,7 +164,7 @@ Rectangle {
                                 text: chip.modelData.label
                                 size: 14
                                 weight: chip.selected ? Font.Bold : Font.Medium
-                                color: chip.selected ? "white" : Theme.colors.textSecondary
+                                color: chip.selected ? Theme.onFill(chip.tint) : Theme.colors.textSecondary
                             }
                             TapHandler { onTapped: ctl.selectType(chip.modelData.value) }
                         }

@@ -199,7 +199,7 @@ Rectangle {
             anchors.right: parent.right
             anchors.rightMargin: 12
             y: 8
-            glyph: ctl.torchOn ? Icons.zap : Icons.zapOff
+            glyph: ctl.torchOn ? Icons.zapOff : Icons.zap
             onClicked: ctl.toggleFlash()
         }
 

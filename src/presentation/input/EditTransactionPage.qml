@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Fenvaro
 
 // Changes one stored transaction: its amount on the keypad, its type, its
@@ -86,6 +87,9 @@ Rectangle {
             // The tooltip's text.
             readonly property string tooltip: "Simpan"
             Accessible.name: tooltip
+            ToolTip.visible: saveArea.containsMouse
+            ToolTip.text: tooltip
+            ToolTip.delay: 500
             AppIcon {
                 anchors.centerIn: parent
                 codePoint: Icons.check

@@ -58,7 +58,7 @@ SubPageFrame {
         size: 26
         weight: Font.Bold
         font.letterSpacing: -0.5
-        role: "primaryDark"
+        color: Theme.brandText
     }
     Item { width: 1; height: 6 }
     AppText {

@@ -271,7 +271,7 @@ Rectangle {
                     text: "Simpan Kategori"
                     size: 15
                     weight: Font.Bold
-                    color: "white"
+                    color: Theme.onPrimary
                 }
                 MouseArea {
                     anchors.fill: parent

@@ -294,14 +294,14 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 codePoint: Icons.plus
                 size: 20
-                color: "white"
+                color: Theme.onPrimary
             }
             AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Tambah Kategori"
                 size: 15
                 weight: Font.Bold
-                color: "white"
+                color: Theme.onPrimary
             }
         }
         MouseArea {

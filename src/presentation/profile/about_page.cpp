@@ -70,6 +70,7 @@ QVariantList AboutController::licences() const
         {"SQLite", "Public domain", "sqlite.txt"},
         {"Plus Jakarta Sans", "SIL Open Font License 1.1", "plus-jakarta-sans.txt"},
         {"Lucide", "ISC", "lucide.txt"},
+        {"Noto Emoji", "SIL Open Font License 1.1", "noto-emoji.txt"},
     };
     QVariantList out;
     for (const Shipped &s : shipped) {

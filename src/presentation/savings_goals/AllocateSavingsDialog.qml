@@ -39,11 +39,21 @@ ColumnLayout {
         visible: ctl.reached
         Layout.fillWidth: true
         spacing: 16
-        AppIcon {
+        // A filled green disc with the check cut out in white.
+        Rectangle {
+            objectName: "allocateReachedBadge"
             Layout.alignment: Qt.AlignHCenter
-            codePoint: Icons.checkCircle
-            size: 72
+            implicitWidth: 72
+            implicitHeight: 72
+            radius: 36
             color: "#10B981"
+            AppIcon {
+                objectName: "allocateReachedCheck"
+                anchors.centerIn: parent
+                codePoint: Icons.check
+                size: 40
+                color: "white"
+            }
         }
         AppText {
             objectName: "allocateReachedText"

@@ -151,7 +151,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: row.modelData.label
                             elide: Text.ElideRight
-                            color: row.chosen ? Theme.colors.primaryDark : Theme.colors.textPrimary
+                            color: row.chosen ? Theme.brandText : Theme.colors.textPrimary
                             size: 15
                             weight: row.chosen ? Font.Bold : Font.Normal
                         }

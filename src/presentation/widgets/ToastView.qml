@@ -45,7 +45,7 @@ Item {
                 id: kindIcon
                 codePoint: AppToast.iconCodePoint
                 size: 22
-                color: "white"
+                color: Theme.onFill(card.color)
                 anchors.verticalCenter: parent.verticalCenter
             }
             AppText {
@@ -54,7 +54,7 @@ Item {
                 width: row.width - kindIcon.width - closeIcon.width - row.spacing * 2
                 text: AppToast.message
                 wrapMode: Text.Wrap
-                color: "white"
+                color: Theme.onFill(card.color)
                 size: 14
                 weight: Font.DemiBold
                 anchors.verticalCenter: parent.verticalCenter
@@ -64,7 +64,7 @@ Item {
                 objectName: "appToastClose"
                 codePoint: Icons.x
                 size: 18
-                color: "white"
+                color: Theme.onFill(card.color)
                 opacity: 0.8
                 anchors.verticalCenter: parent.verticalCenter
                 TapHandler {

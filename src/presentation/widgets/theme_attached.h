@@ -72,6 +72,7 @@ class ThemeAttached : public QObject
     Q_PROPERTY(QColor buttonFill READ buttonFill NOTIFY themeChanged)
     Q_PROPERTY(QColor buttonText READ buttonText NOTIFY themeChanged)
     Q_PROPERTY(QColor inputFill READ inputFill NOTIFY themeChanged)
+    Q_PROPERTY(QColor brandText READ brandText NOTIFY themeChanged)
     Q_PROPERTY(bool forceLight READ forceLight WRITE setForceLight NOTIFY forceLightChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
@@ -87,6 +88,7 @@ public:
     QColor buttonFill() const { return AppTheme::buttonFill(colors(), isDarkMode()); }
     QColor buttonText() const { return AppTheme::buttonText(isDarkMode()); }
     QColor inputFill() const { return AppTheme::inputFill(colors(), isDarkMode()); }
+    QColor brandText() const { return AppTheme::brandText(colors(), isDarkMode()); }
     bool forceLight() const { return m_forceLight; }
     void setForceLight(bool force);
     QString fontFamily() const;
@@ -97,6 +99,13 @@ public:
 
     // Colour `c` with its alpha set to `opacity` (0..1): "border at 35 %".
     Q_INVOKABLE QColor alpha(const QColor &c, double opacity) const;
+    // Text and glyphs on a coloured fill: white where it reads, else near-black.
+    Q_INVOKABLE QColor onFill(const QColor &fill) const { return AppTheme::onFill(fill); }
+    // `c` where it reads as small text on `background`, else a shade of it that does.
+    Q_INVOKABLE QColor legibleOn(const QColor &c, const QColor &background) const
+    {
+        return AppTheme::legibleOn(c, background);
+    }
 
 Q_SIGNALS:
     void themeChanged();

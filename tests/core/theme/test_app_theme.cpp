@@ -5,6 +5,7 @@
 #include "core/platform/system_color_scheme.h"
 #include "core/platform/window_theme.h"
 #include "core/theme/app_theme.h"
+#include "presentation/dashboard/status_colors.h"
 #include "test_main_support.h"
 
 namespace {
@@ -56,6 +57,62 @@ private Q_SLOTS:
         QFETCH(bool, dark);
         QFETCH(QRgb, expected);
         QCOMPARE(AppColorsExtension::forPalette(AppPalette(palette), dark).onPrimary().rgba(), expected);
+    }
+
+    // Every text and glyph that sits on a coloured fill, or in a brand or
+    // status colour, against what lies under it: 4.5:1 for text under 18 px,
+    // 3:1 for larger text and for glyphs.
+    void readablePairs_data()
+    {
+        QTest::addColumn<QColor>("foreground");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<double>("minimum");
+        auto over = [](const QColor &base, const QColor &tint, double a) {
+            return QColor::fromRgbF(float(base.redF() + (tint.redF() - base.redF()) * a),
+                                    float(base.greenF() + (tint.greenF() - base.greenF()) * a),
+                                    float(base.blueF() + (tint.blueF() - base.blueF()) * a));
+        };
+        for (int p = 0; p < AppPalettes::count; ++p) {
+            for (bool dark : {false, true}) {
+                const auto c = AppColorsExtension::forPalette(AppPalette(p), dark);
+                const QByteArray set = QByteArray("theme0") + QByteArray::number(p + 1) + (dark ? " dark" : " light");
+                auto row = [&](const char *what, const QColor &fg, const QColor &bg, double min) {
+                    QTest::newRow((set + ": " + what).constData()) << fg << bg << min;
+                };
+                row("success toast", AppTheme::onFill(c.income), c.income, 4.5);
+                row("error toast", AppTheme::onFill(c.expense), c.expense, 4.5);
+                row("info toast", AppTheme::onFill(c.primary), c.primary, 4.5);
+                row("warning toast", AppTheme::onFill(c.warning), c.warning, 4.5);
+                row("chosen dropdown item", AppTheme::brandText(c, dark), over(c.surface, c.primary, 0.1), 4.5);
+                row("about page name", AppTheme::brandText(c, dark), c.background, 3.0);
+                row("history chip Semua", AppTheme::onFill(c.primary), c.primary, 4.5);
+                row("history chip Keluar", AppTheme::onFill(c.expense), c.expense, 4.5);
+                row("history chip Masuk", AppTheme::onFill(c.income), c.income, 4.5);
+                row("category buttons", c.onPrimary(), c.primary, 4.5);
+                row("delete band glyph", AppTheme::onFill(c.expense), c.expense, 3.0);
+                const QColor amber = QColor::fromRgba(StatusColors::amber);
+                row("budget near status", AppTheme::legibleOn(amber, c.surface), c.surface, 4.5);
+            }
+        }
+    }
+    void readablePairs()
+    {
+        QFETCH(QColor, foreground);
+        QFETCH(QColor, background);
+        QFETCH(double, minimum);
+        const double ratio = AppTheme::contrastRatio(foreground, background);
+        if (ratio < minimum)
+            QFAIL(qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                 .arg(foreground.name(), background.name(), QString::number(ratio, 'f', 2))));
+    }
+
+    void legibleColourKeptWhereItReads()
+    {
+        // White stays on the light sets' primary; amber stays on a dark surface.
+        QCOMPARE(AppTheme::onFill(QColor::fromRgba(0xFF6D5E0F)).rgba(), 0xFFFFFFFFu);
+        const QColor amber = QColor::fromRgba(StatusColors::amber);
+        QCOMPARE(AppTheme::legibleOn(amber, QColor::fromRgba(0xFF222017)), amber);
+        QCOMPARE(AppTheme::contrastRatio(Qt::white, Qt::black), 21.0);
     }
 
     void setsAreConstantAndComplete()

@@ -188,9 +188,11 @@ private Q_SLOTS:
                  QFont::Bold);
         QCOMPARE(QmlTestSupport::findItem(rows.at(4), "budgetPageRowStatus")->property("font").value<QFont>().weight(),
                  QFont::Normal);
+        // The status text in amber where amber reads; on the light surface a deeper shade of it.
         const QColor amber = QColor::fromRgba(0xFFF59E0B);
-        QCOMPARE(QmlTestSupport::findItem(rows.at(1), "budgetPageRowStatus")->property("color").value<QColor>(), amber);
         const auto colors = ThemeRuntime::instance()->main()->colors();
+        QCOMPARE(QmlTestSupport::findItem(rows.at(1), "budgetPageRowStatus")->property("color").value<QColor>(),
+                 AppTheme::legibleOn(amber, colors.surface));
         QCOMPARE(QmlTestSupport::findItem(rows.at(2), "budgetPageRowStatus")->property("color").value<QColor>(),
                  colors.expense);
         // The icons in the status colour; a category that is gone shows the placeholder.
@@ -738,6 +740,22 @@ private Q_SLOTS:
         WAIT_UNTIL(depth(*s) == 1);
         WAIT_UNTIL(page->cashBalance() == 0);
         QCOMPARE(p.goals()->state().items[0].currentAmount, qint64(1000000));
+    }
+
+    // The sheet of a reached goal shows a filled green disc with a check.
+    void allocationReachedBadge()
+    {
+        Pages p;
+        const qint64 id = p.insertGoal(QStringLiteral("Laptop"), 1000, 1000, QStringLiteral("2025-05-01T00:00:00.000"));
+        p.start();
+        auto s = open("openGoals");
+        QMetaObject::invokeMethod(item(*s, "savingsGoalsPage"), "showAllocateSavingsDialog", Q_ARG(QVariant, id));
+        QmlScene::wait(700);
+        QQuickItem *badge = item(*s, "allocateReachedBadge");
+        QVERIFY(badge && badge->isVisible());
+        QCOMPARE(badge->property("color").value<QColor>(), QColor::fromRgba(0xFF10B981));
+        QCOMPARE(badge->property("radius").toDouble(), badge->width() / 2);
+        QCOMPARE(item(*s, "allocateReachedCheck")->property("codePoint").toInt(), int(Glyph::check));
     }
 
     // A saving refused while the transaction holder saves changes nothing:

@@ -165,6 +165,7 @@ private Q_SLOTS:
         QmlScene::wait(60); // sliding: the AI page is still an empty box
         QVERIFY(!item(*s, "aiTextTab"));
         QTRY_VERIFY(item(*s, "aiTextTab"));
+        QCOMPARE(item(*s, "aiTextGlyph")->property("codePoint").toInt(), int(Glyph::bot));
         QVERIFY(!item(*s, "scanReceiptTab"));     // passed through, never settled on
         QTRY_VERIFY(!item(*s, "manualInputTab")); // out of view: discarded
         s->click(item(*s, "inputHubTab2"));
@@ -612,6 +613,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!item(*s, "customNumpad")->isVisible());
         KeyboardInset::instance()->setBottom(0);
         QTRY_VERIFY(item(*s, "customNumpad")->isVisible());
+
+        // Hovering the app bar's save names it.
+        QQuickItem *save = item(*s, "editSaveButton");
+        QObject *tip = nullptr;
+        for (QObject *child : save->children())
+            if (qstrcmp(child->metaObject()->className(), "QQuickToolTipAttached") == 0)
+                tip = child;
+        QVERIFY(tip);
+        QTest::mouseMove(s->window(), save->mapToScene(QPointF(20, 20)).toPoint());
+        QTRY_VERIFY(tip->property("visible").toBool());
+        QCOMPARE(tip->property("text").toString(), QStringLiteral("Simpan"));
 
         item(*s, "editNoteField")->setProperty("text", QStringLiteral("  makan siang  "));
         QSignalSpy saved(ctl, &EditTransactionController::saved);

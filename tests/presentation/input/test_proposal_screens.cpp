@@ -48,6 +48,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
 
@@ -1045,6 +1046,28 @@ private Q_SLOTS:
         QmlScene::wait(350);
         QVERIFY(!DatePickerDriver::grid(*s));
         QCOMPARE(textOf(*s, "confirmDateRowValue"), shown);
+    }
+
+    // The torch button shows what a tap does: the torch on while it is off,
+    // off while it is on; the first tip is the same glyph.
+    void cameraTorchGlyphs()
+    {
+        auto s = load(390);
+        openHubOnTab(*s, 1);
+        s->click(item(*s, "scanOpenCameraButton"));
+        QmlScene::wait(400);
+        QQuickItem *flash = item(*s, "cameraFlashButton");
+        QVERIFY(flash);
+        QCOMPARE(flash->property("glyph").toInt(), int(Glyph::zap));
+        s->click(flash);
+        QTRY_COMPARE(flash->property("glyph").toInt(), int(Glyph::zapOff));
+        QQmlComponent tips(s->engine());
+        tips.setData("import QtQuick\nimport Fenvaro\nScanTipsSheet {}", QUrl());
+        std::unique_ptr<QObject> sheet(tips.create());
+        QVERIFY2(sheet, qPrintable(tips.errorString()));
+        QQuickItem *first = QmlTestSupport::findItem(qobject_cast<QQuickItem *>(sheet.get()), "scanTipGlyph0");
+        QVERIFY(first);
+        QCOMPARE(first->property("codePoint").toInt(), int(Glyph::zap));
     }
 
     // The amount form refuses letters, blanks and 20 digits as it is typed

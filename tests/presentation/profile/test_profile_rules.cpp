@@ -265,7 +265,7 @@ private Q_SLOTS:
         QTRY_COMPARE(about.version(), QStringLiteral("1.0.0"));
         QVERIFY(!about.buildNumber().isEmpty());
         const QVariantList licences = about.licences();
-        QCOMPARE(licences.size(), 8);
+        QCOMPARE(licences.size(), 9);
         for (const QVariant &l : licences)
             QVERIFY2(l.toMap().value(QStringLiteral("text")).toString().size() > 300,
                      qPrintable(l.toMap().value(QStringLiteral("name")).toString()));

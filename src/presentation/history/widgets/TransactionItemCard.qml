@@ -56,7 +56,7 @@ SwipeDelegate {
                 anchors.verticalCenter: parent.verticalCenter
                 codePoint: Icons.trash2
                 size: 24
-                color: "white"
+                color: Theme.onFill(Theme.colors.expense)
             }
         }
     }

@@ -47,8 +47,9 @@ Item {
 
             Item { width: 1; height: tab.keyboardOpen ? 8 : 32 }
             AppIcon {
+                objectName: "aiTextGlyph"
                 anchors.horizontalCenter: parent.horizontalCenter
-                codePoint: Icons.sparkles
+                codePoint: Icons.bot
                 size: 64
                 color: Theme.alpha(Theme.colors.primary, 0.5)
             }

@@ -37,7 +37,7 @@ Rectangle {
         }
         Repeater {
             model: [
-                { "glyph": Icons.zapOff, "text": "Auto-scan aktif — cukup arahkan kamera, tidak perlu klik" },
+                { "glyph": Icons.zap, "text": "Auto-scan aktif — cukup arahkan kamera, tidak perlu klik" },
                 { "glyph": Icons.sun, "text": "Pastikan pencahayaan cukup terang" },
                 { "glyph": Icons.maximize2, "text": "Posisikan struk rata dan penuh di bingkai" },
                 { "glyph": Icons.focus, "text": "Tunggu sebentar agar kamera fokus" },
@@ -46,9 +46,11 @@ Rectangle {
             delegate: Row {
                 id: tip
                 required property var modelData
+                required property int index
                 width: column.width
                 spacing: 12
                 AppIcon {
+                    objectName: "scanTipGlyph" + tip.index
                     codePoint: tip.modelData.glyph
                     size: 20
                     color: Theme.colors.primary

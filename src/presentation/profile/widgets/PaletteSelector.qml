@@ -27,7 +27,8 @@ HorizontalScrollWheel {
         anchors.fill: parent
         orientation: ListView.Horizontal
         spacing: 12
-        footer: Item { width: 4; height: 1 }
+        // Four pixels of room after the last entry.
+        rightMargin: 4
         boundsBehavior: Flickable.DragOverBounds
         // Draggable even when every entry fits.
         flickableDirection: Flickable.HorizontalFlick
