@@ -137,6 +137,14 @@ void QmlScene::click(QQuickItem *item)
 {
     if (!item)
         return;
+    // A layout that changed since the last frame places its items only at its
+    // next polish: let that happen now, so the press lands where the item is
+    // about to be drawn and not where it stood a frame ago.
+    QList<QQuickItem *> chain;
+    for (QQuickItem *i = item; i; i = i->parentItem())
+        chain.prepend(i);
+    for (QQuickItem *i : chain)
+        i->ensurePolished();
     click(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
 }
 
