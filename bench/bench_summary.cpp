@@ -14,7 +14,7 @@
 
 #include "core/clock.h"
 #include "core/utils/currency_formatter.h"
-#include "presentation/dashboard/widgets/ai_insights_card.h"
+#include "presentation/providers/ai_insight_provider.h"
 #include "presentation/providers/entity_models.h"
 #include "presentation/providers/transaction_figures.h"
 #include "presentation/summary/summary_figures.h"

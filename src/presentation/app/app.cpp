@@ -21,7 +21,7 @@
 #include "presentation/providers/sync_cycles.h"
 
 // --- summary ---
-#include "presentation/dashboard/widgets/ai_insights_card.h"
+#include "presentation/providers/ai_insight_provider.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlEngine>

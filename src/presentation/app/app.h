@@ -86,7 +86,7 @@ class App : public QObject
     Q_PROPERTY(AppLifecycle *appLifecycle READ appLifecycle NOTIFY appLifecycleChanged)
 
     // --- summary ---
-    Q_MOC_INCLUDE("presentation/dashboard/widgets/ai_insights_card.h")
+    Q_MOC_INCLUDE("presentation/providers/ai_insight_provider.h")
     Q_PROPERTY(AiInsightNotifier *aiInsightProvider READ aiInsightProvider NOTIFY aiInsightProviderChanged)
 
 public:

@@ -19,7 +19,7 @@
 #include "data/services/sync/sync_service.h"
 #include "presentation/app/app.h"
 #include "presentation/app/user_session.h"
-#include "presentation/dashboard/widgets/ai_insights_card.h"
+#include "presentation/providers/ai_insight_provider.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"
 

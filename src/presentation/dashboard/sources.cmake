@@ -18,5 +18,4 @@ list(APPEND FENVARO_SOURCES
     presentation/dashboard/widgets/budget_progress_card_controller.cpp
     presentation/dashboard/widgets/savings_goals_card_controller.h
     presentation/dashboard/widgets/savings_goals_card_controller.cpp
-    presentation/dashboard/widgets/ai_insights_card.h presentation/dashboard/widgets/ai_insights_card.cpp
 )

@@ -26,9 +26,10 @@ list(APPEND FENVARO_SOURCES
     presentation/providers/background_task_provider.h presentation/providers/background_task_provider.cpp
 )
 # Made once for the process: the synchronisation cycles, the connection
-# monitor and the desktop chat panel's switch.
+# monitor, the desktop chat panel's switch and the monthly AI insight.
 list(APPEND FENVARO_SOURCES
     presentation/providers/sync_cycles.h presentation/providers/sync_cycles.cpp
     presentation/providers/connection_provider.h presentation/providers/connection_provider.cpp
     presentation/providers/desktop_chat_panel_provider.h presentation/providers/desktop_chat_panel_provider.cpp
+    presentation/providers/ai_insight_provider.h presentation/providers/ai_insight_provider.cpp
 )

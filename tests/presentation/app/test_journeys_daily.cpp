@@ -26,7 +26,7 @@
 #include "data/services/pocketbase/pb_core.h"
 #include "data/services/pocketbase/secure_store.h"
 #include "presentation/app/app.h"
-#include "presentation/dashboard/widgets/ai_insights_card.h"
+#include "presentation/providers/ai_insight_provider.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"
 #include "presentation/providers/notification_provider.h"

@@ -2,7 +2,7 @@
 // cashflow, the seven-day buckets and axis, the category entries and their
 // shares, the bar labels and the rule-based insight text.
 #include "core/utils/currency_formatter.h"
-#include "presentation/dashboard/widgets/ai_insights_card.h"
+#include "presentation/providers/ai_insight_provider.h"
 #include "presentation/summary/summary_figures.h"
 #include "presentation/summary/widgets/category_charts_controller.h"
 

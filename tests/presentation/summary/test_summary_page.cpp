@@ -10,7 +10,7 @@
 #include "data/services/ai/gemini_service_provider.h"
 #include "presentation/app/app.h"
 #include "presentation/app/user_session.h"
-#include "presentation/dashboard/widgets/ai_insights_card.h"
+#include "presentation/providers/ai_insight_provider.h"
 #include "presentation/providers/category_provider.h"
 #include "presentation/providers/holder_fixture.h"
 #include "presentation/providers/theme_provider.h"

@@ -10,7 +10,7 @@
 #include "data/services/ai/gemini_service_provider.h"
 #include "presentation/app/app.h"
 #include "presentation/app/user_session.h"
-#include "presentation/dashboard/widgets/ai_insights_card.h"
+#include "presentation/providers/ai_insight_provider.h"
 #include "presentation/providers/budget_provider.h"
 #include "presentation/providers/category_provider.h"
 #include "presentation/providers/goal_provider.h"
@@ -276,4 +276,4 @@ private Q_SLOTS:
 };
 
 QTEST_MAIN(TestAiInsight)
-#include "test_ai_insight.moc"
+#include "test_ai_insight_provider.moc"

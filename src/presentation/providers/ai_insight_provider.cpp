@@ -1,4 +1,4 @@
-#include "presentation/dashboard/widgets/ai_insights_card.h"
+#include "presentation/providers/ai_insight_provider.h"
 
 #include "core/async.h"
 #include "core/clock.h"
