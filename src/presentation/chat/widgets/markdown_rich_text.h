@@ -23,7 +23,10 @@ QString sanitize(const QString &text);
 /// The pieces between the "**" markers; an empty piece is kept only first or last.
 QList<Run> runs(const QString &text);
 /// The runs as Qt's styled text: each piece escaped, line breaks as <br>,
-/// the bold ones inside <b>.
+/// the bold ones inside <b>. Spaces show as typed: those the styled text
+/// would fold or drop (runs, leading and trailing ones, tabs) are written
+/// as non-breaking spaces, and so is the space between "Rp" and its figure,
+/// so an amount never breaks across lines.
 QString styledText(const QString &text);
 
 } // namespace ChatText
