@@ -1096,6 +1096,42 @@ private Q_SLOTS:
         QCOMPARE(textOf(*s, "confirmAmountRowValue"), QStringLiteral("Rp 50.000"));
     }
 
+    // A note longer than the box's three lines scrolls inside the box: the
+    // typed line stays in view and nothing is drawn over the buttons.
+    void noteSheetScrollsLongNotes()
+    {
+        auto s = load(390);
+        pending()->add(PendingTransaction{QStringLiteral("1_t"), proposal(50000, QStringLiteral("Makanan")), user});
+        WAIT_UNTIL(item(*s, "transactionConfirmationSheet"));
+        QmlScene::wait(300);
+        s->click(item(*s, "confirmNoteRow"));
+        QmlScene::wait(350);
+        QQuickItem *field = item(*s, "editNoteField");
+        QVERIFY(field);
+        const QString more = QStringLiteral(" makan siang bersama tim di warung dekat kantor lalu lanjut beli kopi"
+                                            " dan roti untuk rapat sore yang panjang sekali");
+        typeInto(*s, field, more);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("Kopi <b>susu</b>") + more);
+        QVERIFY2(field->property("lineCount").toInt() > 3, qPrintable(field->property("lineCount").toString()));
+
+        QQuickItem *root = s->window()->contentItem();
+        const auto rectOf = [root](QQuickItem *i, QRectF r = {}) {
+            return i->mapRectToItem(root, r.isNull() ? QRectF(0, 0, i->width(), i->height()) : r);
+        };
+        const QRectF box = rectOf(item(*s, "editNoteBox"));
+        QVERIFY(box.bottom() <= rectOf(item(*s, "editNoteCancel")).top());
+        QQuickItem *clipper = field->parentItem();
+        while (clipper && !clipper->clip())
+            clipper = clipper->parentItem();
+        QVERIFY(clipper);
+        const QRectF shownArea = rectOf(clipper);
+        QVERIFY2(box.contains(shownArea), "the note is cut at its box");
+        const QRectF caret = rectOf(field, field->property("cursorRectangle").toRectF());
+        QVERIFY2(shownArea.adjusted(-0.5, -0.5, 0.5, 0.5).contains(caret), "the typed line is in view");
+        QMetaObject::invokeMethod(item(*s, "editNoteCancel"), "clicked");
+        QmlScene::wait(350);
+    }
+
     // While saving the sheet cannot be dismissed (barrier and Escape do
     // nothing), so its answer is the stored one: true, the entry gone from
     // the queue; a click on "Simpan" while it closes stores nothing more.
