@@ -132,15 +132,12 @@ Rectangle {
                 onClicked: Navigator.dismiss(page)
             }
         }
-        AppText {
+        AppBarTitle {
             anchors.left: back.right
             anchors.leftMargin: 8
             anchors.right: clearTop.left
             anchors.verticalCenter: parent.verticalCenter
             text: "Tanya Fenvaro AI"
-            size: 20
-            weight: Font.Bold
-            elide: Text.ElideRight
         }
         Rectangle {
             id: clearTop

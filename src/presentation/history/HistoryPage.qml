@@ -18,7 +18,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         height: 64
-        AppText {
+        AppBarTitle {
             objectName: "screenTitle"
             anchors.left: parent.left
             anchors.leftMargin: 20
@@ -26,9 +26,6 @@ Rectangle {
             anchors.rightMargin: 20
             anchors.verticalCenter: parent.verticalCenter
             text: "Riwayat Transaksi"
-            elide: Text.ElideRight
-            size: 22
-            weight: Font.Bold
         }
     }
 

@@ -64,15 +64,12 @@ Rectangle {
                 onClicked: Navigator.dismiss(page)
             }
         }
-        AppText {
+        AppBarTitle {
             anchors.left: back.right
             anchors.leftMargin: 8
             anchors.right: saveTop.left
             anchors.verticalCenter: parent.verticalCenter
             text: "Edit Transaksi"
-            size: 20
-            weight: Font.Bold
-            elide: Text.ElideRight
         }
         Rectangle {
             id: saveTop

@@ -19,7 +19,8 @@ Rectangle {
         anchors.top: parent.top
         height: 64
 
-        AppText {
+        AppBarTitle {
+
             objectName: "screenTitle"
             anchors.left: parent.left
             anchors.leftMargin: 20
@@ -27,9 +28,6 @@ Rectangle {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: screen.title
-            elide: Text.ElideRight
-            size: 22
-            weight: Font.Bold
         }
         Row {
             id: trailingRow

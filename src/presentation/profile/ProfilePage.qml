@@ -62,7 +62,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         height: 64
-        AppText {
+        AppBarTitle {
             objectName: "screenTitle"
             anchors.left: parent.left
             anchors.leftMargin: 20
@@ -70,9 +70,6 @@ Rectangle {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             text: "Profil Saya"
-            elide: Text.ElideRight
-            size: 22
-            weight: Font.Bold
         }
         SyncStatusIndicator {
             id: sync

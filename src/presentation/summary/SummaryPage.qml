@@ -27,7 +27,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         height: 64
-        AppText {
+        AppBarTitle {
             objectName: "screenTitle"
             anchors.left: parent.left
             anchors.leftMargin: 20
@@ -35,9 +35,6 @@ Rectangle {
             anchors.rightMargin: 20
             anchors.verticalCenter: parent.verticalCenter
             text: page.title
-            elide: Text.ElideRight
-            size: 22
-            weight: Font.Bold
         }
     }
 
