@@ -32,9 +32,11 @@ Rectangle {
 
         readonly property color titleColor: Theme.isDarkMode ? Theme.colors.primary : Theme.colors.primaryDark
 
+        // The title starts on the cards' left edge.
         Row {
+            objectName: "dashboardTitleRow"
             anchors.left: parent.left
-            anchors.leftMargin: 20
+            anchors.leftMargin: body.x
             anchors.right: bell.left
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter

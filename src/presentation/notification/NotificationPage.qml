@@ -29,11 +29,10 @@ Rectangle {
                 onClicked: page.back()
                 AppIcon { anchors.centerIn: parent; codePoint: Icons.arrowLeft; size: 22; color: Theme.colors.textPrimary }
             }
-            AppText {
+            AppBarTitle {
+                objectName: "screenTitle"
                 Layout.fillWidth: true
                 text: "Notifikasi"
-                size: 18
-                weight: Font.Bold
             }
             MouseArea {
                 objectName: "clearAllButton"
@@ -82,8 +81,12 @@ Rectangle {
             }
         }
 
+        // On a wide window the cards keep the profile tab's width, centred.
         ListView {
+            objectName: "notificationList"
             Layout.fillWidth: true
+            Layout.maximumWidth: 1000
+            Layout.alignment: Qt.AlignHCenter
             Layout.fillHeight: true
             visible: page.holder !== null && !page.holder.isEmpty
             clip: true
@@ -93,6 +96,7 @@ Rectangle {
             model: page.holder ? page.holder.items : null
             delegate: Rectangle {
                 id: card
+                objectName: "notificationCard"
                 required property string title
                 required property string body
                 required property string timeAgo

@@ -12,6 +12,8 @@ Rectangle {
     property int currentTab: 0
     readonly property alias controller: ctl
     readonly property var holder: App.categoryProvider
+    // On a wide window the tabs and their lists keep the profile tab's width, centred.
+    readonly property real maxWidth: 1000
 
     CategoryManagementController {
         id: ctl
@@ -68,22 +70,20 @@ Rectangle {
                 onClicked: Navigator.dismiss(page)
             }
         }
-        AppText {
+        AppBarTitle {
             objectName: "screenTitle"
             anchors.left: back.right
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: "Kelola Kategori"
-            size: 20
-            weight: Font.Bold
         }
     }
 
     Row {
         id: tabBar
         anchors.top: appBar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(page.maxWidth, parent.width)
         height: 48
         Repeater {
             model: ["Pengeluaran", "Pemasukan"]
@@ -131,8 +131,8 @@ Rectangle {
         id: body
         anchors.top: tabBar.bottom
         anchors.topMargin: 1
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(page.maxWidth, parent.width)
         anchors.bottom: parent.bottom
 
         BusyDots {

@@ -64,15 +64,13 @@ Rectangle {
                 onClicked: Navigator.dismiss(page)
             }
         }
-        AppText {
+        AppBarTitle {
+            objectName: "screenTitle"
             anchors.left: back.right
             anchors.leftMargin: 8
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "Ekspor Lanjutan"
-            size: 20
-            weight: Font.Bold
-            elide: Text.ElideRight
         }
     }
 
@@ -116,15 +114,18 @@ Rectangle {
                         required property var modelData
                         readonly property bool chosen: ctl.format === modelData.title
                         objectName: "exportFormat" + modelData.title
+                        // As tall as the taller card's text needs; both share the row's height.
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
-                        Layout.preferredHeight: 140
+                        Layout.fillHeight: true
+                        Layout.preferredHeight: formatColumn.implicitHeight + 28
                         radius: 16
                         color: chosen ? Qt.tint(Theme.colors.surface, Theme.alpha(Theme.colors.primary, 0.12)) : Theme.colors.surface
                         border.width: chosen ? 1.5 : 1
                         border.color: chosen ? Theme.alpha(Theme.colors.primary, 0.4) : Theme.colors.border
                         Behavior on color { ColorAnimation { duration: 200 } }
                         ColumnLayout {
+                            id: formatColumn
                             anchors.fill: parent
                             anchors.margins: 14
                             spacing: 6

@@ -14,6 +14,8 @@ Item {
     // The leading glyph's colour; the label's unless the caller sets one.
     property color iconColor: _fg
     property real fontSize: 16
+    // The label's own width, for a caller that lines the text up with its surroundings.
+    readonly property real labelWidth: label.implicitWidth
     signal clicked()
 
     implicitWidth: Math.max(64, label.implicitWidth + 48 + (iconCodePoint ? 28 : 0))
@@ -55,6 +57,7 @@ Item {
         }
         AppText {
             id: label
+            objectName: "buttonLabel"
             text: root.text
             color: root._fg
             size: root.fontSize

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJSValue>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QThread>
@@ -404,7 +405,51 @@ private Q_SLOTS:
             QQuickItem *recent = item(*s, "recentTransactions");
             QVERIFY(qAbs(recent->width() - (body->width() - 32) * 5 / 11) < 1);
         }
+        // The title starts on the cards' left edge, and the text of "Lihat Semua"
+        // ends on the rows' right edge.
+        QQuickItem *root = s->window()->contentItem();
+        const auto left = [root](QQuickItem *i) { return i->mapToItem(root, QPointF(0, 0)).x(); };
+        const auto right = [root](QQuickItem *i) { return i->mapToItem(root, QPointF(i->width(), 0)).x(); };
+        QCOMPARE(left(item(*s, "dashboardTitleRow")), left(item(*s, "balanceCard")));
+        QQuickItem *label = findItem(item(*s, "viewAllLink"), "buttonLabel");
+        QVERIFY(label);
+        QVERIFY2(qAbs(right(label) - right(row)) < 1, qPrintable(QStringLiteral("%1 against %2")
+                                                                  .arg(right(label)).arg(right(row))));
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    // The balance card's two amounts are drawn at one size: the largest at
+    // which both fit their halves.
+    void subAmountsShareOneSize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<qint64>("income");
+        QTest::addColumn<qint64>("expense");
+        QTest::addColumn<bool>("full");
+        QTest::addRow("both fit") << 390 << qint64(5000) << qint64(2500) << true;
+        QTest::addRow("long income") << 390 << qint64(5000000000) << qint64(2500) << false;
+        QTest::addRow("long expense") << 390 << qint64(2500) << qint64(5000000000) << false;
+        QTest::addRow("room on the desktop") << 1280 << qint64(5000000000) << qint64(2500) << true;
+    }
+    void subAmountsShareOneSize()
+    {
+        QFETCH(int, width);
+        QFETCH(qint64, income);
+        QFETCH(qint64, expense);
+        QFETCH(bool, full);
+        Dashboard d;
+        d.f.insertTransaction(kUser, income, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-20T08:00:00.000"));
+        d.f.insertTransaction(kUser, expense, true, QStringLiteral("Makanan"),
+                              QStringLiteral("2025-03-21T08:00:00.000"));
+        d.start();
+        auto s = load(QSize(width, 800));
+        const auto drawnSize = [&](const char *name) {
+            return item(*s, name)->property("fontInfo").value<QJSValue>().property("pixelSize").toInt();
+        };
+        QCOMPARE(drawnSize("balanceIncome"), drawnSize("balanceExpense"));
+        QCOMPARE(drawnSize("balanceIncome") == 15, full);
+        for (const char *name : {"balanceIncome", "balanceExpense"})
+            QVERIFY2(!item(*s, name)->property("truncated").toBool(), name);
     }
 
     // Crossing the breakpoint lays the cards out anew and fades them in again.
@@ -449,6 +494,31 @@ private Q_SLOTS:
             QTRY_COMPARE(s->root()->property("depth").toInt(), 0);
             QmlScene::wait(350);
         }
+    }
+
+    // On a wide window the bell's page keeps its notices at the profile
+    // tab's width, centred, under the app bar's title.
+    void noticesKeepTheTabWidth()
+    {
+        Dashboard d;
+        d.start();
+        d.sessions->notifications()->add(QStringLiteral("Transaksi Tersimpan"),
+                                         QStringLiteral("Pengeluaran Rp 50.000 untuk Makanan dicatat."),
+                                         NotificationType::success);
+        auto s = load(QSize(1280, 800));
+        s->click(item(*s, "dashboardBell"));
+        QTRY_VERIFY(shown(*s, "notificationCard"));
+        QmlScene::wait(400); // the page's slide
+        QQuickItem *card = item(*s, "notificationCard");
+        const QRectF rect =
+            card->mapRectToItem(s->window()->contentItem(), QRectF(0, 0, card->width(), card->height()));
+        QCOMPARE(rect.width(), 1000.0 - 32);
+        QCOMPARE(rect.left(), (1280 - rect.width()) / 2);
+        QQuickItem *title = item(*s, "screenTitle");
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Notifikasi"));
+        QCOMPARE(title->property("size").toDouble(), 17.0);
+        QCOMPARE(title->property("weight").toInt(), int(QFont::Medium));
     }
 
     // The empty cards' buttons open the same pages.

@@ -150,6 +150,24 @@ private Q_SLOTS:
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
     }
 
+    // A desktop window shows the whole form, its button included, without
+    // scrolling; its title has the app bar's type.
+    void desktopShowsTheButtonWithoutScrolling()
+    {
+        auto s = open(1280);
+        QQuickItem *button = item(*s, "exportButton");
+        QVERIFY(button);
+        QCOMPARE(item(*s, "exportScroll")->property("contentY").toDouble(), 0.0);
+        const QRectF rect =
+            button->mapRectToItem(s->window()->contentItem(), QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(rect.bottom() <= 800, qPrintable(QString::number(rect.bottom())));
+        QQuickItem *title = item(*s, "screenTitle");
+        QVERIFY(title);
+        QCOMPARE(title->property("text").toString(), QStringLiteral("Ekspor Lanjutan"));
+        QCOMPARE(title->property("size").toDouble(), 17.0);
+        QCOMPARE(title->property("weight").toInt(), int(QFont::Medium));
+    }
+
     // Nothing selected: the info toast and no file.
     void nothingSelectedWritesNothing()
     {

@@ -208,6 +208,8 @@ private Q_SLOTS:
         QCOMPARE(p.shown(QStringLiteral("profileOneColumn")), !two);
         QCOMPARE(p.shown(QStringLiteral("profileAvatarCard")), two);
         QCOMPARE(p.item(QStringLiteral("screenTitle"))->property("text").toString(), QStringLiteral("Profil Saya"));
+        QCOMPARE(p.item(QStringLiteral("screenTitle"))->property("size").toDouble(), 17.0);
+        QCOMPARE(p.item(QStringLiteral("screenTitle"))->property("weight").toInt(), int(QFont::Medium));
         QVERIFY(p.item(QStringLiteral("syncStatusIndicator")));
         // Nobody in the auth holder: the fallbacks.
         QCOMPARE(p.item(QStringLiteral("profileName"))->property("text").toString(),
@@ -509,6 +511,55 @@ private Q_SLOTS:
         QVERIFY2(lines >= 2, qPrintable(QString::number(lines)));
         QVERIFY2(qAbs(t->implicitHeight() / lines - lineHeight) < 0.75,
                  qPrintable(QStringLiteral("%1 px over %2 lines").arg(t->implicitHeight()).arg(lines)));
+    }
+
+    // On a wide window the pages of the menu keep the tab's own width,
+    // centred, and their titles the app bar's type.
+    void pagesKeepTheTabWidth_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("content");
+        QTest::addRow("categories") << "CategoryManagementPage.qml"
+                                    << "categoryManagementPage"
+                                    << "categoryList_0";
+        QTest::addRow("privacy") << "PrivacySecurityPage.qml"
+                                 << "privacySecurityPage"
+                                 << "subPageColumn";
+        QTest::addRow("help") << "HelpSupportPage.qml"
+                              << "helpSupportPage"
+                              << "subPageColumn";
+        QTest::addRow("about") << "AboutPage.qml"
+                               << "aboutPage"
+                               << "subPageColumn";
+        QTest::addRow("licences") << "LicencesPage.qml"
+                                  << "licencesPage"
+                                  << "subPageColumn";
+    }
+    void pagesKeepTheTabWidth()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, page);
+        QFETCH(QString, content);
+        Profile p;
+        p.start(QSize(1280, 800));
+        QQuickItem *root = p.scene->window()->contentItem();
+        QQuickItem *tab = p.item(QStringLiteral("profileTwoColumns"));
+        QVERIFY(tab);
+        const QRectF tabRect = tab->mapRectToItem(root, QRectF(0, 0, tab->width(), tab->height()));
+        QCOMPARE(tabRect.width(), 1000.0 - 32);
+        p.open(file);
+        QQuickItem *shown = p.item(page);
+        QVERIFY(shown);
+        QQuickItem *body = findItem(shown, content);
+        QVERIFY(body);
+        const QRectF rect = body->mapRectToItem(root, QRectF(0, 0, body->width(), body->height()));
+        QCOMPARE(rect.left(), tabRect.left());
+        QCOMPARE(rect.right(), tabRect.right());
+        QQuickItem *title = findItem(shown, QStringLiteral("screenTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->property("size").toDouble(), 17.0);
+        QCOMPARE(title->property("weight").toInt(), int(QFont::Medium));
     }
 
     void licencesTakeTheVersionHeldAtTheTap()

@@ -12,6 +12,10 @@ Item {
     readonly property color cardColor: balance.controller.surplus ? Theme.colors.income : Theme.colors.expense
     readonly property color mainText: balance.controller.mainTextOn(cardColor)
     readonly property color secondaryText: balance.controller.secondaryTextOn(cardColor)
+    // The two sub-amounts share one size: the largest, from 15 down to 9,
+    // at which both fit their halves.
+    readonly property real subAmountSize: Math.max(9, Math.floor(15 * Math.min(1, income.fitScale,
+                                                                                expense.fitScale)))
     implicitHeight: content.implicitHeight + 48
     height: implicitHeight
     opacity: 0
@@ -124,23 +128,27 @@ Item {
             Layout.fillWidth: true
             spacing: 12
             BalanceSubItem {
+                id: income
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 glyph: Icons.arrowDownToLine
                 label: "Pemasukan"
                 amountText: balance.controller.incomeText
                 amountName: "balanceIncome"
+                amountSize: balance.subAmountSize
                 mainText: balance.mainText
                 secondaryText: balance.secondaryText
             }
             Rectangle { Layout.preferredWidth: 1; Layout.preferredHeight: 36; color: Qt.rgba(1, 1, 1, 0.2) }
             BalanceSubItem {
+                id: expense
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 glyph: Icons.arrowUpRight
                 label: "Pengeluaran"
                 amountText: balance.controller.expenseText
                 amountName: "balanceExpense"
+                amountSize: balance.subAmountSize
                 mainText: balance.mainText
                 secondaryText: balance.secondaryText
             }
@@ -156,7 +164,18 @@ Item {
         property string amountName
         property color mainText
         property color secondaryText
+        property real amountSize: 15
+        // How far the amount at full size must shrink to fit (1: not at all).
+        readonly property real fitScale: fullSize.advanceWidth > 0
+                                         ? Math.min(1, amount.width / fullSize.advanceWidth) : 1
         spacing: 10
+        TextMetrics {
+            id: fullSize
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            font.weight: Font.Bold
+            text: sub.amountText
+        }
         Rectangle {
             Layout.preferredWidth: 36
             Layout.preferredHeight: 36
@@ -176,15 +195,15 @@ Item {
                 maximumLineCount: 1
             }
             AppText {
+                id: amount
                 objectName: sub.amountName
                 Layout.fillWidth: true
                 Layout.preferredHeight: 22
                 text: sub.amountText
-                size: 15
+                size: sub.amountSize
                 weight: Font.Bold
                 color: sub.mainText
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 9
+                elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
                 verticalAlignment: Text.AlignVCenter
             }

@@ -19,22 +19,31 @@ Column {
         NumberAnimation { target: recent; property: "opacity"; from: 0; to: 1; duration: 220 }
     }
 
-    RowLayout {
+    // The link's text ends on the rows' right edge; its pressed tint
+    // reaches a little past it.
+    Item {
         width: recent.width
+        height: viewAll.height
         AppText {
-            Layout.fillWidth: true
+            anchors.left: parent.left
+            anchors.right: viewAll.left
+            anchors.verticalCenter: parent.verticalCenter
             text: "Transaksi Terakhir"
             size: 18
             weight: Font.Bold
             elide: Text.ElideRight
         }
         AppButton {
+            id: viewAll
             objectName: "viewAllLink"
+            readonly property real inset: 12
+            anchors.right: parent.right
+            anchors.rightMargin: -inset
             kind: "text"
             text: "Lihat Semua"
             fontSize: 14
-            implicitHeight: 36
-            implicitWidth: 110
+            height: 36
+            width: labelWidth + 2 * inset
             onClicked: recent.viewAll()
         }
     }

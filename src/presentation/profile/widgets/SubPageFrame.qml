@@ -4,13 +4,16 @@ import Fenvaro
 // A page pushed from the profile menu: an app bar with the way back and the
 // title over a vertically scrolling column. The column's items go in as
 // children; `inset` is the left and right margin, `topInset` and
-// `bottomInset` the room above and below.
+// `bottomInset` the room above and below. On a wide window the column keeps
+// the profile tab's width, centred.
 Rectangle {
     id: frame
     property string title
     property real inset: 16
     property real topInset: 20
     property real bottomInset: 20
+    // The widest the page's area gets, as on the profile tab.
+    property real maxWidth: 1000
     property alias flickable: scroller
     default property alias content: column.data
 
@@ -46,7 +49,7 @@ Rectangle {
                 onClicked: Navigator.dismiss(frame)
             }
         }
-        AppText {
+        AppBarTitle {
             objectName: "screenTitle"
             anchors.left: back.right
             anchors.leftMargin: 8
@@ -54,9 +57,6 @@ Rectangle {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             text: frame.title
-            size: 20
-            weight: Font.Bold
-            elide: Text.ElideRight
         }
     }
 
@@ -72,9 +72,10 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         Column {
             id: column
-            x: frame.inset
+            objectName: "subPageColumn"
+            width: Math.min(frame.maxWidth, scroller.width) - 2 * frame.inset
+            x: (scroller.width - width) / 2
             y: frame.topInset
-            width: scroller.width - 2 * frame.inset
         }
     }
 }
