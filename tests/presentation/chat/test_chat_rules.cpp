@@ -307,26 +307,44 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("styled");
-        QTest::addRow("single spaces break") << "satu dua tiga" << "satu dua tiga";
-        QTest::addRow("run keeps its last space breakable") << "a   b" << "a&nbsp;&nbsp; b";
-        QTest::addRow("trailing space") << "Tolong scan struk ini ya " << "Tolong scan struk ini ya&nbsp;";
-        QTest::addRow("leading spaces") << "  x" << "&nbsp;&nbsp;x";
-        QTest::addRow("only spaces") << "   " << "&nbsp;&nbsp;&nbsp;";
-        QTest::addRow("tab") << "a\tb" << "a&nbsp;&nbsp;&nbsp;&nbsp;b";
-        QTest::addRow("tab then space") << "a\t b" << "a&nbsp;&nbsp;&nbsp;&nbsp; b";
+        QTest::addRow("single spaces break") << "satu dua tiga"
+                                             << "satu dua tiga";
+        QTest::addRow("run keeps its last space breakable") << "a   b"
+                                                            << "a&nbsp;&nbsp; b";
+        QTest::addRow("trailing space") << "Tolong scan struk ini ya "
+                                        << "Tolong scan struk ini ya&nbsp;";
+        QTest::addRow("leading spaces") << "  x"
+                                        << "&nbsp;&nbsp;x";
+        QTest::addRow("only spaces") << "   "
+                                     << "&nbsp;&nbsp;&nbsp;";
+        QTest::addRow("tab") << "a\tb"
+                             << "a&nbsp;&nbsp;&nbsp;&nbsp;b";
+        QTest::addRow("tab then space") << "a\t b"
+                                        << "a&nbsp;&nbsp;&nbsp;&nbsp; b";
         QTest::addRow("typed non-breaking space") << QString::fromUtf16(u"a\u00A0b") << "a&nbsp;b";
-        QTest::addRow("around a line break") << "a \n  b" << "a&nbsp;<br>&nbsp;&nbsp;b";
-        QTest::addRow("crlf indent") << "a\r\n b" << "a<br>&nbsp;b";
+        QTest::addRow("around a line break") << "a \n  b"
+                                             << "a&nbsp;<br>&nbsp;&nbsp;b";
+        QTest::addRow("crlf indent") << "a\r\n b"
+                                     << "a<br>&nbsp;b";
         // The run is judged on the shown text, across the bold edge.
-        QTest::addRow("run across a bold edge") << "a **  b**" << "a&nbsp;<b>&nbsp; b</b>";
-        QTest::addRow("bold piece ends in a space") << "**Total: **Rp 5" << "<b>Total: </b>Rp&nbsp;5";
-        QTest::addRow("amount") << "Sisa Rp 1.500.000 lagi" << "Sisa Rp&nbsp;1.500.000 lagi";
-        QTest::addRow("negative amount") << "-Rp 50.000 • Makanan" << "-Rp&nbsp;50.000 • Makanan";
-        QTest::addRow("amount with a dot and a run") << "Rp.  75.000" << "Rp.&nbsp;&nbsp;75.000";
-        QTest::addRow("bold amount") << "**Rp** 20.000" << "<b>Rp</b>&nbsp;20.000";
-        QTest::addRow("Rp before a word") << "Rp dulu" << "Rp dulu";
-        QTest::addRow("Rp inside a word") << "ARp 5" << "ARp 5";
-        QTest::addRow("amount at the start of a line") << "x\nRp 9" << "x<br>Rp&nbsp;9";
+        QTest::addRow("run across a bold edge") << "a **  b**"
+                                                << "a&nbsp;<b>&nbsp; b</b>";
+        QTest::addRow("bold piece ends in a space") << "**Total: **Rp 5"
+                                                    << "<b>Total: </b>Rp&nbsp;5";
+        QTest::addRow("amount") << "Sisa Rp 1.500.000 lagi"
+                                << "Sisa Rp&nbsp;1.500.000 lagi";
+        QTest::addRow("negative amount") << "-Rp 50.000 • Makanan"
+                                         << "-Rp&nbsp;50.000 • Makanan";
+        QTest::addRow("amount with a dot and a run") << "Rp.  75.000"
+                                                     << "Rp.&nbsp;&nbsp;75.000";
+        QTest::addRow("bold amount") << "**Rp** 20.000"
+                                     << "<b>Rp</b>&nbsp;20.000";
+        QTest::addRow("Rp before a word") << "Rp dulu"
+                                          << "Rp dulu";
+        QTest::addRow("Rp inside a word") << "ARp 5"
+                                          << "ARp 5";
+        QTest::addRow("amount at the start of a line") << "x\nRp 9"
+                                                       << "x<br>Rp&nbsp;9";
     }
     void spacing()
     {

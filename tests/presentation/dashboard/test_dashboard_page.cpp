@@ -410,11 +410,14 @@ private Q_SLOTS:
         QQuickItem *root = s->window()->contentItem();
         const auto left = [root](QQuickItem *i) { return i->mapToItem(root, QPointF(0, 0)).x(); };
         const auto right = [root](QQuickItem *i) { return i->mapToItem(root, QPointF(i->width(), 0)).x(); };
-        QCOMPARE(left(item(*s, "dashboardTitleRow")), left(item(*s, "balanceCard")));
-        QQuickItem *label = findItem(item(*s, "viewAllLink"), "buttonLabel");
+        QQuickItem *titleRow = item(*s, "dashboardTitleRow");
+        QQuickItem *link = item(*s, "viewAllLink");
+        QVERIFY(titleRow && link);
+        QCOMPARE(left(titleRow), left(item(*s, "balanceCard")));
+        QQuickItem *label = findItem(link, "buttonLabel");
         QVERIFY(label);
-        QVERIFY2(qAbs(right(label) - right(row)) < 1, qPrintable(QStringLiteral("%1 against %2")
-                                                                  .arg(right(label)).arg(right(row))));
+        QVERIFY2(qAbs(right(label) - right(row)) < 1,
+                 qPrintable(QStringLiteral("%1 against %2").arg(right(label)).arg(right(row))));
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
     }
 

@@ -1109,7 +1109,8 @@ private Q_SLOTS:
         QQuickItem *field = item(*s, "editNoteField");
         QVERIFY(field);
         const QString more = QStringLiteral(" makan siang bersama tim di warung dekat kantor lalu lanjut beli kopi"
-                                            " dan roti untuk rapat sore yang panjang sekali");
+                                            " dan roti untuk rapat sore yang panjang sekali, ditambah ongkos parkir"
+                                            " motor dan titipan camilan untuk teman satu ruangan");
         typeInto(*s, field, more);
         QCOMPARE(field->property("text").toString(), QStringLiteral("Kopi <b>susu</b>") + more);
         QVERIFY2(field->property("lineCount").toInt() > 3, qPrintable(field->property("lineCount").toString()));

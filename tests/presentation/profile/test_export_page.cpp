@@ -151,10 +151,22 @@ private Q_SLOTS:
     }
 
     // A desktop window shows the whole form, its button included, without
-    // scrolling; its title has the app bar's type.
+    // scrolling, also with the custom range's box; its title has the app
+    // bar's type.
+    void desktopShowsTheButtonWithoutScrolling_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addRow("all time") << "ALL";
+        QTest::addRow("custom range") << "CUSTOM";
+    }
     void desktopShowsTheButtonWithoutScrolling()
     {
+        QFETCH(QString, period);
         auto s = open(1280);
+        controller(*s)->setPeriod(period);
+        if (period == QStringLiteral("CUSTOM"))
+            controller(*s)->setCustomRange(QStringLiteral("2025-03-01"), QStringLiteral("2025-03-05"));
+        QmlScene::wait(50);
         QQuickItem *button = item(*s, "exportButton");
         QVERIFY(button);
         QCOMPARE(item(*s, "exportScroll")->property("contentY").toDouble(), 0.0);

@@ -96,8 +96,8 @@ QString escaped(const QString &text, qsizetype begin, qsizetype end)
             while (runStart > 0 && isBlank(text[runStart - 1]))
                 --runStart;
             const bool lastOfRun = i + 1 < text.size() && !isBlank(text[i + 1]);
-            const bool betweenWords = lastOfRun && runStart > 0 && !isLineBreak(text[runStart - 1])
-                                      && !isLineBreak(text[i + 1]);
+            const bool betweenWords =
+                lastOfRun && runStart > 0 && !isLineBreak(text[runStart - 1]) && !isLineBreak(text[i + 1]);
             const bool amount = lastOfRun && text[i + 1].isDigit() && followsCurrency(text, i + 1);
             out += betweenWords && !amount ? QStringLiteral(" ") : kNbsp;
             break;
