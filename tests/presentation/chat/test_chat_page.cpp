@@ -559,7 +559,7 @@ private Q_SLOTS:
         TestSupport::wait(controller(*s)->runSend(QStringLiteral("halo")));
         QTRY_VERIFY_WITH_TIMEOUT(!controller(*s)->isTyping(), 3000);
         QVERIFY(bubbleTexts(*s).contains(
-            QStringLiteral("&lt;img src='file:///etc/x.png'&gt; &amp;amp; &lt;b&gt;x&lt;/b&gt;  ✅")));
+            QStringLiteral("&lt;img src='file:///etc/x.png'&gt; &amp;amp; &lt;b&gt;x&lt;/b&gt;&nbsp; ✅")));
     }
 
     // An attached receipt: a copy in the chat's folder, the scanning row, then
@@ -602,7 +602,7 @@ private Q_SLOTS:
         QCOMPARE(m_receipts->paths, QStringList{picked}); // the task reads the picked file
         QTRY_VERIFY(item(*s, "chatScanningIndicator"));
         QVERIFY(item(*s, "chatBubbleImage"));
-        QVERIFY(bubbleTexts(*s).contains(QStringLiteral("Tolong scan struk ini ya ")));
+        QVERIFY(bubbleTexts(*s).contains(QStringLiteral("Tolong scan struk ini ya&nbsp;")));
         if (closeFirst)
             closePage(*s);
         m_receipts->release();
