@@ -32,9 +32,9 @@ void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
         ctx.category && (qstrncmp(ctx.category, "qml", 3) == 0 || qstrncmp(ctx.category, "js", 2) == 0);
     if (type == QtWarningMsg || type == QtCriticalMsg || (qmlMessage && type != QtDebugMsg && type != QtInfoMsg)) {
         // Only QML and JavaScript warnings count, the engine's own about
-        // components included: other areas log on purpose.
+        // components and contexts included: other areas log on purpose.
         if (qmlMessage || msg.contains(QStringLiteral(".qml:")) || msg.startsWith(QStringLiteral("file:")) ||
-            msg.startsWith(QStringLiteral("qrc:")) || msg.startsWith(QStringLiteral("QQmlComponent:"))) {
+            msg.startsWith(QStringLiteral("qrc:")) || msg.startsWith(QStringLiteral("QQml"))) {
             QMutexLocker lock(&g_mutex);
             g_warnings << msg;
         }

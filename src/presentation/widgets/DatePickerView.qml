@@ -107,52 +107,13 @@ Rectangle {
                 size: 12
             }
         }
-        MonthGrid {
-            id: grid
+        DatePickerMonthGrid {
             objectName: "datePickerGrid"
             width: parent.width
             height: 6 * 40
-            month: selection.month
-            year: selection.year
-            locale: Qt.locale("en_US") // qmllint disable type
-            spacing: 0
-            delegate: Item {
-                id: cell
-                required property var model
-                readonly property bool inMonth: model.month === grid.month
-                readonly property bool selectable: { selection.firstDay; selection.lastDay; return selection.isSelectableDay(model.year, model.month, model.day) }
-                readonly property bool chosen: { selection.startDay; selection.endDay; return selection.isChosenDay(model.year, model.month, model.day) }
-                readonly property bool inRange: { selection.startDay; selection.endDay; return selection.isInRangeDay(model.year, model.month, model.day) }
-                implicitHeight: 40
-                visible: inMonth
-                Rectangle {
-                    anchors.fill: parent
-                    anchors.topMargin: 3
-                    anchors.bottomMargin: 3
-                    visible: cell.inRange
-                    color: Theme.alpha(root.accent, 0.14)
-                }
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: 36; height: 36; radius: 18
-                    color: cell.chosen ? root.accent : "transparent"
-                    border.width: cell.model.today && !cell.chosen ? 1 : 0
-                    border.color: root.accent
-                }
-                AppText {
-                    objectName: "datePickerDayText"
-                    anchors.centerIn: parent
-                    text: cell.model.day
-                    color: cell.chosen ? root.accentText : Theme.colors.textPrimary
-                    opacity: cell.selectable ? 1 : 0.3
-                    size: 14
-                    weight: cell.chosen ? Font.Bold : Font.Normal
-                }
-                TapHandler {
-                    enabled: cell.selectable && cell.inMonth
-                    onTapped: selection.tapDay(cell.model.year, cell.model.month, cell.model.day)
-                }
-            }
+            selection: selection
+            accent: root.accent
+            accentText: root.accentText
         }
         Row {
             width: parent.width

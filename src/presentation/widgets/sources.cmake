@@ -40,5 +40,6 @@ list(APPEND FENVARO_QML_FILES
     presentation/widgets/BackgroundTaskStatusCard.qml
     presentation/widgets/VoiceWaveformVisualizer.qml
     presentation/widgets/DatePickerView.qml
+    presentation/widgets/DatePickerMonthGrid.qml
     presentation/widgets/AmountTextField.qml
 )
