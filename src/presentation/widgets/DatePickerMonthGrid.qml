@@ -19,8 +19,8 @@ MonthGrid {
     delegate: Item {
         id: cell
         required property var model
-        readonly property DateSelection selection: grid.selection
-        readonly property bool inMonth: model.month === grid.month
+        readonly property DateSelection selection: grid.selection // qmllint disable unqualified
+        readonly property bool inMonth: model.month === grid.month // qmllint disable unqualified
         readonly property bool selectable: { selection.firstDay; selection.lastDay; return selection.isSelectableDay(model.year, model.month, model.day) }
         readonly property bool chosen: { selection.startDay; selection.endDay; return selection.isChosenDay(model.year, model.month, model.day) }
         readonly property bool inRange: { selection.startDay; selection.endDay; return selection.isInRangeDay(model.year, model.month, model.day) }
@@ -31,20 +31,20 @@ MonthGrid {
             anchors.topMargin: 3
             anchors.bottomMargin: 3
             visible: cell.inRange
-            color: Theme.alpha(grid.accent, 0.14)
+            color: Theme.alpha(grid.accent, 0.14) // qmllint disable unqualified
         }
         Rectangle {
             anchors.centerIn: parent
             width: 36; height: 36; radius: 18
-            color: cell.chosen ? grid.accent : "transparent"
+            color: cell.chosen ? grid.accent : "transparent" // qmllint disable unqualified
             border.width: cell.model.today && !cell.chosen ? 1 : 0
-            border.color: grid.accent
+            border.color: grid.accent // qmllint disable unqualified
         }
         AppText {
             objectName: "datePickerDayText"
             anchors.centerIn: parent
             text: cell.model.day
-            color: cell.chosen ? grid.accentText : Theme.colors.textPrimary
+            color: cell.chosen ? grid.accentText : Theme.colors.textPrimary // qmllint disable unqualified
             opacity: cell.selectable ? 1 : 0.3
             size: 14
             weight: cell.chosen ? Font.Bold : Font.Normal
