@@ -19,11 +19,12 @@ MonthGrid {
     delegate: Item {
         id: cell
         required property var model
+        // Days are made before the grid is handed its selection.
         readonly property DateSelection selection: grid.selection // qmllint disable unqualified
         readonly property bool inMonth: model.month === grid.month // qmllint disable unqualified
-        readonly property bool selectable: { selection.firstDay; selection.lastDay; return selection.isSelectableDay(model.year, model.month, model.day) }
-        readonly property bool chosen: { selection.startDay; selection.endDay; return selection.isChosenDay(model.year, model.month, model.day) }
-        readonly property bool inRange: { selection.startDay; selection.endDay; return selection.isInRangeDay(model.year, model.month, model.day) }
+        readonly property bool selectable: { if (!selection) return false; selection.firstDay; selection.lastDay; return selection.isSelectableDay(model.year, model.month, model.day) }
+        readonly property bool chosen: { if (!selection) return false; selection.startDay; selection.endDay; return selection.isChosenDay(model.year, model.month, model.day) }
+        readonly property bool inRange: { if (!selection) return false; selection.startDay; selection.endDay; return selection.isInRangeDay(model.year, model.month, model.day) }
         implicitHeight: 40
         visible: inMonth
         Rectangle {
