@@ -899,6 +899,123 @@ private Q_SLOTS:
         }
         ScreenFixture::showMode(QStringLiteral("light"));
     }
+
+    // The states in between: loading and failed lists, the row menu, the
+    // delete dialogs, the new forms, the deadline picker and the forms'
+    // messages after a save that did not pass.
+    void screenshotsOfStates_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshotsOfStates()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ScreenFixture::showMode(mode);
+        const QSize size = ScreenFixture::sizeFor(width);
+        const QString suffix = QStringLiteral("-%1-%2").arg(mode).arg(width);
+        // A picture once every entry has come in; only the toast of this state may show.
+        auto shot = [&](QmlScene &s, const QString &name, bool keepToast = false) {
+            if (!keepToast)
+                ToastController::instance()->dismiss();
+            QVERIFY2(ScreenFixture::settleEntries(s), qPrintable(name));
+            QVERIFY(Screenshots::save(s.window()->grabWindow(), name + suffix));
+        };
+        {
+            // Loading: the database answers no read until the hold ends.
+            Pages p;
+            ScreenFixture::DatabaseHold hold(p.f.db.get());
+            p.signIn(kUser);
+            auto s = open("openBudgets", size);
+            QVERIFY(item(*s, "budgetPageBusy")->isVisible());
+            shot(*s, QStringLiteral("budget-page-loading"));
+            auto g = open("openGoals", size);
+            QVERIFY(item(*g, "goalsPageBusy")->isVisible());
+            shot(*g, QStringLiteral("goals-page-loading"));
+            hold.release();
+            QVERIFY(QTest::qWaitFor([&] { return p.allLoaded(); }, 5000));
+        }
+        {
+            Pages p;
+            p.start();
+            TestSupport::wait(p.f.db->execute(QStringLiteral("DROP TABLE budgets")));
+            TestSupport::wait(p.f.db->execute(QStringLiteral("DROP TABLE goals")));
+            TestSupport::wait(p.budgets()->loadBudgets());
+            TestSupport::wait(p.goals()->loadGoals());
+            auto s = open("openBudgets", size);
+            QVERIFY(item(*s, "budgetPageError")->isVisible());
+            shot(*s, QStringLiteral("budget-page-failed"));
+            auto g = open("openGoals", size);
+            QVERIFY(item(*g, "goalsPageError")->isVisible());
+            shot(*g, QStringLiteral("goals-page-failed"));
+        }
+        Pages p;
+        p.fillBudgets();
+        p.fillGoals();
+        const qint64 small = p.insertGoal(QStringLiteral("Sepatu"), 1000000, 400000,
+                                          QStringLiteral("2025-03-22T00:00:00.000"), QStringLiteral("star"), 0xFF6F528A);
+        p.start();
+        {
+            auto s = open("openBudgets", size);
+            s->click(item(*s, "budgetPageRowMenu"));
+            QVERIFY(item(*s, "rowActionMenu"));
+            shot(*s, QStringLiteral("budget-row-menu"));
+            s->click(item(*s, "rowAction_delete"));
+            QCOMPARE(text(*s, "confirmTitle"), QStringLiteral("Hapus Anggaran?"));
+            shot(*s, QStringLiteral("budget-delete-dialog"));
+            QMetaObject::invokeMethod(s->root(), "dismissTop");
+            QVERIFY(ScreenFixture::settleEntries(*s, 0));
+
+            QMetaObject::invokeMethod(item(*s, "budgetPage"), "showAddEditBudgetDialog", Q_ARG(QVariant, 0));
+            shot(*s, QStringLiteral("budget-form-new"));
+            s->click(item(*s, "budgetSaveButton"));
+            QCOMPARE(shownToast(), QStringLiteral("Pilih kategori terlebih dahulu"));
+            shot(*s, QStringLiteral("budget-form-no-category"), true);
+            controllerOf<BudgetFormController>(item(*s, "budgetForm"))
+                ->pickCategory(QStringLiteral("Makanan"), int(Glyph::utensils));
+            item(*s, "budgetAmountInput")->setProperty("text", QStringLiteral("0"));
+            s->click(item(*s, "budgetSaveButton"));
+            QVERIFY(item(*s, "budgetAmountInputError")->isVisible());
+            shot(*s, QStringLiteral("budget-form-invalid"));
+        }
+        {
+            auto g = open("openGoals", size);
+            QQuickItem *goalsPage = item(*g, "savingsGoalsPage");
+            g->click(item(*g, "goalsPageRowMenu"));
+            QVERIFY(item(*g, "rowActionMenu"));
+            shot(*g, QStringLiteral("goals-row-menu"));
+            g->click(item(*g, "rowAction_delete"));
+            QCOMPARE(text(*g, "confirmTitle"), QStringLiteral("Hapus Target?"));
+            shot(*g, QStringLiteral("goals-delete-dialog"));
+            QMetaObject::invokeMethod(g->root(), "dismissTop");
+            QVERIFY(ScreenFixture::settleEntries(*g, 0));
+
+            QMetaObject::invokeMethod(goalsPage, "showAddEditGoalDialog", Q_ARG(QVariant, 0));
+            shot(*g, QStringLiteral("goal-form-new"));
+            QVERIFY(QMetaObject::invokeMethod(item(*g, "goalForm"), "selectDate"));
+            QVERIFY(ScreenFixture::settleEntries(*g, 0));
+            QVERIFY(DatePickerDriver::grid(*g));
+            shot(*g, QStringLiteral("goal-form-deadline-picker"));
+            QMetaObject::invokeMethod(g->root(), "dismissTop");
+            QVERIFY(ScreenFixture::settleEntries(*g, 0));
+            QVERIFY(!DatePickerDriver::grid(*g));
+            item(*g, "goalNameInput")->setProperty("text", QStringLiteral("   "));
+            g->click(item(*g, "goalSaveButton"));
+            QVERIFY(item(*g, "goalNameInputError")->isVisible());
+            QVERIFY(item(*g, "goalAmountInputError")->isVisible());
+            shot(*g, QStringLiteral("goal-form-invalid"));
+            QMetaObject::invokeMethod(g->root(), "dismissTop");
+            QVERIFY(ScreenFixture::settleEntries(*g, 0));
+
+            // 10,000,000 of income less 352,000 spent and 4,900,000 saved: more is refused.
+            QMetaObject::invokeMethod(goalsPage, "showAllocateSavingsDialog", Q_ARG(QVariant, small));
+            QVERIFY(ScreenFixture::settleEntries(*g, 0));
+            item(*g, "allocateAmountInput")->setProperty("text", QStringLiteral("5.000.000"));
+            g->click(item(*g, "allocateConfirmButton"));
+            QCOMPARE(text(*g, "allocateAmountInputError"), QStringLiteral("Nominal melebihi saldo kas (Rp 4.748.000)"));
+            shot(*g, QStringLiteral("allocate-form-invalid"));
+        }
+        ScreenFixture::showMode(QStringLiteral("light"));
+    }
 };
 
 QTEST_MAIN(TestBudgetGoalPages)

@@ -322,6 +322,44 @@ private Q_SLOTS:
         QmlScene::wait(500);
         QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("export-picker-%1-%2").arg(form, mode)));
     }
+
+    // Both dropdowns open, and the button while an export runs.
+    void screenshotsOfStates_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshotsOfStates()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ScreenFixture::showMode(mode);
+        const QString form = width > 800 ? "desktop" : "phone";
+        auto s = open(width);
+        auto shot = [&](const char *state) {
+            ToastController::instance()->dismiss();
+            QVERIFY2(ScreenFixture::settleEntries(*s), state);
+            QVERIFY(Screenshots::save(s->window()->grabWindow(),
+                                      QStringLiteral("export-%1-%2-%3").arg(QLatin1String(state), form, mode)));
+        };
+        for (const char *name : {"exportPeriodDropdown", "exportTypeDropdown"}) {
+            QQuickItem *dropdown = item(*s, name);
+            QVERIFY(dropdown);
+            s->click(dropdown);
+            QTRY_VERIFY(dropdown->property("open").toBool());
+            shot(QByteArray(name).endsWith("PeriodDropdown") ? "period-open" : "type-open");
+            QMetaObject::invokeMethod(dropdown, "toggleMenu");
+            QTRY_VERIFY(!dropdown->property("open").toBool());
+        }
+        m_share.hold = true;
+        QQuickItem *scroll = item(*s, "exportScroll");
+        scroll->setProperty("contentY",
+                            qMax(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        s->click(item(*s, "exportButton"));
+        QTRY_COMPARE(m_share.calls.size(), 1);
+        QCOMPARE(item(*s, "exportButtonText")->property("text").toString(), QStringLiteral("Memproses Ekspor..."));
+        shot("exporting");
+        m_share.release();
+        QTRY_VERIFY(!controller(*s)->isExporting());
+    }
 };
 
 QTEST_MAIN(TestExportPage)

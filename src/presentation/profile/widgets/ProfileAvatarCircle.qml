@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import Fenvaro
 
 // Part of the profile tab; `host` is the tab page (its controller, user and actions).
@@ -30,12 +31,38 @@ Item {
         size: 48
         color: Theme.colors.textSecondary
     }
-    BusyDots {
+    // While uploading: a turning arc, 24 across with a 2-pixel stroke.
+    Shape {
+        id: spinner
         objectName: "avatarBusy"
         anchors.centerIn: parent
+        width: 24
+        height: 24
         visible: root.host.controller.isUploadingAvatar // qmllint disable type
-        size: 24
-        color: Theme.colors.primary
+        // Smooth edges: the shape is drawn multisampled.
+        layer.enabled: true
+        layer.samples: 4
+        ShapePath {
+            strokeWidth: 2
+            strokeColor: Theme.colors.primary
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc {
+                centerX: 12
+                centerY: 12
+                radiusX: 11
+                radiusY: 11
+                startAngle: -90
+                sweepAngle: 270
+            }
+        }
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 1000
+            loops: Animation.Infinite
+            running: spinner.visible
+        }
     }
     ProfileCameraBadge {
         host: root.host
