@@ -684,8 +684,14 @@ private Q_SLOTS:
         auto s = open("openGoals");
         s->click(item(*s, "goalsPageRowMenu"));
         QmlScene::wait(50);
-        s->click(item(*s, "rowAction_delete"));
+        // "Hapus" lies over the row's "Tabung Sekarang": the tap is the menu's alone.
+        QQuickItem *choice = item(*s, "rowAction_delete");
+        QQuickItem *saveButton = item(*s, "goalsPageSaveButton");
+        const QRectF under = saveButton->mapRectToScene(QRectF(0, 0, saveButton->width(), saveButton->height()));
+        QVERIFY(under.contains(choice->mapToScene(QPointF(choice->width() / 2, choice->height() / 2))));
+        s->click(choice);
         QmlScene::wait(300);
+        QCOMPARE(depth(*s), 2); // the page and the dialog, no saving sheet
         QCOMPARE(text(s->window()->contentItem(), "confirmTitle"), QStringLiteral("Hapus Target?"));
         QCOMPARE(text(s->window()->contentItem(), "confirmMessage"),
                  QStringLiteral("Apakah Anda yakin ingin menghapus target menabung \"Laptop\"?"));
