@@ -229,6 +229,34 @@ private Q_SLOTS:
         QVERIFY(!ToastController::instance()->isVisible());
     }
 
+    // A row of an open menu takes its tap alone: the control drawn under it
+    // (the type dropdown under "Bulan Ini") stays as it was.
+    void dropdownChoiceTapsNothingBelow()
+    {
+        auto s = open();
+        QQuickItem *period = item(*s, "exportPeriodDropdown");
+        QQuickItem *type = item(*s, "exportTypeDropdown");
+        s->click(period);
+        QTRY_VERIFY(period->property("open").toBool());
+        QmlScene::wait(300); // the menu has opened in full
+        QQuickItem *row = nullptr;
+        std::function<void(QQuickItem *)> find = [&](QQuickItem *at) {
+            if (at->property("text").toString() == QStringLiteral("Bulan Ini") && at->isVisible())
+                row = at;
+            for (QQuickItem *child : at->childItems())
+                find(child);
+        };
+        find(item(*s, "dropdownMenu"));
+        QVERIFY(row);
+        const QPointF at = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+        QVERIFY(type->mapRectToScene(QRectF(0, 0, type->width(), type->height())).contains(at));
+        s->click(at);
+        QTRY_COMPARE(controller(*s)->period(), QStringLiteral("THIS_MONTH"));
+        QTRY_VERIFY(!period->property("open").toBool());
+        QmlScene::wait(300);
+        QVERIFY(!type->property("open").toBool());
+    }
+
     // The custom range: the picker opens light with its bounds; a chosen
     // range shows as text and filters by local days.
     void customRange()
