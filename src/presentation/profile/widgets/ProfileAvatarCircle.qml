@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Fenvaro
 
 // Part of the profile tab; `host` is the tab page (its controller, user and actions).
@@ -32,29 +31,25 @@ Item {
         color: Theme.colors.textSecondary
     }
     // While uploading: a turning arc, 24 across with a 2-pixel stroke.
-    Shape {
+    Canvas {
         id: spinner
         objectName: "avatarBusy"
         anchors.centerIn: parent
         width: 24
         height: 24
         visible: root.host.controller.isUploadingAvatar // qmllint disable type
-        // Smooth edges: the shape is drawn multisampled.
-        layer.enabled: true
-        layer.samples: 4
-        ShapePath {
-            strokeWidth: 2
-            strokeColor: Theme.colors.primary
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: 12
-                centerY: 12
-                radiusX: 11
-                radiusY: 11
-                startAngle: -90
-                sweepAngle: 270
-            }
+        antialiasing: true
+        readonly property color stroke: Theme.colors.primary
+        onStrokeChanged: requestPaint()
+        onPaint: {
+            var g = getContext("2d")
+            g.reset()
+            g.lineWidth = 2
+            g.lineCap = "round"
+            g.strokeStyle = spinner.stroke
+            g.beginPath()
+            g.arc(width / 2, height / 2, width / 2 - 1, -Math.PI / 2, Math.PI, false)
+            g.stroke()
         }
         RotationAnimator on rotation {
             from: 0
