@@ -153,12 +153,12 @@ bool settleEntries(QmlScene &s, int extraMs)
 {
     const bool settled = QTest::qWaitFor(
         [&] {
-            QList<QQuickItem *> entries;
-            collectEntries(s.window()->contentItem(), entries);
-            for (const QQuickItem *e : entries)
-                if (!entryStill(e))
-                    return false;
-            return true;
+        QList<QQuickItem *> entries;
+        collectEntries(s.window()->contentItem(), entries);
+        for (const QQuickItem *e : entries)
+            if (!entryStill(e))
+                return false;
+        return true;
         },
         3000);
     QmlScene::wait(extraMs);

@@ -957,8 +957,9 @@ private Q_SLOTS:
         Pages p;
         p.fillBudgets();
         p.fillGoals();
-        const qint64 small = p.insertGoal(QStringLiteral("Sepatu"), 1000000, 400000,
-                                          QStringLiteral("2025-03-22T00:00:00.000"), QStringLiteral("star"), 0xFF6F528A);
+        const qint64 small =
+            p.insertGoal(QStringLiteral("Sepatu"), 1000000, 400000, QStringLiteral("2025-03-22T00:00:00.000"),
+                         QStringLiteral("star"), 0xFF6F528A);
         p.start();
         {
             auto s = open("openBudgets", size);

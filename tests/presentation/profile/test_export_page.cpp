@@ -379,8 +379,7 @@ private Q_SLOTS:
         }
         m_share.hold = true;
         QQuickItem *scroll = item(*s, "exportScroll");
-        scroll->setProperty("contentY",
-                            qMax(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        scroll->setProperty("contentY", qMax(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
         s->click(item(*s, "exportButton"));
         QTRY_COMPARE(m_share.calls.size(), 1);
         QCOMPARE(item(*s, "exportButtonText")->property("text").toString(), QStringLiteral("Memproses Ekspor..."));

@@ -611,8 +611,8 @@ private Q_SLOTS:
             p.click(QStringLiteral("categoryTab_1"));
             QTRY_COMPARE(p.item(QStringLiteral("categoryList_1"))->property("count").toInt(), 3);
             shot(*p.scene, QStringLiteral("categories-income"));
-            QList<QQuickItem *> deletes = ScreenFixture::items(p.item(QStringLiteral("categoryList_1")),
-                                                               QStringLiteral("categoryDelete"), true);
+            QList<QQuickItem *> deletes =
+                ScreenFixture::items(p.item(QStringLiteral("categoryList_1")), QStringLiteral("categoryDelete"), true);
             QVERIFY(!deletes.isEmpty());
             p.scene->click(deletes.first());
             QTRY_COMPARE(p.item(QStringLiteral("confirmTitle"))->property("text").toString(),
@@ -664,6 +664,7 @@ AppNavigator {
         }
         {
             // The page drawn before its setting has been read.
+            ToastController::instance()->dismiss();
             Profile p;
             p.start(ScreenFixture::sizeFor(width));
             QQmlComponent page(p.scene->engine());

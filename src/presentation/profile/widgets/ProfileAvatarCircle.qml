@@ -42,13 +42,13 @@ Item {
         readonly property color stroke: Theme.colors.primary
         onStrokeChanged: requestPaint()
         onPaint: {
-            var g = getContext("2d")
+            var g = spinner.getContext("2d")
             g.reset()
             g.lineWidth = 2
             g.lineCap = "round"
             g.strokeStyle = spinner.stroke
             g.beginPath()
-            g.arc(width / 2, height / 2, width / 2 - 1, -Math.PI / 2, Math.PI, false)
+            g.arc(spinner.width / 2, spinner.height / 2, spinner.width / 2 - 1, -Math.PI / 2, Math.PI, false)
             g.stroke()
         }
         RotationAnimator on rotation {
