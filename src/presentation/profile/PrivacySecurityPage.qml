@@ -15,7 +15,7 @@ SubPageFrame {
         objectName: "privacySecurityController"
         // Read once the page stands, as the store is opened: until then the
         // card shows its busy look.
-        Component.onCompleted: Qt.callLater(ctl.loadSettings)
+        Component.onCompleted: Qt.callLater(ctl.loadSettings) // qmllint disable type
     }
 
     function confirmClearChat() {
