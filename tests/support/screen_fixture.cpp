@@ -1,12 +1,15 @@
 #include "screen_fixture.h"
 
+#include "coro_wait.h"
 #include "core/platform/preferences.h"
+#include "data/services/local_db_service/local_db_service.h"
 #include "presentation/providers/theme_provider.h"
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
 #include "test_main_support.h"
 
 #include <QDebug>
+#include <QTest>
 
 using QmlTestSupport::QmlScene;
 
@@ -119,6 +122,67 @@ QObject *findObject(QQuickItem *from, const QString &name)
 int depth(QmlScene &s)
 {
     return s.root()->property("depth").toInt();
+}
+
+namespace {
+void collectEntries(QQuickItem *from, QList<QQuickItem *> &out)
+{
+    if (!from)
+        return;
+    if (from->property("isNavEntry").toBool())
+        out.append(from);
+    for (QQuickItem *child : from->childItems())
+        collectEntries(child, out);
+}
+
+// An entry that has come in and is not leaving.
+bool entryStill(const QQuickItem *entry)
+{
+    if (entry->property("closing").toBool())
+        return false;
+    const QVariant opaque = entry->property("opaque");
+    const QVariant offset = entry->property("_offset");
+    if (opaque.isValid() && opaque.toBool())
+        return offset.toReal() == 0;
+    const QVariant shown = entry->property("_shown");
+    return !shown.isValid() || shown.toReal() == 1;
+}
+} // namespace
+
+bool settleEntries(QmlScene &s, int extraMs)
+{
+    const bool settled = QTest::qWaitFor(
+        [&] {
+        QList<QQuickItem *> entries;
+        collectEntries(s.window()->contentItem(), entries);
+        for (const QQuickItem *e : entries)
+            if (!entryStill(e))
+                return false;
+        return true;
+        },
+        3000);
+    QmlScene::wait(extraMs);
+    return settled;
+}
+
+DatabaseHold::DatabaseHold(LocalDbService *db) : m_gate(std::make_shared<std::binary_semaphore>(0))
+{
+    auto hold = [gate = m_gate](DbConnection &) { gate->acquire(); };
+    m_job.emplace(db->run(std::move(hold)));
+}
+
+DatabaseHold::~DatabaseHold()
+{
+    release();
+}
+
+void DatabaseHold::release()
+{
+    if (!m_job)
+        return;
+    m_gate->release();
+    TestSupport::wait(std::move(*m_job));
+    m_job.reset();
 }
 
 QString toastMessage()

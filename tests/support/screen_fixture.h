@@ -23,7 +23,12 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <semaphore>
 
+#include <qcoro/qcorotask.h>
+
+class LocalDbService;
 class Preferences;
 
 namespace ScreenFixture {
@@ -67,6 +72,28 @@ template <typename T> T *object(QmlTestSupport::QmlScene &s, const QString &name
 }
 // The navigator's depth (the scene's root is an AppNavigator).
 int depth(QmlTestSupport::QmlScene &s);
+
+// Waits until every navigator entry of the window has come in (a page slid
+// in, a sheet or dialog shown) and none is on its way out, then `extraMs`
+// more for the fades inside them. False when they have not settled in 3 s.
+bool settleEntries(QmlTestSupport::QmlScene &s, int extraMs = 350);
+
+// Keeps the database thread busy from construction until release() or the
+// end of the scope: every read queued meanwhile waits, so the holders that
+// start loading stay loading.
+class DatabaseHold
+{
+public:
+    explicit DatabaseHold(LocalDbService *db);
+    ~DatabaseHold();
+    DatabaseHold(const DatabaseHold &) = delete;
+    DatabaseHold &operator=(const DatabaseHold &) = delete;
+    void release();
+
+private:
+    std::shared_ptr<std::binary_semaphore> m_gate;
+    std::optional<QCoro::Task<>> m_job;
+};
 
 // The toast's last message and type, shown or not.
 QString toastMessage();

@@ -76,6 +76,13 @@ Item {
                 color: Theme.colors.surface
                 border.width: 1
                 border.color: Theme.colors.border
+                // A press on the menu ends here: the items' own TapHandlers
+                // hold only a passive grab, which would let the control under
+                // the menu (a row's "Tabung Sekarang") take the same tap.
+                TapHandler {
+                    gesturePolicy: TapHandler.WithinBounds
+                    grabPermissions: PointerHandler.ApprovesTakeOverByAnything
+                }
                 Column {
                     id: column
                     y: 6

@@ -13,7 +13,9 @@ SubPageFrame {
     PrivacySecurityController {
         id: ctl
         objectName: "privacySecurityController"
-        Component.onCompleted: loadSettings()
+        // Read once the page stands, as the store is opened: until then the
+        // card shows its busy look.
+        Component.onCompleted: Qt.callLater(ctl.loadSettings) // qmllint disable type
     }
 
     function confirmClearChat() {

@@ -122,6 +122,13 @@ Item {
                 border.width: 1
                 border.color: Theme.colors.border
                 clip: true
+                // A press on the menu ends here: the rows' TapHandlers hold
+                // only a passive grab, which would let the control under the
+                // menu take the same tap.
+                TapHandler {
+                    gesturePolicy: TapHandler.WithinBounds
+                    grabPermissions: PointerHandler.ApprovesTakeOverByAnything
+                }
 
                 ListView {
                     id: list

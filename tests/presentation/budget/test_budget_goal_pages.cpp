@@ -684,8 +684,14 @@ private Q_SLOTS:
         auto s = open("openGoals");
         s->click(item(*s, "goalsPageRowMenu"));
         QmlScene::wait(50);
-        s->click(item(*s, "rowAction_delete"));
+        // "Hapus" lies over the row's "Tabung Sekarang": the tap is the menu's alone.
+        QQuickItem *choice = item(*s, "rowAction_delete");
+        QQuickItem *saveButton = item(*s, "goalsPageSaveButton");
+        const QRectF under = saveButton->mapRectToScene(QRectF(0, 0, saveButton->width(), saveButton->height()));
+        QVERIFY(under.contains(choice->mapToScene(QPointF(choice->width() / 2, choice->height() / 2))));
+        s->click(choice);
         QmlScene::wait(300);
+        QCOMPARE(depth(*s), 2); // the page and the dialog, no saving sheet
         QCOMPARE(text(s->window()->contentItem(), "confirmTitle"), QStringLiteral("Hapus Target?"));
         QCOMPARE(text(s->window()->contentItem(), "confirmMessage"),
                  QStringLiteral("Apakah Anda yakin ingin menghapus target menabung \"Laptop\"?"));
@@ -896,6 +902,124 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(goalsPage, "showAllocateSavingsDialog",
                                       Q_ARG(QVariant, p.goals()->state().items[1].id.value()));
             shot(*g, QStringLiteral("allocate-reached"));
+        }
+        ScreenFixture::showMode(QStringLiteral("light"));
+    }
+
+    // The states in between: loading and failed lists, the row menu, the
+    // delete dialogs, the new forms, the deadline picker and the forms'
+    // messages after a save that did not pass.
+    void screenshotsOfStates_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshotsOfStates()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ScreenFixture::showMode(mode);
+        const QSize size = ScreenFixture::sizeFor(width);
+        const QString suffix = QStringLiteral("-%1-%2").arg(mode).arg(width);
+        // A picture once every entry has come in; only the toast of this state may show.
+        auto shot = [&](QmlScene &s, const QString &name, bool keepToast = false) {
+            if (!keepToast)
+                ToastController::instance()->dismiss();
+            QVERIFY2(ScreenFixture::settleEntries(s), qPrintable(name));
+            QVERIFY(Screenshots::save(s.window()->grabWindow(), name + suffix));
+        };
+        {
+            // Loading: the database answers no read until the hold ends.
+            Pages p;
+            ScreenFixture::DatabaseHold hold(p.f.db.get());
+            p.signIn(kUser);
+            auto s = open("openBudgets", size);
+            QVERIFY(item(*s, "budgetPageBusy")->isVisible());
+            shot(*s, QStringLiteral("budget-page-loading"));
+            auto g = open("openGoals", size);
+            QVERIFY(item(*g, "goalsPageBusy")->isVisible());
+            shot(*g, QStringLiteral("goals-page-loading"));
+            hold.release();
+            QVERIFY(QTest::qWaitFor([&] { return p.allLoaded(); }, 5000));
+        }
+        {
+            Pages p;
+            p.start();
+            TestSupport::wait(p.f.db->execute(QStringLiteral("DROP TABLE budgets")));
+            TestSupport::wait(p.f.db->execute(QStringLiteral("DROP TABLE goals")));
+            TestSupport::wait(p.budgets()->loadBudgets());
+            TestSupport::wait(p.goals()->loadGoals());
+            auto s = open("openBudgets", size);
+            QVERIFY(item(*s, "budgetPageError")->isVisible());
+            shot(*s, QStringLiteral("budget-page-failed"));
+            auto g = open("openGoals", size);
+            QVERIFY(item(*g, "goalsPageError")->isVisible());
+            shot(*g, QStringLiteral("goals-page-failed"));
+        }
+        Pages p;
+        p.fillBudgets();
+        p.fillGoals();
+        const qint64 small =
+            p.insertGoal(QStringLiteral("Sepatu"), 1000000, 400000, QStringLiteral("2025-03-22T00:00:00.000"),
+                         QStringLiteral("star"), 0xFF6F528A);
+        p.start();
+        {
+            auto s = open("openBudgets", size);
+            s->click(item(*s, "budgetPageRowMenu"));
+            QVERIFY(item(*s, "rowActionMenu"));
+            shot(*s, QStringLiteral("budget-row-menu"));
+            s->click(item(*s, "rowAction_delete"));
+            QCOMPARE(text(*s, "confirmTitle"), QStringLiteral("Hapus Anggaran?"));
+            shot(*s, QStringLiteral("budget-delete-dialog"));
+            QMetaObject::invokeMethod(s->root(), "dismissTop");
+            QVERIFY(ScreenFixture::settleEntries(*s, 0));
+
+            QMetaObject::invokeMethod(item(*s, "budgetPage"), "showAddEditBudgetDialog", Q_ARG(QVariant, 0));
+            shot(*s, QStringLiteral("budget-form-new"));
+            s->click(item(*s, "budgetSaveButton"));
+            QCOMPARE(shownToast(), QStringLiteral("Pilih kategori terlebih dahulu"));
+            shot(*s, QStringLiteral("budget-form-no-category"), true);
+            controllerOf<BudgetFormController>(item(*s, "budgetForm"))
+                ->pickCategory(QStringLiteral("Makanan"), int(Glyph::utensils));
+            item(*s, "budgetAmountInput")->setProperty("text", QStringLiteral("0"));
+            s->click(item(*s, "budgetSaveButton"));
+            QVERIFY(item(*s, "budgetAmountInputError")->isVisible());
+            shot(*s, QStringLiteral("budget-form-invalid"));
+        }
+        {
+            auto g = open("openGoals", size);
+            QQuickItem *goalsPage = item(*g, "savingsGoalsPage");
+            g->click(item(*g, "goalsPageRowMenu"));
+            QVERIFY(item(*g, "rowActionMenu"));
+            shot(*g, QStringLiteral("goals-row-menu"));
+            g->click(item(*g, "rowAction_delete"));
+            QCOMPARE(text(*g, "confirmTitle"), QStringLiteral("Hapus Target?"));
+            shot(*g, QStringLiteral("goals-delete-dialog"));
+            QMetaObject::invokeMethod(g->root(), "dismissTop");
+            QVERIFY(ScreenFixture::settleEntries(*g, 0));
+
+            QMetaObject::invokeMethod(goalsPage, "showAddEditGoalDialog", Q_ARG(QVariant, 0));
+            shot(*g, QStringLiteral("goal-form-new"));
+            QVERIFY(QMetaObject::invokeMethod(item(*g, "goalForm"), "selectDate"));
+            QVERIFY(ScreenFixture::settleEntries(*g, 0));
+            QVERIFY(DatePickerDriver::grid(*g));
+            shot(*g, QStringLiteral("goal-form-deadline-picker"));
+            QMetaObject::invokeMethod(g->root(), "dismissTop");
+            QVERIFY(ScreenFixture::settleEntries(*g, 0));
+            QVERIFY(!DatePickerDriver::grid(*g));
+            item(*g, "goalNameInput")->setProperty("text", QStringLiteral("   "));
+            g->click(item(*g, "goalSaveButton"));
+            QVERIFY(item(*g, "goalNameInputError")->isVisible());
+            QVERIFY(item(*g, "goalAmountInputError")->isVisible());
+            shot(*g, QStringLiteral("goal-form-invalid"));
+            QMetaObject::invokeMethod(g->root(), "dismissTop");
+            QVERIFY(ScreenFixture::settleEntries(*g, 0));
+
+            // More than the cash there is.
+            QMetaObject::invokeMethod(goalsPage, "showAllocateSavingsDialog", Q_ARG(QVariant, small));
+            QVERIFY(ScreenFixture::settleEntries(*g, 0));
+            item(*g, "allocateAmountInput")->setProperty("text", QStringLiteral("90.000.000"));
+            g->click(item(*g, "allocateConfirmButton"));
+            QVERIFY(text(*g, "allocateAmountInputError").startsWith(QStringLiteral("Nominal melebihi saldo kas (")));
+            shot(*g, QStringLiteral("allocate-form-invalid"));
         }
         ScreenFixture::showMode(QStringLiteral("light"));
     }

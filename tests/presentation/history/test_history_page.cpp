@@ -375,6 +375,53 @@ private Q_SLOTS:
         QTest::mouseRelease(s->window(), Qt::LeftButton, {}, (start - QPointF(120, 0)).toPoint());
         QmlScene::wait(300);
     }
+
+    // The list's other states: loading, failed, a user without any
+    // transaction, and the question after a swipe.
+    void screenshotsOfStates_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshotsOfStates()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ScreenFixture::showMode(mode);
+        const QString form = width > 800 ? "desktop" : "phone";
+        auto shot = [&](QmlScene &s, const char *state) {
+            ToastController::instance()->dismiss();
+            QVERIFY2(ScreenFixture::settleEntries(s), state);
+            QVERIFY(Screenshots::save(s.window()->grabWindow(),
+                                      QStringLiteral("history-%1-%2-%3").arg(QLatin1String(state), form, mode)));
+        };
+        {
+            auto s = load(width);
+            swipeLeft(*s, item(*s, "transactionItemCard_2"));
+            QTRY_VERIFY(item(*s, "confirmAccept"));
+            QCOMPARE(item(*s, "confirmTitle")->property("text").toString(), QStringLiteral("Hapus Transaksi?"));
+            shot(*s, "delete-dialog");
+            s->click(item(*s, "confirmCancel"));
+            QVERIFY(ScreenFixture::settleEntries(*s, 0));
+
+            TestSupport::wait(m_user->f.db->execute(QStringLiteral("DELETE FROM transactions")));
+            reload();
+            QTRY_VERIFY(item(*s, "historyEmpty")->isVisible());
+            shot(*s, "none");
+
+            TestSupport::wait(m_user->f.db->execute(QStringLiteral("DROP TABLE transactions")));
+            reload();
+            QTRY_VERIFY(item(*s, "historyError")->isVisible());
+            shot(*s, "failed");
+        }
+        // A new sign-in whose lists wait for the database.
+        m_user = std::make_unique<ScreenFixture::SignedInHolders>();
+        ScreenFixture::DatabaseHold hold(m_user->f.db.get());
+        m_user->signIn(user);
+        auto s = load(width);
+        QVERIFY(item(*s, "historyBusy")->isVisible());
+        shot(*s, "loading");
+        hold.release();
+        QTRY_VERIFY(!item(*s, "historyBusy")->isVisible());
+    }
 };
 
 QTEST_MAIN(TestHistoryPage)

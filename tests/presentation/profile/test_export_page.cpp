@@ -259,6 +259,34 @@ private Q_SLOTS:
         QVERIFY(!ToastController::instance()->isVisible());
     }
 
+    // A row of an open menu takes its tap alone: the control drawn under it
+    // (the type dropdown under "Bulan Ini") stays as it was.
+    void dropdownChoiceTapsNothingBelow()
+    {
+        auto s = open();
+        QQuickItem *period = item(*s, "exportPeriodDropdown");
+        QQuickItem *type = item(*s, "exportTypeDropdown");
+        s->click(period);
+        QTRY_VERIFY(period->property("open").toBool());
+        QmlScene::wait(300); // the menu has opened in full
+        QQuickItem *row = nullptr;
+        std::function<void(QQuickItem *)> find = [&](QQuickItem *at) {
+            if (at->property("text").toString() == QStringLiteral("Bulan Ini") && at->isVisible())
+                row = at;
+            for (QQuickItem *child : at->childItems())
+                find(child);
+        };
+        find(item(*s, "dropdownMenu"));
+        QVERIFY(row);
+        const QPointF at = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+        QVERIFY(type->mapRectToScene(QRectF(0, 0, type->width(), type->height())).contains(at));
+        s->click(at);
+        QTRY_COMPARE(controller(*s)->period(), QStringLiteral("THIS_MONTH"));
+        QTRY_VERIFY(!period->property("open").toBool());
+        QmlScene::wait(300);
+        QVERIFY(!type->property("open").toBool());
+    }
+
     // The custom range: the picker opens light with its bounds; a chosen
     // range shows as text and filters by local days.
     void customRange()
@@ -351,6 +379,43 @@ private Q_SLOTS:
         s->click(item(*s, "exportCustomRange"));
         QmlScene::wait(500);
         QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("export-picker-%1-%2").arg(form, mode)));
+    }
+
+    // Both dropdowns open, and the button while an export runs.
+    void screenshotsOfStates_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshotsOfStates()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ScreenFixture::showMode(mode);
+        const QString form = width > 800 ? "desktop" : "phone";
+        auto s = open(width);
+        auto shot = [&](const char *state) {
+            ToastController::instance()->dismiss();
+            QVERIFY2(ScreenFixture::settleEntries(*s), state);
+            QVERIFY(Screenshots::save(s->window()->grabWindow(),
+                                      QStringLiteral("export-%1-%2-%3").arg(QLatin1String(state), form, mode)));
+        };
+        for (const char *name : {"exportPeriodDropdown", "exportTypeDropdown"}) {
+            QQuickItem *dropdown = item(*s, name);
+            QVERIFY(dropdown);
+            s->click(dropdown);
+            QTRY_VERIFY(dropdown->property("open").toBool());
+            shot(QByteArray(name).endsWith("PeriodDropdown") ? "period-open" : "type-open");
+            QMetaObject::invokeMethod(dropdown, "toggleMenu");
+            QTRY_VERIFY(!dropdown->property("open").toBool());
+        }
+        m_share.hold = true;
+        QQuickItem *scroll = item(*s, "exportScroll");
+        scroll->setProperty("contentY", qMax(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        s->click(item(*s, "exportButton"));
+        QTRY_COMPARE(m_share.calls.size(), 1);
+        QCOMPARE(item(*s, "exportButtonText")->property("text").toString(), QStringLiteral("Memproses Ekspor..."));
+        shot("exporting");
+        m_share.release();
+        QTRY_VERIFY(!controller(*s)->isExporting());
     }
 };
 

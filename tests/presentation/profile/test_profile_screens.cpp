@@ -619,6 +619,138 @@ private Q_SLOTS:
         }
         ScreenFixture::showMode(QStringLiteral("light"));
     }
+
+    // The states in between: the income tab with and without categories,
+    // the delete question, the add sheet's messages, the avatar while it
+    // uploads, the privacy page while it reads its setting, and the whole
+    // about page.
+    void screenshotsOfStates_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshotsOfStates()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ScreenFixture::showMode(mode);
+        const QString tag = QStringLiteral("-%1-%2").arg(mode, QString::number(width));
+        auto shot = [&](QmlScene &s, const QString &name) {
+            ToastController::instance()->dismiss();
+            // The pointer on the window's bottom edge, over no control that shows a hover look.
+            QTest::mouseMove(s.window(), QPoint(s.window()->width() / 2, s.window()->height() - 2));
+            QVERIFY2(ScreenFixture::settleEntries(s), qPrintable(name));
+            QVERIFY(Screenshots::save(s.window()->grabWindow(), name + tag));
+        };
+        {
+            Profile p;
+            p.insertCategory(QStringLiteral("Makanan"), true);
+            p.insertCategory(QStringLiteral("Lainnya"), true);
+            p.start(ScreenFixture::sizeFor(width));
+            p.open(QStringLiteral("CategoryManagementPage.qml"));
+            p.click(QStringLiteral("categoryTab_1"));
+            QTRY_VERIFY(p.shown(QStringLiteral("categoriesEmpty_1")));
+            shot(*p.scene, QStringLiteral("categories-income-empty"));
+        }
+        {
+            Profile p;
+            p.insertCategory(QStringLiteral("Makanan"), true);
+            p.insertCategory(QStringLiteral("Lainnya"), true);
+            p.insertCategory(QStringLiteral("Gaji"), false);
+            p.insertCategory(QStringLiteral("Bonus"), false);
+            p.insertCategory(QStringLiteral("Lainnya"), false);
+            p.start(ScreenFixture::sizeFor(width));
+            p.open(QStringLiteral("CategoryManagementPage.qml"));
+            p.click(QStringLiteral("categoryTab_1"));
+            QTRY_COMPARE(p.item(QStringLiteral("categoryList_1"))->property("count").toInt(), 3);
+            shot(*p.scene, QStringLiteral("categories-income"));
+            QList<QQuickItem *> deletes =
+                ScreenFixture::items(p.item(QStringLiteral("categoryList_1")), QStringLiteral("categoryDelete"), true);
+            QVERIFY(!deletes.isEmpty());
+            p.scene->click(deletes.first());
+            QTRY_COMPARE(p.item(QStringLiteral("confirmTitle"))->property("text").toString(),
+                         QStringLiteral("Hapus Kategori?"));
+            shot(*p.scene, QStringLiteral("categories-delete-dialog"));
+            QMetaObject::invokeMethod(p.scene->root(), "dismissTop");
+            QVERIFY(ScreenFixture::settleEntries(*p.scene, 0));
+
+            p.click(QStringLiteral("addCategoryButton"));
+            p.click(QStringLiteral("saveCategoryButton"));
+            QCOMPARE(p.item(QStringLiteral("categoryNameError"))->property("text").toString(),
+                     QStringLiteral("Nama kategori tidak boleh kosong"));
+            shot(*p.scene, QStringLiteral("AddCategorySheet-empty-name"));
+            p.item(QStringLiteral("categoryNameField"))->setProperty("text", QStringLiteral("gaji"));
+            p.click(QStringLiteral("saveCategoryButton"));
+            QCOMPARE(p.item(QStringLiteral("categoryNameError"))->property("text").toString(),
+                     QStringLiteral("Kategori ini sudah ada"));
+            shot(*p.scene, QStringLiteral("AddCategorySheet-taken-name"));
+            QMetaObject::invokeMethod(p.scene->root(), "dismissTop");
+            QVERIFY(ScreenFixture::settleEntries(*p.scene, 0));
+        }
+        {
+            // The avatar's two looks while an upload runs: the circle of the
+            // one-column layout and the card of the two-column one.
+            auto s = ScreenFixture::openScene(R"(
+import QtQuick
+import Fenvaro
+AppNavigator {
+    Rectangle { anchors.fill: parent; color: Theme.colors.background }
+    Item {
+        id: host
+        readonly property QtObject controller: QtObject { readonly property bool isUploadingAvatar: true }
+        readonly property string avatarUrl: ""
+        readonly property string userName: "Ayu Lestari"
+        readonly property string userEmail: "ayu@example.com"
+        function openAvatarSheet() {}
+    }
+    Column {
+        x: 16; y: 24; width: Math.min(parent.width - 32, 460); spacing: 24
+        ProfileAvatarCircle { host: host; anchors.horizontalCenter: parent.horizontalCenter }
+        ProfileAvatarCard { host: host; width: parent.width }
+    }
+}
+)",
+                                              width);
+            QVERIFY(s->isValid());
+            QCOMPARE(ScreenFixture::items(*s, QStringLiteral("avatarBusy"), true).size(), 2);
+            shot(*s, QStringLiteral("profile-avatar-busy"));
+        }
+        {
+            // The page drawn before its setting has been read.
+            ToastController::instance()->dismiss();
+            Profile p;
+            p.start(ScreenFixture::sizeFor(width));
+            QQmlComponent page(p.scene->engine());
+            page.setData("import QtQuick\nimport Fenvaro\nPrivacySecurityPage {}\n",
+                         QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/fenvaro_privacy_loading.qml")));
+            std::unique_ptr<QObject> created(page.create());
+            auto *pageItem = qobject_cast<QQuickItem *>(created.get());
+            QVERIFY2(pageItem, qPrintable(page.errorString()));
+            pageItem->setParentItem(p.scene->root());
+            pageItem->setSize(p.scene->root()->size());
+            pageItem->setZ(10);
+            QVERIFY(p.shown(QStringLiteral("biometricLoading")));
+            QVERIFY(Screenshots::save(p.scene->window()->grabWindow(), QStringLiteral("privacy-loading") + tag));
+            QTRY_VERIFY(!p.shown(QStringLiteral("biometricLoading")));
+        }
+        {
+            // All of the about page at once: the window as tall as its content.
+            Profile p;
+            p.start(ScreenFixture::sizeFor(width));
+            p.open(QStringLiteral("AboutPage.qml"));
+            QTRY_COMPARE(p.item(QStringLiteral("aboutVersion"))->property("text").toString(),
+                         QStringLiteral("Versi 1.0.0 (Build 1)"));
+            auto *flick = p.item(QStringLiteral("aboutPage"))->property("flickable").value<QQuickItem *>();
+            QVERIFY(flick);
+            const int full = int(std::ceil(flick->property("contentHeight").toDouble() +
+                                           (p.scene->window()->height() - flick->height())));
+            p.scene->window()->resize(width, full);
+            QTRY_COMPARE(p.scene->root()->height(), double(full));
+            QmlScene::wait(100);
+            QCOMPARE(flick->property("contentY").toDouble(), 0.0);
+            QVERIFY(flick->height() >= flick->property("contentHeight").toDouble());
+            shot(*p.scene, QStringLiteral("about-full"));
+        }
+        ScreenFixture::showMode(QStringLiteral("light"));
+    }
 };
 
 QTEST_MAIN(TestProfileScreens)

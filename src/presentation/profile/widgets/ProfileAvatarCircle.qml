@@ -30,12 +30,34 @@ Item {
         size: 48
         color: Theme.colors.textSecondary
     }
-    BusyDots {
+    // While uploading: a turning arc, 24 across with a 2-pixel stroke.
+    Canvas {
+        id: spinner
         objectName: "avatarBusy"
         anchors.centerIn: parent
+        width: 24
+        height: 24
         visible: root.host.controller.isUploadingAvatar // qmllint disable type
-        size: 24
-        color: Theme.colors.primary
+        antialiasing: true
+        readonly property color stroke: Theme.colors.primary
+        onStrokeChanged: requestPaint()
+        onPaint: {
+            var g = spinner.getContext("2d")
+            g.reset()
+            g.lineWidth = 2
+            g.lineCap = "round"
+            g.strokeStyle = spinner.stroke
+            g.beginPath()
+            g.arc(spinner.width / 2, spinner.height / 2, spinner.width / 2 - 1, -Math.PI / 2, Math.PI, false)
+            g.stroke()
+        }
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 1000
+            loops: Animation.Infinite
+            running: spinner.visible
+        }
     }
     ProfileCameraBadge {
         host: root.host
