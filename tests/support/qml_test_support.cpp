@@ -4,6 +4,7 @@
 #include "core/theme/fonts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QQmlComponent>
 #include <QQmlError>
@@ -80,6 +81,36 @@ QQuickItem *findItem(QQuickItem *from, const QString &objectName)
         if (QQuickItem *found = findItem(child, objectName))
             return found;
     return nullptr;
+}
+
+namespace {
+// Where every shown item stands: its window position, size, scale and opacity.
+void sampleItems(QQuickItem *item, QList<qreal> &out)
+{
+    if (!item->isVisible())
+        return;
+    const QPointF at = item->mapToScene(QPointF(0, 0));
+    out << at.x() << at.y() << item->width() << item->height() << item->scale() << item->opacity();
+    for (QQuickItem *child : item->childItems())
+        sampleItems(child, out);
+}
+} // namespace
+
+bool waitUntilStill(QQuickWindow *window, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QList<qreal> before;
+    sampleItems(window->contentItem(), before);
+    while (clock.elapsed() < timeoutMs) {
+        QTest::qWait(100);
+        QList<qreal> now;
+        sampleItems(window->contentItem(), now);
+        if (now == before)
+            return true;
+        before = std::move(now);
+    }
+    return false;
 }
 
 QmlScene::QmlScene(const QByteArray &qml, QSize size)

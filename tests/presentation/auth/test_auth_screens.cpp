@@ -6,6 +6,7 @@
 #include "auth_test_device.h"
 #include "fake_http_server.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
 
@@ -472,6 +473,112 @@ private Q_SLOTS:
             QTest::qWait(700);
             scene.click(item(scene, "backToLoginButton"));
             QTRY_VERIFY(!scene.find(QStringLiteral("forgotPasswordPage")));
+        }
+    }
+
+    // Pictures of the sign-in screens' passing states: the field messages,
+    // the busy sign-in, the dialogs and the sent mail. Each is taken once
+    // the screen and its dialog have come to rest, in a scene of its own so
+    // that no toast of an earlier state is left on it.
+    void stateScreenshots_data() { Screenshots::addModeAndWidthRows(); }
+    void stateScreenshots()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ScreenFixture::showMode(mode);
+        const auto resetTheme = qScopeGuard([] { ScreenFixture::showMode(QStringLiteral("system")); });
+        const QString form = width > 800 ? QStringLiteral("desktop") : QStringLiteral("phone");
+        const QSize size = ScreenFixture::sizeFor(width);
+        const auto save = [&](QmlScene &scene, const char *state) {
+            QVERIFY2(QmlTestSupport::waitUntilStill(scene.window()), state);
+            QCOMPARE(toast(), QString());
+            QVERIFY(Screenshots::save(scene.window()->grabWindow(),
+                                      QStringLiteral("%1-%2-%3").arg(QLatin1String(state), form, mode)));
+        };
+        // Opens the page behind `link` above the login screen and lets it come in.
+        const auto openPage = [&](QmlScene &scene, const char *link, const char *page) {
+            scene.click(item(scene, link));
+            QTRY_VERIFY(scene.find(QString::fromLatin1(page)));
+            QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+        };
+        QByteArray verified = "true";
+        m_backend->setHandler([&verified](const FakeHttpRequest &req) {
+            if (req.target.startsWith("/api/collections/users/auth-with-password")) {
+                FakeHttpResponse r = FakeHttpResponse::json(R"({"token":")" + validToken() +
+                                                            R"(","record":{"id":"u1","email":"ani@example.com",)"
+                                                            R"("verified":)" +
+                                                            verified + "}}");
+                r.delayMs = verified == "true" ? 1500 : 0;
+                return r;
+            }
+            if (req.target.startsWith("/api/collections/users/records"))
+                return FakeHttpResponse::json(R"({"id":"u2","email":"dewi@example.com"})");
+            return FakeHttpResponse(204, QByteArray(), QByteArray());
+        });
+
+        {
+            QmlScene scene(kLoginScene, size);
+            QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+            scene.click(item(scene, "loginButton"));
+            QTRY_VERIFY(!errorOf(scene, "passwordField").isEmpty());
+            save(scene, "login-invalid");
+        }
+        {
+            // A slow answer that signs in unverified: the dialog.
+            verified = "false";
+            QmlScene scene(kLoginScene, size);
+            QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+            type(scene, "emailInput", QStringLiteral("ani@example.com"));
+            type(scene, "passwordInput", QStringLiteral("rahasia"));
+            scene.click(item(scene, "loginButton"));
+            QTRY_VERIFY(scene.find(QStringLiteral("verifyDialog")));
+            QVERIFY(waitIdle(controllerOf(scene, "loginPage")));
+            save(scene, "login-unverified");
+        }
+        {
+            // The slow sign-in, pictured while it runs; the screen closes before it ends.
+            verified = "true";
+            QmlScene scene(kLoginScene, size);
+            QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+            type(scene, "emailInput", QStringLiteral("ani@example.com"));
+            type(scene, "passwordInput", QStringLiteral("rahasia"));
+            scene.click(item(scene, "loginButton"));
+            QObject *ctl = controllerOf(scene, "loginPage");
+            QTRY_VERIFY(ctl->property("loading").toBool());
+            save(scene, "login-busy");
+            QVERIFY(ctl->property("loading").toBool());
+        }
+        QTRY_VERIFY(m_dev->auth->isSignedIn());
+        m_app->setAuthProvider(nullptr);
+        m_dev = std::make_unique<AuthTestDevice>(m_backend->baseUrl(), std::make_shared<MemorySecureStore>(),
+                                                 m_dir.filePath(QStringLiteral("s%1.db").arg(++m_n)));
+        m_app->setAuthProvider(m_dev->start());
+        {
+            QmlScene scene(kLoginScene, size);
+            openPage(scene, "registerLink", "registerPage");
+            scene.click(item(scene, "registerButton", "registerPage"));
+            QTRY_VERIFY(!errorOf(scene, "confirmField", "registerPage").isEmpty());
+            save(scene, "register-invalid");
+            type(scene, "nameInput", QStringLiteral("Dewi Lestari"), "registerPage");
+            type(scene, "emailInput", QStringLiteral("dewi@example.com"), "registerPage");
+            type(scene, "passwordInput", QStringLiteral("rahasia"), "registerPage");
+            type(scene, "confirmInput", QStringLiteral("rahasia"), "registerPage");
+            scene.click(item(scene, "registerButton", "registerPage"));
+            QTRY_VERIFY(scene.find(QStringLiteral("registeredDialog")));
+            save(scene, "register-done");
+        }
+        {
+            QmlScene scene(kLoginScene, size);
+            openPage(scene, "forgotLink", "forgotPasswordPage");
+            scene.click(item(scene, "resetButton", "forgotPasswordPage"));
+            QTRY_VERIFY(!errorOf(scene, "emailField", "forgotPasswordPage").isEmpty());
+            save(scene, "forgot-invalid");
+            type(scene, "emailInput", QStringLiteral("ani@example.com"), "forgotPasswordPage");
+            scene.click(item(scene, "resetButton", "forgotPasswordPage"));
+            QTRY_VERIFY(controllerOf(scene, "forgotPasswordPage")->property("emailSent").toBool());
+            save(scene, "forgot-sent");
         }
     }
 };
