@@ -94,6 +94,31 @@ void sampleItems(QQuickItem *item, QList<qreal> &out)
     for (QQuickItem *child : item->childItems())
         sampleItems(child, out);
 }
+
+bool isQmlAnimation(const QObject *o)
+{
+    for (const QMetaObject *mo = o->metaObject(); mo; mo = mo->superClass())
+        if (qstrcmp(mo->className(), "QQuickAbstractAnimation") == 0)
+            return true;
+    return false;
+}
+
+// A QML animation of the item or below it that runs and will end: a fade
+// that still waits out its delay moves nothing yet but is not done. An
+// endless one (a spinner) never counts.
+bool animationRuns(QObject *o)
+{
+    if (isQmlAnimation(o) && o->property("running").toBool() && o->property("loops").toInt() != -1)
+        return true;
+    for (QObject *child : o->children())
+        if (!qobject_cast<QQuickItem *>(child) && animationRuns(child))
+            return true;
+    if (auto *item = qobject_cast<QQuickItem *>(o))
+        for (QQuickItem *child : item->childItems())
+            if (animationRuns(child))
+                return true;
+    return false;
+}
 } // namespace
 
 bool waitUntilStill(QQuickWindow *window, int timeoutMs)
@@ -106,7 +131,7 @@ bool waitUntilStill(QQuickWindow *window, int timeoutMs)
         QTest::qWait(100);
         QList<qreal> now;
         sampleItems(window->contentItem(), now);
-        if (now == before)
+        if (now == before && !animationRuns(window->contentItem()))
             return true;
         before = std::move(now);
     }

@@ -272,6 +272,44 @@ private Q_SLOTS:
                  QStringLiteral("baru@example.com"));
     }
 
+    // The dialog's two actions keep their whole labels on a phone and in the
+    // desktop frame: side by side when they fit, stacked when not.
+    void verifyDialogActionsKeepTheirLabels_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::addRow("phone") << 390 << true;
+        QTest::addRow("desktop") << 1280 << false;
+    }
+    void verifyDialogActionsKeepTheirLabels()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        m_backend->setHandler([](const FakeHttpRequest &) {
+            return FakeHttpResponse::json(R"({"token":")" + validToken() +
+                                          R"(","record":{"id":"u1","email":"baru@example.com","verified":false}})");
+        });
+        QmlScene scene(kLoginScene, QSize(width, 800));
+        type(scene, "emailInput", QStringLiteral("baru@example.com"));
+        type(scene, "passwordInput", QStringLiteral("rahasia"));
+        scene.click(item(scene, "loginButton"));
+        QTRY_VERIFY(scene.find(QStringLiteral("verifyDialog")));
+        QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+        auto *dialog = qobject_cast<QQuickItem *>(scene.find(QStringLiteral("verifyDialog")));
+        QQuickItem *close = item(scene, "dialogSecondary");
+        QQuickItem *send = item(scene, "dialogPrimary");
+        QVERIFY(dialog && close && send);
+        const QRectF box = dialog->mapRectToScene(QRectF(0, 0, dialog->width(), dialog->height()));
+        for (QQuickItem *button : {close, send}) {
+            QVERIFY2(button->width() >= button->implicitWidth(), qPrintable(button->property("text").toString()));
+            QVERIFY(box.contains(button->mapRectToScene(QRectF(0, 0, button->width(), button->height()))));
+        }
+        const QRectF a = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+        const QRectF b = send->mapRectToScene(QRectF(0, 0, send->width(), send->height()));
+        QVERIFY(!a.intersects(b));
+        QCOMPARE(b.top() < a.top(), stacked); // stacked: the main action first
+    }
+
     void googleFailureIsWorded()
     {
         // The sign-in methods route refuses: not a connection problem.
