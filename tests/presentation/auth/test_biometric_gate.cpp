@@ -247,7 +247,8 @@ private Q_SLOTS:
         BiometricGateController *ctl = controller(*s);
         QVERIFY(QmlTestSupport::waitUntilStill(s->window()));
         QVERIFY(ctl->isChecking());
-        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("biometric-checking-%1-%2").arg(form, mode)));
+        QVERIFY(
+            Screenshots::save(s->window()->grabWindow(), QStringLiteral("biometric-checking-%1-%2").arg(form, mode)));
         QTRY_VERIFY_WITH_TIMEOUT(!ctl->isChecking(), 5000);
         QTRY_COMPARE(m_biometrics.prompts, 1);
         QVERIFY(QmlTestSupport::waitUntilStill(s->window()));

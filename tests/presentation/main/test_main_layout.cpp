@@ -80,7 +80,9 @@ public:
             throw AppException(QStringLiteral("Layanan AI tidak tersedia"));
         if (text.contains(QStringLiteral("tunggu")))
             co_await qCoro(&release, &QTimer::timeout);
-        co_return Transaction{.amount = 25000, .isExpense = true, .category = QStringLiteral("Makanan"),
+        co_return Transaction{.amount = 25000,
+                              .isExpense = true,
+                              .category = QStringLiteral("Makanan"),
                               .date = QDateTime::currentDateTime()};
     }
     QCoro::Task<Transaction> parseReceiptImage(QString) override { co_return {}; }
