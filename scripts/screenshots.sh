@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README pictures again: builds the screen tests when needed, runs
 # them with FENVARO_SHOTS_DIR set (every screen, light and dark, at 390x844
-# and 1280x800) and copies the chosen pictures into docs/screenshots/.
+# and 1280x800, and the application's own window on a private X server) and
+# copies the chosen pictures into docs/screenshots/.
 #   ./scripts/screenshots.sh            # pictures in a temporary folder, README ones copied
 #   SHOTS_DIR=/tmp/shots ./scripts/screenshots.sh   # keep every picture in /tmp/shots
 set -euo pipefail
@@ -13,9 +14,9 @@ OUT_DIR="docs/screenshots"
 export PATH="/usr/local/go/bin:$PATH"
 
 TESTS=(
-    test_auth_screens test_main_layout test_dashboard_page test_capture_screens test_proposal_screens
-    test_budget_goal_pages test_summary_page test_history_page test_export_page test_profile_screens
-    test_widget_gallery
+    test_auth_screens test_biometric_gate test_main_layout test_dashboard_page test_capture_screens
+    test_proposal_screens test_chat_page test_budget_goal_pages test_summary_page test_history_page
+    test_export_page test_profile_screens test_widget_gallery test_desktop_window
 )
 
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then

@@ -4,6 +4,7 @@
 #include "core/theme/fonts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QQmlComponent>
 #include <QQmlError>
@@ -80,6 +81,61 @@ QQuickItem *findItem(QQuickItem *from, const QString &objectName)
         if (QQuickItem *found = findItem(child, objectName))
             return found;
     return nullptr;
+}
+
+namespace {
+// Where every shown item stands: its window position, size, scale and opacity.
+void sampleItems(QQuickItem *item, QList<qreal> &out)
+{
+    if (!item->isVisible())
+        return;
+    const QPointF at = item->mapToScene(QPointF(0, 0));
+    out << at.x() << at.y() << item->width() << item->height() << item->scale() << item->opacity();
+    for (QQuickItem *child : item->childItems())
+        sampleItems(child, out);
+}
+
+bool isQmlAnimation(const QObject *o)
+{
+    for (const QMetaObject *mo = o->metaObject(); mo; mo = mo->superClass())
+        if (qstrcmp(mo->className(), "QQuickAbstractAnimation") == 0)
+            return true;
+    return false;
+}
+
+// A QML animation of the item or below it that runs and will end: a fade
+// that still waits out its delay moves nothing yet but is not done. An
+// endless one (a spinner) never counts.
+bool animationRuns(QObject *o)
+{
+    if (isQmlAnimation(o) && o->property("running").toBool() && o->property("loops").toInt() != -1)
+        return true;
+    for (QObject *child : o->children())
+        if (!qobject_cast<QQuickItem *>(child) && animationRuns(child))
+            return true;
+    if (auto *item = qobject_cast<QQuickItem *>(o))
+        for (QQuickItem *child : item->childItems())
+            if (animationRuns(child))
+                return true;
+    return false;
+}
+} // namespace
+
+bool waitUntilStill(QQuickWindow *window, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QList<qreal> before;
+    sampleItems(window->contentItem(), before);
+    while (clock.elapsed() < timeoutMs) {
+        QTest::qWait(100);
+        QList<qreal> now;
+        sampleItems(window->contentItem(), now);
+        if (now == before && !animationRuns(window->contentItem()))
+            return true;
+        before = std::move(now);
+    }
+    return false;
 }
 
 QmlScene::QmlScene(const QByteArray &qml, QSize size)

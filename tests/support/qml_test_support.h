@@ -31,6 +31,13 @@ public:
 // children of the item that shows them, so findChild misses them.
 QQuickItem *findItem(QQuickItem *from, const QString &objectName);
 
+// Runs the event loop until the window is at rest after its entrances,
+// slides and fades: no QML animation that will end still runs (also one
+// still waiting out its delay), and every shown item keeps its place, size,
+// scale and opacity over two samples 100 ms apart. Endless animations
+// (spinners) do not count. False when it is still moving after `timeoutMs`.
+bool waitUntilStill(QQuickWindow *window, int timeoutMs = 5000);
+
 // A window holding one QML scene written against the Fenvaro module. The
 // scene's root must be an Item; it fills a window of the given size.
 class QmlScene

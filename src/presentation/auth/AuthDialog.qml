@@ -56,22 +56,33 @@ Rectangle {
             lineHeight: 1.25
         }
         Item { width: 1; height: 4 }
-        Row {
+        // The actions side by side, "Tutup" at its own width and the main
+        // one taking the rest; stacked, the main one first, when its label
+        // would not fit beside it.
+        Item {
+            id: actions
+            readonly property bool both: dialog.secondaryText !== ""
+            readonly property bool stacked: both && secondary.implicitWidth + 8 + primary.implicitWidth > width
             width: parent.width
-            spacing: 8
+            height: stacked ? primary.height + 8 + secondary.height : primary.height
             AppButton {
+                id: secondary
                 objectName: "dialogSecondary"
-                visible: dialog.secondaryText !== ""
+                visible: actions.both
                 kind: "text"
                 text: dialog.secondaryText
-                width: visible ? (parent.width - 8) / 2 : 0
+                x: 0
+                y: actions.stacked ? primary.height + 8 : 0
+                width: actions.stacked ? actions.width : implicitWidth
                 onClicked: Navigator.close(dialog, false)
             }
             AppButton {
+                id: primary
                 objectName: "dialogPrimary"
                 kind: "primary"
                 text: dialog.primaryText
-                width: dialog.secondaryText !== "" ? (parent.width - 8) / 2 : parent.width
+                x: actions.both && !actions.stacked ? secondary.width + 8 : 0
+                width: actions.width - x
                 onClicked: Navigator.close(dialog, true)
             }
         }

@@ -22,7 +22,8 @@ Column {
             required property string colorRole
             readonly property color tint: Theme.colors[colorRole]
             width: root.width
-            height: 52
+            // A long finished text takes a second line rather than losing its end.
+            height: Math.max(52, label.implicitHeight + 24)
             radius: 14
             color: Theme.alpha(tint, 0.08)
             border.color: Theme.alpha(tint, 0.35)
@@ -50,8 +51,12 @@ Column {
                     color: row.tint
                 }
                 AppText {
+                    id: label
+                    objectName: "taskLabel"
                     Layout.fillWidth: true
                     text: row.status === "failed" ? "Gagal" : row.message
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                     size: 13
                 }

@@ -76,7 +76,11 @@ class TestDesktopWindow : public QObject
     {
         QImage img;
         QTRY_VERIFY_WITH_TIMEOUT((img = serverPixels(), img.size() == size && undrawn(img) == 0), 5000);
-        QVERIFY(Screenshots::save(img, shotName));
+        if (Screenshots::folder().isEmpty())
+            return;
+        // The picture shows the window at rest, its entrances and fades ended.
+        QVERIFY(QmlTestSupport::waitUntilStill(m_window));
+        QVERIFY(Screenshots::save(serverPixels(), shotName));
     }
 
 private Q_SLOTS:

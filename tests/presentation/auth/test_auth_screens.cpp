@@ -6,6 +6,7 @@
 #include "auth_test_device.h"
 #include "fake_http_server.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
 
@@ -271,6 +272,44 @@ private Q_SLOTS:
                  QStringLiteral("baru@example.com"));
     }
 
+    // The dialog's two actions keep their whole labels on a phone and in the
+    // desktop frame: side by side when they fit, stacked when not.
+    void verifyDialogActionsKeepTheirLabels_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("stacked");
+        QTest::addRow("phone") << 390 << true;
+        QTest::addRow("desktop") << 1280 << false;
+    }
+    void verifyDialogActionsKeepTheirLabels()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, stacked);
+        m_backend->setHandler([](const FakeHttpRequest &) {
+            return FakeHttpResponse::json(R"({"token":")" + validToken() +
+                                          R"(","record":{"id":"u1","email":"baru@example.com","verified":false}})");
+        });
+        QmlScene scene(kLoginScene, QSize(width, 800));
+        type(scene, "emailInput", QStringLiteral("baru@example.com"));
+        type(scene, "passwordInput", QStringLiteral("rahasia"));
+        scene.click(item(scene, "loginButton"));
+        QTRY_VERIFY(scene.find(QStringLiteral("verifyDialog")));
+        QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+        auto *dialog = qobject_cast<QQuickItem *>(scene.find(QStringLiteral("verifyDialog")));
+        QQuickItem *close = item(scene, "dialogSecondary");
+        QQuickItem *send = item(scene, "dialogPrimary");
+        QVERIFY(dialog && close && send);
+        const QRectF box = dialog->mapRectToScene(QRectF(0, 0, dialog->width(), dialog->height()));
+        for (QQuickItem *button : {close, send}) {
+            QVERIFY2(button->width() >= button->implicitWidth(), qPrintable(button->property("text").toString()));
+            QVERIFY(box.contains(button->mapRectToScene(QRectF(0, 0, button->width(), button->height()))));
+        }
+        const QRectF a = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+        const QRectF b = send->mapRectToScene(QRectF(0, 0, send->width(), send->height()));
+        QVERIFY(!a.intersects(b));
+        QCOMPARE(b.top() < a.top(), stacked); // stacked: the main action first
+    }
+
     void googleFailureIsWorded()
     {
         // The sign-in methods route refuses: not a connection problem.
@@ -472,6 +511,112 @@ private Q_SLOTS:
             QTest::qWait(700);
             scene.click(item(scene, "backToLoginButton"));
             QTRY_VERIFY(!scene.find(QStringLiteral("forgotPasswordPage")));
+        }
+    }
+
+    // Pictures of the sign-in screens' passing states: the field messages,
+    // the busy sign-in, the dialogs and the sent mail. Each is taken once
+    // the screen and its dialog have come to rest, in a scene of its own so
+    // that no toast of an earlier state is left on it.
+    void stateScreenshots_data() { Screenshots::addModeAndWidthRows(); }
+    void stateScreenshots()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ScreenFixture::showMode(mode);
+        const auto resetTheme = qScopeGuard([] { ScreenFixture::showMode(QStringLiteral("system")); });
+        const QString form = width > 800 ? QStringLiteral("desktop") : QStringLiteral("phone");
+        const QSize size = ScreenFixture::sizeFor(width);
+        const auto save = [&](QmlScene &scene, const char *state) {
+            QVERIFY2(QmlTestSupport::waitUntilStill(scene.window()), state);
+            QCOMPARE(toast(), QString());
+            QVERIFY(Screenshots::save(scene.window()->grabWindow(),
+                                      QStringLiteral("%1-%2-%3").arg(QLatin1String(state), form, mode)));
+        };
+        // Opens the page behind `link` above the login screen and lets it come in.
+        const auto openPage = [&](QmlScene &scene, const char *link, const char *page) {
+            scene.click(item(scene, link));
+            QTRY_VERIFY(scene.find(QString::fromLatin1(page)));
+            QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+        };
+        QByteArray verified = "true";
+        m_backend->setHandler([&verified](const FakeHttpRequest &req) {
+            if (req.target.startsWith("/api/collections/users/auth-with-password")) {
+                FakeHttpResponse r = FakeHttpResponse::json(R"({"token":")" + validToken() +
+                                                            R"(","record":{"id":"u1","email":"ani@example.com",)"
+                                                            R"("verified":)" +
+                                                            verified + "}}");
+                r.delayMs = verified == "true" ? 1500 : 0;
+                return r;
+            }
+            if (req.target.startsWith("/api/collections/users/records"))
+                return FakeHttpResponse::json(R"({"id":"u2","email":"dewi@example.com"})");
+            return FakeHttpResponse(204, QByteArray(), QByteArray());
+        });
+
+        {
+            QmlScene scene(kLoginScene, size);
+            QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+            scene.click(item(scene, "loginButton"));
+            QTRY_VERIFY(!errorOf(scene, "passwordField").isEmpty());
+            save(scene, "login-invalid");
+        }
+        {
+            // A slow answer that signs in unverified: the dialog.
+            verified = "false";
+            QmlScene scene(kLoginScene, size);
+            QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+            type(scene, "emailInput", QStringLiteral("ani@example.com"));
+            type(scene, "passwordInput", QStringLiteral("rahasia"));
+            scene.click(item(scene, "loginButton"));
+            QTRY_VERIFY(scene.find(QStringLiteral("verifyDialog")));
+            QVERIFY(waitIdle(controllerOf(scene, "loginPage")));
+            save(scene, "login-unverified");
+        }
+        {
+            // The slow sign-in, pictured while it runs; the screen closes before it ends.
+            verified = "true";
+            QmlScene scene(kLoginScene, size);
+            QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+            type(scene, "emailInput", QStringLiteral("ani@example.com"));
+            type(scene, "passwordInput", QStringLiteral("rahasia"));
+            scene.click(item(scene, "loginButton"));
+            QObject *ctl = controllerOf(scene, "loginPage");
+            QTRY_VERIFY(ctl->property("loading").toBool());
+            save(scene, "login-busy");
+            QVERIFY(ctl->property("loading").toBool());
+        }
+        QTRY_VERIFY(m_dev->auth->isSignedIn());
+        m_app->setAuthProvider(nullptr);
+        m_dev = std::make_unique<AuthTestDevice>(m_backend->baseUrl(), std::make_shared<MemorySecureStore>(),
+                                                 m_dir.filePath(QStringLiteral("s%1.db").arg(++m_n)));
+        m_app->setAuthProvider(m_dev->start());
+        {
+            QmlScene scene(kLoginScene, size);
+            openPage(scene, "registerLink", "registerPage");
+            scene.click(item(scene, "registerButton", "registerPage"));
+            QTRY_VERIFY(!errorOf(scene, "confirmField", "registerPage").isEmpty());
+            save(scene, "register-invalid");
+            type(scene, "nameInput", QStringLiteral("Dewi Lestari"), "registerPage");
+            type(scene, "emailInput", QStringLiteral("dewi@example.com"), "registerPage");
+            type(scene, "passwordInput", QStringLiteral("rahasia"), "registerPage");
+            type(scene, "confirmInput", QStringLiteral("rahasia"), "registerPage");
+            scene.click(item(scene, "registerButton", "registerPage"));
+            QTRY_VERIFY(scene.find(QStringLiteral("registeredDialog")));
+            save(scene, "register-done");
+        }
+        {
+            QmlScene scene(kLoginScene, size);
+            openPage(scene, "forgotLink", "forgotPasswordPage");
+            scene.click(item(scene, "resetButton", "forgotPasswordPage"));
+            QTRY_VERIFY(!errorOf(scene, "emailField", "forgotPasswordPage").isEmpty());
+            save(scene, "forgot-invalid");
+            type(scene, "emailInput", QStringLiteral("ani@example.com"), "forgotPasswordPage");
+            scene.click(item(scene, "resetButton", "forgotPasswordPage"));
+            QTRY_VERIFY(controllerOf(scene, "forgotPasswordPage")->property("emailSent").toBool());
+            save(scene, "forgot-sent");
         }
     }
 };

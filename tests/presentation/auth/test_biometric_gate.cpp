@@ -13,6 +13,8 @@
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/theme_provider.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
+#include "screenshots.h"
 #include "test_main_support.h"
 
 #include <QJsonObject>
@@ -22,6 +24,8 @@
 #include <QtTest>
 
 #include <deque>
+
+#include <qcoro/qcorotimer.h>
 
 using QmlTestSupport::QmlScene;
 
@@ -48,7 +52,15 @@ public:
     QString reason;
     BiometricPromptOptions options{false, false, false, false};
 
-    QCoro::Task<bool> canCheckBiometrics() override { co_return canCheck; }
+    // How long the first availability question takes to answer.
+    int answerDelayMs = 0;
+
+    QCoro::Task<bool> canCheckBiometrics() override
+    {
+        if (answerDelayMs > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(answerDelayMs));
+        co_return canCheck;
+    }
     QCoro::Task<bool> isDeviceSupported() override { co_return supported; }
     QCoro::Task<bool> authenticate(QString why, BiometricPromptOptions o) override
     {
@@ -215,6 +227,34 @@ private Q_SLOTS:
         QCOMPARE(m_biometrics.prompts, 3);
         QTRY_VERIFY(shown(*s, "mainStandIn"));
         QVERIFY(!shown(*s, "lockScreen"));
+    }
+
+    // Pictures of the busy screen while the device is asked and of the lock
+    // screen once the first prompt was cancelled.
+    void screenshots_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshots()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ScreenFixture::showMode(mode);
+        const QString form = width > 800 ? QStringLiteral("desktop") : QStringLiteral("phone");
+        m_prefs->setBoolean(BiometricGateController::preferenceKey(kUser), true);
+        m_biometrics.answerDelayMs = 1500;
+        auto s = std::make_unique<QmlScene>(sceneQml, ScreenFixture::sizeFor(width));
+        QVERIFY(s->isValid());
+        BiometricGateController *ctl = controller(*s);
+        QVERIFY(QmlTestSupport::waitUntilStill(s->window()));
+        QVERIFY(ctl->isChecking());
+        QVERIFY(
+            Screenshots::save(s->window()->grabWindow(), QStringLiteral("biometric-checking-%1-%2").arg(form, mode)));
+        QTRY_VERIFY_WITH_TIMEOUT(!ctl->isChecking(), 5000);
+        QTRY_COMPARE(m_biometrics.prompts, 1);
+        QVERIFY(QmlTestSupport::waitUntilStill(s->window()));
+        QVERIFY(shown(*s, "lockScreen"));
+        QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("biometric-locked-%1-%2").arg(form, mode)));
+        ScreenFixture::showMode(QStringLiteral("system"));
     }
 };
 

@@ -11,14 +11,19 @@
 #include "data/services/pocketbase/pocketbase_service.h"
 #include "fake_http_server.h"
 #include "presentation/app/app.h"
+#include "presentation/app/user_session.h"
 #include "presentation/main/main_layout_controller.h"
 #include "presentation/providers/auth_provider.h"
+#include "presentation/providers/background_task_provider.h"
 #include "presentation/providers/connection_provider.h"
 #include "presentation/providers/desktop_chat_panel_provider.h"
+#include "presentation/providers/holder_fixture.h"
+#include "presentation/providers/notification_provider.h"
 #include "presentation/providers/pending_transaction_provider.h"
 #include "presentation/providers/sync_cycles.h"
 #include "presentation/providers/theme_provider.h"
 #include "presentation/widgets/theme_attached.h"
+#include "presentation/widgets/toast_controller.h"
 #include "qml_test_support.h"
 #include "screen_fixture.h"
 #include "screenshots.h"
@@ -27,9 +32,12 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <qcoro/qcorosignal.h>
 
 using QmlTestSupport::findItem;
 using QmlTestSupport::QmlScene;
@@ -56,6 +64,32 @@ PendingTransaction proposal(const QString &id, const QString &category, qint64 a
                   .date = QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::LocalTime)};
     return PendingTransaction{id, t, std::nullopt};
 }
+
+// Sentences read as the model service would, each answer in its own time: a
+// sentence with "gagal" fails at once, one with "tunggu" is answered only
+// when `release` fires, any other at once.
+class HeldTaskServices : public BackgroundTaskServices
+{
+public:
+    QTimer release;
+    HeldTaskServices() { release.setSingleShot(true); }
+
+    QCoro::Task<Transaction> parseTextToTransaction(QString text) override
+    {
+        if (text.contains(QStringLiteral("gagal")))
+            throw AppException(QStringLiteral("Layanan AI tidak tersedia"));
+        if (text.contains(QStringLiteral("tunggu")))
+            co_await qCoro(&release, &QTimer::timeout);
+        co_return Transaction{.amount = 25000,
+                              .isExpense = true,
+                              .category = QStringLiteral("Makanan"),
+                              .date = QDateTime::currentDateTime()};
+    }
+    QCoro::Task<Transaction> parseReceiptImage(QString) override { co_return {}; }
+    QCoro::Task<Transaction> parseReceiptText(QString) override { co_return {}; }
+    QCoro::Task<ReceiptScanResult> scanReceipt(QString) override { co_return {}; }
+    Transaction buildTransactionFromParse(const ReceiptParse &) override { return {}; }
+};
 
 QQuickItem *item(QmlScene &s, const char *name)
 {
@@ -544,6 +578,85 @@ private Q_SLOTS:
         QmlScene::wait(400);
         QVERIFY(Screenshots::save(s->window()->grabWindow(), QStringLiteral("main-%1-hub-%2").arg(form, mode)));
         closeTop(*s, QVariant());
+    }
+
+    // Pictures of the shell's passing states over a signed-in user's data:
+    // the bell with one notice and with more than nine, the background-task
+    // card with a running, a finished and a failed task, an info toast, and
+    // the profile tab's badge offline. Each is taken once the window is at
+    // rest, and only the toast picture has a toast.
+    void stateScreenshots_data() { Screenshots::addModeAndWidthRows(); }
+    void stateScreenshots()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ScreenFixture::showMode(mode);
+        m_health = 200;
+        QTRY_VERIFY(m_connection->isOnline());
+        HolderFixture data;
+        auto *services = new HeldTaskServices;
+        UserSessionManager sessions(UserDataServices{data.db.get(), data.sync.get(), data.realtime.get()},
+                                    std::unique_ptr<BackgroundTaskServices>(services));
+        sessions.setUser(m_auth->userId());
+        m_app->setUserSessions(&sessions);
+        std::unique_ptr<QmlScene> s;
+        const auto tearDown = qScopeGuard([&] {
+            services->release.start(0);
+            (void)QTest::qWaitFor([&] {
+                const auto tasks = sessions.backgroundTasks()->tasks();
+                return std::none_of(tasks.begin(), tasks.end(),
+                                    [](const BackgroundTask &t) { return t.status == BackgroundTaskStatus::running; });
+            });
+            ToastController::instance()->dismiss();
+            s.reset();
+            m_app->setUserSessions(nullptr);
+            m_health = 200;
+        });
+        const QString form = width > 800 ? "desktop" : "phone";
+        const auto save = [&](const char *state) {
+            QVERIFY2(QmlTestSupport::waitUntilStill(s->window()), state);
+            QVERIFY(Screenshots::save(s->window()->grabWindow(),
+                                      QStringLiteral("main-%1-%2-%3").arg(QLatin1String(state), form, mode)));
+        };
+        NotificationNotifier *notices = sessions.notifications();
+        notices->add(QStringLiteral("Pengeluaran Dicatat"), QStringLiteral("Rp 50.000 untuk Makanan"),
+                     NotificationType::success);
+        s = load(width);
+        QVERIFY(s->isValid());
+        QQuickItem *badge = item(*s, "notificationBadge");
+        QVERIFY(badge);
+        QTRY_VERIFY(badge->isVisible());
+        QCOMPARE(notices->badgeText(), QStringLiteral("1"));
+        save("bell-one");
+
+        for (int i = 0; i < 9; ++i)
+            notices->add(QStringLiteral("Pengeluaran Dicatat"), QStringLiteral("Rp 10.000 untuk Transportasi"),
+                         NotificationType::success);
+        QCOMPARE(notices->badgeText(), QStringLiteral("9+"));
+        save("bell-many");
+
+        BackgroundTaskNotifier *tasks = sessions.backgroundTasks();
+        TestSupport::wait(tasks->startAiTextTask(QStringLiteral("makan siang 25rb")));
+        TestSupport::wait(tasks->startAiTextTask(QStringLiteral("gagal dicatat")));
+        TestSupport::wait(tasks->startAiTextTask(QStringLiteral("tunggu sebentar")));
+        QTRY_COMPARE(tasks->tasks().size(), 3);
+        QTRY_COMPARE(tasks->tasks().at(1).status, BackgroundTaskStatus::failed);
+        QCOMPARE(tasks->tasks().at(0).status, BackgroundTaskStatus::running);
+        QCOMPARE(tasks->tasks().at(2).status, BackgroundTaskStatus::success);
+        save("tasks");
+
+        ToastController::instance()->info(QStringLiteral("Struk sedang dianalisis. Hasilnya akan muncul di Beranda."));
+        save("toast-info");
+        ToastController::instance()->dismiss();
+
+        controller(*s)->goToTab(3);
+        QObject *sync = s->find("syncStatusIndicator");
+        QVERIFY(sync);
+        m_health = 503;
+        QTRY_VERIFY(!sync->property("online").toBool());
+        save("sync-offline");
     }
 
     void cleanupTestCase()

@@ -25,6 +25,16 @@ public:
     }
 };
 
+// Every sentence is read at once as a 25000 expense for "Makanan".
+class AnsweringTaskServices : public NoTaskServices
+{
+public:
+    QCoro::Task<Transaction> parseTextToTransaction(QString) override
+    {
+        co_return Transaction{.amount = 25000, .isExpense = true, .category = QStringLiteral("Makanan")};
+    }
+};
+
 const QByteArray kScene = R"(
 import QtQuick
 import Fenvaro
@@ -93,6 +103,33 @@ private Q_SLOTS:
         QTRY_VERIFY((dots = findItem(s.window()->contentItem(), QStringLiteral("taskBusyDots"))) != nullptr);
         QCOMPARE(dots->property("color").value<QColor>(), ThemeRuntime::instance()->main()->colors().primary);
         QTRY_COMPARE(sessions.backgroundTasks()->tasks().value(0).status, BackgroundTaskStatus::failed);
+        app.setUserSessions(nullptr);
+    }
+
+    // A finished task's text is longer than a phone row: it takes a second
+    // line, and its end ("menunggu konfirmasi") still shows.
+    void finishedTaskKeepsItsWholeText()
+    {
+        HolderFixture f;
+        App app(nullptr);
+        UserSessionManager sessions(UserDataServices{f.db.get(), f.sync.get(), f.realtime.get()},
+                                    std::make_unique<AnsweringTaskServices>());
+        sessions.setUser(QStringLiteral("u1"));
+        app.setUserSessions(&sessions);
+        QmlScene s(kScene);
+        TestSupport::wait(sessions.backgroundTasks()->startAiTextTask(QStringLiteral("makan siang 25rb")));
+        QTRY_COMPARE(sessions.backgroundTasks()->tasks().value(0).status, BackgroundTaskStatus::success);
+        QQuickItem *label = nullptr;
+        QTRY_VERIFY((label = findItem(s.window()->contentItem(), QStringLiteral("taskLabel"))) != nullptr);
+        QTRY_VERIFY(label->property("text").toString().endsWith(QStringLiteral("menunggu konfirmasi")));
+        QmlScene::wait(50);
+        QVERIFY(!label->property("truncated").toBool());
+        QVERIFY(label->property("lineCount").toInt() > 1);
+        // The row grows with its text and holds it.
+        const QRectF text = label->mapRectToScene(QRectF(0, 0, label->width(), label->height()));
+        QQuickItem *row = label->parentItem()->parentItem();
+        QVERIFY(row->height() > 52);
+        QVERIFY(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())).contains(text));
         app.setUserSessions(nullptr);
     }
 
