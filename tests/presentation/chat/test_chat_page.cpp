@@ -27,6 +27,7 @@
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
 
@@ -982,11 +983,26 @@ private Q_SLOTS:
         QFETCH(bool, embedded);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
-            src->animation()->setCurrentTime(src->animation()->duration());
-        const QString name =
-            QStringLiteral("chat-%1-%2").arg(embedded ? "panel" : (width > 800 ? "desktop" : "phone"), mode);
+        ScreenFixture::showMode(mode);
+        const QString form = embedded ? "panel" : (width > 800 ? "desktop" : "phone");
+        // Once every sheet and dialog has come in, with no toast of an earlier step.
+        auto shot = [&](QmlScene &s, const QString &what) {
+            QVERIFY(ScreenFixture::settleEntries(s));
+            ToastController::instance()->dismiss();
+            QmlScene::wait(50);
+            QVERIFY(Screenshots::save(s.window()->grabWindow(), QStringLiteral("chat-%1-%2-%3").arg(what, form, mode)));
+        };
+        {
+            // An empty history: the welcome, typed out; then the attach sheet.
+            auto s = load(width, embedded);
+            QTRY_VERIFY_WITH_TIMEOUT(!controller(*s)->isTyping(), 3000);
+            shot(*s, "empty");
+            s->click(item(*s, "chatAttachButton"));
+            QTRY_VERIFY(item(*s, "chatAttachSheet"));
+            shot(*s, "attach");
+            QMetaObject::invokeMethod(s->root(), "dismissTop");
+            QVERIFY(ScreenFixture::settleEntries(*s));
+        }
         const QString kept = writeImage(QStringLiteral("kept.png"));
         TestSupport::wait(history()->addMessage(QStringLiteral("Berapa sisa anggaran makan bulan ini?"), true));
         TestSupport::wait(history()->addMessage(
@@ -1001,20 +1017,29 @@ private Q_SLOTS:
         answerWith(R"({"type":"question","answer":"Anggaran makan masih **Rp 300.000**."})");
         TestSupport::wait(c->runSend(QStringLiteral("budget makan?")));
         QTRY_VERIFY_WITH_TIMEOUT(!c->isTyping(), 5000);
-        QmlScene::wait(400);
-        QVERIFY(Screenshots::save(s->window()->grabWindow(), name + "-suggestions"));
+        QTRY_VERIFY(item(*s, "chatSuggestion"));
+        QmlScene::wait(400); // the list's glide to its end
+        shot(*s, "conversation");
+        s->click(item(*s, embedded ? "chatClearButton" : "chatAppBarClearButton"));
+        QTRY_VERIFY(item(*s, "confirmTitle"));
+        QCOMPARE(item(*s, "confirmTitle")->property("text").toString(), QStringLiteral("Hapus Riwayat Chat?"));
+        shot(*s, "clear-dialog");
+        QMetaObject::invokeMethod(s->root(), "dismissTop");
+        QVERIFY(ScreenFixture::settleEntries(*s));
         answerWith(R"({"type":"question","answer":"ok"})", 3000);
         Async::detach(c->runSend(QStringLiteral("lagi")));
         type(*s, QStringLiteral("Catat makan siang 35rb"));
+        QTRY_VERIFY(item(*s, "chatTypingIndicator"));
         QmlScene::wait(400);
-        QVERIFY(Screenshots::save(s->window()->grabWindow(), name + "-typing-text"));
+        shot(*s, "typing");
         m_picker.answers = {FakeImagePicker::Answer::file(kept)};
         m_receipts->hold = true;
         type(*s, QString());
         composer(*s)->micTap();
         TestSupport::wait(c->runPickReceipt(false));
+        QTRY_VERIFY(item(*s, "chatScanningIndicator"));
         QmlScene::wait(400);
-        QVERIFY(Screenshots::save(s->window()->grabWindow(), name + "-scanning-dictating"));
+        shot(*s, "scanning-dictating");
         m_receipts->release();
         QmlScene::wait(3200);
     }

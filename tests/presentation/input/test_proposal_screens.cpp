@@ -1147,13 +1147,17 @@ private Q_SLOTS:
             QSKIP("FENVARO_SHOTS_DIR not set");
         ScreenFixture::showMode(mode);
         const QString form = width > 800 ? "desktop" : "phone";
+        // Once every sheet and page has come in, with no toast of an earlier step.
         auto shot = [&](QmlScene &s, const QString &what) {
-            QmlScene::wait(450);
+            QVERIFY(settleEntries(s));
+            ToastController::instance()->dismiss();
+            QmlScene::wait(50);
             QVERIFY(Screenshots::save(s.window()->grabWindow(),
                                       QStringLiteral("proposals-%1-%2-%3").arg(what, form, mode)));
         };
         auto s = load(width);
         openHubOnTab(*s, 0);
+        shot(*s, "ai-tab-empty");
         auto *ai = controllerIn<AiTextController>(item(*s, "aiTextTab"), "aiTextController");
         ai->setText(QStringLiteral("Beli kopi starbucks 50 ribu"));
         shot(*s, "ai-tab");
@@ -1162,25 +1166,55 @@ private Q_SLOTS:
         shot(*s, "ai-listening");
         TestSupport::wait(ai->stopListening(false));
         s->click(item(*s, "inputHubTab1"));
+        QmlScene::wait(450);
         shot(*s, "receipt-tab");
+
+        // The camera page: preparing, then the live view and its tips.
+        m_camera->holdListing = true;
+        s->click(item(*s, "scanOpenCameraButton"));
+        QTRY_VERIFY(item(*s, "cameraLoadingView") && item(*s, "cameraLoadingView")->isVisible());
+        shot(*s, "camera-loading");
+        m_camera->holdListing = false;
+        m_camera->releaseListing();
+        QTRY_VERIFY(item(*s, "cameraView")->isVisible());
+        shot(*s, "camera");
+        s->click(item(*s, "cameraTipsButton"));
+        QTRY_VERIFY(item(*s, "scanTipsSheet"));
+        shot(*s, "camera-tips");
+        QMetaObject::invokeMethod(s->root(), "closeTop", Q_ARG(QVariant, QVariant()));
+        QVERIFY(settleEntries(*s));
+        s->click(item(*s, "cameraBackButton"));
+        QVERIFY(settleEntries(*s));
         Camera::setInstance(nullptr);
         s->click(item(*s, "scanOpenCameraButton"));
+        QTRY_VERIFY(item(*s, "cameraErrorView") && item(*s, "cameraErrorView")->isVisible());
         shot(*s, "camera-error");
         Camera::setInstance(m_camera.get());
         QMetaObject::invokeMethod(s->root(), "closeAll");
-        QmlScene::wait(400);
+        QVERIFY(settleEntries(*s));
 
         pending()->add(PendingTransaction{QStringLiteral("1_t"), proposal(50000, QStringLiteral("Makanan")), user});
         WAIT_UNTIL(item(*s, "transactionConfirmationSheet"));
         shot(*s, "sheet");
         s->click(item(*s, "confirmAmountRow"));
         shot(*s, "amount-sheet");
+        // The amount form's two refusals, each after "Simpan".
+        QQuickItem *amount = item(*s, "editAmountField");
+        QVERIFY(amount);
+        amount->setProperty("text", QString());
+        s->click(item(*s, "editAmountSave"));
+        QCOMPARE(textOf(*s, "editAmountError"), QStringLiteral("Masukkan nominal"));
+        shot(*s, "amount-sheet-blank");
+        typeInto(*s, amount, QStringLiteral("0"));
+        s->click(item(*s, "editAmountSave"));
+        QCOMPARE(textOf(*s, "editAmountError"), QStringLiteral("Nominal harus > 0"));
+        shot(*s, "amount-sheet-zero");
         QMetaObject::invokeMethod(item(*s, "editAmountCancel"), "clicked");
-        QmlScene::wait(350);
+        QVERIFY(settleEntries(*s));
         s->click(item(*s, "confirmNoteRow"));
         shot(*s, "note-sheet");
         QMetaObject::invokeMethod(item(*s, "editNoteCancel"), "clicked");
-        QmlScene::wait(350);
+        QVERIFY(settleEntries(*s));
         auto *ctl = controllerIn<TransactionConfirmationController>(item(*s, "transactionConfirmationSheet"),
                                                                     "confirmationController");
         QVERIFY(ctl);
