@@ -306,6 +306,9 @@ private Q_SLOTS:
         QVERIFY(c->showSuggestions());
         QCOMPARE(c->suggestions(), (QStringList{"Tips hemat bulan ini", "Rekomendasi anggaran"}));
         QTRY_VERIFY(item(*s, "chatSuggestion"));
+        // They follow the reply straight away: the indicator row that was
+        // there while waiting keeps no room.
+        QCOMPARE(item(*s, "chatSuggestions")->y(), 0.0);
         QCOMPARE(texts(), (QStringList{"Bagaimana Budget saya?", "Sisa **anggaran** kamu aman."}));
         QVERIFY(bubbleTexts(*s).contains(QStringLiteral("Sisa <b>anggaran</b> kamu aman.")));
         QCOMPARE(m_mimo->requests().size(), 1);
@@ -792,6 +795,51 @@ private Q_SLOTS:
         QVERIFY(!item(*s, "chatAppBarClearButton")->isVisible());
     }
 
+    // A see-through bubble shape (the bubbles' shadow) is one even tint:
+    // where its tighter corner lies over the box it is no darker.
+    void seeThroughShapeIsOneTint_data()
+    {
+        QTest::addColumn<bool>("tailRight");
+        QTest::addRow("assistant") << false;
+        QTest::addRow("user") << true;
+    }
+    void seeThroughShapeIsOneTint()
+    {
+        QFETCH(bool, tailRight);
+        QmlScene s(QByteArrayLiteral("import QtQuick\nimport Fenvaro\nRectangle {\n color: \"white\"\n"
+                                     " property alias tailRight: shape.tailRight\n"
+                                     " ChatBubbleShape { id: shape; x: 20; y: 20; width: 120; height: 60;"
+                                     " fillColor: Qt.rgba(0, 0, 0, 0.5) }\n}\n"),
+                   QSize(160, 100));
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        s.root()->setProperty("tailRight", tailRight);
+        QmlScene::wait(50);
+        const QImage shot = s.window()->grabWindow();
+        const QColor middle = shot.pixelColor(80, 50);
+        const QColor tailCorner = shot.pixelColor(tailRight ? 140 - 8 : 20 + 8, 80 - 8);
+        const QColor otherCorner = shot.pixelColor(tailRight ? 20 + 8 : 140 - 8, 80 - 8);
+        QVERIFY2(qAbs(middle.red() - 128) <= 3, qPrintable(middle.name()));
+        QVERIFY2(qAbs(tailCorner.red() - middle.red()) <= 2, qPrintable(tailCorner.name() + " / " + middle.name()));
+        QVERIFY2(qAbs(otherCorner.red() - middle.red()) <= 2, qPrintable(otherCorner.name() + " / " + middle.name()));
+    }
+
+    // The attach sheet stands square on the window's bottom edge: its bottom
+    // corners show the sheet, not the dimmed chat.
+    void attachSheetSitsOnTheEdge()
+    {
+        auto s = load();
+        s->click(item(*s, "chatAttachButton"));
+        QTRY_VERIFY(item(*s, "chatAttachSheet"));
+        QVERIFY(ScreenFixture::settleEntries(*s));
+        QQuickItem *sheet = item(*s, "chatAttachSheet");
+        const QImage shot = s->window()->grabWindow();
+        const int bottom = shot.height() - 1;
+        QCOMPARE(qRound(sheet->mapToScene(QPointF(0, sheet->height())).y()), shot.height());
+        const QColor middle = shot.pixelColor(shot.width() / 2, bottom);
+        QCOMPARE(shot.pixelColor(0, bottom), middle);
+        QCOMPARE(shot.pixelColor(shot.width() - 1, bottom), middle);
+    }
+
     // Rows that cannot be deleted: the holder reads them back, the copies stay, and the page says so.
     void failingClear()
     {
@@ -990,7 +1038,7 @@ private Q_SLOTS:
             QVERIFY(ScreenFixture::settleEntries(s));
             ToastController::instance()->dismiss();
             QmlScene::wait(50);
-            QVERIFY(Screenshots::save(s.window()->grabWindow(), QStringLiteral("chat-%1-%2-%3").arg(what, form, mode)));
+            QVERIFY(Screenshots::save(Screenshots::grabAtRest(s.window()), QStringLiteral("chat-%1-%2-%3").arg(what, form, mode)));
         };
         {
             // An empty history: the welcome, typed out; then the attach sheet.

@@ -702,7 +702,7 @@ private Q_SLOTS:
             if (!keepToast)
                 ToastController::instance()->dismiss();
             QmlScene::wait(50);
-            QVERIFY(Screenshots::save(s.window()->grabWindow(),
+            QVERIFY(Screenshots::save(Screenshots::grabAtRest(s.window()),
                                       QStringLiteral("capture-%1-%2-%3").arg(what, form, mode)));
         };
         {

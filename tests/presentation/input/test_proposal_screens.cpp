@@ -47,6 +47,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -657,6 +658,48 @@ private Q_SLOTS:
         QCOMPARE(CameraCornerPainter::path(QSizeF(20, 28), top, left), path);
     }
 
+    // Drawn, each stroke shows its whole width: the item reaches half a
+    // stroke past the box, where the strokes' outer halves lie.
+    void cornerStrokesShowWhole_data()
+    {
+        QTest::addColumn<bool>("top");
+        QTest::addColumn<bool>("left");
+        QTest::addRow("top left") << true << true;
+        QTest::addRow("top right") << true << false;
+        QTest::addRow("bottom left") << false << true;
+        QTest::addRow("bottom right") << false << false;
+    }
+    void cornerStrokesShowWhole()
+    {
+        QFETCH(bool, top);
+        QFETCH(bool, left);
+        CameraCornerPainter corner;
+        corner.setStrokeWidth(4);
+        corner.setTop(top);
+        corner.setLeft(left);
+        corner.setColor(Qt::white);
+        corner.setSize(QSizeF(32, 32)); // a box of 28 and half a stroke around it
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            corner.paint(&painter);
+        }
+        // Depth into the item from the outer edge each stroke runs along, in
+        // the middle of that edge: the stroke covers depths 0 to 3, not 5.
+        const int row = top ? 0 : 31, rowStep = top ? 1 : -1;
+        const int column = left ? 0 : 31, columnStep = left ? 1 : -1;
+        for (int depth : {0, 3}) {
+            QVERIFY2(qAlpha(image.pixel(16, row + rowStep * depth)) >= 250, qPrintable(QString::number(depth)));
+            QVERIFY2(qAlpha(image.pixel(column + columnStep * depth, 16)) >= 250, qPrintable(QString::number(depth)));
+        }
+        QCOMPARE(qAlpha(image.pixel(16, row + rowStep * 5)), 0);
+        QCOMPARE(qAlpha(image.pixel(column + columnStep * 5, 16)), 0);
+        // The far ends stay open.
+        QCOMPARE(qAlpha(image.pixel(16, 31 - row)), 0);
+        QCOMPARE(qAlpha(image.pixel(31 - column, 16)), 0);
+    }
+
     // ---- Confirmation sheet rules -----------------------------------------
 
     void amountFormatter_data()
@@ -1152,7 +1195,7 @@ private Q_SLOTS:
             QVERIFY(settleEntries(s));
             ToastController::instance()->dismiss();
             QmlScene::wait(50);
-            QVERIFY(Screenshots::save(s.window()->grabWindow(),
+            QVERIFY(Screenshots::save(Screenshots::grabAtRest(s.window()),
                                       QStringLiteral("proposals-%1-%2-%3").arg(what, form, mode)));
         };
         auto s = load(width);

@@ -13,11 +13,18 @@ Item {
     property bool tailRight: false
 
     readonly property real _stroke: strokeWidth > 0 ? strokeWidth : 0
+    // The tighter corner lies over the box's own: a see-through fill drawn
+    // twice there would come out darker. Such a shape (a shadow) is drawn
+    // opaque into a layer that is then laid on with the fill's alpha.
+    readonly property bool _seeThrough: fillColor.a < 1 && _stroke === 0
+    readonly property color _fill: _seeThrough ? Qt.rgba(fillColor.r, fillColor.g, fillColor.b, 1) : fillColor
+    layer.enabled: _seeThrough
+    opacity: _seeThrough ? fillColor.a : 1
 
     Rectangle {
         anchors.fill: parent
         radius: root.radius
-        color: root.fillColor
+        color: root._fill
         border.color: root.strokeColor
         border.width: root._stroke
     }
@@ -36,7 +43,7 @@ Item {
             x: root.tailRight ? parent.width - width : 0
             y: parent.height - height
             radius: root.tailRadius
-            color: root.fillColor
+            color: root._fill
             border.color: root.strokeColor
             border.width: root._stroke
         }
