@@ -823,6 +823,46 @@ private Q_SLOTS:
         QVERIFY2(qAbs(otherCorner.red() - middle.red()) <= 2, qPrintable(otherCorner.name() + " / " + middle.name()));
     }
 
+    // The tighter corner continues the bubble's outline: at a height that
+    // falls between pixels its bottom edge lies on the same row as the rest.
+    void tailContinuesTheOutline_data()
+    {
+        QTest::addColumn<bool>("tailRight");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("height");
+        QTest::addRow("assistant, whole pixels") << false << 20.0 << 60.0;
+        QTest::addRow("assistant, between pixels") << false << 20.3 << 60.4;
+        QTest::addRow("user, between pixels") << true << 20.6 << 59.7;
+    }
+    void tailContinuesTheOutline()
+    {
+        QFETCH(bool, tailRight);
+        QFETCH(double, top);
+        QFETCH(double, height);
+        QmlScene s(QByteArrayLiteral("import QtQuick\nimport Fenvaro\nRectangle {\n color: \"white\"\n"
+                                     " property alias tailRight: shape.tailRight\n"
+                                     " property alias shapeY: shape.y\n property alias shapeHeight: shape.height\n"
+                                     " ChatBubbleShape { id: shape; x: 20; width: 120; fillColor: \"white\";"
+                                     " strokeColor: \"black\"; strokeWidth: 1 }\n}\n"),
+                   QSize(160, 100));
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        s.root()->setProperty("tailRight", tailRight);
+        s.root()->setProperty("shapeY", top);
+        s.root()->setProperty("shapeHeight", height);
+        QmlScene::wait(50);
+        const QImage shot = s.window()->grabWindow();
+        // The darkest row near the bottom edge, in one column.
+        const auto edgeRow = [&](int x) {
+            int best = -1;
+            for (int y = 70; y < 90; ++y)
+                if (best < 0 || qGray(shot.pixel(x, y)) < qGray(shot.pixel(x, best)))
+                    best = y;
+            return best;
+        };
+        const int tailX = tailRight ? 140 - 10 : 20 + 10;
+        QCOMPARE(edgeRow(tailX), edgeRow(80));
+    }
+
     // The attach sheet stands square on the window's bottom edge: its bottom
     // corners show the sheet, not the dimmed chat.
     void attachSheetSitsOnTheEdge()
@@ -1066,7 +1106,10 @@ private Q_SLOTS:
         TestSupport::wait(c->runSend(QStringLiteral("budget makan?")));
         QTRY_VERIFY_WITH_TIMEOUT(!c->isTyping(), 5000);
         QTRY_VERIFY(item(*s, "chatSuggestion"));
-        QmlScene::wait(400); // the list's glide to its end
+        // The chips come once the reply has typed out, below the end the list
+        // had glided to: the picture shows them as after a scroll down.
+        QmlScene::wait(400);
+        QMetaObject::invokeMethod(item(*s, "chatMessageList"), "positionViewAtEnd");
         shot(*s, "conversation");
         s->click(item(*s, embedded ? "chatClearButton" : "chatAppBarClearButton"));
         QTRY_VERIFY(item(*s, "confirmTitle"));
