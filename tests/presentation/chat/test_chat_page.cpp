@@ -1078,7 +1078,8 @@ private Q_SLOTS:
             QVERIFY(ScreenFixture::settleEntries(s));
             ToastController::instance()->dismiss();
             QmlScene::wait(50);
-            QVERIFY(Screenshots::save(Screenshots::grabAtRest(s.window()), QStringLiteral("chat-%1-%2-%3").arg(what, form, mode)));
+            QVERIFY(Screenshots::save(Screenshots::grabAtRest(s.window()),
+                                      QStringLiteral("chat-%1-%2-%3").arg(what, form, mode)));
         };
         {
             // An empty history: the welcome, typed out; then the attach sheet.
