@@ -19,7 +19,8 @@
 // default) and writes a picture file on every capture: a copy of
 // `pictureFile`, or a small JPEG made here. Listing, opening, captures and
 // the flash fail on demand. With `holdCaptures` set a capture waits for
-// releaseCaptures() before it writes its picture, as a shutter still busy.
+// releaseCaptures() before it writes its picture, as a shutter still busy;
+// with `holdListing` set the listing of the cameras waits for releaseListing().
 class FakeCamera : public QObject, public Camera
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
     QString captureError = QStringLiteral("capture refused");
     bool failFlash = false;
     bool holdCaptures = false;
+    bool holdListing = false;
     int heldCaptures = 0; // captures waiting now
 
     int listings = 0;
@@ -44,6 +46,8 @@ public:
     QCoro::Task<QList<CameraDescription>> availableCameras() override
     {
         ++listings;
+        if (holdListing)
+            co_await qCoro(this, &FakeCamera::listingReleased);
         if (listError)
             throw AppException(*listError);
         co_return cameras;
@@ -55,9 +59,11 @@ public:
     }
 
     void releaseCaptures() { Q_EMIT capturesReleased(); }
+    void releaseListing() { Q_EMIT listingReleased(); }
 
 Q_SIGNALS:
     void capturesReleased();
+    void listingReleased();
 
 private:
     class Controller : public CameraController

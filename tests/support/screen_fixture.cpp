@@ -52,6 +52,35 @@ std::unique_ptr<QmlScene> openScene(const QByteArray &qml, int width, int settle
     return s;
 }
 
+namespace {
+// Whether the entries at or below `from` stand still: no entry closing, each
+// opened one at the end of its entrance (a full page slid in, any other faded
+// or slid fully in).
+bool entriesAtRest(QQuickItem *from)
+{
+    if (from->property("isNavEntry").toBool()) {
+        if (from->property("closing").toBool())
+            return false;
+        const QVariant offset = from->property("_offset");
+        const bool slides = offset.isValid() && from->property("opaque").toBool();
+        if (slides ? offset.toReal() != 0.0 : from->property("_shown").toReal() != 1.0)
+            return false;
+    }
+    for (QQuickItem *child : from->childItems())
+        if (!entriesAtRest(child))
+            return false;
+    return true;
+}
+} // namespace
+
+bool settleEntries(QmlScene &s, int timeoutMs)
+{
+    const bool settled = QTest::qWaitFor([&] { return entriesAtRest(s.window()->contentItem()); }, timeoutMs);
+    // One more frame, drawn with the final values.
+    QmlScene::wait(50);
+    return settled;
+}
+
 QQuickItem *item(QmlScene &s, const QString &name)
 {
     return QmlTestSupport::findItem(s.window()->contentItem(), name);

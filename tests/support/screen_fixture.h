@@ -50,6 +50,11 @@ QSize sizeFor(int width);
 // scene that did not load logs its errors (the caller checks isValid()).
 std::unique_ptr<QmlTestSupport::QmlScene> openScene(const QByteArray &qml, int width, int settleMs = 0);
 
+// Waits (up to `timeoutMs`) until every navigator entry of the window has
+// played its entrance to the end and every closing one has gone, so that a
+// picture shows the screens at rest; false when they did not settle.
+bool settleEntries(QmlTestSupport::QmlScene &s, int timeoutMs = 3000);
+
 // The first item of the window named `name`.
 QQuickItem *item(QmlTestSupport::QmlScene &s, const QString &name);
 // Every item of the window named `name`, in tree order; only the visible

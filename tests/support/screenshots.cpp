@@ -1,6 +1,10 @@
 #include "screenshots.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 namespace Screenshots {
@@ -19,6 +23,29 @@ bool save(const QImage &image, const QString &name)
     if (dir.isEmpty())
         return true;
     return !image.isNull() && image.save(QStringLiteral("%1/%2.png").arg(dir, name));
+}
+
+namespace {
+// Whether a popup (a tooltip) is still shown at or below `from`.
+bool popupShown(QQuickItem *from)
+{
+    if (from->isVisible() && qstrncmp(from->metaObject()->className(), "QQuickPopupItem", 15) == 0)
+        return true;
+    for (QQuickItem *child : from->childItems())
+        if (popupShown(child))
+            return true;
+    return false;
+}
+} // namespace
+
+QImage grabAtRest(QQuickWindow *window)
+{
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &leave);
+    // A tooltip fades out after its hover ends.
+    (void)QTest::qWaitFor([&] { return !popupShown(window->contentItem()); }, 1500);
+    QTest::qWait(50);
+    return window->grabWindow();
 }
 
 void addModeAndWidthRows()

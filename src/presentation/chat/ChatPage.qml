@@ -223,7 +223,11 @@ Rectangle {
             footer: Column {
                 width: list.width - list.leftMargin - list.rightMargin // qmllint disable unqualified
                 bottomPadding: 8
+                // Out of the column while nothing is awaited: an unloaded
+                // Loader keeps the height of the row it held.
                 Loader {
+                    objectName: "chatIndicatorRow"
+                    visible: active
                     active: ctl.loading // qmllint disable unqualified
                     sourceComponent: ctl.scanning ? scanningRow : typingRow // qmllint disable unqualified
                 }

@@ -171,6 +171,21 @@ Rectangle {
                 width: parent.width - 32
                 height: 3
                 radius: 1.5
+                // The soft glow around the line, in its colour at half strength.
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: parent.width
+                    height: 11
+                    radius: 5.5
+                    z: -1
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "transparent" }
+                        GradientStop { position: 0.3; color: Theme.alpha(cameraView.frameColor, 0.25) }
+                        GradientStop { position: 0.7; color: Theme.alpha(cameraView.frameColor, 0.25) }
+                        GradientStop { position: 1; color: "transparent" }
+                    }
+                }
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0; color: "transparent" }

@@ -27,6 +27,7 @@
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
 
@@ -305,6 +306,9 @@ private Q_SLOTS:
         QVERIFY(c->showSuggestions());
         QCOMPARE(c->suggestions(), (QStringList{"Tips hemat bulan ini", "Rekomendasi anggaran"}));
         QTRY_VERIFY(item(*s, "chatSuggestion"));
+        // They follow the reply straight away: the indicator row that was
+        // there while waiting keeps no room.
+        QCOMPARE(item(*s, "chatSuggestions")->y(), 0.0);
         QCOMPARE(texts(), (QStringList{"Bagaimana Budget saya?", "Sisa **anggaran** kamu aman."}));
         QVERIFY(bubbleTexts(*s).contains(QStringLiteral("Sisa <b>anggaran</b> kamu aman.")));
         QCOMPARE(m_mimo->requests().size(), 1);
@@ -791,6 +795,91 @@ private Q_SLOTS:
         QVERIFY(!item(*s, "chatAppBarClearButton")->isVisible());
     }
 
+    // A see-through bubble shape (the bubbles' shadow) is one even tint:
+    // where its tighter corner lies over the box it is no darker.
+    void seeThroughShapeIsOneTint_data()
+    {
+        QTest::addColumn<bool>("tailRight");
+        QTest::addRow("assistant") << false;
+        QTest::addRow("user") << true;
+    }
+    void seeThroughShapeIsOneTint()
+    {
+        QFETCH(bool, tailRight);
+        QmlScene s(QByteArrayLiteral("import QtQuick\nimport Fenvaro\nRectangle {\n color: \"white\"\n"
+                                     " property alias tailRight: shape.tailRight\n"
+                                     " ChatBubbleShape { id: shape; x: 20; y: 20; width: 120; height: 60;"
+                                     " fillColor: Qt.rgba(0, 0, 0, 0.5) }\n}\n"),
+                   QSize(160, 100));
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        s.root()->setProperty("tailRight", tailRight);
+        QmlScene::wait(50);
+        const QImage shot = s.window()->grabWindow();
+        const QColor middle = shot.pixelColor(80, 50);
+        const QColor tailCorner = shot.pixelColor(tailRight ? 140 - 8 : 20 + 8, 80 - 8);
+        const QColor otherCorner = shot.pixelColor(tailRight ? 20 + 8 : 140 - 8, 80 - 8);
+        QVERIFY2(qAbs(middle.red() - 128) <= 3, qPrintable(middle.name()));
+        QVERIFY2(qAbs(tailCorner.red() - middle.red()) <= 2, qPrintable(tailCorner.name() + " / " + middle.name()));
+        QVERIFY2(qAbs(otherCorner.red() - middle.red()) <= 2, qPrintable(otherCorner.name() + " / " + middle.name()));
+    }
+
+    // The tighter corner continues the bubble's outline: at a height that
+    // falls between pixels its bottom edge lies on the same row as the rest.
+    void tailContinuesTheOutline_data()
+    {
+        QTest::addColumn<bool>("tailRight");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("height");
+        QTest::addRow("assistant, whole pixels") << false << 20.0 << 60.0;
+        QTest::addRow("assistant, between pixels") << false << 20.3 << 60.4;
+        QTest::addRow("user, between pixels") << true << 20.6 << 59.7;
+    }
+    void tailContinuesTheOutline()
+    {
+        QFETCH(bool, tailRight);
+        QFETCH(double, top);
+        QFETCH(double, height);
+        QmlScene s(QByteArrayLiteral("import QtQuick\nimport Fenvaro\nRectangle {\n color: \"white\"\n"
+                                     " property alias tailRight: shape.tailRight\n"
+                                     " property alias shapeY: shape.y\n property alias shapeHeight: shape.height\n"
+                                     " ChatBubbleShape { id: shape; x: 20; width: 120; fillColor: \"white\";"
+                                     " strokeColor: \"black\"; strokeWidth: 1 }\n}\n"),
+                   QSize(160, 100));
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        s.root()->setProperty("tailRight", tailRight);
+        s.root()->setProperty("shapeY", top);
+        s.root()->setProperty("shapeHeight", height);
+        QmlScene::wait(50);
+        const QImage shot = s.window()->grabWindow();
+        // The darkest row near the bottom edge, in one column.
+        const auto edgeRow = [&](int x) {
+            int best = -1;
+            for (int y = 70; y < 90; ++y)
+                if (best < 0 || qGray(shot.pixel(x, y)) < qGray(shot.pixel(x, best)))
+                    best = y;
+            return best;
+        };
+        const int tailX = tailRight ? 140 - 10 : 20 + 10;
+        QCOMPARE(edgeRow(tailX), edgeRow(80));
+    }
+
+    // The attach sheet stands square on the window's bottom edge: its bottom
+    // corners show the sheet, not the dimmed chat.
+    void attachSheetSitsOnTheEdge()
+    {
+        auto s = load();
+        s->click(item(*s, "chatAttachButton"));
+        QTRY_VERIFY(item(*s, "chatAttachSheet"));
+        QVERIFY(ScreenFixture::settleEntries(*s));
+        QQuickItem *sheet = item(*s, "chatAttachSheet");
+        const QImage shot = s->window()->grabWindow();
+        const int bottom = shot.height() - 1;
+        QCOMPARE(qRound(sheet->mapToScene(QPointF(0, sheet->height())).y()), shot.height());
+        const QColor middle = shot.pixelColor(shot.width() / 2, bottom);
+        QCOMPARE(shot.pixelColor(0, bottom), middle);
+        QCOMPARE(shot.pixelColor(shot.width() - 1, bottom), middle);
+    }
+
     // Rows that cannot be deleted: the holder reads them back, the copies stay, and the page says so.
     void failingClear()
     {
@@ -982,11 +1071,27 @@ private Q_SLOTS:
         QFETCH(bool, embedded);
         if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
-        ThemeNotifier::instance()->setThemeMode(mode);
-        for (ThemeSource *src : {ThemeRuntime::instance()->main(), ThemeRuntime::instance()->light()})
-            src->animation()->setCurrentTime(src->animation()->duration());
-        const QString name =
-            QStringLiteral("chat-%1-%2").arg(embedded ? "panel" : (width > 800 ? "desktop" : "phone"), mode);
+        ScreenFixture::showMode(mode);
+        const QString form = embedded ? "panel" : (width > 800 ? "desktop" : "phone");
+        // Once every sheet and dialog has come in, with no toast of an earlier step.
+        auto shot = [&](QmlScene &s, const QString &what) {
+            QVERIFY(ScreenFixture::settleEntries(s));
+            ToastController::instance()->dismiss();
+            QmlScene::wait(50);
+            QVERIFY(Screenshots::save(Screenshots::grabAtRest(s.window()),
+                                      QStringLiteral("chat-%1-%2-%3").arg(what, form, mode)));
+        };
+        {
+            // An empty history: the welcome, typed out; then the attach sheet.
+            auto s = load(width, embedded);
+            QTRY_VERIFY_WITH_TIMEOUT(!controller(*s)->isTyping(), 3000);
+            shot(*s, "empty");
+            s->click(item(*s, "chatAttachButton"));
+            QTRY_VERIFY(item(*s, "chatAttachSheet"));
+            shot(*s, "attach");
+            QMetaObject::invokeMethod(s->root(), "dismissTop");
+            QVERIFY(ScreenFixture::settleEntries(*s));
+        }
         const QString kept = writeImage(QStringLiteral("kept.png"));
         TestSupport::wait(history()->addMessage(QStringLiteral("Berapa sisa anggaran makan bulan ini?"), true));
         TestSupport::wait(history()->addMessage(
@@ -1001,20 +1106,32 @@ private Q_SLOTS:
         answerWith(R"({"type":"question","answer":"Anggaran makan masih **Rp 300.000**."})");
         TestSupport::wait(c->runSend(QStringLiteral("budget makan?")));
         QTRY_VERIFY_WITH_TIMEOUT(!c->isTyping(), 5000);
+        QTRY_VERIFY(item(*s, "chatSuggestion"));
+        // The chips come once the reply has typed out, below the end the list
+        // had glided to: the picture shows them as after a scroll down.
         QmlScene::wait(400);
-        QVERIFY(Screenshots::save(s->window()->grabWindow(), name + "-suggestions"));
+        QMetaObject::invokeMethod(item(*s, "chatMessageList"), "positionViewAtEnd");
+        shot(*s, "conversation");
+        s->click(item(*s, embedded ? "chatClearButton" : "chatAppBarClearButton"));
+        QTRY_VERIFY(item(*s, "confirmTitle"));
+        QCOMPARE(item(*s, "confirmTitle")->property("text").toString(), QStringLiteral("Hapus Riwayat Chat?"));
+        shot(*s, "clear-dialog");
+        QMetaObject::invokeMethod(s->root(), "dismissTop");
+        QVERIFY(ScreenFixture::settleEntries(*s));
         answerWith(R"({"type":"question","answer":"ok"})", 3000);
         Async::detach(c->runSend(QStringLiteral("lagi")));
         type(*s, QStringLiteral("Catat makan siang 35rb"));
+        QTRY_VERIFY(item(*s, "chatTypingIndicator"));
         QmlScene::wait(400);
-        QVERIFY(Screenshots::save(s->window()->grabWindow(), name + "-typing-text"));
+        shot(*s, "typing");
         m_picker.answers = {FakeImagePicker::Answer::file(kept)};
         m_receipts->hold = true;
         type(*s, QString());
         composer(*s)->micTap();
         TestSupport::wait(c->runPickReceipt(false));
+        QTRY_VERIFY(item(*s, "chatScanningIndicator"));
         QmlScene::wait(400);
-        QVERIFY(Screenshots::save(s->window()->grabWindow(), name + "-scanning-dictating"));
+        shot(*s, "scanning-dictating");
         m_receipts->release();
         QmlScene::wait(3200);
     }

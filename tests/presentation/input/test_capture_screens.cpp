@@ -26,6 +26,7 @@
 #include "presentation/widgets/toast_controller.h"
 #include "qml_test_support.h"
 #include "screen_fixture.h"
+#include "screenshots.h"
 #include "test_main_support.h"
 
 #include <QDir>
@@ -685,37 +686,50 @@ private Q_SLOTS:
                     .isNull());
     }
 
-    void screenshots_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::addColumn<int>("width");
-        for (const char *mode : {"light", "dark"}) {
-            QTest::addRow("%s desktop", mode) << mode << 1280;
-            QTest::addRow("%s phone", mode) << mode << 390;
-        }
-    }
+    void screenshots_data() { Screenshots::addModeAndWidthRows(); }
     void screenshots()
     {
         QFETCH(QString, mode);
         QFETCH(int, width);
-        const QString outDir = qEnvironmentVariable("FENVARO_SHOTS_DIR");
-        if (outDir.isEmpty())
+        if (Screenshots::folder().isEmpty())
             QSKIP("FENVARO_SHOTS_DIR not set");
         ScreenFixture::showMode(mode);
-        QDir().mkpath(outDir);
         const QString form = width > 800 ? "desktop" : "phone";
-        auto shot = [&](QmlScene &s, const QString &what) {
-            QVERIFY(
-                s.window()->grabWindow().save(QStringLiteral("%1/capture-%2-%3-%4.png").arg(outDir, what, form, mode)));
+        const bool desktop = width > 800;
+        // Once every sheet and page has come in; a toast only where the picture is of it.
+        auto shot = [&](QmlScene &s, const QString &what, bool keepToast = false) {
+            QVERIFY(settleEntries(s));
+            if (!keepToast)
+                ToastController::instance()->dismiss();
+            QmlScene::wait(50);
+            QVERIFY(Screenshots::save(Screenshots::grabAtRest(s.window()),
+                                      QStringLiteral("capture-%1-%2-%3").arg(what, form, mode)));
         };
         {
             auto s = load(width);
-            openHub(*s, width > 800);
+            openHub(*s, desktop);
             tapKeys(*s, {"5", "0", "000"});
             shot(*s, "hub");
             s->click(item(*s, "manualCategoryChip"));
-            QmlScene::wait(400);
             shot(*s, "picker");
+            QMetaObject::invokeMethod(s->root(), "closeTop", Q_ARG(QVariant, QVariant()));
+            QVERIFY(settleEntries(*s));
+            s->click(item(*s, "typeIncome"));
+            QCOMPARE(item(*s, "manualCategoryLabel")->property("text").toString(), QStringLiteral("Gaji"));
+            shot(*s, "hub-income");
+        }
+        {
+            // No categories loaded: the picker's empty text.
+            m_user->sessions->setUser(std::nullopt);
+            WAIT_UNTIL(m_user->sessions->categories()->state().isData());
+            auto s = load(width);
+            QMetaObject::invokeMethod(s->root(), "openPicker", Q_ARG(QVariant, true), Q_ARG(QVariant, QString()));
+            QTRY_VERIFY(item(*s, "categoryPickerEmpty") && item(*s, "categoryPickerEmpty")->isVisible());
+            shot(*s, "picker-empty");
+            QMetaObject::invokeMethod(s->root(), "closeTop", Q_ARG(QVariant, QVariant()));
+            QVERIFY(settleEntries(*s));
+            m_user->sessions->setUser(user);
+            WAIT_UNTIL(m_user->sessions->categories()->state().isData() && transactions()->state().isData());
         }
         m_user->f.insertTransaction(user, 50000, true, QStringLiteral("Makanan"),
                                     QStringLiteral("2025-03-01T09:00:00.000"));
@@ -723,10 +737,9 @@ private Q_SLOTS:
         auto s = load(width);
         QVariantMap map = transactions()->model()->get(0);
         QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, map));
-        QmlScene::wait(400);
         shot(*s, "edit");
         QMetaObject::invokeMethod(s->root(), "closeTop", Q_ARG(QVariant, QVariant()));
-        QmlScene::wait(400);
+        QVERIFY(settleEntries(*s));
         // The budget toasts: a crossed threshold, then the limit passed.
         m_user->f.insertBudget(user, QStringLiteral("Makanan"), 1000000, 0.8);
         m_user->f.insertTransaction(user, 700000, true, QStringLiteral("Makanan"),
@@ -734,12 +747,12 @@ private Q_SLOTS:
         TestSupport::wait(m_user->sessions->budgets()->loadBudgets());
         TestSupport::wait(transactions()->loadTransactions());
         for (const char *what : {"budget-toast-warning", "budget-toast-over"}) {
-            openHub(*s, width > 800);
+            openHub(*s, desktop);
             tapKeys(*s, {"2", "0", "0", "000"});
             s->click(item(*s, "numpadSave"));
             QTRY_VERIFY(ToastController::instance()->isVisible());
             QmlScene::wait(400);
-            shot(*s, QString::fromLatin1(what));
+            shot(*s, QString::fromLatin1(what), true);
             ToastController::instance()->dismiss();
         }
     }

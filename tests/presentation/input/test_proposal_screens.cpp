@@ -47,6 +47,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -657,6 +658,48 @@ private Q_SLOTS:
         QCOMPARE(CameraCornerPainter::path(QSizeF(20, 28), top, left), path);
     }
 
+    // Drawn, each stroke shows its whole width: the item reaches half a
+    // stroke past the box, where the strokes' outer halves lie.
+    void cornerStrokesShowWhole_data()
+    {
+        QTest::addColumn<bool>("top");
+        QTest::addColumn<bool>("left");
+        QTest::addRow("top left") << true << true;
+        QTest::addRow("top right") << true << false;
+        QTest::addRow("bottom left") << false << true;
+        QTest::addRow("bottom right") << false << false;
+    }
+    void cornerStrokesShowWhole()
+    {
+        QFETCH(bool, top);
+        QFETCH(bool, left);
+        CameraCornerPainter corner;
+        corner.setStrokeWidth(4);
+        corner.setTop(top);
+        corner.setLeft(left);
+        corner.setColor(Qt::white);
+        corner.setSize(QSizeF(32, 32)); // a box of 28 and half a stroke around it
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            corner.paint(&painter);
+        }
+        // Depth into the item from the outer edge each stroke runs along, in
+        // the middle of that edge: the stroke covers depths 0 to 3, not 5.
+        const int row = top ? 0 : 31, rowStep = top ? 1 : -1;
+        const int column = left ? 0 : 31, columnStep = left ? 1 : -1;
+        for (int depth : {0, 3}) {
+            QVERIFY2(qAlpha(image.pixel(16, row + rowStep * depth)) >= 250, qPrintable(QString::number(depth)));
+            QVERIFY2(qAlpha(image.pixel(column + columnStep * depth, 16)) >= 250, qPrintable(QString::number(depth)));
+        }
+        QCOMPARE(qAlpha(image.pixel(16, row + rowStep * 5)), 0);
+        QCOMPARE(qAlpha(image.pixel(column + columnStep * 5, 16)), 0);
+        // The far ends stay open.
+        QCOMPARE(qAlpha(image.pixel(16, 31 - row)), 0);
+        QCOMPARE(qAlpha(image.pixel(31 - column, 16)), 0);
+    }
+
     // ---- Confirmation sheet rules -----------------------------------------
 
     void amountFormatter_data()
@@ -1184,13 +1227,17 @@ private Q_SLOTS:
             QSKIP("FENVARO_SHOTS_DIR not set");
         ScreenFixture::showMode(mode);
         const QString form = width > 800 ? "desktop" : "phone";
+        // Once every sheet and page has come in, with no toast of an earlier step.
         auto shot = [&](QmlScene &s, const QString &what) {
-            QmlScene::wait(450);
-            QVERIFY(Screenshots::save(s.window()->grabWindow(),
+            QVERIFY(settleEntries(s));
+            ToastController::instance()->dismiss();
+            QmlScene::wait(50);
+            QVERIFY(Screenshots::save(Screenshots::grabAtRest(s.window()),
                                       QStringLiteral("proposals-%1-%2-%3").arg(what, form, mode)));
         };
         auto s = load(width);
         openHubOnTab(*s, 0);
+        shot(*s, "ai-tab-empty");
         auto *ai = controllerIn<AiTextController>(item(*s, "aiTextTab"), "aiTextController");
         ai->setText(QStringLiteral("Beli kopi starbucks 50 ribu"));
         shot(*s, "ai-tab");
@@ -1199,25 +1246,55 @@ private Q_SLOTS:
         shot(*s, "ai-listening");
         TestSupport::wait(ai->stopListening(false));
         s->click(item(*s, "inputHubTab1"));
+        QmlScene::wait(450);
         shot(*s, "receipt-tab");
+
+        // The camera page: preparing, then the live view and its tips.
+        m_camera->holdListing = true;
+        s->click(item(*s, "scanOpenCameraButton"));
+        QTRY_VERIFY(item(*s, "cameraLoadingView") && item(*s, "cameraLoadingView")->isVisible());
+        shot(*s, "camera-loading");
+        m_camera->holdListing = false;
+        m_camera->releaseListing();
+        QTRY_VERIFY(item(*s, "cameraView")->isVisible());
+        shot(*s, "camera");
+        s->click(item(*s, "cameraTipsButton"));
+        QTRY_VERIFY(item(*s, "scanTipsSheet"));
+        shot(*s, "camera-tips");
+        QMetaObject::invokeMethod(s->root(), "closeTop", Q_ARG(QVariant, QVariant()));
+        QVERIFY(settleEntries(*s));
+        s->click(item(*s, "cameraBackButton"));
+        QVERIFY(settleEntries(*s));
         Camera::setInstance(nullptr);
         s->click(item(*s, "scanOpenCameraButton"));
+        QTRY_VERIFY(item(*s, "cameraErrorView") && item(*s, "cameraErrorView")->isVisible());
         shot(*s, "camera-error");
         Camera::setInstance(m_camera.get());
         QMetaObject::invokeMethod(s->root(), "closeAll");
-        QmlScene::wait(400);
+        QVERIFY(settleEntries(*s));
 
         pending()->add(PendingTransaction{QStringLiteral("1_t"), proposal(50000, QStringLiteral("Makanan")), user});
         WAIT_UNTIL(item(*s, "transactionConfirmationSheet"));
         shot(*s, "sheet");
         s->click(item(*s, "confirmAmountRow"));
         shot(*s, "amount-sheet");
+        // The amount form's two refusals, each after "Simpan".
+        QQuickItem *amount = item(*s, "editAmountField");
+        QVERIFY(amount);
+        amount->setProperty("text", QString());
+        s->click(item(*s, "editAmountSave"));
+        QCOMPARE(textOf(*s, "editAmountError"), QStringLiteral("Masukkan nominal"));
+        shot(*s, "amount-sheet-blank");
+        typeInto(*s, amount, QStringLiteral("0"));
+        s->click(item(*s, "editAmountSave"));
+        QCOMPARE(textOf(*s, "editAmountError"), QStringLiteral("Nominal harus > 0"));
+        shot(*s, "amount-sheet-zero");
         QMetaObject::invokeMethod(item(*s, "editAmountCancel"), "clicked");
-        QmlScene::wait(350);
+        QVERIFY(settleEntries(*s));
         s->click(item(*s, "confirmNoteRow"));
         shot(*s, "note-sheet");
         QMetaObject::invokeMethod(item(*s, "editNoteCancel"), "clicked");
-        QmlScene::wait(350);
+        QVERIFY(settleEntries(*s));
         auto *ctl = controllerIn<TransactionConfirmationController>(item(*s, "transactionConfirmationSheet"),
                                                                     "confirmationController");
         QVERIFY(ctl);

@@ -10,6 +10,14 @@ Rectangle {
     implicitHeight: column.implicitHeight + 32
     color: Theme.colors.background
     radius: 20
+    // Only the top corners are round: the sheet stands on the window's edge.
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: parent.radius
+        color: parent.color
+    }
 
     Column {
         id: column

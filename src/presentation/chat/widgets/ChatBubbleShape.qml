@@ -13,32 +13,47 @@ Item {
     property bool tailRight: false
 
     readonly property real _stroke: strokeWidth > 0 ? strokeWidth : 0
+    // The tighter corner lies over the box's own: a see-through fill drawn
+    // twice there would come out darker. Such a shape (a shadow) is drawn
+    // opaque into a layer that is then laid on with the fill's alpha.
+    readonly property bool _seeThrough: fillColor.a < 1 && _stroke === 0
+    readonly property color _fill: _seeThrough ? Qt.rgba(fillColor.r, fillColor.g, fillColor.b, 1) : fillColor
+    layer.enabled: _seeThrough
+    opacity: _seeThrough ? fillColor.a : 1
 
-    Rectangle {
-        anchors.fill: parent
-        radius: root.radius
-        color: root.fillColor
-        border.color: root.strokeColor
-        border.width: root._stroke
-    }
-    // The tighter corner: only this corner of a larger box shows through a
-    // clip of the round corner's size, so its straight edges continue the
-    // box's own and nothing of its other corners is drawn.
+    // Both boxes on whole pixels: at a size between pixels the two would
+    // round their bottom edges to different rows.
     Item {
-        width: root.radius
-        height: root.radius
-        x: root.tailRight ? root.width - width : 0
-        y: root.height - height
-        clip: true
+        id: box
+        width: Math.round(root.width)
+        height: Math.round(root.height)
+
         Rectangle {
-            width: root.radius * 2
-            height: root.radius * 2
-            x: root.tailRight ? parent.width - width : 0
-            y: parent.height - height
-            radius: root.tailRadius
-            color: root.fillColor
+            anchors.fill: parent
+            radius: root.radius
+            color: root._fill
             border.color: root.strokeColor
             border.width: root._stroke
+        }
+        // The tighter corner: only this corner of a larger box shows through a
+        // clip of the round corner's size, so its straight edges continue the
+        // box's own and nothing of its other corners is drawn.
+        Item {
+            width: root.radius
+            height: root.radius
+            x: root.tailRight ? box.width - width : 0
+            y: box.height - height
+            clip: true
+            Rectangle {
+                width: root.radius * 2
+                height: root.radius * 2
+                x: root.tailRight ? parent.width - width : 0
+                y: parent.height - height
+                radius: root.tailRadius
+                color: root._fill
+                border.color: root.strokeColor
+                border.width: root._stroke
+            }
         }
     }
 }

@@ -59,10 +59,14 @@ QPolygonF CameraCornerPainter::path(QSizeF size, bool top, bool left)
 
 void CameraCornerPainter::paint(QPainter *painter)
 {
+    // The strokes lie on the box's edges, half of each outside it: the item
+    // reaches that half stroke past the box on every side, so they show whole.
+    const double margin = m_stroke / 2;
     QPen pen(m_color, m_stroke);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(pen);
-    painter->drawPolyline(path(size(), m_top, m_left));
+    painter->translate(margin, margin);
+    painter->drawPolyline(path(QSizeF(width() - m_stroke, height() - m_stroke), m_top, m_left));
 }

@@ -7,7 +7,9 @@
 #include <QtQmlIntegration>
 
 // One corner accent of the scan frame: two strokes along the outer edges of
-// its box that meet in its corner, with rounded ends.
+// its box that meet in its corner, with rounded ends. The item is the box
+// grown by half the stroke width on every side, the room the strokes' outer
+// halves take.
 class CameraCornerPainter : public QQuickPaintedItem
 {
     Q_OBJECT
