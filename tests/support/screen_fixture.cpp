@@ -73,11 +73,10 @@ bool entriesAtRest(QQuickItem *from)
 }
 } // namespace
 
-bool settleEntries(QmlScene &s, int timeoutMs)
+bool settleEntries(QmlScene &s, int extraMs)
 {
-    const bool settled = QTest::qWaitFor([&] { return entriesAtRest(s.window()->contentItem()); }, timeoutMs);
-    // One more frame, drawn with the final values.
-    QmlScene::wait(50);
+    const bool settled = QTest::qWaitFor([&] { return entriesAtRest(s.window()->contentItem()); }, 3000);
+    QmlScene::wait(extraMs);
     return settled;
 }
 
@@ -151,47 +150,6 @@ QObject *findObject(QQuickItem *from, const QString &name)
 int depth(QmlScene &s)
 {
     return s.root()->property("depth").toInt();
-}
-
-namespace {
-void collectEntries(QQuickItem *from, QList<QQuickItem *> &out)
-{
-    if (!from)
-        return;
-    if (from->property("isNavEntry").toBool())
-        out.append(from);
-    for (QQuickItem *child : from->childItems())
-        collectEntries(child, out);
-}
-
-// An entry that has come in and is not leaving.
-bool entryStill(const QQuickItem *entry)
-{
-    if (entry->property("closing").toBool())
-        return false;
-    const QVariant opaque = entry->property("opaque");
-    const QVariant offset = entry->property("_offset");
-    if (opaque.isValid() && opaque.toBool())
-        return offset.toReal() == 0;
-    const QVariant shown = entry->property("_shown");
-    return !shown.isValid() || shown.toReal() == 1;
-}
-} // namespace
-
-bool settleEntries(QmlScene &s, int extraMs)
-{
-    const bool settled = QTest::qWaitFor(
-        [&] {
-        QList<QQuickItem *> entries;
-        collectEntries(s.window()->contentItem(), entries);
-        for (const QQuickItem *e : entries)
-            if (!entryStill(e))
-                return false;
-        return true;
-        },
-        3000);
-    QmlScene::wait(extraMs);
-    return settled;
 }
 
 DatabaseHold::DatabaseHold(LocalDbService *db) : m_gate(std::make_shared<std::binary_semaphore>(0))

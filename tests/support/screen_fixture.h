@@ -50,10 +50,11 @@ QSize sizeFor(int width);
 // scene that did not load logs its errors (the caller checks isValid()).
 std::unique_ptr<QmlTestSupport::QmlScene> openScene(const QByteArray &qml, int width, int settleMs = 0);
 
-// Waits (up to `timeoutMs`) until every navigator entry of the window has
-// played its entrance to the end and every closing one has gone, so that a
-// picture shows the screens at rest; false when they did not settle.
-bool settleEntries(QmlTestSupport::QmlScene &s, int timeoutMs = 3000);
+// Waits (up to 3 s) until every navigator entry of the window has played its
+// entrance to the end (a page slid in, a sheet or dialog shown) and every
+// closing one has gone, then `extraMs` more for the fades inside them, so
+// that a picture shows the screens at rest; false when they did not settle.
+bool settleEntries(QmlTestSupport::QmlScene &s, int extraMs = 350);
 
 // The first item of the window named `name`.
 QQuickItem *item(QmlTestSupport::QmlScene &s, const QString &name);
@@ -77,11 +78,6 @@ template <typename T> T *object(QmlTestSupport::QmlScene &s, const QString &name
 }
 // The navigator's depth (the scene's root is an AppNavigator).
 int depth(QmlTestSupport::QmlScene &s);
-
-// Waits until every navigator entry of the window has come in (a page slid
-// in, a sheet or dialog shown) and none is on its way out, then `extraMs`
-// more for the fades inside them. False when they have not settled in 3 s.
-bool settleEntries(QmlTestSupport::QmlScene &s, int extraMs = 350);
 
 // Keeps the database thread busy from construction until release() or the
 // end of the scope: every read queued meanwhile waits, so the holders that
