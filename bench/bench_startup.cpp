@@ -31,6 +31,7 @@
 #include "core/theme/fonts.h"
 #include "core/utils/currency_formatter.h"
 #include "data/services/pocketbase/secure_store.h"
+#include "presentation/app/app_startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,6 +116,36 @@ double msToFrameWith(QQuickWindow *window, const QElapsedTimer &clock, const std
     return swappedAt.load() < 0 ? -1 : swappedAt.load() / 1e6;
 }
 
+// The processor time each kind of thread of this process has used so far, in
+// milliseconds, by thread name ("llvmpipe-3" counts as "llvmpipe"): a
+// measure that other programs running on the machine disturb far less than
+// the time on the clock.
+QMap<QString, double> threadCpuMs()
+{
+    QMap<QString, double> byName;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        QFile stat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        QString name = QString::fromLocal8Bit(comm.readAll().trimmed());
+        if (tid == QString::number(::getpid()))
+            name = QStringLiteral("interface");
+        name = name.section(QLatin1Char('-'), 0, 0).section(QLatin1Char(':'), 0, 0);
+        name.remove(QLatin1Char(' '));
+        byName[name] += stat.readAll().split(' ').value(0).toLongLong() / 1e6;
+    }
+    return byName;
+}
+
+void printThreadCpu()
+{
+    const QMap<QString, double> cpu = threadCpuMs();
+    for (auto it = cpu.begin(); it != cpu.end(); ++it)
+        std::printf("cpu_%s %.1f\n", qPrintable(it.key()), it.value());
+}
+
 void printMeasure(const char *key, double value)
 {
     std::printf("%s %.3f\n", key, value);
@@ -145,6 +176,7 @@ int runEmpty(int argc, char **argv, bool controls)
         window, clock, [] { return true; }, {}, 60000, true);
     printMeasure("startup_ms", ms);
     std::printf("rss_kb %ld\n", residentKb());
+    printThreadCpu();
     return ms < 0 ? 3 : 0;
 }
 
@@ -172,10 +204,12 @@ int runApp(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Fenvaro"));
     QApplication::setOrganizationName(QStringLiteral("Fenvaro"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    AppStartup::holdFirstFrame();
     auto run = std::make_unique<TestSupport::AppRun>(store, dbPath, prefsPath);
     QApplication::setFont(QFont(Fonts::textFamily()));
     auto main = std::make_unique<TestSupport::AppWindow>(QSize(1280, 800));
     QQuickWindow *window = main->window();
+    AppStartup::releaseAtFirstFrame(window);
     if (!window)
         return 2;
 
@@ -192,6 +226,7 @@ int runApp(int argc, char **argv)
     const double startupMs = msToFrameWith(window, clock, dashboardWithFigures, {}, 60000, true);
     printMeasure("startup_ms", startupMs);
     std::printf("rss_kb %ld\n", residentKb());
+    printThreadCpu();
     if (startupMs < 0)
         return 3;
     // The xcb rounds (and a profile of the start-up alone) end the process
@@ -246,6 +281,13 @@ int runApp(int argc, char **argv)
     };
     run->settle();
     std::printf("rss_rest_kb %ld\n", restingKb());
+    // To see what is held at rest (under a heap profiler, as memory never
+    // freed): the process ends here.
+    if (qEnvironmentVariableIsSet("BENCH_STARTUP_END_AT_REST")) {
+        std::fflush(stdout);
+        QDir(ownHome).removeRecursively();
+        std::_Exit(0);
+    }
     auto scrollTo = [&](bool end) {
         step.start();
         return msToFrameWith(
@@ -331,9 +373,11 @@ QString spread(QList<double> v)
     return v.isEmpty() ? QString() : QStringLiteral("%1..%2").arg(v.first(), 0, 'f', 1).arg(v.last(), 0, 'f', 1);
 }
 
-// The time from the parent's start of a child to its "first_frame" line, in
-// milliseconds (-1 when it never came); the child is stopped there.
-double msToChildFrame(const QStringList &args, const QProcessEnvironment &env)
+// A child timed by this program: from its start to its "first_frame" line,
+// in milliseconds ("frame_ms", absent when it never came), with the rest of
+// what it printed (the processor time of its threads by then). The child
+// ends by itself at its first frame.
+ChildResult timeChildToFrame(const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess child;
     child.setProcessEnvironment(env);
@@ -348,17 +392,54 @@ double msToChildFrame(const QStringList &args, const QProcessEnvironment &env)
         if (out.contains("first_frame\n"))
             ms = clock.nsecsElapsed() / 1e6;
     }
+    ChildResult result;
     if (ms < 0) {
         std::fprintf(stderr, "child %s drew no first frame:\n%s\n%s\n", qPrintable(args.value(0)), out.constData(),
                      child.readAllStandardError().right(4000).constData());
         child.kill();
+        child.waitForFinished();
+        return result;
     }
-    // It ends by itself once it has drawn.
     if (!child.waitForFinished(60000)) {
         child.kill();
         child.waitForFinished();
     }
-    return ms;
+    out += child.readAllStandardOutput();
+    for (const QByteArray &line : out.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            result.values.insert(QString::fromLatin1(parts.at(0)), parts.at(1).toDouble());
+    }
+    result.values.insert(QStringLiteral("frame_ms"), ms);
+    result.ok = true;
+    return result;
+}
+
+// The medians of the processor time of a kind of child's threads, busiest first.
+QString cpuSummary(const QList<ChildResult> &runs)
+{
+    QHash<QString, QList<double>> byThread;
+    QList<double> totals;
+    for (const ChildResult &run : runs) {
+        double total = 0;
+        for (auto it = run.values.begin(); it != run.values.end(); ++it) {
+            if (!it.key().startsWith(QStringLiteral("cpu_")))
+                continue;
+            byThread[it.key().mid(4)] << it.value();
+            total += it.value();
+        }
+        totals << total;
+    }
+    QList<QPair<double, QString>> parts;
+    for (auto it = byThread.begin(); it != byThread.end(); ++it) {
+        if (median(it.value()) >= 5)
+            parts.append({median(it.value()), it.key()});
+    }
+    std::sort(parts.begin(), parts.end(), std::greater<>());
+    QStringList text;
+    for (const auto &[ms, name] : parts)
+        text << QStringLiteral("%1 %2").arg(name).arg(ms, 0, 'f', 0);
+    return QStringLiteral("%1 ms in all (%2)").arg(median(totals), 0, 'f', 0).arg(text.join(QStringLiteral(", ")));
 }
 
 // A private X server for the xcb rounds, gone with this object.
@@ -430,8 +511,9 @@ bool xcbRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 bala
         const char *name;
         const char *quickBackend; // QT_QUICK_BACKEND, or null for the default
         QList<double> emptyMs, appMs;
+        QList<ChildResult> emptyRuns, appRuns;
     };
-    Backend backends[] = {{"opengl", nullptr, {}, {}}, {"software", "software", {}, {}}};
+    Backend backends[] = {{"opengl", nullptr, {}, {}, {}, {}}, {"software", "software", {}, {}, {}, {}}};
     const QString db = dir.filePath(QStringLiteral("xcb.db"));
     const QString prefs = dir.filePath(QStringLiteral("xcb.ini"));
     for (int r = -1; r < rounds; ++r) {
@@ -444,14 +526,17 @@ bool xcbRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 bala
             for (const QString &f : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"), prefs})
                 QFile::remove(f);
             QFile::copy(fixturePath, db);
-            const double empty = msToChildFrame({QStringLiteral("--empty")}, childEnv);
-            const double app = msToChildFrame({QStringLiteral("--app"), db, prefs, QString::number(balance)}, childEnv);
-            if (empty < 0 || app < 0)
+            const ChildResult empty = timeChildToFrame({QStringLiteral("--empty")}, childEnv);
+            const ChildResult app =
+                timeChildToFrame({QStringLiteral("--app"), db, prefs, QString::number(balance)}, childEnv);
+            if (!empty.ok || !app.ok)
                 return false;
             if (r < 0)
                 continue;
-            b.emptyMs << empty;
-            b.appMs << app;
+            b.emptyMs << empty.values.value(QStringLiteral("frame_ms"));
+            b.appMs << app.values.value(QStringLiteral("frame_ms"));
+            b.emptyRuns << empty;
+            b.appRuns << app;
         }
     }
     for (const Backend &b : backends) {
@@ -459,6 +544,8 @@ bool xcbRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 bala
                     "with its figures %.1f ms (%s)\n",
                     b.name, rounds, median(b.emptyMs), qPrintable(spread(b.emptyMs)), median(b.appMs),
                     qPrintable(spread(b.appMs)));
+        std::printf("xcb %s, processor time to the first frame: empty window %s; application %s\n", b.name,
+                    qPrintable(cpuSummary(b.emptyRuns)), qPrintable(cpuSummary(b.appRuns)));
         std::printf("xcb ratio %.2f (%s)\n", median(b.appMs) / median(b.emptyMs), b.name);
     }
     std::fflush(stdout);
