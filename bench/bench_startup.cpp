@@ -8,6 +8,13 @@
 // Each start is a fresh child process of this program over a fresh copy of
 // the database, the kinds taking turns; the medians are compared.
 //
+// First, on a private Xvfb (skipped, with a line saying so, where there is
+// none), whole processes with the xcb platform are timed from their start
+// by this program to their first frame, once with the default scene-graph
+// backend (OpenGL) and once with QT_QUICK_BACKEND=software, each against an
+// empty Qt Quick window process of the same round: one line
+// "xcb ratio <application/empty> (<backend>)" each.
+//
 // Prints the resident memory after start-up next to the empty window's, then
 // at rest (the start-up's synchronisation over, the script heap collected)
 // before and after scrolling the history to its end and back and switching
@@ -24,6 +31,7 @@
 #include "core/theme/fonts.h"
 #include "core/utils/currency_formatter.h"
 #include "data/services/pocketbase/secure_store.h"
+#include "presentation/app/app_startup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,15 +43,18 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -66,8 +77,11 @@ long residentKb()
 // The time, on `clock`, of the first frame swapped after `shown` held at the
 // moment the scene was about to be synchronised (so that frame draws it);
 // -1 when none came within the limit. `action` runs first, inside the watch.
+// With `report`, the frame's swap also writes "first_frame" to standard
+// output at once, from the thread that swapped it, for a parent that times
+// the whole process.
 double msToFrameWith(QQuickWindow *window, const QElapsedTimer &clock, const std::function<bool()> &shown,
-                     const std::function<void()> &action = {}, int limitMs = 60000)
+                     const std::function<void()> &action = {}, int limitMs = 60000, bool report = false)
 {
     std::atomic<bool> armed{false};
     std::atomic<qint64> swappedAt{-1};
@@ -84,8 +98,13 @@ double msToFrameWith(QQuickWindow *window, const QElapsedTimer &clock, const std
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &guard,
         [&] {
-        if (armed.load() && swappedAt.load() < 0)
+        if (armed.load() && swappedAt.load() < 0) {
             swappedAt.store(clock.nsecsElapsed());
+            if (report) {
+                static const char line[] = "first_frame\n";
+                [[maybe_unused]] const auto n = ::write(STDOUT_FILENO, line, sizeof line - 1);
+            }
+        }
         },
         Qt::DirectConnection);
     if (action)
@@ -95,6 +114,36 @@ double msToFrameWith(QQuickWindow *window, const QElapsedTimer &clock, const std
     while (swappedAt.load() < 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     return swappedAt.load() < 0 ? -1 : swappedAt.load() / 1e6;
+}
+
+// The processor time each kind of thread of this process has used so far, in
+// milliseconds, by thread name ("llvmpipe-3" counts as "llvmpipe"): a
+// measure that other programs running on the machine disturb far less than
+// the time on the clock.
+QMap<QString, double> threadCpuMs()
+{
+    QMap<QString, double> byName;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        QFile stat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        QString name = QString::fromLocal8Bit(comm.readAll().trimmed());
+        if (tid == QString::number(::getpid()))
+            name = QStringLiteral("interface");
+        name = name.section(QLatin1Char('-'), 0, 0).section(QLatin1Char(':'), 0, 0);
+        name.remove(QLatin1Char(' '));
+        byName[name] += stat.readAll().split(' ').value(0).toLongLong() / 1e6;
+    }
+    return byName;
+}
+
+void printThreadCpu()
+{
+    const QMap<QString, double> cpu = threadCpuMs();
+    for (auto it = cpu.begin(); it != cpu.end(); ++it)
+        std::printf("cpu_%s %.1f\n", qPrintable(it.key()), it.value());
 }
 
 void printMeasure(const char *key, double value)
@@ -123,9 +172,11 @@ int runEmpty(int argc, char **argv, bool controls)
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
         return 2;
-    const double ms = msToFrameWith(window, clock, [] { return true; });
+    const double ms = msToFrameWith(
+        window, clock, [] { return true; }, {}, 60000, true);
     printMeasure("startup_ms", ms);
     std::printf("rss_kb %ld\n", residentKb());
+    printThreadCpu();
     return ms < 0 ? 3 : 0;
 }
 
@@ -135,8 +186,13 @@ int runApp(int argc, char **argv)
     const QString prefsPath = QString::fromLocal8Bit(argv[3]);
     const qint64 balance = QByteArray(argv[4]).toLongLong();
     // What an earlier run left: the saved login in the keyring, the
-    // backend's address in the configuration.
+    // backend's address in the configuration, and the caches a user's home
+    // keeps between starts (compiled shaders): the home stays the one this
+    // program's driver gave every child, the empty windows' too.
+    const QByteArray home = qgetenv("HOME");
     TestSupport::initTestEnvironment();
+    const QString ownHome = qEnvironmentVariable("HOME");
+    qputenv("HOME", home);
     std::shared_ptr<SecureStore> store = TestSupport::LargeFixture::savedLogin();
     EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=") + qEnvironmentVariable("POCKETBASE_URL"));
 
@@ -148,10 +204,12 @@ int runApp(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Fenvaro"));
     QApplication::setOrganizationName(QStringLiteral("Fenvaro"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    AppStartup::holdFirstFrame();
     auto run = std::make_unique<TestSupport::AppRun>(store, dbPath, prefsPath);
     QApplication::setFont(QFont(Fonts::textFamily()));
     auto main = std::make_unique<TestSupport::AppWindow>(QSize(1280, 800));
     QQuickWindow *window = main->window();
+    AppStartup::releaseAtFirstFrame(window);
     if (!window)
         return 2;
 
@@ -165,11 +223,19 @@ int runApp(int argc, char **argv)
         return amount && amount->isVisible() && amount->property("text").toString() == balanceText &&
                shown("budgetSummary") && shown("goalRow");
     };
-    const double startupMs = msToFrameWith(window, clock, dashboardWithFigures);
+    const double startupMs = msToFrameWith(window, clock, dashboardWithFigures, {}, 60000, true);
     printMeasure("startup_ms", startupMs);
     std::printf("rss_kb %ld\n", residentKb());
+    printThreadCpu();
     if (startupMs < 0)
         return 3;
+    // The xcb rounds (and a profile of the start-up alone) end the process
+    // at its first frame, leaving the rest of the run undone.
+    if (qEnvironmentVariableIsSet("BENCH_STARTUP_FIRST_FRAME_ONLY")) {
+        std::fflush(stdout);
+        QDir(ownHome).removeRecursively();
+        std::_Exit(0);
+    }
 
     QObject *layout = main->findObject("mainLayoutController");
     if (!layout)
@@ -215,6 +281,13 @@ int runApp(int argc, char **argv)
     };
     run->settle();
     std::printf("rss_rest_kb %ld\n", restingKb());
+    // To see what is held at rest (under a heap profiler, as memory never
+    // freed): the process ends here.
+    if (qEnvironmentVariableIsSet("BENCH_STARTUP_END_AT_REST")) {
+        std::fflush(stdout);
+        QDir(ownHome).removeRecursively();
+        std::_Exit(0);
+    }
     auto scrollTo = [&](bool end) {
         step.start();
         return msToFrameWith(
@@ -293,8 +366,197 @@ double median(QList<double> v)
     return v.isEmpty() ? -1 : v.at(v.size() / 2);
 }
 
+// The spread of timings: the lowest and the highest.
+QString spread(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? QString() : QStringLiteral("%1..%2").arg(v.first(), 0, 'f', 1).arg(v.last(), 0, 'f', 1);
+}
+
+// A child timed by this program: from its start to its "first_frame" line,
+// in milliseconds ("frame_ms", absent when it never came), with the rest of
+// what it printed (the processor time of its threads by then). The child
+// ends by itself at its first frame.
+ChildResult timeChildToFrame(const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), args);
+    QByteArray out;
+    double ms = -1;
+    QDeadlineTimer deadline(60000);
+    while (ms < 0 && !deadline.hasExpired() && child.waitForReadyRead(int(deadline.remainingTime()))) {
+        out += child.readAllStandardOutput();
+        if (out.contains("first_frame\n"))
+            ms = clock.nsecsElapsed() / 1e6;
+    }
+    ChildResult result;
+    if (ms < 0) {
+        std::fprintf(stderr, "child %s drew no first frame:\n%s\n%s\n", qPrintable(args.value(0)), out.constData(),
+                     child.readAllStandardError().right(4000).constData());
+        child.kill();
+        child.waitForFinished();
+        return result;
+    }
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+    }
+    out += child.readAllStandardOutput();
+    for (const QByteArray &line : out.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            result.values.insert(QString::fromLatin1(parts.at(0)), parts.at(1).toDouble());
+    }
+    result.values.insert(QStringLiteral("frame_ms"), ms);
+    result.ok = true;
+    return result;
+}
+
+// The medians of the processor time of a kind of child's threads, busiest first.
+QString cpuSummary(const QList<ChildResult> &runs)
+{
+    QHash<QString, QList<double>> byThread;
+    QList<double> totals;
+    for (const ChildResult &run : runs) {
+        double total = 0;
+        for (auto it = run.values.begin(); it != run.values.end(); ++it) {
+            if (!it.key().startsWith(QStringLiteral("cpu_")))
+                continue;
+            byThread[it.key().mid(4)] << it.value();
+            total += it.value();
+        }
+        totals << total;
+    }
+    QList<QPair<double, QString>> parts;
+    for (auto it = byThread.begin(); it != byThread.end(); ++it) {
+        if (median(it.value()) >= 5)
+            parts.append({median(it.value()), it.key()});
+    }
+    std::sort(parts.begin(), parts.end(), std::greater<>());
+    QStringList text;
+    for (const auto &[ms, name] : parts)
+        text << QStringLiteral("%1 %2").arg(name).arg(ms, 0, 'f', 0);
+    return QStringLiteral("%1 ms in all (%2)").arg(median(totals), 0, 'f', 0).arg(text.join(QStringLiteral(", ")));
+}
+
+// A private X server for the xcb rounds, gone with this object.
+class PrivateXServer
+{
+public:
+    PrivateXServer()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (program.isEmpty()) {
+            m_error = QStringLiteral("Xvfb is not installed");
+            return;
+        }
+        // The server writes its display number to standard output once it accepts clients.
+        m_server.start(program, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                 QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                 QStringLiteral("tcp")});
+        QByteArray out;
+        QDeadlineTimer deadline(10000);
+        while (!out.contains('\n') && !deadline.hasExpired() &&
+               m_server.waitForReadyRead(int(deadline.remainingTime())))
+            out += m_server.readAllStandardOutput();
+        if (!out.contains('\n')) {
+            m_error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+            return;
+        }
+        m_display = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
+    }
+    ~PrivateXServer()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000)) {
+                m_server.kill();
+                m_server.waitForFinished();
+            }
+        }
+    }
+    PrivateXServer(const PrivateXServer &) = delete;
+    PrivateXServer &operator=(const PrivateXServer &) = delete;
+
+    QString display() const { return m_display; }
+    QString error() const { return m_error; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+    QString m_error;
+};
+
+// Whole processes on a real X server: for each scene-graph backend, an
+// empty Qt Quick window and the application over a fresh copy of the
+// fixture take turns; each is timed from its start to its first frame (the
+// dashboard with its figures). Prints "xcb ratio <application/empty>" per
+// backend; false when a child failed.
+bool xcbRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 balance, QProcessEnvironment env)
+{
+    PrivateXServer server;
+    if (server.display().isEmpty()) {
+        std::printf("xcb rounds skipped: %s\n", qPrintable(server.error()));
+        std::fflush(stdout);
+        return true;
+    }
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), server.display());
+    env.insert(QStringLiteral("BENCH_STARTUP_FIRST_FRAME_ONLY"), QStringLiteral("1"));
+    struct Backend
+    {
+        const char *name;
+        const char *quickBackend; // QT_QUICK_BACKEND, or null for the default
+        QList<double> emptyMs, appMs;
+        QList<ChildResult> emptyRuns, appRuns;
+    };
+    Backend backends[] = {{"opengl", nullptr, {}, {}, {}, {}}, {"software", "software", {}, {}, {}, {}}};
+    const QString db = dir.filePath(QStringLiteral("xcb.db"));
+    const QString prefs = dir.filePath(QStringLiteral("xcb.ini"));
+    for (int r = -1; r < rounds; ++r) {
+        for (Backend &b : backends) {
+            QProcessEnvironment childEnv = env;
+            if (b.quickBackend)
+                childEnv.insert(QStringLiteral("QT_QUICK_BACKEND"), QString::fromLatin1(b.quickBackend));
+            else
+                childEnv.remove(QStringLiteral("QT_QUICK_BACKEND"));
+            for (const QString &f : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"), prefs})
+                QFile::remove(f);
+            QFile::copy(fixturePath, db);
+            const ChildResult empty = timeChildToFrame({QStringLiteral("--empty")}, childEnv);
+            const ChildResult app =
+                timeChildToFrame({QStringLiteral("--app"), db, prefs, QString::number(balance)}, childEnv);
+            if (!empty.ok || !app.ok)
+                return false;
+            if (r < 0)
+                continue;
+            b.emptyMs << empty.values.value(QStringLiteral("frame_ms"));
+            b.appMs << app.values.value(QStringLiteral("frame_ms"));
+            b.emptyRuns << empty;
+            b.appRuns << app;
+        }
+    }
+    for (const Backend &b : backends) {
+        std::printf("xcb %s, median of %d process starts to the first frame: empty window %.1f ms (%s), dashboard "
+                    "with its figures %.1f ms (%s)\n",
+                    b.name, rounds, median(b.emptyMs), qPrintable(spread(b.emptyMs)), median(b.appMs),
+                    qPrintable(spread(b.appMs)));
+        std::printf("xcb %s, processor time to the first frame: empty window %s; application %s\n", b.name,
+                    qPrintable(cpuSummary(b.emptyRuns)), qPrintable(cpuSummary(b.appRuns)));
+        std::printf("xcb ratio %.2f (%s)\n", median(b.appMs) / median(b.emptyMs), b.name);
+    }
+    std::fflush(stdout);
+    return true;
+}
+
+// With "--xcb-only" the offscreen rounds are left out (and so is the last
+// line's ratio).
 int drive(int argc, char **argv)
 {
+    const bool xcbOnly = argc > 1 && QByteArray(argv[1]) == "--xcb-only";
     Clock::pinSystemZone();
     TestSupport::initTestEnvironment();
     QCoreApplication app(argc, argv);
@@ -319,6 +581,11 @@ int drive(int argc, char **argv)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("POCKETBASE_URL"), QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
     std::printf("backend address http://127.0.0.1:%u (closed)\n", unsigned(closedPort));
+
+    if (!xcbRounds(dir, fixturePath, facts.balance(), env))
+        return 1;
+    if (xcbOnly)
+        return 0;
 
     QList<double> emptyMs, controlsMs, appMs, emptyRss, appRss, appRssRest, appRssAfter, scrollMs, keyMs;
     // One start of each first, unmeasured: the program's files reach the page cache.
@@ -348,8 +615,8 @@ int drive(int argc, char **argv)
 
     const double empty = median(emptyMs);
     const double startup = median(appMs);
-    std::printf("median of %d starts: empty window %.1f ms, dashboard with its figures %.1f ms\n", rounds, empty,
-                startup);
+    std::printf("offscreen, median of %d starts: empty window %.1f ms (%s), dashboard with its figures %.1f ms (%s)\n",
+                rounds, empty, qPrintable(spread(emptyMs)), startup, qPrintable(spread(appMs)));
     std::printf("(an empty window of Qt Quick Controls, nothing in it: %.1f ms, %.2f times the empty window)\n",
                 median(controlsMs), median(controlsMs) / empty);
     std::printf("resident after start-up: application %.1f MB, empty window %.1f MB\n", median(appRss) / 1024,

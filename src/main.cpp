@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlEngineExtensionPlugin>
+#include <QQuickWindow>
 #include <QUrl>
 
 #include "core/clock.h"
@@ -44,7 +45,8 @@ int main(int argc, char *argv[])
 {
     Clock::pinSystemZone();
     // The interface binding comes first: every later step may need it.
-    // Qt Charts' QML types need a QApplication, not a QGuiApplication.
+    // A QApplication, not a QGuiApplication: the open and save dialogs of
+    // the image picker and the export are widgets.
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fenvaro"));
     QApplication::setOrganizationName(QStringLiteral("Fenvaro"));
@@ -61,6 +63,8 @@ int main(int argc, char *argv[])
 
     App app(nullptr);
     AppServices services;
+    // Work the first frame does not need waits for it.
+    AppStartup::holdFirstFrame();
     runStartup(&app, &services);
     QApplication::setFont(QFont(Fonts::textFamily()));
 
@@ -72,6 +76,7 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &application, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Fenvaro/Main.qml")));
+    AppStartup::releaseAtFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
     // The engine (declared last) goes first at exit, before the holders it binds to.
     return application.exec();
 }

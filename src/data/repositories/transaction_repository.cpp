@@ -189,9 +189,12 @@ QCoro::Task<TransactionOverview> TransactionRepository::getOverview(QString user
     // early keeps every row of a local day from `since` on, whatever zone
     // its date was written in.
     const QString from = since.addDays(-2).toString(QStringLiteral("yyyy-MM-dd"));
+    // "+user_id" keeps the planner off the user index: the sums read every
+    // row straight from the table, and the recent rows come from the date
+    // index alone rather than from all of the user's rows sorted.
     auto job = [userId, from, atLeast](DbConnection &db) {
         TransactionOverview overview;
-        db.forEach(QStringLiteral("SELECT is_expense, amount FROM transactions WHERE user_id = ? AND is_deleted = 0"),
+        db.forEach(QStringLiteral("SELECT is_expense, amount FROM transactions WHERE +user_id = ? AND is_deleted = 0"),
                    {userId}, [&](const DbRowView &row) {
                        if (row.integer(0) != 0)
                            overview.totalExpense = SafeSum::add(overview.totalExpense, row.integer(1));
@@ -199,7 +202,7 @@ QCoro::Task<TransactionOverview> TransactionRepository::getOverview(QString user
                            overview.totalIncome = SafeSum::add(overview.totalIncome, row.integer(1));
                    });
         TransactionListReader reader;
-        db.forEach(QStringLiteral("SELECT * FROM transactions WHERE user_id = ? AND is_deleted = 0 AND date >= ? "
+        db.forEach(QStringLiteral("SELECT * FROM transactions WHERE +user_id = ? AND is_deleted = 0 AND date >= ? "
                                   "ORDER BY date DESC, id DESC"),
                    {userId, from}, [&](const DbRowView &view) { reader.append(view, overview.newest); });
         if (overview.newest.size() < atLeast) {
@@ -207,7 +210,7 @@ QCoro::Task<TransactionOverview> TransactionRepository::getOverview(QString user
             // few hours a zone mark can move one.
             overview.newest.clear();
             TransactionListReader older;
-            db.forEach(QStringLiteral("SELECT * FROM transactions WHERE user_id = ? AND is_deleted = 0 "
+            db.forEach(QStringLiteral("SELECT * FROM transactions WHERE +user_id = ? AND is_deleted = 0 "
                                       "ORDER BY date DESC, id DESC LIMIT ?"),
                        {userId, qint64(atLeast) + 50},
                        [&](const DbRowView &view) { older.append(view, overview.newest); });

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Fenvaro
 
 // The desktop form's side bar: logo and name, "Catat Transaksi", the
@@ -271,25 +270,13 @@ Rectangle {
                 size: 22
                 color: Theme.colors.primary
             }
-            Image {
-                id: picture
+            // The picture, cut round, by address: only a user with an avatar
+            // loads the graphical effects it needs.
+            Loader {
                 anchors.fill: parent
-                visible: false
-                source: avatar.url
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-            }
-            Rectangle {
-                id: pictureMask
-                anchors.fill: parent
-                radius: width / 2
-                visible: false
-            }
-            OpacityMask {
-                anchors.fill: parent
-                visible: avatar.url !== "" && picture.status === Image.Ready
-                source: picture
-                maskSource: pictureMask
+                active: avatar.url !== ""
+                Component.onCompleted: setSource(Qt.resolvedUrl("../profile/widgets/ProfileRoundPicture.qml"),
+                                                 { "url": Qt.binding(() => avatar.url) })
             }
         }
         Column {

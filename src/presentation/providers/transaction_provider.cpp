@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/day_change.h"
 #include "core/errors.h"
+#include "core/first_frame.h"
 #include "core/logging.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/realtime_sync_service.h"
@@ -151,14 +152,25 @@ void TransactionNotifier::publishPrepended(const Transaction &transaction)
     Q_EMIT figuresChanged();
 }
 
+namespace {
+// How many rows a reloaded list has room for in front of its first.
+constexpr int frontRoom = 32;
+} // namespace
+
 void TransactionNotifier::setReloaded(QList<Transaction> list)
 {
-    // A list read from SQLite has no room before its first row; make some
-    // now, while the list is still ours alone, so the next optimistic add
-    // puts its row in front without moving the others.
+    // A list read from SQLite has no room before its first row; make room
+    // for a few rows now, while the list is still ours alone, so the next
+    // optimistic adds put their rows in front without moving the others.
+    // (A plain prepend would double the list's size in memory.)
     if (!list.isEmpty()) {
-        list.prepend(Transaction{});
-        list.removeFirst();
+        QList<Transaction> roomy;
+        roomy.reserve(list.size() + frontRoom);
+        roomy.resize(frontRoom);
+        roomy.append(std::move(list));
+        // Removing leading rows leaves their room in front.
+        roomy.remove(0, frontRoom);
+        list = std::move(roomy);
     }
     setState(ListState<Transaction>::data(std::move(list)));
 }
@@ -272,6 +284,9 @@ QCoro::Task<> TransactionNotifier::loadTransactions()
     if (m_state.isLoading() && !m_firstLookRead) {
         m_firstLookRead = true;
         co_await readFirstLook(uid);
+        // The first frame needs only the first look; reading the whole list
+        // meanwhile would slow it down.
+        co_await FirstFrame::passed();
         if (!self || m_isSaving)
             co_return;
     }

@@ -2,7 +2,8 @@ import QtQuick
 import Qt5Compat.GraphicalEffects
 import Fenvaro
 
-// Part of the profile tab; `host` is the tab page (its controller, user and actions).
+// The picture at `url` cut round, shown once loaded: the profile tab's
+// avatar (`host` is the tab page) and the side bar's.
 Item {
     id: root
     property Item host
