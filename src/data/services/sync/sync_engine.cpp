@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QScopeGuard>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -381,8 +382,8 @@ QCoro::Task<SyncEngine::BatchRun> SyncEngine::runBatch(QString collection, QList
     co_return run;
 }
 
-QCoro::Task<> SyncEngine::deleteBatch(QList<SqlRow> rows, const EntitySyncConfigBase &config, QString device,
-                                      Sender sender)
+QCoro::Task<SyncEngine::DeletedBatch> SyncEngine::deleteBatch(QList<SqlRow> rows, const EntitySyncConfigBase &config,
+                                                              QString device, Sender sender)
 {
     QPointer self(this);
     const QString table = config.tableName();
@@ -399,23 +400,22 @@ QCoro::Task<> SyncEngine::deleteBatch(QList<SqlRow> rows, const EntitySyncConfig
     }
     const BatchRun run = co_await runBatch(config.collectionName(), std::move(writes), sender,
                                            [](const RefusedWrite &) { return true; });
+    DeletedBatch result;
     if (!self)
-        co_return;
-    QList<qint64> gone;
-    gone.reserve(rows.size());
+        co_return result;
+    result.gone.reserve(rows.size());
     for (const qsizetype i : run.stored)
-        gone.append(localIds.at(i));
-    QList<SqlRow> alone;
+        result.gone.append(localIds.at(i));
     for (const RefusedWrite &r : run.refused) {
         // The batch went under the rows' user's login: a record it could
         // not find is gone.
         if (r.status == 404) {
-            gone.append(localIds.at(r.index));
+            result.gone.append(localIds.at(r.index));
             continue;
         }
         qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " " + QString::number(localIds.at(r.index)) +
                                            " refused in its batch, deleting it on its own: " + r.error;
-        alone.append(rows.at(r.index));
+        result.alone.append(rows.at(r.index));
     }
     if (!run.unsent.isEmpty()) {
         // Also when the batch was applied and only its answer was lost: a
@@ -424,19 +424,9 @@ QCoro::Task<> SyncEngine::deleteBatch(QList<SqlRow> rows, const EntitySyncConfig
                                            QString::number(run.unsent.size()) +
                                            " rows failed, deleting them one by one: " + run.error;
         for (const qsizetype i : run.unsent)
-            alone.append(rows.at(i));
+            result.alone.append(rows.at(i));
     }
-    if (!gone.isEmpty()) {
-        auto deleteLocalRows = [table, gone](DbConnection &c) { SyncStore::deleteRows(c, table, gone); };
-        co_await m_db->run(std::move(deleteLocalRows));
-        if (!self)
-            co_return;
-    }
-    for (SqlRow &row : alone) {
-        co_await deletePending(std::move(row), config, device, sender);
-        if (!self)
-            co_return;
-    }
+    co_return result;
 }
 
 QCoro::Task<> SyncEngine::pushDeletions(QList<SqlRow> rows, const EntitySyncConfigBase &config, QString device,
@@ -453,6 +443,9 @@ QCoro::Task<> SyncEngine::pushDeletions(QList<SqlRow> rows, const EntitySyncConf
         }
         co_return;
     }
+    auto removeRows = [table](QList<qint64> ids) {
+        return [table, ids = std::move(ids)](DbConnection &c) { SyncStore::deleteRows(c, table, ids); };
+    };
 
     // A row never linked to a record mostly has none, and each such delete
     // would fail a whole batch once: when the listing, read whole under the
@@ -479,8 +472,7 @@ QCoro::Task<> SyncEngine::pushDeletions(QList<SqlRow> rows, const EntitySyncConf
                 noRecord.append(row.value(u"id").toLongLong());
         }
         if (!noRecord.isEmpty()) {
-            auto deleteLocalRows = [table, noRecord](DbConnection &c) { SyncStore::deleteRows(c, table, noRecord); };
-            co_await m_db->run(std::move(deleteLocalRows));
+            co_await m_db->run(removeRows(std::move(noRecord)));
             if (!self)
                 co_return;
         }
@@ -491,17 +483,41 @@ QCoro::Task<> SyncEngine::pushDeletions(QList<SqlRow> rows, const EntitySyncConf
         }
     }
 
-    for (qsizetype from = 0; from < linked.size(); from += limit) {
-        if (from > 0 && pause) {
-            // Between two batches, the pushes waiting meanwhile run.
-            co_await pause();
+    // The rows of one batch are removed while the next batch travels.
+    std::optional<QCoro::Task<>> removing;
+    bool stopped = false;
+    try {
+        for (qsizetype from = 0; from < linked.size(); from += limit) {
+            if (from > 0 && pause) {
+                // Between two batches, the pushes waiting meanwhile run.
+                co_await pause();
+                if (!self)
+                    co_return;
+            }
+            DeletedBatch done = co_await deleteBatch(linked.mid(from, limit), config, device, sender);
             if (!self)
                 co_return;
+            if (removing) {
+                co_await std::move(*removing);
+                removing.reset();
+                if (!self)
+                    co_return;
+            }
+            if (!done.gone.isEmpty())
+                removing.emplace(m_db->run(removeRows(std::move(done.gone))));
+            for (SqlRow &row : done.alone) {
+                co_await deletePending(std::move(row), config, device, sender);
+                if (!self)
+                    co_return;
+            }
         }
-        co_await deleteBatch(linked.mid(from, limit), config, device, sender);
-        if (!self)
-            co_return;
+    } catch (const PushStopped &) {
+        stopped = true;
     }
+    if (removing)
+        co_await std::move(*removing);
+    if (stopped)
+        throw PushStopped();
 }
 
 QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)

@@ -170,11 +170,18 @@ private:
     /// Deletes the record of a row marked deleted, then the row. Raises
     /// PushStopped, sending nothing, when the push may no longer send.
     QCoro::Task<> deletePending(SqlRow row, const EntitySyncConfigBase &config, QString deviceId, Sender sender);
-    /// Deletes the records of rows marked deleted as one batch, then the
-    /// rows; a row the batch could not take goes on its own. Raises
-    /// PushStopped when the push may no longer send.
-    QCoro::Task<> deleteBatch(QList<SqlRow> rows, const EntitySyncConfigBase &config, QString deviceId,
-                              Sender sender);
+    /// The rows of a batch of deletions: those whose records are gone, and
+    /// those to delete on their own.
+    struct DeletedBatch
+    {
+        QList<qint64> gone;
+        QList<SqlRow> alone;
+    };
+    /// Deletes the records of rows marked deleted as one batch, leaving the
+    /// rows to the caller. Raises PushStopped when the push may no longer
+    /// send.
+    QCoro::Task<DeletedBatch> deleteBatch(QList<SqlRow> rows, const EntitySyncConfigBase &config, QString deviceId,
+                                          Sender sender);
     /// Pushes the deletions of the user's rows, in batches between which
     /// `pause` is awaited when there are batches. Raises PushStopped.
     QCoro::Task<> pushDeletions(QList<SqlRow> rows, const EntitySyncConfigBase &config, QString deviceId,
