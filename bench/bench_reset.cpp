@@ -9,9 +9,12 @@
 // 10,000 synchronised rows (until nothing is left locally or on the server)
 // beside a peer (bench/peer/reset.js: the official PocketBase JavaScript
 // SDK's batch API over better-sqlite3) resetting as many rows of its own.
-// Prints `server ratio <ours / peer>` on its own line; skipped, with a line
-// saying why, when node or the peer's modules are missing. The last line is
-// `ratio <local part / plain delete>`.
+// Prints `server ratio <ours / peer>` on its own line, next to the server's
+// CPU time over both resets, which other load on the machine sways less
+// than the wall time; skipped, with a line saying why, when node or the
+// peer's modules are missing. The last line is `ratio <local part / plain
+// delete>`.
+#include "bench_server.h"
 #include "core/clock.h"
 #include "coro_wait.h"
 #include "large_fixture.h"
@@ -24,6 +27,7 @@
 #include "presentation/providers/transaction_provider.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -116,6 +120,7 @@ qsizetype recordsOf(PbTestServer &server, const QString &userId)
 struct ServerReset
 {
     double ms = -1;   ///< from the reset's call until its push has ended
+    double cpuMs = 0; ///< the server's CPU time meanwhile
     int requests = 0; ///< requests the push sent
 };
 
@@ -137,11 +142,13 @@ ServerReset ourServerReset(PbTestServer &server, int count, int batchLimit)
     waitQuiet(*device.sync);
     int requests = 0;
     QObject::connect(&device.nam, &QNetworkAccessManager::finished, [&requests] { ++requests; });
+    const double cpu0 = BenchServer::serverCpuMs();
     QElapsedTimer t;
     t.start();
     TestSupport::wait(holder.resetAllTransactions());
     waitQuiet(*device.sync);
     const double ms = double(t.nsecsElapsed()) / 1e6;
+    result.cpuMs = BenchServer::serverCpuMs() - cpu0;
     result.requests = requests;
     if (device.count(QStringLiteral("transactions")) == 0 && recordsOf(server, device.userId) == 0)
         result.ms = ms;
@@ -162,8 +169,9 @@ std::optional<QString> peerMissing(const QString &dir)
 // The peer's batch size: the same as ours.
 constexpr int peerBatchSize = PbSyncBackend::defaultBatchLimit;
 
-double peerServerReset(PbTestServer &server, const QString &dir, const QString &dbPath)
+ServerReset peerServerReset(PbTestServer &server, const QString &dir, const QString &dbPath)
 {
+    ServerReset result;
     const QString email = server.newUser(password);
     QFile::remove(dbPath);
     QProcess node;
@@ -171,15 +179,25 @@ double peerServerReset(PbTestServer &server, const QString &dir, const QString &
     node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     node.start(QStringLiteral("node"), {QStringLiteral("reset.js"), server.baseUrl(), email, password, dbPath,
                                         QString::number(serverRows), QString::number(peerBatchSize)});
+    // The server's CPU time is read between the peer's set-up and its reset.
+    const QDeadlineTimer setUp(std::chrono::minutes(10));
+    while (!node.canReadLine() && node.state() != QProcess::NotRunning && !setUp.hasExpired())
+        node.waitForReadyRead(1000);
+    if (node.readLine().trimmed() != "ready")
+        return result;
+    const double cpu0 = BenchServer::serverCpuMs();
+    node.write("go\n");
+    node.closeWriteChannel();
     if (!node.waitForFinished(600000) || node.exitCode() != 0)
-        return -1;
+        return result;
+    result.cpuMs = BenchServer::serverCpuMs() - cpu0;
     const QJsonObject answer = QJsonDocument::fromJson(node.readAllStandardOutput().trimmed()).object();
-    if (answer.value(QStringLiteral("records")).toInt() != serverRows)
-        return -1;
     const QString userId = answer.value(QStringLiteral("user")).toString();
-    if (userId.isEmpty() || recordsOf(server, userId) != 0)
-        return -1;
-    return answer.value(QStringLiteral("ms")).toDouble();
+    if (answer.value(QStringLiteral("records")).toInt() != serverRows || userId.isEmpty() ||
+        recordsOf(server, userId) != 0)
+        return result;
+    result.ms = answer.value(QStringLiteral("ms")).toDouble();
+    return result;
 }
 
 // The server part; false when it failed (a skip is no failure).
@@ -210,6 +228,7 @@ bool serverPart()
     // Ours and the peer take turns to go first.
     QTemporaryDir peerTmp;
     double oursMs = 1e18, peerMs = 1e18;
+    double oursCpuMs = 0, peerCpuMs = 0;
     for (int round = 0; round < rounds; ++round) {
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == (round % 2 == 0)) {
@@ -219,18 +238,24 @@ bool serverPart()
                     return false;
                 }
                 oursMs = std::min(oursMs, ours.ms);
+                oursCpuMs += ours.cpuMs;
             } else {
-                const double peer = peerServerReset(server, peerDir, peerTmp.filePath(QStringLiteral("reset.db")));
-                if (peer < 0) {
+                const ServerReset peer =
+                    peerServerReset(server, peerDir, peerTmp.filePath(QStringLiteral("reset.db")));
+                if (peer.ms < 0) {
                     std::fprintf(stderr, "the peer's reset failed\n");
                     return false;
                 }
-                peerMs = std::min(peerMs, peer);
+                peerMs = std::min(peerMs, peer.ms);
+                peerCpuMs += peer.cpuMs;
             }
         }
     }
     std::printf("reset of %d synchronised rows on the server: %.1f ms (best of %d)\n", serverRows, oursMs, rounds);
     std::printf("peer reset (pocketbase JS SDK batches of %d + better-sqlite3): %.1f ms\n", peerBatchSize, peerMs);
+    if (BenchServer::serverCpuMs() >= 0)
+        std::printf("server CPU of the resets (%d rounds): ours %.0f ms, peer %.0f ms, ours / peer %.3f\n", rounds,
+                    oursCpuMs, peerCpuMs, oursCpuMs / peerCpuMs);
     std::printf("server ratio %.3f\n", oursMs / peerMs);
     return true;
 }

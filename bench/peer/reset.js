@@ -2,11 +2,18 @@
 // transactions, and resetting them marks every row deleted, then deletes the
 // records with the official PocketBase JavaScript SDK's batch API, batch
 // after batch, removing each batch's rows once the server has answered.
-// Setting up (sign-in, filling the table and pushing it) is not timed.
-// Prints {"ms": ..., "records": ..., "user": ...} with the time of the reset
-// alone, the rows it removed and the user's id.
+// Setting up (sign-in, filling the table and pushing it) is not timed; once
+// it is done the script prints "ready" and waits for a line on its input
+// before it resets. Then prints {"ms": ..., "records": ..., "user": ...}
+// with the time of the reset alone, the rows it removed and the user's id.
 const PocketBase = require('pocketbase/cjs');
 const Database = require('better-sqlite3');
+const readline = require('readline');
+
+function nextLine() {
+    const input = readline.createInterface({ input: process.stdin });
+    return new Promise((resolve) => input.once('line', () => { input.close(); process.stdin.destroy(); resolve(); }));
+}
 
 async function main() {
     const [baseUrl, email, password, dbPath, countText, batchText] = process.argv.slice(2);
@@ -52,6 +59,8 @@ async function main() {
         db.transaction(() => { for (const [pbId, id] of linked) mark.run(pbId, id); })();
     }
 
+    process.stdout.write('ready\n');
+    await nextLine();
     const started = process.hrtime.bigint();
     db.prepare('UPDATE transactions SET is_deleted = 1, is_synced = 0 WHERE user_id = ?').run(userId);
     const pending = db.prepare('SELECT id, pb_id FROM transactions WHERE user_id = ? AND is_deleted = 1').all(userId);
