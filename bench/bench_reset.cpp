@@ -240,8 +240,7 @@ bool serverPart()
                 oursMs = std::min(oursMs, ours.ms);
                 oursCpuMs += ours.cpuMs;
             } else {
-                const ServerReset peer =
-                    peerServerReset(server, peerDir, peerTmp.filePath(QStringLiteral("reset.db")));
+                const ServerReset peer = peerServerReset(server, peerDir, peerTmp.filePath(QStringLiteral("reset.db")));
                 if (peer.ms < 0) {
                     std::fprintf(stderr, "the peer's reset failed\n");
                     return false;

@@ -204,26 +204,26 @@ private Q_SLOTS:
         QTest::addRow("a push handing over lets the waiting callers run in order, then goes on")
             << QStringList{"push:transactions", "single:budgets", "delete:categories"}
             << QStringList{"push:transactions", "single:budgets", "delete:categories", "push:transactions again"}
-            << QStringList{}
-            << QStringList{"start push:transactions",       "open push:transactions",      "end push:transactions",
-                           "start single:budgets",          "open single:budgets",         "end single:budgets",
-                           "start delete:categories",       "open delete:categories",      "end delete:categories",
-                           "start push:transactions again", "open push:transactions again",
-                           "end push:transactions again"}
+            << QStringList{} << QStringList{"start push:transactions",      "open push:transactions",
+                                            "end push:transactions",        "start single:budgets",
+                                            "open single:budgets",          "end single:budgets",
+                                            "start delete:categories",      "open delete:categories",
+                                            "end delete:categories",        "start push:transactions again",
+                                            "open push:transactions again", "end push:transactions again"}
             << QStringList{} << QStringList{"push:transactions"};
         QTest::addRow("a push handing over with nobody waiting goes straight on")
             << QStringList{"push:transactions"} << QStringList{"push:transactions", "push:transactions again"}
-            << QStringList{}
-            << QStringList{"start push:transactions", "open push:transactions", "end push:transactions",
-                           "start push:transactions again", "open push:transactions again",
-                           "end push:transactions again"}
+            << QStringList{} << QStringList{"start push:transactions",      "open push:transactions",
+                                            "end push:transactions",        "start push:transactions again",
+                                            "open push:transactions again", "end push:transactions again"}
             << QStringList{} << QStringList{"push:transactions"};
         QTest::addRow("a caller failing during the hand-over gives the lock back")
             << QStringList{"push:transactions", "delete:categories"}
             << QStringList{"push:transactions", "delete:categories", "push:transactions again"}
             << QStringList{"delete:categories"}
-            << QStringList{"start push:transactions",       "open push:transactions",      "end push:transactions",
-                           "start delete:categories",       "open delete:categories",      "end delete:categories",
+            << QStringList{"start push:transactions",       "open push:transactions",
+                           "end push:transactions",         "start delete:categories",
+                           "open delete:categories",        "end delete:categories",
                            "start push:transactions again", "open push:transactions again",
                            "end push:transactions again"}
             << QStringList{"delete:categories"} << QStringList{"push:transactions"};
@@ -278,11 +278,11 @@ private Q_SLOTS:
         settle();
         engine.open("push:transactions again");
         settle();
-        QCOMPARE(engine.log, (QStringList{"start push:transactions", "open push:transactions", "end push:transactions",
-                                          "start single:budgets", "open push:goals", "open single:budgets",
-                                          "end single:budgets", "start push:transactions again",
-                                          "open push:transactions again", "end push:transactions again",
-                                          "start push:goals", "end push:goals"}));
+        QCOMPARE(engine.log,
+                 (QStringList{"start push:transactions", "open push:transactions", "end push:transactions",
+                              "start single:budgets", "open push:goals", "open single:budgets", "end single:budgets",
+                              "start push:transactions again", "open push:transactions again",
+                              "end push:transactions again", "start push:goals", "end push:goals"}));
         QCOMPARE(outcomes.size(), 3);
         QVERIFY(!service.lock().isLocked());
     }

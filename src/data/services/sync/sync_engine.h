@@ -141,10 +141,10 @@ private:
     /// What became of the writes of runBatch, by index among those given.
     struct BatchRun
     {
-        QList<qsizetype> stored;      ///< in the batch that went through
-        QList<RefusedWrite> refused;  ///< taken out, in the order they were named
-        QList<qsizetype> unsent;      ///< left when a batch failed without naming a write
-        QString error;                ///< why that batch failed
+        QList<qsizetype> stored;     ///< in the batch that went through
+        QList<RefusedWrite> refused; ///< taken out, in the order they were named
+        QList<qsizetype> unsent;     ///< left when a batch failed without naming a write
+        QString error;               ///< why that batch failed
     };
     /// Sends the writes as one batch. When the server names the write that
     /// failed it, that write is taken out and the others are sent as a batch
@@ -184,8 +184,8 @@ private:
                                           Sender sender);
     /// Pushes the deletions of the user's rows, in batches between which
     /// `pause` is awaited when there are batches. Raises PushStopped.
-    QCoro::Task<> pushDeletions(QList<SqlRow> rows, const EntitySyncConfigBase &config, QString deviceId,
-                                Sender sender, PushPause pause);
+    QCoro::Task<> pushDeletions(QList<SqlRow> rows, const EntitySyncConfigBase &config, QString deviceId, Sender sender,
+                                PushPause pause);
     /// Creates a record under this device's id for the row, or updates it
     /// when an earlier create already made it (its answer lost). Gives the id.
     QCoro::Task<QString> createOwn(QString collection, QString ownId, QJsonObject body, Sender sender);
