@@ -3,10 +3,23 @@
 // part; the push it starts runs against a backend with no login and is left
 // out), beside one plain DELETE of the same rows in the same run. The list
 // must be published once; the local part must stay under 3 s.
+//
+// Then the server part, on the real backend: the requests the reset of 1,000
+// synchronised rows sends, in batches and one by one, and the whole reset of
+// 10,000 synchronised rows (until nothing is left locally or on the server)
+// beside a peer (bench/peer/reset.js: the official PocketBase JavaScript
+// SDK's batch API over better-sqlite3) resetting as many rows of its own.
+// Prints `server ratio <ours / peer>` on its own line, next to the server's
+// CPU time over both resets, which other load on the machine sways less
+// than the wall time; skipped, with a line saying why, when node or the
+// peer's modules are missing. The last line is `ratio <local part / plain
+// delete>`.
+#include "bench_server.h"
 #include "core/clock.h"
 #include "coro_wait.h"
 #include "large_fixture.h"
 #include "offline_backend.h"
+#include "sync_test_device.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_service.h"
@@ -14,18 +27,33 @@
 #include "presentation/providers/transaction_provider.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QNetworkReply>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+
+#ifndef BENCH_PEER_DIR
+#error "BENCH_PEER_DIR must name the folder of the peer scripts"
+#endif
 
 namespace {
 constexpr int rows = 100000;
 constexpr int rounds = 3;
+// The server part: rows of the timed reset, rows of the request count.
+constexpr int serverRows = 10000;
+constexpr int countedRows = 1000;
+const QString password = QStringLiteral("rahasia-123456");
 
 void settle(int ms = 50)
 {
@@ -51,6 +79,184 @@ void fill(LocalDbService &db, const QString &user)
         TestSupport::LargeFixture::insertTransactions(c, shape);
     };
     TestSupport::wait(db.transaction(std::move(job)));
+}
+void waitQuiet(const SyncService &sync)
+{
+    while (sync.lock().isLocked() || sync.lock().waiting() > 0)
+        settle(1);
+}
+
+// Fills a device's table with `count` rows and pushes them.
+bool fillSynced(SyncTestDevice &device, int count)
+{
+    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0), Qt::LocalTime);
+    auto job = [user = device.userId, base, count](DbConnection &c) {
+        c.transaction([&] {
+            for (int i = 0; i < count; ++i) {
+                Transaction t{.userId = user,
+                              .amount = 1000 + i,
+                              .isExpense = i % 3 != 0,
+                              .category = i % 2 ? QStringLiteral("Makanan") : QStringLiteral("Transportasi"),
+                              .date = base.addSecs(qint64(i) * 600),
+                              .note =
+                                  i % 5 ? std::optional<QString>() : std::optional<QString>(QStringLiteral("catatan"))};
+                c.insert(QStringLiteral("transactions"), t.toSqliteMap());
+            }
+        });
+    };
+    TestSupport::wait(device.db->run(std::move(job)));
+    TestSupport::wait(device.sync->syncPendingTransactions(device.userId), std::chrono::minutes(10));
+    return device.count(QStringLiteral("transactions"), QStringLiteral("is_synced = 1")) == count;
+}
+
+qsizetype recordsOf(PbTestServer &server, const QString &userId)
+{
+    qsizetype n = 0;
+    for (const QJsonObject &r : serverRecords(server, QStringLiteral("transactions_sync")))
+        n += r.value(QStringLiteral("user")).toString() == userId;
+    return n;
+}
+
+struct ServerReset
+{
+    double ms = -1;   ///< from the reset's call until its push has ended
+    double cpuMs = 0; ///< the server's CPU time meanwhile
+    int requests = 0; ///< requests the push sent
+};
+
+// The holder's reset of a new account's `count` synchronised rows, with the
+// push it starts; ms -1 when anything is left locally or on the server.
+ServerReset ourServerReset(PbTestServer &server, int count, int batchLimit)
+{
+    ServerReset result;
+    const QString email = server.newUser(password);
+    SyncTestDevice device(server.baseUrl());
+    device.signIn(email, password);
+    device.backend->setBatchLimit(batchLimit);
+    if (!fillSynced(device, count))
+        return result;
+    NotificationNotifier notifications;
+    TransactionNotifier holder(device.db.get(), device.sync.get(), nullptr, &notifications, device.userId);
+    while (!holder.state().isData())
+        settle(10);
+    waitQuiet(*device.sync);
+    int requests = 0;
+    QObject::connect(&device.nam, &QNetworkAccessManager::finished, [&requests] { ++requests; });
+    const double cpu0 = BenchServer::serverCpuMs();
+    QElapsedTimer t;
+    t.start();
+    TestSupport::wait(holder.resetAllTransactions());
+    waitQuiet(*device.sync);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    result.cpuMs = BenchServer::serverCpuMs() - cpu0;
+    result.requests = requests;
+    if (device.count(QStringLiteral("transactions")) == 0 && recordsOf(server, device.userId) == 0)
+        result.ms = ms;
+    return result;
+}
+
+// Why the peer cannot run, or nothing when it can.
+std::optional<QString> peerMissing(const QString &dir)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+        return QStringLiteral("node is not installed");
+    if (!QFile::exists(dir + QStringLiteral("/node_modules/better-sqlite3")) ||
+        !QFile::exists(dir + QStringLiteral("/node_modules/pocketbase")))
+        return QStringLiteral("the peer's modules are not installed (npm ci in %1)").arg(dir);
+    return std::nullopt;
+}
+
+// The peer's batch size: the same as ours.
+constexpr int peerBatchSize = PbSyncBackend::defaultBatchLimit;
+
+ServerReset peerServerReset(PbTestServer &server, const QString &dir, const QString &dbPath)
+{
+    ServerReset result;
+    const QString email = server.newUser(password);
+    QFile::remove(dbPath);
+    QProcess node;
+    node.setWorkingDirectory(dir);
+    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    node.start(QStringLiteral("node"), {QStringLiteral("reset.js"), server.baseUrl(), email, password, dbPath,
+                                        QString::number(serverRows), QString::number(peerBatchSize)});
+    // The server's CPU time is read between the peer's set-up and its reset.
+    const QDeadlineTimer setUp(std::chrono::minutes(10));
+    while (!node.canReadLine() && node.state() != QProcess::NotRunning && !setUp.hasExpired())
+        node.waitForReadyRead(1000);
+    if (node.readLine().trimmed() != "ready")
+        return result;
+    const double cpu0 = BenchServer::serverCpuMs();
+    node.write("go\n");
+    node.closeWriteChannel();
+    if (!node.waitForFinished(600000) || node.exitCode() != 0)
+        return result;
+    result.cpuMs = BenchServer::serverCpuMs() - cpu0;
+    const QJsonObject answer = QJsonDocument::fromJson(node.readAllStandardOutput().trimmed()).object();
+    const QString userId = answer.value(QStringLiteral("user")).toString();
+    if (answer.value(QStringLiteral("records")).toInt() != serverRows || userId.isEmpty() ||
+        recordsOf(server, userId) != 0)
+        return result;
+    result.ms = answer.value(QStringLiteral("ms")).toDouble();
+    return result;
+}
+
+// The server part; false when it failed (a skip is no failure).
+bool serverPart()
+{
+    const QString peerDir = QStringLiteral(BENCH_PEER_DIR);
+    if (const std::optional<QString> why = peerMissing(peerDir)) {
+        std::printf("server part skipped: %s\n", qPrintable(*why));
+        return true;
+    }
+    if (qEnvironmentVariableIsEmpty("FENVARO_SERVER_BIN"))
+        qputenv("FENVARO_SERVER_BIN", FENVARO_SERVER_BIN_DEFAULT);
+    PbTestServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "server did not start: %s\n", qPrintable(server.errorString()));
+        return false;
+    }
+
+    const ServerReset batched = ourServerReset(server, countedRows, PbSyncBackend::defaultBatchLimit);
+    const ServerReset single = ourServerReset(server, countedRows, 0);
+    if (batched.ms < 0 || single.ms < 0) {
+        std::fprintf(stderr, "the reset of %d rows left rows or records\n", countedRows);
+        return false;
+    }
+    std::printf("reset of %d synchronised rows: %d requests in batches (%.1f ms), %d one by one (%.1f ms)\n",
+                countedRows, batched.requests, batched.ms, single.requests, single.ms);
+
+    // Ours and the peer take turns to go first.
+    QTemporaryDir peerTmp;
+    double oursMs = 1e18, peerMs = 1e18;
+    double oursCpuMs = 0, peerCpuMs = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == (round % 2 == 0)) {
+                const ServerReset ours = ourServerReset(server, serverRows, PbSyncBackend::defaultBatchLimit);
+                if (ours.ms < 0) {
+                    std::fprintf(stderr, "the reset of %d rows left rows or records\n", serverRows);
+                    return false;
+                }
+                oursMs = std::min(oursMs, ours.ms);
+                oursCpuMs += ours.cpuMs;
+            } else {
+                const ServerReset peer = peerServerReset(server, peerDir, peerTmp.filePath(QStringLiteral("reset.db")));
+                if (peer.ms < 0) {
+                    std::fprintf(stderr, "the peer's reset failed\n");
+                    return false;
+                }
+                peerMs = std::min(peerMs, peer.ms);
+                peerCpuMs += peer.cpuMs;
+            }
+        }
+    }
+    std::printf("reset of %d synchronised rows on the server: %.1f ms (best of %d)\n", serverRows, oursMs, rounds);
+    std::printf("peer reset (pocketbase JS SDK batches of %d + better-sqlite3): %.1f ms\n", peerBatchSize, peerMs);
+    if (BenchServer::serverCpuMs() >= 0)
+        std::printf("server CPU of the resets (%d rounds): ours %.0f ms, peer %.0f ms, ours / peer %.3f\n", rounds,
+                    oursCpuMs, peerCpuMs, oursCpuMs / peerCpuMs);
+    std::printf("server ratio %.3f\n", oursMs / peerMs);
+    return true;
 }
 } // namespace
 
@@ -107,6 +313,8 @@ int main(int argc, char **argv)
     std::printf("bulk reset, local part ms %.2f (limit 3000)\n", resetMs);
     std::printf("list updates during the reset %d (aim 1)\n", updates);
     std::printf("plain delete of the same rows ms %.2f\n", plainMs);
+    QLoggingCategory::setFilterRules(QStringLiteral("fenvaro.*.info=false\nfenvaro.*.debug=false"));
+    const bool serverOk = serverPart();
     std::printf("ratio %.2f\n", resetMs / plainMs);
-    return resetMs < 3000 && updates == 1 ? 0 : 1;
+    return resetMs < 3000 && updates == 1 && serverOk ? 0 : 1;
 }

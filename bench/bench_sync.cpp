@@ -6,10 +6,10 @@
 // which other load on the machine sways less than the wall time. Prints
 // `push ratio <our push / peer push>` on its own line; the last line is
 // `ratio <our pull / peer pull>`.
+#include "bench_server.h"
 #include "sync_test_device.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -19,44 +19,17 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <unistd.h>
-
 #ifndef BENCH_PEER_DIR
 #error "BENCH_PEER_DIR must name the folder of the peer script"
 #endif
 
 namespace {
+using BenchServer::serverCpuMs;
+
 constexpr int recordCount = 10000;
 constexpr int rounds = 3;
 const QString password = QStringLiteral("rahasia-123456");
 const QString email = QStringLiteral("bench@example.com");
-
-// CPU time, user and system, of the server process (the child of this one
-// running "serve") in ms; -1 when it is not found.
-double serverCpuMs()
-{
-    static QString statPath;
-    if (statPath.isEmpty()) {
-        const QString me = QString::number(getpid());
-        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            if (!cmd.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray line = stat.readAll();
-            const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            if (f.size() > 1 && f.at(1) == me.toLatin1() && cmd.readAll().replace('\0', ' ').contains("serve --http"))
-                statPath = stat.fileName();
-        }
-    }
-    QFile stat(statPath);
-    if (statPath.isEmpty() || !stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name and state.
-    return (f.value(11).toDouble() + f.value(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
 
 double elapsedMs(const QElapsedTimer &t)
 {

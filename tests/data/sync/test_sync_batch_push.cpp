@@ -1,11 +1,15 @@
 // The push in batches against the real server: many rows in few requests,
 // a refused row taken out of its batch to go on its own, an edit while its batch
 // travels, a batch whose answer is lost, and a server that takes no batches.
+// Deletions (the bulk reset) travel in batches too: the same faults, the
+// login changing between batches, and other pushes let in between them.
 #include "sync_test_device.h"
 
 #include "core/async.h"
 #include "data/services/sync/sync_values.h"
 #include "fault_proxy.h"
+#include "presentation/providers/notification_provider.h"
+#include "presentation/providers/transaction_provider.h"
 #include "test_main_support.h"
 
 #include <QJsonArray>
@@ -37,10 +41,16 @@ struct RequestLog
                 method = reply->operation() == QNetworkAccessManager::PostOperation  ? "POST"
                          : reply->operation() == QNetworkAccessManager::GetOperation ? "GET"
                                                                                      : "OTHER";
+            if (reply->operation() == QNetworkAccessManager::DeleteOperation)
+                method = "DELETE";
             lines << QString::fromLatin1(method) + u' ' + reply->url().path();
         });
     }
     int count(const QString &line) const { return int(lines.count(line)); }
+    int starting(const QString &prefix) const
+    {
+        return int(std::count_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(prefix); }));
+    }
 };
 
 // The real backend with faults of its own: a batch stored by the server
@@ -55,8 +65,12 @@ public:
     bool refuseSingles = false;
     bool failLookup = false;
     bool hideRecords = false;
+    /// A batch holding a write of this record fails on it with a refusal
+    /// other than "not found"; the write alone goes through.
+    QString refuseInBatch;
     int batches = 0;
     int singles = 0;
+    int deletes = 0;
     QSet<RecordWrite::Kind> kinds;
 
     bool isLoginValid() const override { return m_inner->isLoginValid(); }
@@ -86,14 +100,22 @@ public:
     }
     QCoro::Task<> deleteRecord(QString collection, QString id) override
     {
+        ++deletes;
         co_await m_inner->deleteRecord(collection, id);
     }
     int batchLimit() const override { return m_inner->batchLimit(); }
     QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override
     {
         ++batches;
-        for (const RecordWrite &w : writes)
-            kinds.insert(w.kind);
+        for (qsizetype i = 0; i < writes.size(); ++i) {
+            kinds.insert(writes.at(i).kind);
+            if (!refuseInBatch.isEmpty() && writes.at(i).recordId == refuseInBatch) {
+                const QJsonObject answer{{"status", 400}, {"message", "Refused."}, {"data", QJsonObject{}}};
+                const QJsonObject requests{{QString::number(i), QJsonObject{{"response", answer}}}};
+                throw ClientResponseError(400, QJsonObject{{"data", QJsonObject{{"requests", requests}}}},
+                                          QStringLiteral("Batch transaction failed."));
+            }
+        }
         co_await m_inner->writeBatch(collection, std::move(writes));
         if (loseBatchAnswers)
             throw ClientResponseError::unreachable(QStringLiteral("connection closed by the server"));
@@ -129,6 +151,25 @@ class TestSyncBatchPush : public QObject
             });
         };
         TestSupport::wait(device.db->run(std::move(job)));
+    }
+
+    // The ids of every record on the server.
+    QStringList serverIds()
+    {
+        QStringList ids;
+        for (const QJsonObject &r : serverRecords(m_server, QStringLiteral("transactions_sync")))
+            ids << r.value("id").toString();
+        return ids;
+    }
+
+    // A record of another account, which no push of this one may touch.
+    QString otherAccountsRecord()
+    {
+        SyncTestDevice b(m_server.baseUrl());
+        b.signIn(m_server.newUser(password), password);
+        b.insert("transactions", txRow(b.userId, 31337));
+        TestSupport::wait(b.sync->syncPendingTransactions(b.userId));
+        return b.rows("transactions").first().value(u"pb_id").toString();
     }
 
 private Q_SLOTS:
@@ -373,6 +414,213 @@ private Q_SLOTS:
         QCOMPARE(recordsOf(m_server, a.userId).size(), 15);
         QCOMPARE(log.count("POST /api/batch"), 2);
         QCOMPARE(log.count("POST /api/collections/transactions_sync/records"), 15);
+    }
+
+    // The holder's reset of more rows than one batch: the deletions travel
+    // in batches, and nothing is left locally or on the server, while
+    // another account's record stays. A row never pushed goes without any
+    // request; a row whose create answer was lost has its record deleted.
+    void resetDeletesInBatches_data()
+    {
+        QTest::addColumn<int>("synced");
+        QTest::addColumn<int>("neverPushed");
+        QTest::addColumn<bool>("lostCreate");
+        QTest::addColumn<int>("batches");
+        QTest::addRow("more rows than one batch") << 35 << 0 << false << 4;
+        QTest::addRow("rows never pushed need no request") << 35 << 6 << false << 4;
+        QTest::addRow("an unlinked row whose record exists") << 35 << 0 << true << 4;
+    }
+    void resetDeletesInBatches()
+    {
+        QFETCH(int, synced);
+        QFETCH(int, neverPushed);
+        QFETCH(bool, lostCreate);
+        QFETCH(int, batches);
+        const QString other = otherAccountsRecord();
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        a.backend->setBatchLimit(10);
+        fill(a, synced, 1);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        NotificationNotifier notifications;
+        TransactionNotifier holder(a.db.get(), a.sync.get(), nullptr, &notifications, a.userId);
+        QTRY_VERIFY(holder.state().isData());
+        TestSupport::waitForSyncQuiet(a.sync->lock(), 30, 5, 10000);
+        // Rows the holder's own push has not seen.
+        fill(a, neverPushed, 500);
+        if (lostCreate) {
+            // The record of the row's own id, as a create whose answer was
+            // lost leaves it.
+            const qint64 id = a.insert("transactions", txRow(a.userId, 900));
+            QJsonObject body = a.sync->transactionConfig().bodyFromRow(a.rows("transactions", "id = ?", {id}).first());
+            body.insert("id", TestSupport::wait(a.engine->ownRecordId(a.userId, "transactions", id)));
+            int status = 0;
+            m_server.request("POST", "/api/collections/transactions_sync/records", body, m_server.superuserToken(),
+                             &status);
+            QCOMPARE(status, 200);
+        }
+        QCOMPARE(recordsOf(m_server, a.userId).size(), synced + (lostCreate ? 1 : 0));
+        QCOMPARE(a.count("transactions", "pb_id IS NULL"), neverPushed + (lostCreate ? 1 : 0));
+
+        RequestLog log(a);
+        TestSupport::wait(holder.resetAllTransactions());
+        TestSupport::waitForSyncQuiet(a.sync->lock(), 30, 5, 20000);
+
+        QCOMPARE(a.count("transactions"), 0);
+        QCOMPARE(recordsOf(m_server, a.userId).size(), 0);
+        QCOMPARE(log.count("POST /api/batch"), batches);
+        QCOMPARE(log.starting("DELETE "), 0);
+        QVERIFY(holder.state().items.isEmpty());
+        QCOMPARE(serverIds().count(other), 1);
+    }
+
+    // A batch of deletions that fails still deletes every row once: a
+    // failure that names no delete sends that batch's deletes one by one
+    // (also when the server applied the batch and only its answer was lost);
+    // a record already gone counts as deleted; a delete refused otherwise
+    // goes on its own, and the rest as a batch again.
+    void failedDeleteBatchFallsBack_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("batches");
+        QTest::addColumn<int>("singles");
+        QTest::addRow("answer lost on its way") << "lost" << 3 << 10;
+        QTest::addRow("server takes no batches") << "disabled" << 3 << 30;
+        QTest::addRow("records already gone") << "gone" << 5 << 0;
+        QTest::addRow("one delete refused") << "refused" << 4 << 1;
+    }
+    void failedDeleteBatchFallsBack()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, batches);
+        QFETCH(int, singles);
+        const QString other = otherAccountsRecord();
+        const QString email = m_server.newUser(password);
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(proxy.baseUrl());
+        a.signIn(email, password);
+        a.backend->setBatchLimit(10);
+        LosingBackend losing(a.backend.get());
+        SyncEngine engine(a.db.get(), &losing);
+        SyncService service(&engine);
+        fill(a, 30, 1);
+        TestSupport::wait(service.syncPendingTransactions(a.userId));
+        QCOMPARE(recordsOf(m_server, a.userId).size(), 30);
+        const QList<SqlRow> first = a.rows("transactions");
+        a.exec("UPDATE transactions SET is_deleted = 1, is_synced = 0");
+
+        auto restore = qScopeGuard([&] {
+            m_server.request("PATCH", "/api/settings", {{"batch", QJsonObject{{"enabled", true}}}},
+                             m_server.superuserToken());
+        });
+        if (fault == "lost") {
+            proxy.dropNextAnswer("POST /api/batch");
+        } else if (fault == "disabled") {
+            int status = 0;
+            m_server.request("PATCH", "/api/settings", {{"batch", QJsonObject{{"enabled", false}}}},
+                             m_server.superuserToken(), &status);
+            QCOMPARE(status, 200);
+        } else if (fault == "gone") {
+            for (const int i : {1, 6}) {
+                int status = 0;
+                m_server.request("DELETE",
+                                 "/api/collections/transactions_sync/records/" + first.at(i).value(u"pb_id").toString(),
+                                 {}, m_server.superuserToken(), &status);
+                QCOMPARE(status, 204);
+            }
+        } else {
+            losing.refuseInBatch = first.at(4).value(u"pb_id").toString();
+        }
+        losing.batches = 0;
+        TestSupport::wait(service.syncPendingTransactions(a.userId));
+
+        if (fault == "lost")
+            QCOMPARE(proxy.droppedAnswers(), 1);
+        QCOMPARE(a.count("transactions"), 0);
+        QCOMPARE(recordsOf(m_server, a.userId).size(), 0);
+        QCOMPARE(losing.batches, batches);
+        QCOMPARE(losing.deletes, singles);
+        QCOMPARE(serverIds().count(other), 1);
+    }
+
+    // Signing out between two batches ends the reset there: what was not
+    // deleted yet stays marked, with its record, for the user's next push.
+    void stopBetweenBatchesLeavesTheRestMarked()
+    {
+        const QString email = m_server.newUser(password);
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(proxy.baseUrl());
+        a.signIn(email, password);
+        a.backend->setBatchLimit(10);
+        fill(a, 30, 1);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        a.exec("UPDATE transactions SET is_deleted = 1, is_synced = 0");
+        int sent = 0;
+        QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &head) {
+            if (head.startsWith("POST /api/batch") && ++sent == 1)
+                a.sync->stopPushes();
+        });
+        QTest::ignoreMessage(QtWarningMsg, "SyncEngine: Pending transactions sync stopped: the login changed");
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(sent, 1);
+        QCOMPARE(a.count("transactions", "is_deleted = 1"), 20);
+        QCOMPARE(a.count("transactions"), 20);
+        QCOMPARE(recordsOf(m_server, a.userId).size(), 20);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions"), 0);
+        QCOMPARE(recordsOf(m_server, a.userId).size(), 0);
+    }
+
+    // An expense recorded while the reset runs reaches the server between
+    // two of the reset's batches, not after all of them; the push let in
+    // leaves the reset's deletions to the reset.
+    void expenseDuringResetReachesTheServerBetweenBatches()
+    {
+        const QString email = m_server.newUser(password);
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice a(proxy.baseUrl());
+        a.signIn(email, password);
+        a.backend->setBatchLimit(5);
+        fill(a, 60, 1);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        NotificationNotifier notifications;
+        TransactionNotifier holder(a.db.get(), a.sync.get(), nullptr, &notifications, a.userId);
+        QTRY_VERIFY(holder.state().isData());
+        TestSupport::waitForSyncQuiet(a.sync->lock(), 30, 5, 10000);
+
+        RequestLog log(a);
+        bool recorded = false;
+        auto record = [&]() -> QCoro::Task<> {
+            Transaction expense{.userId = a.userId,
+                                .amount = 777000,
+                                .isExpense = true,
+                                .category = QStringLiteral("Makanan"),
+                                .date = QDateTime::currentDateTime()};
+            co_await holder.addTransaction(expense);
+            recorded = true;
+        };
+        QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &head) {
+            if (head.startsWith("POST /api/batch") && log.count("POST /api/batch") == 0)
+                Async::detach(record());
+        });
+        TestSupport::wait(holder.resetAllTransactions());
+        QTRY_VERIFY(recorded);
+        TestSupport::waitForSyncQuiet(a.sync->lock(), 30, 5, 20000);
+
+        const qsizetype created = log.lines.indexOf("POST /api/collections/transactions_sync/records");
+        QVERIFY2(created >= 0, qPrintable(log.lines.join(", ")));
+        QVERIFY2(created < log.lines.lastIndexOf("POST /api/batch"), qPrintable(log.lines.join(", ")));
+        QCOMPARE(log.count("POST /api/batch"), 12);
+        QCOMPARE(log.starting("DELETE "), 0);
+        const QList<QJsonObject> records = recordsOf(m_server, a.userId);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(qint64(records.first().value("amount").toDouble()), qint64(777000));
+        QCOMPARE(a.count("transactions"), 1);
+        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id = ?", {records.first().value("id").toString()}), 1);
     }
 };
 

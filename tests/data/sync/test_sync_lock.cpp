@@ -1,6 +1,7 @@
 // Ordering of the push entry points under the sync service's one lock, with
-// fake engine actions that end only when the test opens their gate; and the
-// realtime service's ordering lock at its teardown.
+// fake engine actions that end only when the test opens their gate; a push
+// handing the lock over halfway; and the realtime service's ordering lock at
+// its teardown.
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_backend.h"
 #include "data/services/sync/sync_engine.h"
@@ -26,6 +27,9 @@ public:
     QStringList log;
     QSet<QString> opened;
     QSet<QString> failing;
+    /// Pushes that hand the lock over once halfway, then go on as
+    /// "<name> again".
+    QSet<QString> pausing;
 
     void open(const QString &name)
     {
@@ -34,9 +38,14 @@ public:
         Q_EMIT gateOpened();
     }
 
-    QCoro::Task<> syncPending(QString, const EntitySyncConfigBase &config) override
+    QCoro::Task<> syncPending(QString, const EntitySyncConfigBase &config, PushPause pause) override
     {
-        co_await act("push:" + config.tableName());
+        const QString name = "push:" + config.tableName();
+        co_await act(name);
+        if (pausing.contains(name)) {
+            co_await pause();
+            co_await act(name + " again");
+        }
     }
     QCoro::Task<> deleteFromCloud(qint64, const EntitySyncConfigBase &config) override
     {
@@ -156,32 +165,33 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("failing");
         QTest::addColumn<QStringList>("expected");  // the engine's log
         QTest::addColumn<QStringList>("failedOps"); // callers that received a failure
+        QTest::addColumn<QStringList>("pausing");   // pushes handing the lock over halfway
 
         QTest::addRow("two pushes run one after the other")
             << QStringList{"push:transactions", "push:budgets"} << QStringList{"push:transactions", "push:budgets"}
             << QStringList{}
             << QStringList{"start push:transactions", "open push:transactions", "end push:transactions",
                            "start push:budgets",      "open push:budgets",      "end push:budgets"}
-            << QStringList{};
+            << QStringList{} << QStringList{};
         QTest::addRow("a failing push releases the lock, only its caller fails")
             << QStringList{"push:transactions", "push:budgets"} << QStringList{"push:transactions", "push:budgets"}
             << QStringList{"push:transactions"}
             << QStringList{"start push:transactions", "open push:transactions", "end push:transactions",
                            "start push:budgets",      "open push:budgets",      "end push:budgets"}
-            << QStringList{"push:transactions"};
+            << QStringList{"push:transactions"} << QStringList{};
         QTest::addRow("a pull runs beside a push")
             << QStringList{"push:transactions", "pull:transactions"}
             << QStringList{"pull:transactions", "push:transactions"} << QStringList{}
             << QStringList{"start push:transactions", "start pull:transactions", "open pull:transactions",
                            "end pull:transactions",   "open push:transactions",  "end push:transactions"}
-            << QStringList{};
+            << QStringList{} << QStringList{};
         QTest::addRow("single push and remote delete of other kinds wait for a push")
             << QStringList{"push:transactions", "single:goals", "delete:categories"}
             << QStringList{"single:goals", "delete:categories", "push:transactions"} << QStringList{}
             << QStringList{"start push:transactions", "open single:goals",       "open delete:categories",
                            "open push:transactions",  "end push:transactions",   "start single:goals",
                            "end single:goals",        "start delete:categories", "end delete:categories"}
-            << QStringList{};
+            << QStringList{} << QStringList{};
         QTest::addRow("waiters resume in the order they began to wait")
             << QStringList{"push:goals", "delete:transactions", "single:budgets", "push:categories"}
             << QStringList{"push:goals", "delete:transactions", "single:budgets", "push:categories"}
@@ -190,7 +200,33 @@ private Q_SLOTS:
                            "start delete:transactions", "open delete:transactions", "end delete:transactions",
                            "start single:budgets",      "open single:budgets",      "end single:budgets",
                            "start push:categories",     "open push:categories",     "end push:categories"}
-            << QStringList{"delete:transactions"};
+            << QStringList{"delete:transactions"} << QStringList{};
+        QTest::addRow("a push handing over lets the waiting callers run in order, then goes on")
+            << QStringList{"push:transactions", "single:budgets", "delete:categories"}
+            << QStringList{"push:transactions", "single:budgets", "delete:categories", "push:transactions again"}
+            << QStringList{} << QStringList{"start push:transactions",      "open push:transactions",
+                                            "end push:transactions",        "start single:budgets",
+                                            "open single:budgets",          "end single:budgets",
+                                            "start delete:categories",      "open delete:categories",
+                                            "end delete:categories",        "start push:transactions again",
+                                            "open push:transactions again", "end push:transactions again"}
+            << QStringList{} << QStringList{"push:transactions"};
+        QTest::addRow("a push handing over with nobody waiting goes straight on")
+            << QStringList{"push:transactions"} << QStringList{"push:transactions", "push:transactions again"}
+            << QStringList{} << QStringList{"start push:transactions",      "open push:transactions",
+                                            "end push:transactions",        "start push:transactions again",
+                                            "open push:transactions again", "end push:transactions again"}
+            << QStringList{} << QStringList{"push:transactions"};
+        QTest::addRow("a caller failing during the hand-over gives the lock back")
+            << QStringList{"push:transactions", "delete:categories"}
+            << QStringList{"push:transactions", "delete:categories", "push:transactions again"}
+            << QStringList{"delete:categories"}
+            << QStringList{"start push:transactions",       "open push:transactions",
+                           "end push:transactions",         "start delete:categories",
+                           "open delete:categories",        "end delete:categories",
+                           "start push:transactions again", "open push:transactions again",
+                           "end push:transactions again"}
+            << QStringList{"delete:categories"} << QStringList{"push:transactions"};
     }
 
     void ordering()
@@ -200,10 +236,12 @@ private Q_SLOTS:
         QFETCH(QStringList, failing);
         QFETCH(QStringList, expected);
         QFETCH(QStringList, failedOps);
+        QFETCH(QStringList, pausing);
 
         FakeEngine engine;
         SyncService service(&engine);
         engine.failing = QSet<QString>(failing.begin(), failing.end());
+        engine.pausing = QSet<QString>(pausing.begin(), pausing.end());
         QHash<QString, QString> outcomes;
         std::vector<QCoro::Task<>> tasks;
         for (const QString &op : ops)
@@ -217,6 +255,35 @@ private Q_SLOTS:
         QCOMPARE(outcomes.size(), ops.size());
         for (const QString &op : ops)
             QCOMPARE(outcomes.value(op), failedOps.contains(op) ? QString("failed") : QString("ok"));
+        QVERIFY(!service.lock().isLocked());
+    }
+
+    // A caller that arrives while a push has handed the lock over queues
+    // behind the push, which has its turn back first.
+    void callerArrivingDuringHandOverWaitsForThePush()
+    {
+        FakeEngine engine;
+        SyncService service(&engine);
+        engine.pausing.insert("push:transactions");
+        QHash<QString, QString> outcomes;
+        auto push = runOp(service, "push:transactions", &outcomes);
+        auto waiting = runOp(service, "single:budgets", &outcomes);
+        engine.open("push:transactions");
+        settle();
+        QCOMPARE(engine.log.last(), QString("start single:budgets"));
+        auto late = runOp(service, "push:goals", &outcomes);
+        engine.open("push:goals"); // it would run at once if it could
+        settle();
+        engine.open("single:budgets");
+        settle();
+        engine.open("push:transactions again");
+        settle();
+        QCOMPARE(engine.log,
+                 (QStringList{"start push:transactions", "open push:transactions", "end push:transactions",
+                              "start single:budgets", "open push:goals", "open single:budgets", "end single:budgets",
+                              "start push:transactions again", "open push:transactions again",
+                              "end push:transactions again", "start push:goals", "end push:goals"}));
+        QCOMPARE(outcomes.size(), 3);
         QVERIFY(!service.lock().isLocked());
     }
 

@@ -20,7 +20,7 @@ public:
     int failPushes = 0;
     QList<qint64> remoteDeletes;
 
-    QCoro::Task<> syncPending(QString userId, const EntitySyncConfigBase &config) override
+    QCoro::Task<> syncPending(QString userId, const EntitySyncConfigBase &config, PushPause) override
     {
         Q_UNUSED(userId);
         Q_UNUSED(config);

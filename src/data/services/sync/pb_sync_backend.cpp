@@ -82,9 +82,12 @@ QCoro::Task<> PbSyncBackend::writeBatch(QString collection, QList<RecordWrite> w
         case RecordWrite::Kind::Update:
             r.kind = Pb::BatchRequest::Kind::Update;
             break;
+        case RecordWrite::Kind::Delete:
+            r.kind = Pb::BatchRequest::Kind::Delete;
+            break;
         }
         r.collection = collection;
-        r.id = w.updateId;
+        r.id = w.recordId;
         r.body = std::move(w.body);
         requests.append(std::move(r));
     }

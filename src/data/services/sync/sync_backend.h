@@ -27,11 +27,12 @@ struct RecordWrite
     enum class Kind {
         Upsert, ///< the record of the body's "id" is updated when it exists, created under that id otherwise
         Create, ///< a record is created under the body's "id"; fails when one exists
-        Update, ///< the record `updateId`, which must exist, is updated
+        Update, ///< the record `recordId`, which must exist, is updated
+        Delete, ///< the record `recordId`, which must exist, is deleted; the body is not sent
     };
     Kind kind = Kind::Upsert;
-    /// The record to update (Update only).
-    QString updateId;
+    /// The record to update or delete (Update and Delete only).
+    QString recordId;
     QJsonObject body;
 };
 

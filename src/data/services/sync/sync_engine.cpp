@@ -11,7 +11,9 @@
 #include "data/services/sync/sync_values.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -54,11 +56,10 @@ bool isAlreadyExists(const ClientResponseError &e)
            e.response().value(QString::fromUtf8("data")).toObject().contains(QString::fromUtf8("id"));
 }
 // The write that made the server refuse a batch of `count` writes: its error
-// names the failed request's index under "requests". -1 when it names none.
-// `createMetRecord` tells a create refused because the record exists.
-int refusedBatchWrite(const ClientResponseError &e, qsizetype count, bool *createMetRecord)
+// names the failed request's index under "requests", with the server's
+// answer to that request. -1 when it names none.
+int refusedBatchWrite(const ClientResponseError &e, qsizetype count, QJsonObject *answer)
 {
-    *createMetRecord = false;
     if (e.status() != 400)
         return -1;
     const QJsonObject requests =
@@ -69,10 +70,26 @@ int refusedBatchWrite(const ClientResponseError &e, qsizetype count, bool *creat
     const int index = requests.begin().key().toInt(&ok);
     if (!ok || index < 0 || index >= count)
         return -1;
-    const QJsonObject answer = requests.begin().value().toObject().value(QString::fromUtf8("response")).toObject();
-    *createMetRecord = answer.value(QString::fromUtf8("status")).toInt() == 400 &&
-                       answer.value(QString::fromUtf8("data")).toObject().contains(QString::fromUtf8("id"));
+    *answer = requests.begin().value().toObject().value(QString::fromUtf8("response")).toObject();
     return index;
+}
+
+// The record a row marked deleted is deleted by. A row without backend id
+// may still have a record: a create whose answer was lost. Its id is known,
+// so the server is asked to delete that one.
+QString deletionTarget(const SqlRow &row, const QString &table, const QString &device)
+{
+    const QString pbId = row.value(u"pb_id").toString();
+    if (!pbId.isEmpty())
+        return pbId;
+    return SyncValues::ownRecordId(device, row.value(u"user_id").toString(), table, row.value(u"id").toLongLong());
+}
+
+// A create of a batch refused because a record with its id exists.
+bool createMetRecord(const QJsonObject &answer)
+{
+    return answer.value(QString::fromUtf8("status")).toInt() == 400 &&
+           answer.value(QString::fromUtf8("data")).toObject().contains(QString::fromUtf8("id"));
 }
 } // namespace
 
@@ -281,11 +298,7 @@ QCoro::Task<> SyncEngine::deletePending(SqlRow row, const EntitySyncConfigBase &
     QPointer self(this);
     const QString table = config.tableName();
     const qint64 localId = row.value(u"id").toLongLong();
-    const QString pbId = row.value(u"pb_id").toString();
-    const QString userId = row.value(u"user_id").toString();
-    // A row without backend id may still have a record: a create whose
-    // answer was lost. Its id is known, so ask the server to delete it too.
-    const QString target = pbId.isEmpty() ? SyncValues::ownRecordId(device, userId, table, localId) : pbId;
+    const QString target = deletionTarget(row, table, device);
     bool gone = false;
     QString error;
     requireSender(sender);
@@ -313,6 +326,198 @@ QCoro::Task<> SyncEngine::deletePending(SqlRow row, const EntitySyncConfigBase &
     }
     auto deleteLocalRow = [table, localId](DbConnection &c) { SyncStore::deleteRow(c, table, localId); };
     co_await m_db->run(std::move(deleteLocalRow));
+}
+
+QCoro::Task<SyncEngine::BatchRun> SyncEngine::runBatch(QString collection, QList<RecordWrite> writes, Sender sender,
+                                                       std::function<bool(const RefusedWrite &)> keepBatching)
+{
+    QPointer self(this);
+    BatchRun run;
+    // The server applies a batch whole or not at all, and names the request
+    // that failed it: that write is taken out, and the others are sent as a
+    // batch again.
+    QList<qsizetype> left;
+    left.reserve(writes.size());
+    for (qsizetype i = 0; i < writes.size(); ++i)
+        left.append(i);
+    while (!left.isEmpty()) {
+        QList<RecordWrite> sending;
+        sending.reserve(left.size());
+        for (const qsizetype i : left)
+            sending.append(writes.at(i));
+        bool sent = false;
+        int refused = -1;
+        QJsonObject answer;
+        QString error;
+        requireSender(sender);
+        try {
+            co_await m_backend->writeBatch(collection, std::move(sending));
+            sent = true;
+        } catch (const ClientResponseError &e) {
+            error = errorText(e);
+            refused = refusedBatchWrite(e, left.size(), &answer);
+        } catch (const std::exception &e) {
+            error = errorText(e);
+        }
+        if (!self)
+            co_return BatchRun{};
+        if (sent) {
+            run.stored = std::move(left);
+            break;
+        }
+        if (refused < 0) {
+            run.unsent = std::move(left);
+            run.error = error;
+            break;
+        }
+        RefusedWrite named{left.at(refused), answer.value(QString::fromUtf8("status")).toInt(), answer, error};
+        if (!keepBatching(named)) {
+            run.unsent = std::move(left);
+            run.error = error;
+            break;
+        }
+        left.removeAt(refused);
+        run.refused.append(std::move(named));
+    }
+    co_return run;
+}
+
+QCoro::Task<SyncEngine::DeletedBatch> SyncEngine::deleteBatch(QList<SqlRow> rows, const EntitySyncConfigBase &config,
+                                                              QString device, Sender sender)
+{
+    QPointer self(this);
+    const QString table = config.tableName();
+    QList<RecordWrite> writes;
+    QList<qint64> localIds;
+    writes.reserve(rows.size());
+    localIds.reserve(rows.size());
+    for (const SqlRow &row : rows) {
+        RecordWrite write;
+        write.kind = RecordWrite::Kind::Delete;
+        write.recordId = deletionTarget(row, table, device);
+        writes.append(std::move(write));
+        localIds.append(row.value(u"id").toLongLong());
+    }
+    const BatchRun run = co_await runBatch(config.collectionName(), std::move(writes), sender,
+                                           [](const RefusedWrite &) { return true; });
+    DeletedBatch result;
+    if (!self)
+        co_return result;
+    result.gone.reserve(rows.size());
+    for (const qsizetype i : run.stored)
+        result.gone.append(localIds.at(i));
+    for (const RefusedWrite &r : run.refused) {
+        // The batch went under the rows' user's login: a record it could
+        // not find is gone.
+        if (r.status == 404) {
+            result.gone.append(localIds.at(r.index));
+            continue;
+        }
+        qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " " + QString::number(localIds.at(r.index)) +
+                                           " refused in its batch, deleting it on its own: " + r.error;
+        result.alone.append(rows.at(r.index));
+    }
+    if (!run.unsent.isEmpty()) {
+        // Also when the batch was applied and only its answer was lost: a
+        // delete sent again finds its record gone, which counts as done.
+        qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " batch of " +
+                                           QString::number(run.unsent.size()) +
+                                           " rows failed, deleting them one by one: " + run.error;
+        for (const qsizetype i : run.unsent)
+            result.alone.append(rows.at(i));
+    }
+    co_return result;
+}
+
+QCoro::Task<> SyncEngine::pushDeletions(QList<SqlRow> rows, const EntitySyncConfigBase &config, QString device,
+                                        Sender sender, PushPause pause)
+{
+    QPointer self(this);
+    const QString table = config.tableName();
+    const int limit = m_backend->batchLimit();
+    if (limit <= 1 || rows.size() <= 1) {
+        for (SqlRow &row : rows) {
+            co_await deletePending(std::move(row), config, device, sender);
+            if (!self)
+                co_return;
+        }
+        co_return;
+    }
+    auto removeRows = [table](QList<qint64> ids) {
+        return [table, ids = std::move(ids)](DbConnection &c) { SyncStore::deleteRows(c, table, ids); };
+    };
+
+    // A row never linked to a record mostly has none, and each such delete
+    // would fail a whole batch once: when the listing, read whole under the
+    // user's login, holds no record of its id, the row goes without a
+    // request. When the listing fails, such rows go on their own.
+    QList<SqlRow> unlinked;
+    QList<SqlRow> linked;
+    for (SqlRow &row : rows)
+        (row.value(u"pb_id").toString().isEmpty() ? unlinked : linked).append(std::move(row));
+    if (!unlinked.isEmpty()) {
+        requireSender(sender);
+        const ExistingIds listing = co_await getExistingLocalIds(sender.userId, config);
+        if (!self)
+            co_return;
+        requireSender(sender);
+        QList<qint64> noRecord;
+        QList<SqlRow> single;
+        for (SqlRow &row : unlinked) {
+            if (!listing.ok)
+                single.append(std::move(row));
+            else if (listing.listed.contains(deletionTarget(row, table, device)))
+                linked.append(std::move(row));
+            else
+                noRecord.append(row.value(u"id").toLongLong());
+        }
+        if (!noRecord.isEmpty()) {
+            co_await m_db->run(removeRows(std::move(noRecord)));
+            if (!self)
+                co_return;
+        }
+        for (SqlRow &row : single) {
+            co_await deletePending(std::move(row), config, device, sender);
+            if (!self)
+                co_return;
+        }
+    }
+
+    // The rows of one batch are removed while the next batch travels.
+    std::optional<QCoro::Task<>> removing;
+    bool stopped = false;
+    try {
+        for (qsizetype from = 0; from < linked.size(); from += limit) {
+            if (from > 0 && pause) {
+                // Between two batches, the pushes waiting meanwhile run.
+                co_await pause();
+                if (!self)
+                    co_return;
+            }
+            DeletedBatch done = co_await deleteBatch(linked.mid(from, limit), config, device, sender);
+            if (!self)
+                co_return;
+            if (removing) {
+                co_await std::move(*removing);
+                removing.reset();
+                if (!self)
+                    co_return;
+            }
+            if (!done.gone.isEmpty())
+                removing.emplace(m_db->run(removeRows(std::move(done.gone))));
+            for (SqlRow &row : done.alone) {
+                co_await deletePending(std::move(row), config, device, sender);
+                if (!self)
+                    co_return;
+            }
+        }
+    } catch (const PushStopped &) {
+        stopped = true;
+    }
+    if (removing)
+        co_await std::move(*removing);
+    if (stopped)
+        throw PushStopped();
 }
 
 QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
@@ -417,11 +622,9 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
         batched.append(std::move(row));
     }
 
-    bool sent = false;
-    QString error;
     QList<SyncStore::PushedRow> pushed;
+    QSet<qint64> held;
     if (!batched.isEmpty()) {
-        QSet<qint64> held;
         try {
             QList<QPair<QString, qint64>> toCheck;
             for (const auto &t : targets)
@@ -439,81 +642,71 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
         }
         if (!self)
             co_return;
-        // The server applies a batch whole or not at all, and names the
-        // request that failed it: that row is taken out to go on its own,
-        // and the others are sent as a batch again.
-        while (!batched.isEmpty()) {
-            int refused = -1;
-            bool recordsMissed = false;
-            try {
-                // A row with a record updates it, and fails when the record
-                // has gone; a row without one writes the record of this
-                // device's id for it. When the listing was read whole and
-                // held no record of that id, it is created, which spares the
-                // server looking it up; otherwise an earlier push whose
-                // answer was lost may have made it, and it is upserted. A
-                // create that still finds the record (made since the
-                // listing) fails the batch, and the row on its own links to
-                // it.
-                QList<RecordWrite> writes;
-                writes.reserve(batched.size());
-                pushed.clear();
-                pushed.reserve(batched.size());
-                for (qsizetype i = 0; i < batched.size(); ++i) {
-                    const qint64 localId = targets.at(i).second;
-                    QString target = held.contains(localId) ? QString() : targets.at(i).first;
-                    RecordWrite write;
-                    write.body = bodies.at(i);
-                    if (!target.isEmpty()) {
-                        write.kind = RecordWrite::Kind::Update;
-                        write.updateId = target;
-                    } else {
-                        target = SyncValues::ownRecordId(state->deviceId, state->userId, table, localId);
-                        write.body.insert(QString::fromUtf8("id"), target);
-                        const bool absent = state->lookup.ok && !state->lookup.listed.contains(target);
-                        write.kind = absent ? RecordWrite::Kind::Create : RecordWrite::Kind::Upsert;
-                    }
-                    writes.append(std::move(write));
-                    pushed.append({localId, target, batched.at(i)});
-                }
-                requireSender(state->sender);
-                co_await m_backend->writeBatch(collection, std::move(writes));
-                sent = true;
-            } catch (const PushStopped &) {
-                state->stopped = true;
-            } catch (const ClientResponseError &e) {
-                error = errorText(e);
-                refused = refusedBatchWrite(e, batched.size(), &recordsMissed);
-            } catch (const std::exception &e) {
-                error = errorText(e);
+    }
+    if (!batched.isEmpty()) {
+        // A row with a record updates it, and fails when the record has
+        // gone; a row without one writes the record of this device's id for
+        // it. When the listing was read whole and held no record of that
+        // id, it is created, which spares the server looking it up;
+        // otherwise an earlier push whose answer was lost may have made it,
+        // and it is upserted. A create that still finds the record (made
+        // since the listing) fails the batch, and the row on its own links
+        // to it.
+        QList<RecordWrite> writes;
+        QList<SyncStore::PushedRow> written;
+        writes.reserve(batched.size());
+        written.reserve(batched.size());
+        for (qsizetype i = 0; i < batched.size(); ++i) {
+            const qint64 localId = targets.at(i).second;
+            QString target = held.contains(localId) ? QString() : targets.at(i).first;
+            RecordWrite write;
+            write.body = bodies.at(i);
+            if (!target.isEmpty()) {
+                write.kind = RecordWrite::Kind::Update;
+                write.recordId = target;
+            } else {
+                target = SyncValues::ownRecordId(state->deviceId, state->userId, table, localId);
+                write.body.insert(QString::fromUtf8("id"), target);
+                const bool absent = state->lookup.ok && !state->lookup.listed.contains(target);
+                write.kind = absent ? RecordWrite::Kind::Create : RecordWrite::Kind::Upsert;
             }
-            if (!self || state->stopped)
-                co_return;
-            if (sent)
-                break;
-            if (refused < 0 || recordsMissed) {
-                // No single row to blame (the request failed on its way, or
-                // the listing missed records this device made, so that every
-                // create may meet one): each row goes on its own, and only
-                // a bad one stays pending. Every write of a row is safe to
-                // repeat, also when the batch was stored and only its answer
-                // was lost.
-                qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of " +
-                                                   QString::number(batched.size()) +
-                                                   " rows failed, pushing them one by one: " + error;
-                alone.append(std::exchange(batched, {}));
-                break;
-            }
-            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " +
-                                               QString::number(targets.at(refused).second) +
-                                               " refused in its batch, pushing it on its own: " + error;
-            alone.append(batched.takeAt(refused));
-            targets.removeAt(refused);
-            bodies.removeAt(refused);
+            writes.append(std::move(write));
+            written.append({localId, target, batched.at(i)});
         }
+        // A create that meets a record means the listing missed records this
+        // device made, so that every create may meet one: the batching ends,
+        // and each row goes on its own.
+        auto keepBatching = [](const RefusedWrite &r) { return !createMetRecord(r.answer); };
+        BatchRun run;
+        try {
+            run = co_await runBatch(collection, std::move(writes), state->sender, keepBatching);
+        } catch (const PushStopped &) {
+            state->stopped = true;
+        }
+        if (!self || state->stopped)
+            co_return;
+        for (const RefusedWrite &r : run.refused) {
+            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " +
+                                               QString::number(targets.at(r.index).second) +
+                                               " refused in its batch, pushing it on its own: " + r.error;
+            alone.append(batched.at(r.index));
+        }
+        if (!run.unsent.isEmpty()) {
+            // No single row to blame: each row goes on its own, and only a
+            // bad one stays pending. Every write of a row is safe to repeat,
+            // also when the batch was stored and only its answer was lost.
+            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " batch of " +
+                                               QString::number(run.unsent.size()) +
+                                               " rows failed, pushing them one by one: " + run.error;
+            for (const qsizetype i : run.unsent)
+                alone.append(batched.at(i));
+        }
+        pushed.reserve(run.stored.size());
+        for (const qsizetype i : run.stored)
+            pushed.append(written.at(i));
     }
 
-    if (sent) {
+    if (!pushed.isEmpty()) {
         try {
             const QStringList columns = config.valueColumns();
             auto linkBatch = [table, pushed, columns](DbConnection &c) {
@@ -543,7 +736,7 @@ QCoro::Task<> SyncEngine::batchWorker(std::shared_ptr<PushState> state, int limi
     }
 }
 
-QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase &config)
+QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase &config, PushPause pause)
 {
     if (!signedIn())
         co_return;
@@ -564,26 +757,39 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
         co_return;
 
     auto readDeletions = [table, userId](DbConnection &c) { return SyncStore::pendingDeletions(c, table, userId); };
-    const QList<SqlRow> deletions = co_await m_db->run(std::move(readDeletions));
+    QList<SqlRow> deletions = co_await m_db->run(std::move(readDeletions));
     if (!self)
         co_return;
+    // A push let in between the batches of another one leaves that push's
+    // deletions to it; this push's own are taken on until it ends.
+    QSet<qint64> &claimed = m_claimedDeletions[table];
+    deletions.removeIf([&claimed](const SqlRow &row) { return claimed.contains(row.value(u"id").toLongLong()); });
+    QList<qint64> mine;
+    mine.reserve(deletions.size());
     for (const SqlRow &row : deletions) {
         config.bodyFromRow(row); // a row that cannot be read fails the push, as a failed selection does
-        bool stopped = false;
-        try {
-            co_await deletePending(row, config, device, sender);
-        } catch (const PushStopped &) {
-            stopped = true;
-        }
-        if (!self)
-            co_return;
-        if (stopped) {
-            // The rows not reached stay marked for a push under this user's
-            // login.
-            logStopped();
-            co_return;
-        }
+        mine.append(row.value(u"id").toLongLong());
     }
+    for (const qint64 id : std::as_const(mine))
+        claimed.insert(id);
+    const auto release = qScopeGuard([self, table, mine] {
+        if (!self)
+            return;
+        QSet<qint64> &ids = self->m_claimedDeletions[table];
+        for (const qint64 id : mine)
+            ids.remove(id);
+    });
+    try {
+        co_await pushDeletions(std::move(deletions), config, device, sender, std::move(pause));
+    } catch (const PushStopped &) {
+        // The rows not reached stay marked for a push under this user's
+        // login.
+        if (self)
+            logStopped();
+        co_return;
+    }
+    if (!self)
+        co_return;
 
     auto state = std::make_shared<PushState>();
     state->config = &config;

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "data/services/sync/entity_sync_config.h"
+#include "data/services/sync/sync_backend.h"
 #include "domain/entities/sql_row.h"
 
 #include <QHash>
@@ -12,8 +13,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 class LocalDbService;
-class SyncBackend;
 
 // Raised inside a push before a request it may no longer send: it was
 // stopped, or the login is no longer its user's. The push ends there.
@@ -58,9 +60,15 @@ public:
     /// The process-wide engine (the first one made).
     static SyncEngine *instance();
 
+    /// Awaited by a push between two batches of its deletions, so that the
+    /// pushes waiting for it run meanwhile; raises to end the push there.
+    using PushPause = std::function<QCoro::Task<>()>;
+
     /// Pushes every pending deletion and change of the user's rows. Raises
-    /// only for failures outside the per-row handling.
-    virtual QCoro::Task<> syncPending(QString userId, const EntitySyncConfigBase &config);
+    /// only for failures outside the per-row handling. Deletions that a
+    /// push let in by `pause` finds already taken on by the paused push are
+    /// left to it.
+    virtual QCoro::Task<> syncPending(QString userId, const EntitySyncConfigBase &config, PushPause pause = {});
     /// Local id to backend id of the records this device made for the user's
     /// rows, over every page, and whether the listing was read whole; empty
     /// and not ok on failure.
@@ -122,6 +130,32 @@ private:
     /// request that passes is sent under that user's login.
     void requireSender(const Sender &sender) const;
 
+    /// A write that the server named as the one that failed its batch.
+    struct RefusedWrite
+    {
+        qsizetype index = 0; ///< among the writes first given
+        int status = 0;      ///< the status of the server's answer to it
+        QJsonObject answer;  ///< that answer
+        QString error;
+    };
+    /// What became of the writes of runBatch, by index among those given.
+    struct BatchRun
+    {
+        QList<qsizetype> stored;     ///< in the batch that went through
+        QList<RefusedWrite> refused; ///< taken out, in the order they were named
+        QList<qsizetype> unsent;     ///< left when a batch failed without naming a write
+        QString error;               ///< why that batch failed
+    };
+    /// Sends the writes as one batch. When the server names the write that
+    /// failed it, that write is taken out and the others are sent as a batch
+    /// again, until one goes through, none is left, or a batch fails without
+    /// naming a write (on its way, on the server, or for a server that takes
+    /// no batches). `keepBatching` may instead end the batching at a named
+    /// write, which then counts as unsent. Raises PushStopped, sending
+    /// nothing more, when the push may no longer send.
+    QCoro::Task<BatchRun> runBatch(QString collection, QList<RecordWrite> writes, Sender sender,
+                                   std::function<bool(const RefusedWrite &)> keepBatching);
+
     struct PushState;
     QCoro::Task<> pushWorker(std::shared_ptr<PushState> state);
     QCoro::Task<> pushRow(SqlRow row, std::shared_ptr<PushState> state);
@@ -136,6 +170,22 @@ private:
     /// Deletes the record of a row marked deleted, then the row. Raises
     /// PushStopped, sending nothing, when the push may no longer send.
     QCoro::Task<> deletePending(SqlRow row, const EntitySyncConfigBase &config, QString deviceId, Sender sender);
+    /// The rows of a batch of deletions: those whose records are gone, and
+    /// those to delete on their own.
+    struct DeletedBatch
+    {
+        QList<qint64> gone;
+        QList<SqlRow> alone;
+    };
+    /// Deletes the records of rows marked deleted as one batch, leaving the
+    /// rows to the caller. Raises PushStopped when the push may no longer
+    /// send.
+    QCoro::Task<DeletedBatch> deleteBatch(QList<SqlRow> rows, const EntitySyncConfigBase &config, QString deviceId,
+                                          Sender sender);
+    /// Pushes the deletions of the user's rows, in batches between which
+    /// `pause` is awaited when there are batches. Raises PushStopped.
+    QCoro::Task<> pushDeletions(QList<SqlRow> rows, const EntitySyncConfigBase &config, QString deviceId, Sender sender,
+                                PushPause pause);
     /// Creates a record under this device's id for the row, or updates it
     /// when an earlier create already made it (its answer lost). Gives the id.
     QCoro::Task<QString> createOwn(QString collection, QString ownId, QJsonObject body, Sender sender);
@@ -149,6 +199,8 @@ private:
     SyncBackend *m_backend;
     QString m_deviceId;
     quint64 m_pushEpoch = 0;
+    /// Per table, the local ids of the deletions a running push took on.
+    QHash<QString, QSet<qint64>> m_claimedDeletions;
 };
 
 template <typename T> QCoro::Task<T> SyncEngine::syncSingle(T entity, const EntitySyncConfig<T> &config)

@@ -38,12 +38,25 @@ void SyncLock::release()
         m_locked = false;
         return;
     }
+    passToFirstWaiter();
+}
+
+void SyncLock::passToFirstWaiter()
+{
     // Ownership passes straight to the first waiter; m_locked stays true so
     // nobody can overtake it before it resumes.
     auto next = m_waiters.front();
     m_waiters.pop_front();
     QMetaObject::invokeMethod(
         m_context.get(), [next] { next.resume(); }, Qt::QueuedConnection);
+}
+
+void SyncLock::HandOver::await_suspend(std::coroutine_handle<> handle)
+{
+    // The holder queues behind the callers already waiting and passes the
+    // lock on; the last of them hands it back by releasing it.
+    m_lock->m_waiters.push_back(handle);
+    m_lock->passToFirstWaiter();
 }
 
 void SyncLock::abandon()

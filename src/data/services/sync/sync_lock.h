@@ -45,6 +45,21 @@ public:
         SyncLock *m_lock;
     };
 
+    /// The holder's hand-over: the callers waiting at this moment run first,
+    /// in order, and the holder has the lock back when they are done (later
+    /// callers queue behind it). Ready at once when nobody waits.
+    class HandOver
+    {
+    public:
+        explicit HandOver(SyncLock *lock) : m_lock(lock) {}
+        bool await_ready() const noexcept { return m_lock->m_abandoned || m_lock->m_waiters.empty(); }
+        void await_suspend(std::coroutine_handle<> handle);
+        void await_resume() const noexcept {}
+
+    private:
+        SyncLock *m_lock;
+    };
+
     SyncLock();
     ~SyncLock();
     SyncLock(const SyncLock &) = delete;
@@ -52,6 +67,9 @@ public:
 
     /// Awaits the lock; the returned guard releases it when destroyed.
     Awaiter acquire() { return Awaiter(this); }
+    /// Lets the waiting callers through and takes the lock back (see
+    /// HandOver). Only the holder may await it; its guard stays valid.
+    HandOver handOver() { return HandOver(this); }
     /// Whether a locked action is running.
     bool isLocked() const { return m_locked; }
     /// Number of callers waiting for the lock.
@@ -66,6 +84,8 @@ public:
 
 private:
     void release();
+    /// Gives the lock to the first waiter, resumed from the event loop.
+    void passToFirstWaiter();
 
     bool m_locked = false;
     bool m_abandoned = false;

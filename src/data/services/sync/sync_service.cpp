@@ -31,7 +31,20 @@ void SyncService::stopPushes()
 QCoro::Task<> SyncService::lockedPending(QString userId, const EntitySyncConfigBase &config)
 {
     auto guard = co_await m_lock.acquire();
-    co_await m_engine->syncPending(userId, config);
+    // A long push lets the callers queued meanwhile run between its batches
+    // (a new expense need not wait for a whole reset to reach the server).
+    QPointer self(this);
+    SyncEngine::PushPause pause = [self]() -> QCoro::Task<> {
+        if (!self)
+            throw PushStopped();
+        return self->handOverLock();
+    };
+    co_await m_engine->syncPending(userId, config, std::move(pause));
+}
+
+QCoro::Task<> SyncService::handOverLock()
+{
+    co_await m_lock.handOver();
 }
 
 QCoro::Task<> SyncService::lockedDelete(qint64 localId, const EntitySyncConfigBase &config)

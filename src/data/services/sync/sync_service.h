@@ -13,7 +13,9 @@ class SyncEngine;
 
 // The one door to the sync engine: one entry point per kind and operation.
 // Pushes, single pushes and remote deletes run one at a time, in the order
-// they were asked for, under one lock; pulls and downloads bypass it.
+// they were asked for, under one lock; pulls and downloads bypass it. A push
+// of many batches lets the callers that queued meanwhile run between two of
+// its batches, then goes on.
 class SyncService : public QObject
 {
     Q_OBJECT
@@ -71,6 +73,9 @@ public:
 private:
     QCoro::Task<> lockedPending(QString userId, const EntitySyncConfigBase &config);
     QCoro::Task<> lockedDelete(qint64 localId, const EntitySyncConfigBase &config);
+    /// Lets the callers waiting for the lock run, then has it back (awaited
+    /// by the push that holds it).
+    QCoro::Task<> handOverLock();
 
     SyncEngine *m_engine;
     TransactionSyncConfig m_transactions;

@@ -116,6 +116,16 @@ void deleteRow(DbConnection &db, const QString &table, qint64 localId)
     db.execute(sql("DELETE FROM %1 WHERE id = ?", table), {localId});
 }
 
+void deleteRows(DbConnection &db, const QString &table, const QList<qint64> &localIds)
+{
+    DbConnection::checkIdentifier(table);
+    const QString statement = sql("DELETE FROM %1 WHERE id = ?", table);
+    db.transaction([&] {
+        for (const qint64 id : localIds)
+            db.execute(statement, {id});
+    });
+}
+
 void markUnsynced(DbConnection &db, const QString &table, qint64 localId)
 {
     DbConnection::checkIdentifier(table);

@@ -30,6 +30,8 @@ bool pbIdHeldByOther(DbConnection &db, const QString &table, const QString &pbId
 /// The backend id of a row; none when the row or its id is missing.
 std::optional<QString> rowPbId(DbConnection &db, const QString &table, qint64 localId);
 void deleteRow(DbConnection &db, const QString &table, qint64 localId);
+/// deleteRow for each of the rows, in one transaction.
+void deleteRows(DbConnection &db, const QString &table, const QList<qint64> &localIds);
 void markUnsynced(DbConnection &db, const QString &table, qint64 localId);
 void markDeletePending(DbConnection &db, const QString &table, qint64 localId);
 
