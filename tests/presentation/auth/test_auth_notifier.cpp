@@ -362,16 +362,18 @@ private Q_SLOTS:
         QCOMPARE(records(QStringLiteral("transactions_sync"), userId).size(), 4);
 
         // The reset marks every row deleted; its push starts, and its first
-        // delete waits on the way to the server while the user signs out.
+        // batch of deletes waits on the way to the server while the user
+        // signs out.
+        dev.backend->setBatchLimit(3);
         TestSupport::wait(dev.db->execute(QStringLiteral("UPDATE transactions SET is_deleted = 1, is_synced = 0")));
-        proxy.holdNext("DELETE /api/collections/transactions_sync/records/");
+        proxy.holdNext("POST /api/batch");
         QCoro::Task<> push = dev.sync->syncPendingTransactions(userId);
         QVERIFY(QTest::qWaitFor([&] { return proxy.heldRequests() == 1; }, 10000));
         TestSupport::wait(auth->logout());
         QVERIFY(!dev.core->isAuthenticated());
         proxy.releaseHeld();
         TestSupport::wait(std::move(push));
-        QCOMPARE(records(QStringLiteral("transactions_sync"), userId).size(), 3);
+        QCOMPARE(records(QStringLiteral("transactions_sync"), userId).size(), 1);
 
         QSignalSpy pushed(auth, &AuthNotifier::pendingPushFinished);
         TestSupport::wait(auth->login(QStringLiteral("hana@example.com"), kPassword));

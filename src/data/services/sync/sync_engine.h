@@ -46,7 +46,8 @@ struct ExistingIds
 
 // The generic push, download and pull of the synchronised kinds. Every
 // operation takes the kind's configuration; the engine knows no kind. It
-// keeps no state but this database's device id.
+// keeps no state but this database's device id and the deletions its
+// running pushes have taken on.
 class SyncEngine : public QObject
 {
     Q_OBJECT
