@@ -89,22 +89,7 @@ void waitQuiet(const SyncService &sync)
 // Fills a device's table with `count` rows and pushes them.
 bool fillSynced(SyncTestDevice &device, int count)
 {
-    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0), Qt::LocalTime);
-    auto job = [user = device.userId, base, count](DbConnection &c) {
-        c.transaction([&] {
-            for (int i = 0; i < count; ++i) {
-                Transaction t{.userId = user,
-                              .amount = 1000 + i,
-                              .isExpense = i % 3 != 0,
-                              .category = i % 2 ? QStringLiteral("Makanan") : QStringLiteral("Transportasi"),
-                              .date = base.addSecs(qint64(i) * 600),
-                              .note =
-                                  i % 5 ? std::optional<QString>() : std::optional<QString>(QStringLiteral("catatan"))};
-                c.insert(QStringLiteral("transactions"), t.toSqliteMap());
-            }
-        });
-    };
-    TestSupport::wait(device.db->run(std::move(job)));
+    BenchServer::fillPendingRows(device, count);
     TestSupport::wait(device.sync->syncPendingTransactions(device.userId), std::chrono::minutes(10));
     return device.count(QStringLiteral("transactions"), QStringLiteral("is_synced = 1")) == count;
 }

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include "sync_test_device.h"
+
 #include <unistd.h>
 
 namespace BenchServer {
@@ -39,6 +41,29 @@ inline double serverCpuMs()
     const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
     // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name and state.
     return (f.value(11).toDouble() + f.value(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Fills a device's table with the benchmarks' `count` pending rows, the same
+// rows the Node.js peers write: 08:00 on 1 January 2025, then every ten
+// minutes.
+inline void fillPendingRows(SyncTestDevice &device, int count)
+{
+    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0), Qt::LocalTime);
+    auto fill = [user = device.userId, base, count](DbConnection &c) {
+        c.transaction([&] {
+            for (int i = 0; i < count; ++i) {
+                Transaction t{.userId = user,
+                              .amount = 1000 + i,
+                              .isExpense = i % 3 != 0,
+                              .category = i % 2 ? QStringLiteral("Makanan") : QStringLiteral("Transportasi"),
+                              .date = base.addSecs(qint64(i) * 600),
+                              .note =
+                                  i % 5 ? std::optional<QString>() : std::optional<QString>(QStringLiteral("catatan"))};
+                c.insert(QStringLiteral("transactions"), t.toSqliteMap());
+            }
+        });
+    };
+    TestSupport::wait(device.db->run(std::move(fill)));
 }
 
 } // namespace BenchServer

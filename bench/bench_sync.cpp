@@ -67,34 +67,13 @@ double peerPush(const QString &dir, const QString &baseUrl, const QString &peerE
     return answer.value(QStringLiteral("ms")).toDouble();
 }
 
-// Fills a device's empty table with the benchmark's pending rows.
-void fillPending(SyncTestDevice &device)
-{
-    const QDateTime base(QDate(2025, 1, 1), QTime(8, 0), Qt::LocalTime);
-    auto fill = [user = device.userId, base](DbConnection &c) {
-        c.transaction([&] {
-            for (int i = 0; i < recordCount; ++i) {
-                Transaction t{.userId = user,
-                              .amount = 1000 + i,
-                              .isExpense = i % 3 != 0,
-                              .category = i % 2 ? QStringLiteral("Makanan") : QStringLiteral("Transportasi"),
-                              .date = base.addSecs(qint64(i) * 600),
-                              .note =
-                                  i % 5 ? std::optional<QString>() : std::optional<QString>(QStringLiteral("catatan"))};
-                c.insert(QStringLiteral("transactions"), t.toSqliteMap());
-            }
-        });
-    };
-    TestSupport::wait(device.db->run(std::move(fill)));
-}
-
 // Our push of the rows of a new device of `userEmail`; -1 when rows stay
 // pending.
 double ourPush(PbTestServer &server, const QString &userEmail)
 {
     SyncTestDevice a(server.baseUrl());
     a.signIn(userEmail, password);
-    fillPending(a);
+    BenchServer::fillPendingRows(a, recordCount);
     QElapsedTimer timer;
     timer.start();
     TestSupport::wait(a.sync->syncPendingTransactions(a.userId), std::chrono::minutes(30));
