@@ -28,6 +28,7 @@
 
 #include "core/clock.h"
 #include "core/config/env_config.h"
+#include "core/large_blocks.h"
 #include "core/theme/fonts.h"
 #include "core/utils/currency_formatter.h"
 #include "data/services/pocketbase/secure_store.h"
@@ -182,6 +183,7 @@ int runEmpty(int argc, char **argv, bool controls)
 
 int runApp(int argc, char **argv)
 {
+    LargeBlocks::mapSeparately();
     const QString dbPath = QString::fromLocal8Bit(argv[2]);
     const QString prefsPath = QString::fromLocal8Bit(argv[3]);
     const qint64 balance = QByteArray(argv[4]).toLongLong();

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "core/clock.h"
+#include "core/large_blocks.h"
 #include "core/logging.h"
 #include "core/platform/window_theme.h"
 #include "core/theme/fonts.h"
@@ -43,6 +44,7 @@ void runStartup(App *app, AppServices *services)
 
 int main(int argc, char *argv[])
 {
+    LargeBlocks::mapSeparately();
     Clock::pinSystemZone();
     // The interface binding comes first: every later step may need it.
     // A QApplication, not a QGuiApplication: the open and save dialogs of
