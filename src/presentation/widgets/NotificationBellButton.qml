@@ -22,6 +22,7 @@ Item {
         color: Theme.colors.textSecondary
     }
     Rectangle {
+        id: badge
         objectName: "notificationBadge"
         visible: root.holder !== null && root.holder.badgeText !== ""
         anchors.top: parent.top
@@ -35,7 +36,7 @@ Item {
             id: badgeLabel
             anchors.centerIn: parent
             text: root.holder ? root.holder.badgeText : ""
-            color: "white"
+            color: Theme.onFill(badge.color)
             weight: Font.Bold
             size: 10
         }

@@ -89,6 +89,7 @@ private Q_SLOTS:
                 row("history chip Keluar", AppTheme::onFill(c.expense), c.expense, 4.5);
                 row("history chip Masuk", AppTheme::onFill(c.income), c.income, 4.5);
                 row("category buttons", c.onPrimary(), c.primary, 4.5);
+                row("bell badge count", AppTheme::onFill(c.expense), c.expense, 4.5);
                 row("delete band glyph", AppTheme::onFill(c.expense), c.expense, 3.0);
                 const QColor amber = QColor::fromRgba(StatusColors::amber);
                 row("budget near status", AppTheme::legibleOn(amber, c.surface), c.surface, 4.5);
