@@ -51,9 +51,10 @@ Rectangle {
                     id: logo
                     objectName: "dashboardLogo"
                     anchors.fill: parent
-                    source: page.logoSource
-                    sourceSize.width: 64
-                    sourceSize.height: 64
+                    // Read only where it shows; the side bar asks for the same size.
+                    source: board.twoColumns ? "" : page.logoSource
+                    sourceSize.width: 72
+                    sourceSize.height: 72
                     fillMode: Image.PreserveAspectFit
                     visible: status !== Image.Error
                 }

@@ -44,8 +44,16 @@ Rectangle {
         enabled: target !== null
         function onFrameSwapped() {
             firstFrame.enabled = false
-            controller.firstFrameShown()
+            afterFirstFrame.start()
         }
+    }
+    // The frame is on screen by the time it is swapped. What waits for it
+    // (the other tabs, the first synchronisation) runs once the swap is
+    // over, not inside it, where it would hold up the loop's next frame.
+    Timer {
+        id: afterFirstFrame
+        interval: 0
+        onTriggered: controller.firstFrameShown()
     }
 
     MainSideBar {

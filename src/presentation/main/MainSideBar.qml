@@ -55,6 +55,11 @@ Rectangle {
                     id: logo
                     anchors.fill: parent
                     source: "qrc:/Fenvaro/assets/images/fenvaro-logo.png"
+                    // Twice the drawn size (sharp at a scale of 2) instead
+                    // of the whole 512-pixel picture, decoded once for the
+                    // dashboard's logo too.
+                    sourceSize.width: 72
+                    sourceSize.height: 72
                     fillMode: Image.PreserveAspectFit
                     smooth: true
                     mipmap: true
