@@ -6,6 +6,7 @@
 #include "presentation/providers/theme_provider.h"
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
+#include "screenshots.h"
 #include "test_main_support.h"
 
 #include <QDebug>
@@ -78,6 +79,15 @@ bool settleEntries(QmlScene &s, int extraMs)
     const bool settled = QTest::qWaitFor([&] { return entriesAtRest(s.window()->contentItem()); }, 3000);
     QmlScene::wait(extraMs);
     return settled;
+}
+
+bool pictureAtRest(QmlScene &s, const QString &name, bool keepToast)
+{
+    if (!settleEntries(s))
+        return false;
+    if (!keepToast)
+        ToastController::instance()->dismiss();
+    return Screenshots::save(Screenshots::grabAtRest(s.window()), name);
 }
 
 QQuickItem *item(QmlScene &s, const QString &name)

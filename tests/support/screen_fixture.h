@@ -55,6 +55,11 @@ std::unique_ptr<QmlTestSupport::QmlScene> openScene(const QByteArray &qml, int w
 // closing one has gone, then `extraMs` more for the fades inside them, so
 // that a picture shows the screens at rest; false when they did not settle.
 bool settleEntries(QmlTestSupport::QmlScene &s, int extraMs = 350);
+// A picture of the window for FENVARO_SHOTS_DIR, saved as `name`, taken at
+// rest: every entry settled, the toast of an earlier step gone (kept with
+// `keepToast`, for a picture of the toast) and the pointer off the window.
+// False when the entries did not settle or the picture was not written.
+bool pictureAtRest(QmlTestSupport::QmlScene &s, const QString &name, bool keepToast = false);
 
 // The first item of the window named `name`.
 QQuickItem *item(QmlTestSupport::QmlScene &s, const QString &name);

@@ -100,6 +100,15 @@ struct Pages : ScreenFixture::SignedInHolders
         insertGoal(QStringLiteral("Liburan"), 2000000, 0, QStringLiteral("2025-03-21T00:00:00.000"),
                    QStringLiteral("plane"), 0xFF8B4A62);
     }
+    // The budgets and goals the pictures show, with a fourth goal small
+    // enough to save towards; returns that goal's id.
+    qint64 fillForPictures()
+    {
+        fillBudgets();
+        fillGoals();
+        return insertGoal(QStringLiteral("Sepatu"), 1000000, 400000, QStringLiteral("2025-03-22T00:00:00.000"),
+                          QStringLiteral("star"), 0xFF6F528A);
+    }
 };
 
 QList<QQuickItem *> shownItems(QmlScene &s, const QString &name)
@@ -864,8 +873,7 @@ private Q_SLOTS:
         const QSize size(width, width > 800 ? 800 : 844);
         const QString suffix = QStringLiteral("-%1-%2").arg(mode).arg(width);
         auto shot = [&](QmlScene &s, const QString &name) {
-            QmlScene::wait(400);
-            QVERIFY(Screenshots::save(s.window()->grabWindow(), name + suffix));
+            QVERIFY2(ScreenFixture::pictureAtRest(s, name + suffix), qPrintable(name));
         };
         {
             Pages p;
@@ -877,11 +885,7 @@ private Q_SLOTS:
         }
         {
             Pages p;
-            p.fillBudgets();
-            p.fillGoals();
-            const qint64 small =
-                p.insertGoal(QStringLiteral("Sepatu"), 1000000, 400000, QStringLiteral("2025-03-22T00:00:00.000"),
-                             QStringLiteral("star"), 0xFF6F528A);
+            const qint64 small = p.fillForPictures();
             p.start();
             auto s = open("openBudgets", size);
             shot(*s, QStringLiteral("budget-page-filled"));
@@ -921,10 +925,7 @@ private Q_SLOTS:
         const QString suffix = QStringLiteral("-%1-%2").arg(mode).arg(width);
         // A picture once every entry has come in; only the toast of this state may show.
         auto shot = [&](QmlScene &s, const QString &name, bool keepToast = false) {
-            if (!keepToast)
-                ToastController::instance()->dismiss();
-            QVERIFY2(ScreenFixture::settleEntries(s), qPrintable(name));
-            QVERIFY(Screenshots::save(s.window()->grabWindow(), name + suffix));
+            QVERIFY2(ScreenFixture::pictureAtRest(s, name + suffix, keepToast), qPrintable(name));
         };
         {
             // Loading: the database answers no read until the hold ends.
@@ -955,11 +956,7 @@ private Q_SLOTS:
             shot(*g, QStringLiteral("goals-page-failed"));
         }
         Pages p;
-        p.fillBudgets();
-        p.fillGoals();
-        const qint64 small =
-            p.insertGoal(QStringLiteral("Sepatu"), 1000000, 400000, QStringLiteral("2025-03-22T00:00:00.000"),
-                         QStringLiteral("star"), 0xFF6F528A);
+        const qint64 small = p.fillForPictures();
         p.start();
         {
             auto s = open("openBudgets", size);

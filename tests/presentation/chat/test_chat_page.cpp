@@ -1075,11 +1075,8 @@ private Q_SLOTS:
         const QString form = embedded ? "panel" : (width > 800 ? "desktop" : "phone");
         // Once every sheet and dialog has come in, with no toast of an earlier step.
         auto shot = [&](QmlScene &s, const QString &what) {
-            QVERIFY(ScreenFixture::settleEntries(s));
-            ToastController::instance()->dismiss();
-            QmlScene::wait(50);
-            QVERIFY(Screenshots::save(Screenshots::grabAtRest(s.window()),
-                                      QStringLiteral("chat-%1-%2-%3").arg(what, form, mode)));
+            QVERIFY2(ScreenFixture::pictureAtRest(s, QStringLiteral("chat-%1-%2-%3").arg(what, form, mode)),
+                     qPrintable(what));
         };
         {
             // An empty history: the welcome, typed out; then the attach sheet.

@@ -388,10 +388,9 @@ private Q_SLOTS:
         ScreenFixture::showMode(mode);
         const QString form = width > 800 ? "desktop" : "phone";
         auto shot = [&](QmlScene &s, const char *state) {
-            ToastController::instance()->dismiss();
-            QVERIFY2(ScreenFixture::settleEntries(s), state);
-            QVERIFY(Screenshots::save(s.window()->grabWindow(),
-                                      QStringLiteral("history-%1-%2-%3").arg(QLatin1String(state), form, mode)));
+            QVERIFY2(ScreenFixture::pictureAtRest(
+                         s, QStringLiteral("history-%1-%2-%3").arg(QLatin1String(state), form, mode)),
+                     state);
         };
         {
             auto s = load(width);

@@ -698,12 +698,8 @@ private Q_SLOTS:
         const bool desktop = width > 800;
         // Once every sheet and page has come in; a toast only where the picture is of it.
         auto shot = [&](QmlScene &s, const QString &what, bool keepToast = false) {
-            QVERIFY(settleEntries(s));
-            if (!keepToast)
-                ToastController::instance()->dismiss();
-            QmlScene::wait(50);
-            QVERIFY(Screenshots::save(Screenshots::grabAtRest(s.window()),
-                                      QStringLiteral("capture-%1-%2-%3").arg(what, form, mode)));
+            QVERIFY2(pictureAtRest(s, QStringLiteral("capture-%1-%2-%3").arg(what, form, mode), keepToast),
+                     qPrintable(what));
         };
         {
             auto s = load(width);

@@ -1229,11 +1229,7 @@ private Q_SLOTS:
         const QString form = width > 800 ? "desktop" : "phone";
         // Once every sheet and page has come in, with no toast of an earlier step.
         auto shot = [&](QmlScene &s, const QString &what) {
-            QVERIFY(settleEntries(s));
-            ToastController::instance()->dismiss();
-            QmlScene::wait(50);
-            QVERIFY(Screenshots::save(Screenshots::grabAtRest(s.window()),
-                                      QStringLiteral("proposals-%1-%2-%3").arg(what, form, mode)));
+            QVERIFY2(pictureAtRest(s, QStringLiteral("proposals-%1-%2-%3").arg(what, form, mode)), qPrintable(what));
         };
         auto s = load(width);
         openHubOnTab(*s, 0);

@@ -393,10 +393,9 @@ private Q_SLOTS:
         const QString form = width > 800 ? "desktop" : "phone";
         auto s = open(width);
         auto shot = [&](const char *state) {
-            ToastController::instance()->dismiss();
-            QVERIFY2(ScreenFixture::settleEntries(*s), state);
-            QVERIFY(Screenshots::save(s->window()->grabWindow(),
-                                      QStringLiteral("export-%1-%2-%3").arg(QLatin1String(state), form, mode)));
+            QVERIFY2(ScreenFixture::pictureAtRest(
+                         *s, QStringLiteral("export-%1-%2-%3").arg(QLatin1String(state), form, mode)),
+                     state);
         };
         for (const char *name : {"exportPeriodDropdown", "exportTypeDropdown"}) {
             QQuickItem *dropdown = item(*s, name);

@@ -634,11 +634,7 @@ private Q_SLOTS:
         ScreenFixture::showMode(mode);
         const QString tag = QStringLiteral("-%1-%2").arg(mode, QString::number(width));
         auto shot = [&](QmlScene &s, const QString &name) {
-            ToastController::instance()->dismiss();
-            // The pointer on the window's bottom edge, over no control that shows a hover look.
-            QTest::mouseMove(s.window(), QPoint(s.window()->width() / 2, s.window()->height() - 2));
-            QVERIFY2(ScreenFixture::settleEntries(s), qPrintable(name));
-            QVERIFY(Screenshots::save(s.window()->grabWindow(), name + tag));
+            QVERIFY2(ScreenFixture::pictureAtRest(s, name + tag), qPrintable(name));
         };
         {
             Profile p;
