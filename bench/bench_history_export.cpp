@@ -66,7 +66,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QList<Transaction> rows = makeRows();
-    const QList<HistoryFilter::Searchable> texts = HistoryFilter::searchables(rows);
+    const HistoryFilter::SearchTexts texts(rows);
     HistoryListModel model;
     QList<int> all(rows.size());
     std::iota(all.begin(), all.end(), 0);

@@ -15,13 +15,15 @@ struct Transaction
     std::optional<qint64> id;      ///< local row id; none before the first insert
     std::optional<QString> userId; ///< owner's backend user id
     qint64 amount = 0;             ///< whole rupiah
-    bool isExpense = true;         ///< false for an income
-    QString category;              ///< the category's name
-    QDateTime date;                ///< when the money moved (local time on this device)
-    std::optional<QString> note;   ///< free note
-    std::optional<QString> pbId;   ///< backend record id; none until first pushed
-    bool isSynced = false;         ///< the backend holds the row's current values
-    bool isDeleted = false;        ///< deleted here, waiting for the remote delete
+    // The three flags sit side by side (one word, not three): a large
+    // account holds every row in memory.
+    bool isExpense = true;       ///< false for an income
+    bool isSynced = false;       ///< the backend holds the row's current values
+    bool isDeleted = false;      ///< deleted here, waiting for the remote delete
+    QString category;            ///< the category's name
+    QDateTime date;              ///< when the money moved (local time on this device)
+    std::optional<QString> note; ///< free note
+    std::optional<QString> pbId; ///< backend record id; none until first pushed
 
     // Reads a row of "transactions"; raises RowTypeError or DateFormatError.
     static Transaction fromSqliteMap(const SqlRow &row);

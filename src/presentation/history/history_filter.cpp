@@ -5,28 +5,55 @@
 
 namespace HistoryFilter {
 
-Searchable searchable(const Transaction &t)
+SearchTexts::SearchTexts(const QList<Transaction> &list)
 {
-    return {t.note ? t.note->toLower() : QString(), t.category.toLower()};
-}
-
-QList<Searchable> searchables(const QList<Transaction> &list)
-{
-    QList<Searchable> texts;
-    texts.reserve(list.size());
-    // A user has a few dozen category names over any number of rows: each
-    // is lower-cased once and its text shared by the rows.
-    QHash<QString, QString> loweredCategories;
+    m_categoryOf.reserve(list.size());
+    m_noteOf.reserve(list.size());
+    QHash<QString, quint32> places;
     for (const Transaction &t : list) {
-        auto lowered = loweredCategories.constFind(t.category);
-        if (lowered == loweredCategories.cend())
-            lowered = loweredCategories.insert(t.category, t.category.toLower());
-        texts.append({t.note ? t.note->toLower() : QString(), *lowered});
+        auto place = places.constFind(t.category);
+        if (place == places.cend()) {
+            place = places.insert(t.category, quint32(m_categories.size()));
+            m_categories.append(t.category.toLower());
+        }
+        m_categoryOf.append(*place);
+        qint32 note = -1;
+        if (t.note) {
+            QString lowered = t.note->toLower();
+            if (lowered != *t.note) {
+                note = qint32(m_notes.size());
+                m_notes.append(std::move(lowered));
+            }
+        }
+        m_noteOf.append(note);
     }
-    return texts;
 }
 
-bool passes(const Transaction &t, const Searchable &s, const Criteria &c, const QString &loweredQuery)
+SearchTexts::Query SearchTexts::query(const QString &lowered) const
+{
+    Query q;
+    q.m_texts = this;
+    q.m_lowered = lowered;
+    q.m_categoryHolds.reserve(m_categories.size());
+    for (const QString &name : m_categories)
+        q.m_categoryHolds.append(name.contains(lowered));
+    return q;
+}
+
+bool SearchTexts::Query::matches(const Transaction &t, qsizetype row) const
+{
+    if (m_categoryHolds.at(m_texts->m_categoryOf.at(row)))
+        return true;
+    const qint32 note = m_texts->m_noteOf.at(row);
+    if (note >= 0)
+        return m_texts->m_notes.at(note).contains(m_lowered);
+    return t.note && t.note->contains(m_lowered);
+}
+
+namespace {
+// Whether `t`, row `row` of its list, passes `c`; `query` is c's query
+// over the list's texts, or none when c has no query.
+bool passes(const Transaction &t, qsizetype row, const Criteria &c, const std::optional<SearchTexts::Query> &query)
 {
     if (c.type == expensesOnly && !t.isExpense)
         return false;
@@ -34,30 +61,36 @@ bool passes(const Transaction &t, const Searchable &s, const Criteria &c, const 
         return false;
     if (c.category && t.category != *c.category)
         return false;
-    if (!loweredQuery.isEmpty() && !s.note.contains(loweredQuery) && !s.category.contains(loweredQuery))
-        return false;
-    return true;
+    return !query || query->matches(t, row);
 }
 
-QList<int> filter(const QList<Transaction> &list, const QList<Searchable> &texts, const Criteria &c)
+std::optional<SearchTexts::Query> queryOf(const SearchTexts &texts, const Criteria &c)
 {
-    const QString lowered = c.query.toLower();
+    if (c.query.isEmpty())
+        return std::nullopt;
+    return texts.query(c.query.toLower());
+}
+} // namespace
+
+QList<int> filter(const QList<Transaction> &list, const SearchTexts &texts, const Criteria &c)
+{
+    const std::optional<SearchTexts::Query> query = queryOf(texts, c);
     QList<int> rows;
     rows.reserve(list.size());
     for (int i = 0; i < list.size(); ++i)
-        if (passes(list.at(i), texts.at(i), c, lowered))
+        if (passes(list.at(i), i, c, query))
             rows.append(i);
     return rows;
 }
 
-QList<int> filterWithin(const QList<Transaction> &list, const QList<Searchable> &texts, const Criteria &c,
+QList<int> filterWithin(const QList<Transaction> &list, const SearchTexts &texts, const Criteria &c,
                         const QList<int> &candidates)
 {
-    const QString lowered = c.query.toLower();
+    const std::optional<SearchTexts::Query> query = queryOf(texts, c);
     QList<int> rows;
     rows.reserve(candidates.size());
     for (int i : candidates)
-        if (passes(list.at(i), texts.at(i), c, lowered))
+        if (passes(list.at(i), i, c, query))
             rows.append(i);
     return rows;
 }

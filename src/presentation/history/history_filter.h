@@ -25,23 +25,45 @@ struct Criteria
 };
 
 // The lower-cased texts a query is matched against, made once per list
-// change so that a keystroke lowers nothing but the query.
-struct Searchable
+// change so that a keystroke lowers nothing but the query. A list holds a
+// few dozen category names and mostly notes already in lower case: those
+// are the rows' own texts, so a row costs two numbers here, not two texts.
+class SearchTexts
 {
-    QString note;     ///< lower-cased note; empty without one
-    QString category; ///< lower-cased category name
+public:
+    SearchTexts() = default;
+    explicit SearchTexts(const QList<Transaction> &list);
+
+    // One query over these texts: each category name is looked at once,
+    // not once per row.
+    class Query
+    {
+    public:
+        /// Whether the note or the category of `t`, row `row` of the list
+        /// the texts were made from, holds the query.
+        bool matches(const Transaction &t, qsizetype row) const;
+
+    private:
+        friend class SearchTexts;
+        const SearchTexts *m_texts = nullptr;
+        QString m_lowered;
+        QList<bool> m_categoryHolds; ///< per name of m_categories
+    };
+    /// `lowered` is the query lower-cased and not empty.
+    Query query(const QString &lowered) const;
+
+private:
+    QList<QString> m_categories; ///< each lower-cased category name once
+    QList<quint32> m_categoryOf; ///< per row: its name's place in m_categories
+    QList<QString> m_notes;      ///< lower-cased notes that differ from the row's own
+    QList<qint32> m_noteOf;      ///< per row: its place in m_notes, or -1 for its own note
 };
 
-Searchable searchable(const Transaction &t);
-QList<Searchable> searchables(const QList<Transaction> &list);
-
-/// Whether `t` passes `c`; `loweredQuery` is `c.query` lower-cased.
-bool passes(const Transaction &t, const Searchable &s, const Criteria &c, const QString &loweredQuery);
 /// The positions in `list` of the transactions that pass, in its order.
-/// `texts` holds searchable() of every row of `list`.
-QList<int> filter(const QList<Transaction> &list, const QList<Searchable> &texts, const Criteria &c);
+/// `texts` were made from `list`.
+QList<int> filter(const QList<Transaction> &list, const SearchTexts &texts, const Criteria &c);
 /// What filter() keeps of the rows at `candidates` (ascending positions in `list`).
-QList<int> filterWithin(const QList<Transaction> &list, const QList<Searchable> &texts, const Criteria &c,
+QList<int> filterWithin(const QList<Transaction> &list, const SearchTexts &texts, const Criteria &c,
                         const QList<int> &candidates);
 /// Whether `next` keeps no row that `previous` left out: the same type and
 /// category, and a query that holds the previous one (typing on), so the

@@ -160,7 +160,7 @@ void HistoryController::follow()
 void HistoryController::sourceChanged()
 {
     m_source = m_holder ? m_holder->state().valueOrEmpty() : QList<Transaction>();
-    m_texts = HistoryFilter::searchables(m_source);
+    m_texts = HistoryFilter::SearchTexts(m_source);
     m_kept = HistoryFilter::filter(m_source, m_texts, m_criteria);
     m_keptFor = m_criteria;
     m_model.diffTo(m_source, m_kept);

@@ -134,7 +134,7 @@ private:
     QPointer<TransactionNotifier> m_holder;
     QPointer<CategoryNotifier> m_categoryHolder;
     QList<Transaction> m_source;
-    QList<HistoryFilter::Searchable> m_texts;
+    HistoryFilter::SearchTexts m_texts;
     // What the last filter over m_source kept, and for which criteria: a
     // narrower filter looks at those rows only.
     QList<int> m_kept;

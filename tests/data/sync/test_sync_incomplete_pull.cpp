@@ -126,10 +126,10 @@ struct Device : SyncStack<FakeBackend>
         Transaction t{.userId = userId,
                       .amount = amount,
                       .isExpense = true,
+                      .isSynced = bool(pbId),
                       .category = "Makanan",
                       .date = QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::LocalTime),
-                      .pbId = pbId,
-                      .isSynced = bool(pbId)};
+                      .pbId = pbId};
         const SqlRow row = t.toSqliteMap();
         auto job = [row](DbConnection &c) { return c.insert("transactions", row).lastInsertId; };
         return TestSupport::wait(db->run(std::move(job)));

@@ -310,11 +310,11 @@ private Q_SLOTS:
                       .userId = "u1",
                       .amount = 9'000'000'000'000,
                       .isExpense = false,
+                      .isSynced = true,
                       .category = "Gaji",
                       .date = local(2025, 3, 5, 14, 30),
                       .note = std::nullopt,
-                      .pbId = "",
-                      .isSynced = true};
+                      .pbId = ""};
         SqlRow row = t.toSqliteMap();
         QCOMPARE(row.value(u"id"), QVariant(qint64(3)));
         QCOMPARE(row.value(u"amount"), QVariant(qint64(9'000'000'000'000)));
@@ -336,12 +336,12 @@ private Q_SLOTS:
                             .userId = "u",
                             .amount = -5,
                             .isExpense = true,
+                            .isSynced = true,
+                            .isDeleted = true,
                             .category = "C",
                             .date = utc(2024, 2, 29, 23, 59, 59, 999),
                             .note = "n",
-                            .pbId = "p",
-                            .isSynced = true,
-                            .isDeleted = true};
+                            .pbId = "p"};
         const Transaction t2 = Transaction::fromSqliteMap(t.toSqliteMap());
         QCOMPARE(t2.toSqliteMap(), t.toSqliteMap());
         QCOMPARE(t2.date.timeSpec(), Qt::UTC);

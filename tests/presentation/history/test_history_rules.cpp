@@ -81,7 +81,7 @@ private Q_SLOTS:
             c.category = category.toString();
         c.query = query;
         QList<int> ids;
-        for (int i : HistoryFilter::filter(list, HistoryFilter::searchables(list), c))
+        for (int i : HistoryFilter::filter(list, HistoryFilter::SearchTexts(list), c))
             ids.append(int(*list.at(i).id));
         QCOMPARE(ids, kept);
         QCOMPARE(c.active(), type != 0 || category.isValid() || !query.isEmpty());
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, to);
         QFETCH(bool, narrows);
         const QList<Transaction> list = sample();
-        const QList<HistoryFilter::Searchable> texts = HistoryFilter::searchables(list);
+        const HistoryFilter::SearchTexts texts(list);
         HistoryFilter::Criteria before, after;
         before.type = fromType;
         before.query = from;
