@@ -207,9 +207,11 @@ int runApp(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Fenvaro"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     AppStartup::holdFirstFrame();
-    auto run = std::make_unique<TestSupport::AppRun>(store, dbPath, prefsPath);
-    QApplication::setFont(QFont(Fonts::textFamily()));
-    auto main = std::make_unique<TestSupport::AppWindow>(QSize(1280, 800));
+    std::unique_ptr<TestSupport::AppRun> run;
+    auto main = std::make_unique<TestSupport::AppWindow>(QSize(1280, 800), [&] {
+        run = std::make_unique<TestSupport::AppRun>(store, dbPath, prefsPath);
+        QApplication::setFont(QFont(Fonts::textFamily()));
+    });
     QQuickWindow *window = main->window();
     AppStartup::releaseAtFirstFrame(window);
     if (!window)

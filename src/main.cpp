@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
 #include <QUrl>
@@ -65,11 +66,7 @@ int main(int argc, char *argv[])
 
     App app(nullptr);
     AppServices services;
-    // Work the first frame does not need waits for it.
-    AppStartup::holdFirstFrame();
-    runStartup(&app, &services);
-    QApplication::setFont(QFont(Fonts::textFamily()));
-
+    // The engine (declared after the holders it binds to) goes first at exit.
     QQmlApplicationEngine engine;
     // The module lives at qrc:/Fenvaro; files in its subfolders find it
     // through this import path.
@@ -77,8 +74,18 @@ int main(int argc, char *argv[])
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &application, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Fenvaro/Main.qml")));
+    const QUrl mainUrl(QStringLiteral("qrc:/Fenvaro/Main.qml"));
+    // Work the first frame does not need waits for it.
+    AppStartup::holdFirstFrame();
+    {
+        // Main.qml's types (imports, plugins, compiled files) load on the
+        // engine's loader thread while the start-up waits for the keyring
+        // and the database; the root view is created only after it.
+        QQmlComponent types(&engine, mainUrl, QQmlComponent::Asynchronous);
+        runStartup(&app, &services);
+    }
+    QApplication::setFont(QFont(Fonts::textFamily()));
+    engine.load(mainUrl);
     AppStartup::releaseAtFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
-    // The engine (declared last) goes first at exit, before the holders it binds to.
     return application.exec();
 }

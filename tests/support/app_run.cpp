@@ -13,6 +13,7 @@
 #include "presentation/widgets/toast_controller.h"
 
 #include <QDeadlineTimer>
+#include <QQmlComponent>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -54,12 +55,20 @@ void AppRun::settle() const
     waitForSyncQuiet(services->sync->lock(), 400, 50, 20000);
 }
 
-AppWindow::AppWindow(QSize size)
+AppWindow::AppWindow(QSize size) : AppWindow(size, {}) {}
+
+AppWindow::AppWindow(QSize size, const std::function<void()> &startUp)
 {
     QmlTestSupport::registerFonts();
     WindowThemeRunner::install();
     m_engine.addImportPath(QStringLiteral("qrc:/"));
-    m_engine.load(QUrl(QStringLiteral("qrc:/Fenvaro/Main.qml")));
+    const QUrl url(QStringLiteral("qrc:/Fenvaro/Main.qml"));
+    if (startUp) {
+        // As in main: the types load on the engine's loader thread meanwhile.
+        QQmlComponent types(&m_engine, url, QQmlComponent::Asynchronous);
+        startUp();
+    }
+    m_engine.load(url);
     m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().value(0));
     if (m_window)
         m_window->resize(size);

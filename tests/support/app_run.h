@@ -19,6 +19,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 class AuthNotifier;
@@ -49,6 +50,9 @@ class AppWindow
 {
 public:
     explicit AppWindow(QSize size);
+    /// As main builds it: Main.qml's types start loading, `startUp` runs
+    /// (the start-up sequence) meanwhile, then the window is created.
+    AppWindow(QSize size, const std::function<void()> &startUp);
     ~AppWindow();
 
     /// Shows the window and lets it draw its first frames.
