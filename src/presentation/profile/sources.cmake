@@ -11,6 +11,7 @@ list(APPEND FENVARO_QML_FILES
     presentation/profile/widgets/ProfileCard.qml
     presentation/profile/widgets/ProfileCameraBadge.qml
     presentation/profile/widgets/ProfileRoundPicture.qml
+    presentation/profile/widgets/ProfileRoundCut.qml
     presentation/profile/widgets/ProfileAvatarCircle.qml
     presentation/profile/widgets/ProfileAvatarCard.qml
     presentation/profile/widgets/ProfileThemeCard.qml

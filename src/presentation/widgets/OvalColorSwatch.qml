@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Fenvaro
 
 // A pill-shaped colour chip. Selected: a white ring, a glow in its colour and
@@ -18,7 +17,7 @@ Item {
     implicitWidth: 46
     implicitHeight: 26
 
-    RectangularGlow {
+    SoftGlow {
         visible: root.isSelected
         anchors.fill: pill
         anchors.topMargin: 2

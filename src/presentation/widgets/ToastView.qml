@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Fenvaro
 
 // The toast of AppToast: its glyph, message and cross on the kind's colour.
@@ -18,7 +17,7 @@ Item {
     y: 12 - (1 - slide) * (height + 12)
     opacity: fade
 
-    RectangularGlow {
+    SoftGlow {
         anchors.fill: card
         anchors.topMargin: 4
         glowRadius: 10

@@ -35,6 +35,7 @@ list(APPEND FENVARO_QML_FILES
     presentation/widgets/CustomDropdown.qml
     presentation/widgets/HorizontalScrollWheel.qml
     presentation/widgets/OvalColorSwatch.qml
+    presentation/widgets/SoftGlow.qml
     presentation/widgets/OvalColorPreviewRow.qml
     presentation/widgets/NotificationBellButton.qml
     presentation/widgets/BackgroundTaskStatusCard.qml

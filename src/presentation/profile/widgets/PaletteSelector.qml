@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Fenvaro
 
 // Chooses one of the six palettes. Each entry previews the light variant's
@@ -42,7 +41,7 @@ HorizontalScrollWheel {
             objectName: "paletteEntry_" + index
             width: 154
             height: 96
-            RectangularGlow {
+            SoftGlow {
                 anchors.fill: frame
                 anchors.topMargin: 4
                 anchors.bottomMargin: -4

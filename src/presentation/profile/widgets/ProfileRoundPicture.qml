@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Fenvaro
 
 // The picture at `url` cut round, shown once loaded: the profile tab's
@@ -24,10 +23,10 @@ Item {
         radius: width / 2
         visible: false
     }
-    OpacityMask {
+    Loader {
         anchors.fill: parent
+        active: root.url !== ""
         visible: root.ready
-        source: image
-        maskSource: mask
+        Component.onCompleted: setSource(Qt.resolvedUrl("ProfileRoundCut.qml"), { "source": image, "maskSource": mask })
     }
 }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Fenvaro
 
 // Chooses the theme mode: "Sistem", "Terang", "Gelap". The thumb follows the
@@ -31,7 +30,7 @@ Item {
         property real alignment: root.alignment
         Behavior on alignment { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
         // The thumb's soft shadow, 2 pixels down.
-        RectangularGlow {
+        SoftGlow {
             x: thumb.x
             y: thumb.y + 2
             width: thumb.width
