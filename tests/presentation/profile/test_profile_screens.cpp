@@ -264,6 +264,61 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(notes));
     }
 
+    // The round cut (and the effects library it needs) is made only for a
+    // picture, and cuts that picture by the round mask.
+    void avatarCutOnlyWithAPicture_data()
+    {
+        QTest::addColumn<bool>("withPicture");
+        QTest::addRow("no avatar") << false;
+        QTest::addRow("avatar") << true;
+    }
+    void avatarCutOnlyWithAPicture()
+    {
+        QFETCH(bool, withPicture);
+        const QString file = m_dir.filePath(QStringLiteral("avatar.png"));
+        QImage red(64, 64, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(file));
+        const QString url = withPicture ? QUrl::fromLocalFile(file).toString() : QString();
+        auto s = ScreenFixture::openScene(QStringLiteral(R"(
+import QtQuick
+import Fenvaro
+Item {
+    Item {
+        id: host
+        readonly property QtObject controller: QtObject { readonly property bool isUploadingAvatar: false }
+        readonly property string avatarUrl: "%1"
+        readonly property string userName: "Ayu Lestari"
+        readonly property string userEmail: "ayu@example.com"
+        function openAvatarSheet() {}
+    }
+    Column {
+        width: 360
+        ProfileAvatarCircle { host: host }
+        ProfileAvatarCard { host: host; width: parent.width }
+    }
+}
+)")
+                                              .arg(url)
+                                              .toUtf8(),
+                                          390);
+        QVERIFY(s->isValid());
+        if (!withPicture) {
+            QmlScene::wait(100);
+            QVERIFY(ScreenFixture::items(*s, QStringLiteral("avatarRoundCut")).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(ScreenFixture::items(*s, QStringLiteral("avatarRoundCut"), true).size(), 2);
+        for (QQuickItem *cut : ScreenFixture::items(*s, QStringLiteral("avatarRoundCut"))) {
+            auto *picture = cut->property("source").value<QQuickItem *>();
+            auto *mask = cut->property("maskSource").value<QQuickItem *>();
+            QVERIFY(picture && mask);
+            QCOMPARE(picture->property("source").toUrl(), QUrl(url));
+            QCOMPARE(mask->property("radius").toReal(), mask->width() / 2);
+            QCOMPARE(cut->size(), picture->size());
+        }
+    }
+
     void reminderPrompt_data()
     {
         QTest::addColumn<QString>("button");
