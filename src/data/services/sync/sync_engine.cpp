@@ -796,13 +796,17 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     state->userId = userId;
     state->sender = sender;
     state->deviceId = device;
-    state->lookup = co_await getExistingLocalIds(userId, config);
-    if (!self)
-        co_return;
     auto readChanges = [table, userId](DbConnection &c) { return SyncStore::pendingChanges(c, table, userId); };
     state->rows = co_await m_db->run(std::move(readChanges));
     if (!self)
         co_return;
+    // The listing only serves to link pending rows: with none, nothing is
+    // listed.
+    if (!state->rows.isEmpty()) {
+        state->lookup = co_await getExistingLocalIds(userId, config);
+        if (!self)
+            co_return;
+    }
 
     std::vector<QCoro::Task<>> workers;
     // Many rows travel in batches; a lone row, or a backend without batches,
