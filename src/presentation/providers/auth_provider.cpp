@@ -10,6 +10,8 @@
 #include "data/services/pocketbase/pb_core.h"
 #include "data/services/pocketbase/pocketbase_service.h"
 #include "data/services/sync/sign_in_restore.h"
+#include "data/services/sync/sync_backend.h"
+#include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_service.h"
 
 #include <QFileInfo>
@@ -90,6 +92,15 @@ AuthNotifier::AuthNotifier(PocketbaseService *pb, LocalDbService *db, SyncServic
 {
     if (!s_instance)
         s_instance = this;
+
+    // A login the server refused while syncing (its password changed on
+    // another device) ends the session as a refused restored login does.
+    if (m_sync && m_sync->engine() && m_sync->engine()->backend())
+        connect(m_sync->engine()->backend(), &SyncBackend::loginRefused, this, [this](const QString &refused) {
+            if (refused.isEmpty() || refused != userId())
+                return;
+            Async::detach(endRefusedSession(), lcAuth(), QStringLiteral("AuthNotifier: ending the session failed: "));
+        });
 
     PbCore *core = m_pb->core();
     const auto &record = core->authStore()->record();
@@ -184,18 +195,26 @@ QCoro::Task<> AuthNotifier::checkExistingSession()
         co_return;
     qCWarning(lcAuth).noquote() << QStringLiteral("Check session error: ") + error;
     if (status == 400 || status == 401 || status == 403) {
-        qCWarning(lcAuth).noquote() << "Session expired or invalid. Logging out and clearing cache...";
-        ++m_generation;
-        m_pb->logout();
-        if (m_db)
-            co_await m_db->clearAll();
-        if (!self)
-            co_return;
-        setUser(nullptr);
+        co_await endRefusedSession();
         co_return;
     }
     qCWarning(lcAuth).noquote() << "Network error during session check. Proceeding with offline cached session.";
     co_await syncUserFromServer(generation);
+}
+
+QCoro::Task<> AuthNotifier::endRefusedSession()
+{
+    QPointer self(this);
+    qCWarning(lcAuth).noquote() << "Session expired or invalid. Logging out and clearing cache...";
+    ++m_generation;
+    if (m_sync)
+        m_sync->stopPushes();
+    m_pb->logout();
+    if (m_db)
+        co_await m_db->clearAll();
+    if (!self)
+        co_return;
+    setUser(nullptr);
 }
 
 QCoro::Task<> AuthNotifier::syncUserFromServer(quint64 generation)

@@ -141,6 +141,10 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> checkExistingSession();
+    /// Ends a session whose login the backend no longer takes: the login
+    /// goes, the synchronised rows with it (the pending ones stay for the
+    /// next sign-in), and nobody is signed in.
+    QCoro::Task<> endRefusedSession();
     QCoro::Task<> syncUserFromServer(quint64 generation);
     QCoro::Task<> restoreAfterSignIn(QString userId, quint64 generation);
     QCoro::Task<> pushPendingAfterSignIn(QString userId);

@@ -75,6 +75,7 @@ public:
 
     bool isLoginValid() const override { return m_inner->isLoginValid(); }
     QString loginUserId() const override { return m_inner->loginUserId(); }
+    QCoro::Task<LoginCheck> checkLogin() override { co_return co_await m_inner->checkLogin(); }
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                      QString fields) override
     {
@@ -487,7 +488,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("singles");
         QTest::addRow("answer lost on its way") << "lost" << 3 << 10;
         QTest::addRow("server takes no batches") << "disabled" << 3 << 30;
-        QTest::addRow("records already gone") << "gone" << 5 << 0;
+        // The first record found gone ends that batch; one listing tells
+        // which of the rest are gone too, and the others go as a batch again.
+        QTest::addRow("records already gone") << "gone" << 4 << 0;
+        QTest::addRow("every record already gone") << "all gone" << 3 << 0;
         QTest::addRow("one delete refused") << "refused" << 4 << 1;
     }
     void failedDeleteBatchFallsBack()
@@ -522,8 +526,11 @@ private Q_SLOTS:
             m_server.request("PATCH", "/api/settings", {{"batch", QJsonObject{{"enabled", false}}}},
                              m_server.superuserToken(), &status);
             QCOMPARE(status, 200);
-        } else if (fault == "gone") {
-            for (const int i : {1, 6}) {
+        } else if (fault == "gone" || fault == "all gone") {
+            const QList<int> gone = fault == "gone" ? QList<int>{1, 6} : QList<int>{};
+            for (int i = 0; i < first.size(); ++i) {
+                if (!gone.isEmpty() && !gone.contains(i))
+                    continue;
                 int status = 0;
                 m_server.request("DELETE",
                                  "/api/collections/transactions_sync/records/" + first.at(i).value(u"pb_id").toString(),

@@ -106,7 +106,7 @@ private Q_SLOTS:
         m_server = std::make_unique<PbTestServer>();
         TestSupport::configureForSignInTests(*m_server, *m_google);
         QVERIFY2(m_server->start(), qPrintable(m_server->errorString()));
-        for (const char *who : {"ani", "budi", "citra", "dedi", "eko", "fajar", "gita", "hana"})
+        for (const char *who : {"ani", "budi", "citra", "dedi", "eko", "fajar", "gita", "hana", "intan"})
             QVERIFY(!m_server
                          ->createUser(QString::fromLatin1(who) + QStringLiteral("@example.com"), kPassword,
                                       QString::fromLatin1(who))
@@ -380,6 +380,55 @@ private Q_SLOTS:
         QVERIFY(pushed.count() > 0 || pushed.wait(15000));
         QCOMPARE(dev.rows(QStringLiteral("transactions"), QStringLiteral("is_deleted = 0")).size(), 0);
         QCOMPARE(records(QStringLiteral("transactions_sync"), userId).size(), 0);
+    }
+
+    // The password changed on another device while signed in here: a
+    // remote delete finds the login refused and ends the session, as a
+    // refused restored login does, keeping the deleted row marked. Signing
+    // in with the new password brings the server's rows back and then sends
+    // that delete, with no row stored twice.
+    void refusedLoginEndsTheSession()
+    {
+        AuthTestDevice dev(m_server->baseUrl(), std::make_shared<MemorySecureStore>(), newDbPath());
+        AuthNotifier *auth = dev.start();
+        dev.waitForCheck();
+        TestSupport::wait(auth->login(QStringLiteral("intan@example.com"), kPassword));
+        const QString userId = auth->userId();
+        for (int i = 0; i < 3; ++i)
+            dev.insertTransaction(userId, false);
+        TestSupport::wait(dev.sync->syncPendingTransactions(userId));
+        QCOMPARE(records(QStringLiteral("transactions_sync"), userId).size(), 3);
+        const qint64 deleted = dev.rows(QStringLiteral("transactions")).first().value(u"id").toLongLong();
+
+        const QString renewed = QStringLiteral("sandi-baru-98765");
+        int status = 0;
+        m_server->request("PATCH", QStringLiteral("/api/collections/users/records/") + userId,
+                          QJsonObject{{"password", renewed}, {"passwordConfirm", renewed}}, m_server->superuserToken(),
+                          &status);
+        QCOMPARE(status, 200);
+        TestSupport::wait(dev.db->execute(
+            QStringLiteral("UPDATE transactions SET is_deleted = 1, is_synced = 0 WHERE id = ?"), {deleted}));
+        TestSupport::wait(dev.sync->deleteTransactionFromCloud(deleted));
+        QTRY_VERIFY_WITH_TIMEOUT(auth->user() == nullptr, 10000);
+        QVERIFY(!dev.core->isAuthenticated());
+        QCOMPARE(records(QStringLiteral("transactions_sync"), userId).size(), 3);
+        const QList<SqlRow> kept = dev.rows(QStringLiteral("transactions"));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().value(u"id").toLongLong(), deleted);
+
+        QSignalSpy pushed(auth, &AuthNotifier::pendingPushFinished);
+        TestSupport::wait(auth->login(QStringLiteral("intan@example.com"), renewed));
+        QVERIFY(pushed.count() > 0 || pushed.wait(15000));
+        QSet<QString> onServer;
+        for (const QJsonObject &r : records(QStringLiteral("transactions_sync"), userId))
+            onServer.insert(r.value(QStringLiteral("id")).toString());
+        QCOMPARE(onServer.size(), 2);
+        QSet<QString> local;
+        const QList<SqlRow> live = dev.rows(QStringLiteral("transactions"));
+        for (const SqlRow &row : live)
+            local.insert(row.value(u"pb_id").toString());
+        QCOMPARE(live.size(), 2);
+        QCOMPARE(local, onServer);
     }
 
     // A sign-out asked while the restored login is being checked wins: the

@@ -63,6 +63,33 @@ QCoro::Task<> PbSyncBackend::deleteRecord(QString collection, QString id)
     co_await require(m_client).collection(collection).remove(id);
 }
 
+QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::checkLogin()
+{
+    const QString userId = loginUserId();
+    if (userId.isEmpty())
+        co_return LoginCheck::Unknown;
+    QPointer self(this);
+    int status = -1;
+    try {
+        // The refresh keeps the login's epoch: an answer arriving after a
+        // sign-out or a newer sign-in is not stored.
+        const Pb::AuthResult answer = co_await require(m_client).collection(QStringLiteral("users")).authRefresh();
+        co_return answer.record.value(QStringLiteral("id")).toString() == userId ? LoginCheck::Accepted
+                                                                                 : LoginCheck::Unknown;
+    } catch (const ClientResponseError &e) {
+        status = e.status();
+    } catch (const std::exception &) {
+        co_return LoginCheck::Unknown;
+    }
+    // 401: the token is no longer taken; 403: it is taken, but not for a
+    // user of this collection.
+    if (status != 401 && status != 403)
+        co_return LoginCheck::Unknown;
+    if (self)
+        Q_EMIT loginRefused(userId);
+    co_return LoginCheck::Refused;
+}
+
 QCoro::Task<> PbSyncBackend::writeBatch(QString collection, QList<RecordWrite> writes)
 {
     QList<Pb::BatchRequest> requests;

@@ -24,6 +24,8 @@ public:
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override;
     QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) override;
     QCoro::Task<> deleteRecord(QString collection, QString id) override;
+    /// One auth refresh of the users collection.
+    QCoro::Task<LoginCheck> checkLogin() override;
     int batchLimit() const override { return m_batchLimit; }
     QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override;
     QCoro::Task<> subscribe(QString collection, EventHandler handler) override;

@@ -59,6 +59,18 @@ public:
     virtual QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) = 0;
     virtual QCoro::Task<> deleteRecord(QString collection, QString id) = 0;
 
+    /// What the server says of the login's token.
+    enum class LoginCheck {
+        Accepted, ///< it takes the token, for the login's user
+        Refused,  ///< it no longer takes it (the password was changed elsewhere)
+        Unknown,  ///< it could not be asked, or gave no clear answer
+    };
+    /// Asks the server whether it still takes the login's token. A server
+    /// serves a request whose token it refuses as a guest's, who sees no
+    /// record: a record missing from an answer proves nothing until the
+    /// login is confirmed. Emits loginRefused when refused.
+    virtual QCoro::Task<LoginCheck> checkLogin() { co_return LoginCheck::Accepted; }
+
     /// How many writes one batch may hold; 0 when the backend takes no
     /// batches, so every write goes on its own.
     virtual int batchLimit() const { return 0; }
@@ -81,6 +93,9 @@ public:
     virtual QCoro::Task<> unsubscribe(QString collection) = 0;
 
 Q_SIGNALS:
+    /// The server refused the login of `userId`: the session can no longer
+    /// be trusted with anything it reads.
+    void loginRefused(const QString &userId);
     /// The realtime stream was re-established after it had dropped; events
     /// sent meanwhile are lost.
     void realtimeReconnected();

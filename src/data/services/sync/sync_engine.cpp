@@ -33,6 +33,27 @@ QString errorText(const std::exception &e)
     return Errors::displayText(e);
 }
 
+// Whether a complete download lacks a record of the rows that a merge may
+// remove.
+bool vanishes(const QSet<QString> &removable, const QList<SqlRow> &maps)
+{
+    if (removable.isEmpty())
+        return false;
+    QSet<QString> listed;
+    listed.reserve(maps.size());
+    for (const SqlRow &map : maps)
+        listed.insert(map.value(u"pb_id").toString());
+    for (const QString &id : removable)
+        if (!listed.contains(id))
+            return true;
+    return false;
+}
+
+QString notFoundUnconfirmed()
+{
+    return QString::fromUtf8("not found, under a login the server did not confirm");
+}
+
 QString ownerFilter(const QString &userId)
 {
     // The id is checked against the record-id form, so no outside text can
@@ -146,6 +167,27 @@ bool SyncEngine::loginOwns(const QString &userId, const QString &what) const
     // user's, and its download must neither fill nor empty this user's rows.
     qCWarning(lcSync).noquote() << "SyncEngine: " + what + " skipped: the login belongs to another user";
     return false;
+}
+
+QCoro::Task<bool> SyncEngine::absenceCounts(Sender sender)
+{
+    if (!sender.proof->check) {
+        requireSender(sender);
+        QPointer self(this);
+        const SyncBackend::LoginCheck check = co_await m_backend->checkLogin();
+        if (!self)
+            co_return false;
+        sender.proof->check = check;
+        if (check == SyncBackend::LoginCheck::Refused)
+            qCWarning(lcSync).noquote() << "SyncEngine: The server refused the login; nothing is taken as deleted";
+        else if (check == SyncBackend::LoginCheck::Unknown)
+            qCWarning(lcSync).noquote()
+                << "SyncEngine: The login could not be confirmed; records missing from answers are kept";
+    }
+    if (*sender.proof->check == SyncBackend::LoginCheck::Refused)
+        throw PushStopped();
+    requireSender(sender);
+    co_return *sender.proof->check == SyncBackend::LoginCheck::Accepted;
 }
 
 QCoro::Task<QString> SyncEngine::deviceId()
@@ -300,17 +342,18 @@ QCoro::Task<> SyncEngine::deletePending(SqlRow row, const EntitySyncConfigBase &
     const qint64 localId = row.value(u"id").toLongLong();
     const QString target = deletionTarget(row, table, device);
     bool gone = false;
+    bool absent = false;
     QString error;
     requireSender(sender);
     try {
         co_await m_backend->deleteRecord(config.collectionName(), target);
         gone = true;
     } catch (const ClientResponseError &e) {
-        // Sent under the user's own login, a 404 says the record is gone.
-        // (Without that login it would say only that the request could not
-        // see it, which is why nothing is sent once the login has changed.)
+        // A 404 says the record is gone only under a login of the row's
+        // user that the server still takes; otherwise it says only that
+        // the request could not see it.
         if (e.status() == 404)
-            gone = true;
+            absent = true;
         else
             error = errorText(e);
     } catch (const std::exception &e) {
@@ -318,6 +361,13 @@ QCoro::Task<> SyncEngine::deletePending(SqlRow row, const EntitySyncConfigBase &
     }
     if (!self)
         co_return;
+    if (absent) {
+        gone = co_await absenceCounts(sender);
+        if (!self)
+            co_return;
+        if (!gone)
+            error = notFoundUnconfirmed();
+    }
     if (!gone) {
         // Kept marked: removing the row now would let the next pull bring
         // the deleted item back.
@@ -374,6 +424,7 @@ QCoro::Task<SyncEngine::BatchRun> SyncEngine::runBatch(QString collection, QList
         if (!keepBatching(named)) {
             run.unsent = std::move(left);
             run.error = error;
+            run.stoppedAt = std::move(named);
             break;
         }
         left.removeAt(refused);
@@ -382,49 +433,121 @@ QCoro::Task<SyncEngine::BatchRun> SyncEngine::runBatch(QString collection, QList
     co_return run;
 }
 
+QCoro::Task<std::optional<QSet<QString>>> SyncEngine::listedOf(QString collection, QStringList ids, Sender sender)
+{
+    QPointer self(this);
+    // The server takes filters of at most 3500 characters and 200
+    // expressions; one "id={:iN}||" is 22 characters.
+    constexpr qsizetype idsPerListing = 140;
+    QSet<QString> listed;
+    for (qsizetype from = 0; from < ids.size(); from += idsPerListing) {
+        QStringList terms;
+        PbFilter::Params params;
+        for (qsizetype i = from; i < std::min(ids.size(), from + idsPerListing); ++i) {
+            const QString name = QString::fromUtf8("i") + QString::number(i - from);
+            terms << QString::fromUtf8("id={:") + name + u'}';
+            params.append({name, PbFilter::Id{ids.at(i)}});
+        }
+        requireSender(sender);
+        bool complete = false;
+        QList<QJsonObject> records;
+        try {
+            records = co_await listAll(collection, PbFilter::build(terms.join(QString::fromUtf8("||")), params),
+                                       QString::fromUtf8("id"), &complete);
+        } catch (const std::exception &e) {
+            qCWarning(lcSync).noquote() << "SyncEngine: Listing " + collection + " records failed: " + errorText(e);
+            co_return std::nullopt;
+        }
+        if (!self || !complete)
+            co_return std::nullopt;
+        for (const QJsonObject &r : std::as_const(records))
+            listed.insert(SyncValues::text(r, QString::fromUtf8("id")));
+    }
+    co_return listed;
+}
+
 QCoro::Task<SyncEngine::DeletedBatch> SyncEngine::deleteBatch(QList<SqlRow> rows, const EntitySyncConfigBase &config,
                                                               QString device, Sender sender)
 {
     QPointer self(this);
     const QString table = config.tableName();
-    QList<RecordWrite> writes;
-    QList<qint64> localIds;
-    writes.reserve(rows.size());
-    localIds.reserve(rows.size());
-    for (const SqlRow &row : rows) {
-        RecordWrite write;
-        write.kind = RecordWrite::Kind::Delete;
-        write.recordId = deletionTarget(row, table, device);
-        writes.append(std::move(write));
-        localIds.append(row.value(u"id").toLongLong());
-    }
-    const BatchRun run = co_await runBatch(config.collectionName(), std::move(writes), sender,
-                                           [](const RefusedWrite &) { return true; });
+    const QString collection = config.collectionName();
     DeletedBatch result;
-    if (!self)
-        co_return result;
     result.gone.reserve(rows.size());
-    for (const qsizetype i : run.stored)
-        result.gone.append(localIds.at(i));
-    for (const RefusedWrite &r : run.refused) {
-        // The batch went under the rows' user's login: a record it could
-        // not find is gone.
-        if (r.status == 404) {
-            result.gone.append(localIds.at(r.index));
-            continue;
+    while (!rows.isEmpty()) {
+        QList<RecordWrite> writes;
+        QStringList targets;
+        writes.reserve(rows.size());
+        targets.reserve(rows.size());
+        for (const SqlRow &row : std::as_const(rows)) {
+            RecordWrite write;
+            write.kind = RecordWrite::Kind::Delete;
+            write.recordId = deletionTarget(row, table, device);
+            targets.append(write.recordId);
+            writes.append(std::move(write));
         }
-        qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " " + QString::number(localIds.at(r.index)) +
-                                           " refused in its batch, deleting it on its own: " + r.error;
-        result.alone.append(rows.at(r.index));
-    }
-    if (!run.unsent.isEmpty()) {
-        // Also when the batch was applied and only its answer was lost: a
-        // delete sent again finds its record gone, which counts as done.
-        qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " batch of " +
-                                           QString::number(run.unsent.size()) +
-                                           " rows failed, deleting them one by one: " + run.error;
+        // A record not found ends the batching: the others may be gone as
+        // well (deleted on another device), and each would fail the batch
+        // again in turn.
+        const BatchRun run = co_await runBatch(collection, std::move(writes), sender,
+                                               [](const RefusedWrite &r) { return r.status != 404; });
+        if (!self)
+            co_return result;
+        for (const qsizetype i : run.stored)
+            result.gone.append(rows.at(i).value(u"id").toLongLong());
+        for (const RefusedWrite &r : run.refused) {
+            qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " " +
+                                               QString::number(rows.at(r.index).value(u"id").toLongLong()) +
+                                               " refused in its batch, deleting it on its own: " + r.error;
+            result.alone.append(rows.at(r.index));
+        }
+        if (run.unsent.isEmpty())
+            break;
+        if (!run.stoppedAt) {
+            // Also when the batch was applied and only its answer was lost: a
+            // delete sent again finds its record gone, which counts as done.
+            qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " batch of " +
+                                               QString::number(run.unsent.size()) +
+                                               " rows failed, deleting them one by one: " + run.error;
+            for (const qsizetype i : run.unsent)
+                result.alone.append(rows.at(i));
+            break;
+        }
+
+        // Under a login the server still takes, one listing tells which of
+        // the rest are gone; those still listed go again as a batch.
+        const qsizetype notFound = run.stoppedAt->index;
+        const bool counts = co_await absenceCounts(sender);
+        if (!self)
+            co_return result;
+        if (!counts) {
+            // Kept marked for a later push.
+            qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " batch of " +
+                                               QString::number(run.unsent.size()) +
+                                               " rows kept: " + notFoundUnconfirmed();
+            break;
+        }
+        QStringList asked;
+        asked.reserve(run.unsent.size());
         for (const qsizetype i : run.unsent)
-            result.alone.append(rows.at(i));
+            asked.append(targets.at(i));
+        const std::optional<QSet<QString>> listed = co_await listedOf(collection, std::move(asked), sender);
+        if (!self)
+            co_return result;
+        QList<SqlRow> again;
+        for (const qsizetype i : run.unsent) {
+            if (!listed) {
+                result.alone.append(rows.at(i));
+            } else if (!listed->contains(targets.at(i))) {
+                result.gone.append(rows.at(i).value(u"id").toLongLong());
+            } else if (i == notFound) {
+                // Not found by the delete, yet listed: it goes on its own.
+                result.alone.append(rows.at(i));
+            } else {
+                again.append(rows.at(i));
+            }
+        }
+        rows = std::move(again);
     }
     co_return result;
 }
@@ -471,11 +594,17 @@ QCoro::Task<> SyncEngine::pushDeletions(QList<SqlRow> rows, const EntitySyncConf
             else
                 noRecord.append(row.value(u"id").toLongLong());
         }
-        if (!noRecord.isEmpty()) {
+        // Missing from the listing counts only under a login the server
+        // still takes; otherwise those rows stay marked.
+        if (!noRecord.isEmpty() && co_await absenceCounts(sender)) {
+            if (!self)
+                co_return;
             co_await m_db->run(removeRows(std::move(noRecord)));
             if (!self)
                 co_return;
         }
+        if (!self)
+            co_return;
         for (SqlRow &row : single) {
             co_await deletePending(std::move(row), config, device, sender);
             if (!self)
@@ -896,25 +1025,33 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
     QPointer self(this);
     const QString table = config.tableName();
     const QString collection = config.collectionName();
-    // The delete goes under the login it was asked under, or not at all:
-    // the row then stays marked for the next push.
-    const Sender sender = senderFor(m_backend->loginUserId());
+    const quint64 epoch = m_pushEpoch;
     bool failed = false;
     QString error;
     try {
-        auto readRecordId = [table, localId](DbConnection &c) { return SyncStore::rowPbId(c, table, localId); };
-        const std::optional<QString> pbId = co_await m_db->run(std::move(readRecordId));
+        auto readRecord = [table, localId](DbConnection &c) { return SyncStore::rowRecord(c, table, localId); };
+        const std::optional<SyncStore::LinkedRecord> record = co_await m_db->run(std::move(readRecord));
         if (!self)
             co_return;
-        if (pbId) {
+        if (record) {
+            // The delete goes under the login of the row's user, or not at
+            // all: the row then stays marked for that user's next push.
+            const Sender sender{record->userId, epoch};
             requireSender(sender);
+            bool absent = false;
             try {
-                co_await m_backend->deleteRecord(collection, *pbId);
+                co_await m_backend->deleteRecord(collection, record->pbId);
             } catch (const ClientResponseError &e) {
-                // Already gone on the server: the deletion is complete.
                 if (e.status() != 404)
                     throw;
+                absent = true;
             }
+            if (!self)
+                co_return;
+            // Already gone on the server: the deletion is complete, once the
+            // server confirms that it still takes the login.
+            if (absent && !co_await absenceCounts(sender))
+                throw AppException(notFoundUnconfirmed());
             if (!self)
                 co_return;
             auto deleteDeletedRow = [table, localId](DbConnection &c) { SyncStore::deleteRow(c, table, localId); };
@@ -995,6 +1132,21 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
         DownloadResult download = co_await downloadAll(*owned, userId);
         if (!self || !download.ok)
             co_return;
+        if (download.complete && vanishes(removable, download.maps)) {
+            // Rows would go for records missing from the listing: only when
+            // the server still takes the login, which a guest's empty
+            // listing would not show.
+            bool counts = false;
+            try {
+                counts = co_await absenceCounts(senderFor(userId));
+            } catch (const PushStopped &) {
+                qCWarning(lcSync).noquote() << "SyncEngine: Pull " + table + " dropped: the login was refused";
+                co_return;
+            }
+            if (!self)
+                co_return;
+            download.complete = counts;
+        }
         auto mergeDownload =
             [owned, userId, maps = std::move(download.maps), complete = download.complete, removable](DbConnection &c) {
             return SyncStore::merge(c, *owned, userId, maps, complete, removable);

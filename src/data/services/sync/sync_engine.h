@@ -14,6 +14,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class LocalDbService;
 
@@ -117,14 +119,26 @@ protected:
                                                      SqlRow sent, const EntitySyncConfigBase &config);
 
 private:
-    /// Whom a push sends for: the user whose rows it pushes, and the stop
-    /// epoch it began in.
+    /// What one pass learnt of its login from the server, asked once.
+    struct LoginProof
+    {
+        std::optional<SyncBackend::LoginCheck> check;
+    };
+    /// Whom a push sends for: the user whose rows it pushes, the stop epoch
+    /// it began in, and what the server said of the login in this pass.
     struct Sender
     {
         QString userId;
         quint64 epoch = 0;
+        std::shared_ptr<LoginProof> proof = std::make_shared<LoginProof>();
     };
     Sender senderFor(const QString &userId) const { return Sender{userId, m_pushEpoch}; }
+    /// Whether a record missing from an answer under the sender's login may
+    /// count as gone: the server is asked once per pass whether it still
+    /// takes the login (it serves a token it refuses as a guest, who sees
+    /// nothing). Raises PushStopped when it refused the login, or when the
+    /// push may no longer send.
+    QCoro::Task<bool> absenceCounts(Sender sender);
     /// Raises PushStopped unless the push was not stopped and the login is
     /// still the sender's user. Called right before each request; the
     /// client attaches the login's token as the request is made, so a
@@ -146,6 +160,9 @@ private:
         QList<RefusedWrite> refused; ///< taken out, in the order they were named
         QList<qsizetype> unsent;     ///< left when a batch failed without naming a write
         QString error;               ///< why that batch failed
+        /// The named write at which `keepBatching` ended the batching (it
+        /// is among `unsent`).
+        std::optional<RefusedWrite> stoppedAt;
     };
     /// Sends the writes as one batch. When the server names the write that
     /// failed it, that write is taken out and the others are sent as a batch
@@ -183,6 +200,10 @@ private:
     /// send.
     QCoro::Task<DeletedBatch> deleteBatch(QList<SqlRow> rows, const EntitySyncConfigBase &config, QString deviceId,
                                           Sender sender);
+    /// Which of the records `ids` the sender's login still lists, in as few
+    /// listings as the server's filter limits allow; none when a listing
+    /// failed or came back incomplete.
+    QCoro::Task<std::optional<QSet<QString>>> listedOf(QString collection, QStringList ids, Sender sender);
     /// Pushes the deletions of the user's rows, in batches between which
     /// `pause` is awaited when there are batches. Raises PushStopped.
     QCoro::Task<> pushDeletions(QList<SqlRow> rows, const EntitySyncConfigBase &config, QString deviceId, Sender sender,

@@ -98,16 +98,16 @@ bool pbIdHeldByOther(DbConnection &db, const QString &table, const QString &pbId
     return db.scalar(sql("SELECT 1 FROM %1 WHERE pb_id = ? AND id != ? LIMIT 1", table), {pbId, localId}).isValid();
 }
 
-std::optional<QString> rowPbId(DbConnection &db, const QString &table, qint64 localId)
+std::optional<LinkedRecord> rowRecord(DbConnection &db, const QString &table, qint64 localId)
 {
     DbConnection::checkIdentifier(table);
-    const auto row = db.queryOne(sql("SELECT pb_id FROM %1 WHERE id = ?", table), {localId});
+    const auto row = db.queryOne(sql("SELECT pb_id, user_id FROM %1 WHERE id = ?", table), {localId});
     if (!row)
         return std::nullopt;
     const QVariant v = row->value(u"pb_id");
     if (!v.isValid() || v.isNull() || v.toString().isEmpty())
         return std::nullopt;
-    return v.toString();
+    return LinkedRecord{v.toString(), row->value(u"user_id").toString()};
 }
 
 void deleteRow(DbConnection &db, const QString &table, qint64 localId)

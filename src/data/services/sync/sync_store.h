@@ -27,8 +27,14 @@ QList<SqlRow> pendingDeletions(DbConnection &db, const QString &table, const QSt
 QList<SqlRow> pendingChanges(DbConnection &db, const QString &table, const QString &userId);
 /// Whether a row other than `localId` holds `pbId`.
 bool pbIdHeldByOther(DbConnection &db, const QString &table, const QString &pbId, qint64 localId);
-/// The backend id of a row; none when the row or its id is missing.
-std::optional<QString> rowPbId(DbConnection &db, const QString &table, qint64 localId);
+/// A row's backend record and the user it belongs to.
+struct LinkedRecord
+{
+    QString pbId;
+    QString userId;
+};
+/// The record of a row; none when the row or its backend id is missing.
+std::optional<LinkedRecord> rowRecord(DbConnection &db, const QString &table, qint64 localId);
 void deleteRow(DbConnection &db, const QString &table, qint64 localId);
 /// deleteRow for each of the rows, in one transaction.
 void deleteRows(DbConnection &db, const QString &table, const QList<qint64> &localIds);
