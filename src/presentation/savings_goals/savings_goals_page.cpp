@@ -375,7 +375,7 @@ void GoalFormController::pickDate(const QString &day)
     const QDate picked = DateSelection::dayOf(day);
     if (!picked.isValid())
         return;
-    m_deadline = QDateTime(picked, QTime(0, 0), Qt::LocalTime);
+    m_deadline = picked.startOfDay();
     Q_EMIT deadlineChanged();
 }
 
