@@ -28,7 +28,7 @@ void DayChange::check()
 void DayChange::arm()
 {
     const QDateTime now = Clock::now();
-    const QDateTime next(now.date().addDays(1), QTime(0, 0));
+    const QDateTime next = now.date().addDays(1).startOfDay();
     // A little after midnight, so the new day is surely "today"; never
     // sooner than a second, so a clock held still does not spin.
     const qint64 ms = now.msecsTo(next) + 200;

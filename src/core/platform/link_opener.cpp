@@ -4,6 +4,9 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace {
 LinkOpener *g_installed = nullptr;
@@ -35,21 +38,19 @@ bool isHandedOut(const QUrl &url)
     const QString scheme = url.scheme();
     return url.isValid() && (scheme == QStringLiteral("https") || scheme == QStringLiteral("mailto"));
 }
-} // namespace
 
-bool DesktopLinkOpener::canOpen(const QUrl &url)
+// Whether `handlerQuery` names a default handler of `type`; blocks up to
+// twice the query's time limit, so it runs on a worker thread.
+bool namesHandler(const QStringList &handlerQuery, const QString &type)
 {
-    if (!isHandedOut(url) || m_handlerQuery.isEmpty())
-        return false;
-    const QString type = QStringLiteral("x-scheme-handler/") + url.scheme();
     QProcess query;
     query.setProcessChannelMode(QProcess::SeparateChannels);
-    query.start(m_handlerQuery.constFirst(), m_handlerQuery.mid(1) << type);
+    query.start(handlerQuery.constFirst(), handlerQuery.mid(1) << type);
     if (!query.waitForStarted(kQueryTimeoutMs) || !query.waitForFinished(kQueryTimeoutMs)) {
         query.kill();
         query.waitForFinished(1000);
         qCWarning(lcApp).noquote() << QStringLiteral("LinkOpener: no answer from %1 for %2: %3")
-                                          .arg(m_handlerQuery.constFirst(), type, query.errorString());
+                                          .arg(handlerQuery.constFirst(), type, query.errorString());
         return false;
     }
     const QString handler = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
@@ -58,6 +59,16 @@ bool DesktopLinkOpener::canOpen(const QUrl &url)
         return false;
     }
     return true;
+}
+} // namespace
+
+QCoro::Task<bool> DesktopLinkOpener::canOpen(const QUrl &url)
+{
+    if (!isHandedOut(url) || m_handlerQuery.isEmpty())
+        co_return false;
+    const QString type = QStringLiteral("x-scheme-handler/") + url.scheme();
+    QFuture<bool> answer = QtConcurrent::run(namesHandler, m_handlerQuery, type);
+    co_return co_await answer;
 }
 
 bool DesktopLinkOpener::open(const QUrl &url, LinkMode)

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <qcoro/qcorotask.h>
+
 // How a link is opened: with the platform's default handling (a "mailto"
 // link goes to the mail application) or in an external application (the
 // browser).
@@ -13,8 +15,8 @@ class LinkOpener
 {
 public:
     virtual ~LinkOpener() = default;
-    /// Whether something on this system can open `url`.
-    virtual bool canOpen(const QUrl &url) = 0;
+    /// Whether something on this system can open `url`. Never raises.
+    virtual QCoro::Task<bool> canOpen(const QUrl &url) = 0;
     /// Opens `url`; false when the platform refused it.
     virtual bool open(const QUrl &url, LinkMode mode) = 0;
 
@@ -28,7 +30,8 @@ public:
 // hands out (https and mailto); anything else cannot be opened. Starting the
 // system's opener says nothing of whether it found an application, so a
 // link counts as openable only when the desktop names a default handler for
-// its scheme.
+// its scheme. That question runs on a worker thread: a helper that hangs
+// must not freeze the interface.
 class DesktopLinkOpener : public LinkOpener
 {
 public:
@@ -38,7 +41,7 @@ public:
 
     explicit DesktopLinkOpener(QStringList handlerQuery = defaultHandlerQuery());
 
-    bool canOpen(const QUrl &url) override;
+    QCoro::Task<bool> canOpen(const QUrl &url) override;
     bool open(const QUrl &url, LinkMode mode) override;
 
 private:

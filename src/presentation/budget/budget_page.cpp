@@ -97,7 +97,12 @@ double snapThreshold(double value)
 
 } // namespace BudgetRules
 
-BudgetPageController::BudgetPageController(QObject *parent) : QObject(parent)
+namespace {
+const QString kNoSession = QStringLiteral("Sesi tidak aktif. Silakan login ulang.");
+const QString kBudgetGone = QStringLiteral("Anggaran tidak ditemukan");
+} // namespace
+
+BudgetPageController::BudgetPageController(QObject *parent) : HolderPageController(parent)
 {
     BudgetSources::connect(this, &BudgetPageController::follow, &BudgetPageController::recompute);
     follow();
@@ -182,14 +187,6 @@ void BudgetPageController::recompute()
     Q_EMIT changed();
 }
 
-void BudgetPageController::setSaving(bool saving)
-{
-    if (m_saving == saving)
-        return;
-    m_saving = saving;
-    Q_EMIT savingChanged();
-}
-
 void BudgetPageController::saveBudget(qint64 localId, const QString &category, const QString &amount, double threshold,
                                       const QString &period)
 {
@@ -209,63 +206,47 @@ void BudgetPageController::deleteBudget(qint64 localId)
 QCoro::Task<> BudgetPageController::runSave(qint64 localId, QString category, qint64 amount, double threshold,
                                             QString period)
 {
-    if (m_saving) {
-        qCInfo(lcUi) << "BudgetPage: save ignored, one is running";
-        co_return;
-    }
-    QPointer self(this);
-    setSaving(true);
-    App *app = App::instance();
-    QPointer<BudgetNotifier> holder = app ? app->budgetProvider() : nullptr;
     const bool isNew = localId < 1;
-    std::optional<QString> failure;
-    try {
+    auto write = [=]() -> QCoro::Task<> {
+        App *app = App::instance();
+        QPointer<BudgetNotifier> holder = app ? app->budgetProvider() : nullptr;
         if (!holder)
-            throw UserException(QStringLiteral("Sesi tidak aktif. Silakan login ulang."));
+            throw UserException(kNoSession);
         if (isNew) {
             co_await holder->addBudget(category, amount, period, threshold);
-        } else {
-            // The entry as the holder holds it now (a realtime change that
-            // arrived meanwhile stays), with the form's four fields.
-            std::optional<Budget> budget = HolderFollow::findById(holder, localId);
-            if (!budget)
-                throw UserException(QStringLiteral("Anggaran tidak ditemukan"));
-            budget->category = category;
-            budget->amount = amount;
-            budget->warningThreshold = threshold;
-            budget->period = period;
-            co_await holder->updateBudget(*budget);
+            co_return;
         }
-    } catch (const std::exception &e) {
-        failure = Errors::displayText(e);
-    }
-    if (!self)
-        co_return;
-    setSaving(false);
-    if (m_shown)
-        ToastController::instance()->outcome(failure, QStringLiteral("Gagal menyimpan: "),
-                                             isNew ? QStringLiteral("Anggaran berhasil ditambahkan")
-                                                   : QStringLiteral("Anggaran berhasil diperbarui"));
+        // The entry as the holder holds it now (a realtime change that
+        // arrived meanwhile stays), with the form's four fields.
+        std::optional<Budget> budget = HolderFollow::findById(holder, localId);
+        if (!budget)
+            throw UserException(kBudgetGone);
+        budget->category = category;
+        budget->amount = amount;
+        budget->warningThreshold = threshold;
+        budget->period = period;
+        co_await holder->updateBudget(*budget);
+    };
+    const QString done =
+        isNew ? QStringLiteral("Anggaran berhasil ditambahkan") : QStringLiteral("Anggaran berhasil diperbarui");
+    QCoro::Task<> saving = saveOnce(QStringLiteral("BudgetPage"), done, std::move(write));
+    co_await std::move(saving);
 }
 
 QCoro::Task<> BudgetPageController::runDelete(qint64 localId)
 {
-    QPointer self(this);
     App *app = App::instance();
     QPointer<BudgetNotifier> holder = app ? app->budgetProvider() : nullptr;
-    std::optional<QString> failure;
-    try {
+    auto write = [holder, localId]() -> QCoro::Task<> {
         if (!holder)
-            throw UserException(QStringLiteral("Sesi tidak aktif. Silakan login ulang."));
+            throw UserException(kNoSession);
         if (!HolderFollow::findById(holder, localId))
-            throw UserException(QStringLiteral("Anggaran tidak ditemukan"));
+            throw UserException(kBudgetGone);
         co_await holder->deleteBudget(localId);
-    } catch (const std::exception &e) {
-        failure = Errors::displayText(e);
-    }
-    if (self && m_shown)
-        ToastController::instance()->outcome(failure, QStringLiteral("Gagal menghapus: "),
-                                             QStringLiteral("Anggaran dihapus"));
+    };
+    QCoro::Task<> deleting =
+        runWrite(QStringLiteral("Gagal menghapus: "), QStringLiteral("Anggaran dihapus"), std::move(write));
+    co_await std::move(deleting);
 }
 
 BudgetFormController::BudgetFormController(QObject *parent) : QObject(parent) {}

@@ -3,6 +3,7 @@
 #include "domain/entities/budget.h"
 #include "domain/entities/category.h"
 #include "presentation/dashboard/budget_figures.h"
+#include "presentation/widgets/holder_page.h"
 
 #include <QColor>
 #include <QObject>
@@ -48,13 +49,10 @@ double snapThreshold(double value);
 // figures are computed once per change of the budgets, this month's
 // transactions, the expense categories or the day. Goes with the page: an
 // outcome arriving after the page closed shows nothing.
-class BudgetPageController : public QObject
+class BudgetPageController : public HolderPageController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString state READ state NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(bool empty READ isEmpty NOTIFY changed)
     Q_PROPERTY(QColor usageColor READ usageColor NOTIFY changed)
     Q_PROPERTY(double usageBar READ usageBar NOTIFY changed)
     Q_PROPERTY(QString dailySafeText READ dailySafeText NOTIFY changed)
@@ -62,17 +60,9 @@ class BudgetPageController : public QObject
     Q_PROPERTY(QString spentText READ spentText NOTIFY changed)
     Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
     Q_PROPERTY(QString limitText READ limitText NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    Q_PROPERTY(bool saving READ isSaving NOTIFY savingChanged)
-    // False once the page is closing: an outcome arriving later shows nothing.
-    Q_PROPERTY(bool shown MEMBER m_shown NOTIFY shownChanged)
 public:
     explicit BudgetPageController(QObject *parent = nullptr);
 
-    /// "loading", "error" or "data".
-    QString state() const { return m_state; }
-    QString errorText() const { return m_errorText; }
-    bool isEmpty() const { return m_rows.isEmpty(); }
     QColor usageColor() const { return m_summary.total.color; }
     double usageBar() const { return qBound(0.0, m_summary.total.ratio, 1.0); }
     QString dailySafeText() const;
@@ -80,8 +70,6 @@ public:
     QString spentText() const;
     QString percentText() const;
     QString limitText() const;
-    QVariantList rows() const { return m_rows; }
-    bool isSaving() const { return m_saving; }
 
     /// One budget's row: localId, category, glyph, status, statusText, statusBold,
     /// bar, spentText, spentBold, limitText, outlineWidth.
@@ -98,25 +86,14 @@ public:
     QCoro::Task<> runSave(qint64 localId, QString category, qint64 amount, double threshold, QString period);
     QCoro::Task<> runDelete(qint64 localId);
 
-Q_SIGNALS:
-    void shownChanged();
-    void changed();
-    void savingChanged();
-
 private:
     void follow();
     void recompute();
-    void setSaving(bool saving);
 
-    bool m_shown = true;
     QPointer<BudgetNotifier> m_budgets;
     QPointer<TransactionNotifier> m_transactions;
     QPointer<CategoryNotifier> m_categories;
-    QString m_state = QStringLiteral("loading");
-    QString m_errorText;
     BudgetFigures::Summary m_summary;
-    QVariantList m_rows;
-    bool m_saving = false;
 };
 
 // The budget form's state: the chosen category and its icon, the threshold,

@@ -1,10 +1,13 @@
 #include "presentation/profile/about_page.h"
 
+#include "core/async.h"
+#include "core/logging.h"
 #include "core/platform/package_info.h"
 #include "presentation/profile/help_support_page.h"
 #include "presentation/widgets/toast_controller.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -24,7 +27,16 @@ void AboutController::loadVersion()
 
 void AboutController::launchUrl(const QString &path)
 {
-    if (!ProfileLinks::launch(ProfileLinks::site(PackageInfo::websiteUrl(), path), LinkMode::externalApplication))
+    Async::detach(runLaunchUrl(path), lcUi(), QStringLiteral("AboutPage: "));
+}
+
+QCoro::Task<> AboutController::runLaunchUrl(QString path)
+{
+    QPointer self(this);
+    QCoro::Task<bool> launching =
+        ProfileLinks::launch(ProfileLinks::site(PackageInfo::websiteUrl(), path), LinkMode::externalApplication);
+    const bool opened = co_await std::move(launching);
+    if (self && !opened)
         ToastController::instance()->error(QStringLiteral("Gagal membuka browser."));
 }
 

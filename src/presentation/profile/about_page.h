@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <QtQmlIntegration>
 
+#include <qcoro/qcorotask.h>
+
 // The about page's logic: the version and build (read once per opening,
 // "–" until then), the legal links and the licences of what we ship.
 class AboutController : public QObject
@@ -28,6 +30,9 @@ public:
     Q_INVOKABLE void loadVersion();
     /// "Kebijakan Privasi" and "Syarat & Ketentuan": the site with `path`.
     Q_INVOKABLE void launchUrl(const QString &path);
+    /// The same, awaitable (tests). Never raises; a failure shows its toast
+    /// unless the page has gone meanwhile.
+    QCoro::Task<> runLaunchUrl(QString path);
 
 Q_SIGNALS:
     void versionChanged();

@@ -1,8 +1,11 @@
 #include "presentation/profile/help_support_page.h"
 
+#include "core/async.h"
+#include "core/logging.h"
 #include "core/platform/package_info.h"
 #include "presentation/widgets/toast_controller.h"
 
+#include <QPointer>
 #include <QVariantMap>
 
 namespace ProfileLinks {
@@ -39,12 +42,14 @@ bool isAllowed(const QUrl &url)
     return false;
 }
 
-bool launch(const QUrl &url, LinkMode mode)
+QCoro::Task<bool> launch(QUrl url, LinkMode mode)
 {
     if (!isAllowed(url))
-        return false;
+        co_return false;
     LinkOpener *opener = LinkOpener::instance();
-    return opener->canOpen(url) && opener->open(url, mode);
+    QCoro::Task<bool> asking = opener->canOpen(url);
+    const bool openable = co_await std::move(asking);
+    co_return openable && opener->open(url, mode);
 }
 
 } // namespace ProfileLinks
@@ -89,13 +94,30 @@ QVariantList HelpSupportController::faq() const
 
 void HelpSupportController::launchEmail()
 {
-    const QString address = PackageInfo::supportEmail();
-    if (!ProfileLinks::launch(ProfileLinks::supportEmail(address), LinkMode::platformDefault))
-        ToastController::instance()->error(QStringLiteral("Gagal membuka email. Kirim langsung ke: ") + address);
+    Async::detach(runLaunchEmail(), lcUi(), QStringLiteral("HelpSupportPage: "));
 }
 
 void HelpSupportController::launchWebsite()
 {
-    if (!ProfileLinks::launch(ProfileLinks::site(PackageInfo::websiteUrl()), LinkMode::externalApplication))
+    Async::detach(runLaunchWebsite(), lcUi(), QStringLiteral("HelpSupportPage: "));
+}
+
+QCoro::Task<> HelpSupportController::runLaunchEmail()
+{
+    QPointer self(this);
+    const QString address = PackageInfo::supportEmail();
+    QCoro::Task<bool> launching = ProfileLinks::launch(ProfileLinks::supportEmail(address), LinkMode::platformDefault);
+    const bool opened = co_await std::move(launching);
+    if (self && !opened)
+        ToastController::instance()->error(QStringLiteral("Gagal membuka email. Kirim langsung ke: ") + address);
+}
+
+QCoro::Task<> HelpSupportController::runLaunchWebsite()
+{
+    QPointer self(this);
+    QCoro::Task<bool> launching =
+        ProfileLinks::launch(ProfileLinks::site(PackageInfo::websiteUrl()), LinkMode::externalApplication);
+    const bool opened = co_await std::move(launching);
+    if (self && !opened)
         ToastController::instance()->error(QStringLiteral("Gagal membuka website resmi."));
 }

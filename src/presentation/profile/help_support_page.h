@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QtQmlIntegration>
 
+#include <qcoro/qcorotask.h>
+
 // The links of the help and about pages, built from the maker's settings
 // with QUrl (never pasted together) and opened through the link opener.
 // Only https and mailto links open; anything else counts as cannot open.
@@ -18,8 +20,8 @@ QUrl supportEmail(const QString &address);
 QUrl site(const QString &site, const QString &path = QString());
 /// Whether the application hands this link to the opener at all.
 bool isAllowed(const QUrl &url);
-/// Asks the opener whether it can, then opens; false on any failure.
-bool launch(const QUrl &url, LinkMode mode);
+/// Asks the opener whether it can, then opens; false on any failure. Never raises.
+QCoro::Task<bool> launch(QUrl url, LinkMode mode);
 } // namespace ProfileLinks
 
 // The help page: its questions and the two ways to reach the maker.
@@ -39,4 +41,8 @@ public:
     Q_INVOKABLE void launchEmail();
     /// "Website Resmi".
     Q_INVOKABLE void launchWebsite();
+    /// The same, awaitable (tests). Never raise; a failure shows its toast
+    /// unless the page has gone meanwhile.
+    QCoro::Task<> runLaunchEmail();
+    QCoro::Task<> runLaunchWebsite();
 };

@@ -20,6 +20,8 @@
 
 namespace {
 
+const QString kNoSessionToSave = QStringLiteral("Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi.");
+
 QString errorTextOf(std::exception_ptr e)
 {
     try {
@@ -380,7 +382,7 @@ QCoro::Task<std::optional<BudgetCrossing>> TransactionNotifier::checkBudget(cons
 QCoro::Task<std::optional<OverspendingResult>> TransactionNotifier::addTransaction(Transaction transaction)
 {
     if (!m_userId)
-        throw UserException(QStringLiteral("Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi."));
+        throw UserException(kNoSessionToSave);
     if (m_isSaving)
         throw UserException(lockMessage);
     QPointer self(this);
@@ -394,8 +396,10 @@ QCoro::Task<std::optional<OverspendingResult>> TransactionNotifier::addTransacti
     std::optional<BudgetCrossing> crossing;
     if (transaction.isExpense) {
         crossing = co_await checkBudget(transaction);
+        // The session ended before the row was written: nothing is stored,
+        // and the screen must not report a save.
         if (!self)
-            co_return std::nullopt;
+            throw UserException(kNoSessionToSave);
     }
 
     std::exception_ptr failure;

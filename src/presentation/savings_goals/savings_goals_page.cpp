@@ -91,7 +91,7 @@ const QString kNoSession = QStringLiteral("Sesi tidak aktif. Silakan login ulang
 const QString kGoalGone = QStringLiteral("Target tidak ditemukan");
 } // namespace
 
-SavingsGoalsPageController::SavingsGoalsPageController(QObject *parent) : QObject(parent)
+SavingsGoalsPageController::SavingsGoalsPageController(QObject *parent) : HolderPageController(parent)
 {
     if (App *app = App::instance()) {
         connect(app, &App::goalProviderChanged, this, &SavingsGoalsPageController::follow);
@@ -165,14 +165,6 @@ void SavingsGoalsPageController::recompute()
     Q_EMIT changed();
 }
 
-void SavingsGoalsPageController::setSaving(bool saving)
-{
-    if (m_saving == saving)
-        return;
-    m_saving = saving;
-    Q_EMIT savingChanged();
-}
-
 void SavingsGoalsPageController::saveGoal(qint64 localId, const QString &name, const QString &amount,
                                           const QString &deadline, const QString &iconName, double colorValue)
 {
@@ -204,62 +196,46 @@ void SavingsGoalsPageController::allocate(qint64 localId, const QString &amount)
 QCoro::Task<> SavingsGoalsPageController::runSave(qint64 localId, QString name, qint64 amount, QDateTime deadline,
                                                   QString iconName, qint64 colorValue)
 {
-    if (m_saving) {
-        qCInfo(lcUi) << "SavingsGoalsPage: save ignored, one is running";
-        co_return;
-    }
-    QPointer self(this);
-    setSaving(true);
-    QPointer<GoalNotifier> holder = goalHolder();
     const bool isNew = localId < 1;
-    std::optional<QString> failure;
-    try {
+    auto write = [=]() -> QCoro::Task<> {
+        QPointer<GoalNotifier> holder = goalHolder();
         if (!holder)
             throw UserException(kNoSession);
         if (isNew) {
             co_await holder->addGoal(name, amount, deadline, iconName, colorValue);
-        } else {
-            // The goal as stored now: its saved amount and backend id stay as
-            // they are, whatever changed while the form was open.
-            std::optional<Goal> goal = HolderFollow::findById(holder, localId);
-            if (!goal)
-                throw UserException(kGoalGone);
-            goal->name = name;
-            goal->targetAmount = amount;
-            goal->deadline = deadline;
-            goal->iconName = iconName;
-            goal->colorValue = colorValue;
-            co_await holder->updateGoal(*goal);
+            co_return;
         }
-    } catch (const std::exception &e) {
-        failure = Errors::displayText(e);
-    }
-    if (!self)
-        co_return;
-    setSaving(false);
-    if (m_shown)
-        ToastController::instance()->outcome(failure, QStringLiteral("Gagal menyimpan: "),
-                                             isNew ? QStringLiteral("Target menabung berhasil dibuat!")
-                                                   : QStringLiteral("Target menabung berhasil diperbarui"));
+        // The goal as stored now: its saved amount and backend id stay as
+        // they are, whatever changed while the form was open.
+        std::optional<Goal> goal = HolderFollow::findById(holder, localId);
+        if (!goal)
+            throw UserException(kGoalGone);
+        goal->name = name;
+        goal->targetAmount = amount;
+        goal->deadline = deadline;
+        goal->iconName = iconName;
+        goal->colorValue = colorValue;
+        co_await holder->updateGoal(*goal);
+    };
+    const QString done = isNew ? QStringLiteral("Target menabung berhasil dibuat!")
+                               : QStringLiteral("Target menabung berhasil diperbarui");
+    QCoro::Task<> saving = saveOnce(QStringLiteral("SavingsGoalsPage"), done, std::move(write));
+    co_await std::move(saving);
 }
 
 QCoro::Task<> SavingsGoalsPageController::runDelete(qint64 localId)
 {
-    QPointer self(this);
     QPointer<GoalNotifier> holder = goalHolder();
-    std::optional<QString> failure;
-    try {
+    auto write = [holder, localId]() -> QCoro::Task<> {
         if (!holder)
             throw UserException(kNoSession);
         if (!HolderFollow::findById(holder, localId))
             throw UserException(kGoalGone);
         co_await holder->deleteGoal(localId);
-    } catch (const std::exception &e) {
-        failure = Errors::displayText(e);
-    }
-    if (self && m_shown)
-        ToastController::instance()->outcome(failure, QStringLiteral("Gagal menghapus: "),
-                                             QStringLiteral("Target menabung dihapus"));
+    };
+    QCoro::Task<> deleting =
+        runWrite(QStringLiteral("Gagal menghapus: "), QStringLiteral("Target menabung dihapus"), std::move(write));
+    co_await std::move(deleting);
 }
 
 QCoro::Task<> SavingsGoalsPageController::runAllocate(qint64 localId, qint64 amount)
@@ -287,7 +263,7 @@ QCoro::Task<> SavingsGoalsPageController::runAllocate(qint64 localId, qint64 amo
     } catch (const std::exception &e) {
         failure = Errors::displayText(e);
     }
-    if (self && m_shown)
+    if (self && isShown())
         ToastController::instance()->outcome(failure, QStringLiteral("Gagal menabung: "),
                                              QStringLiteral("Berhasil menabung ") + CurrencyFormat::full(amount) +
                                                  QStringLiteral(" untuk ") + name + QStringLiteral("! \U0001F389"));
@@ -375,7 +351,7 @@ void GoalFormController::pickDate(const QString &day)
     const QDate picked = DateSelection::dayOf(day);
     if (!picked.isValid())
         return;
-    m_deadline = QDateTime(picked, QTime(0, 0), Qt::LocalTime);
+    m_deadline = picked.startOfDay();
     Q_EMIT deadlineChanged();
 }
 

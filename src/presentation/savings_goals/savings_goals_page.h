@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/entities/goal.h"
+#include "presentation/widgets/holder_page.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -37,39 +38,25 @@ const QList<quint32> &goalColors();
 // the cash balance, and the create, change, delete and saving actions with
 // their toasts. Goes with the page: an outcome arriving after the page
 // closed shows nothing.
-class SavingsGoalsPageController : public QObject
+class SavingsGoalsPageController : public HolderPageController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString state READ state NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(bool empty READ isEmpty NOTIFY changed)
     Q_PROPERTY(QString totalSavedText READ totalSavedText NOTIFY changed)
     Q_PROPERTY(QString collectedText READ collectedText NOTIFY changed)
     Q_PROPERTY(QString totalTargetText READ totalTargetText NOTIFY changed)
     Q_PROPERTY(double summaryBar READ summaryBar NOTIFY changed)
     Q_PROPERTY(bool summaryReached READ summaryReached NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     // Digit text: QML numbers round above 2^53.
     Q_PROPERTY(QString cashBalance READ cashBalanceText NOTIFY changed)
-    // A goal's add or change is running (its push included): the form waits.
-    Q_PROPERTY(bool saving READ isSaving NOTIFY savingChanged)
-    // False once the page is closing: an outcome arriving later shows nothing.
-    Q_PROPERTY(bool shown MEMBER m_shown NOTIFY shownChanged)
 public:
     explicit SavingsGoalsPageController(QObject *parent = nullptr);
 
-    /// "loading", "error" or "data".
-    QString state() const { return m_state; }
-    QString errorText() const { return m_errorText; }
-    bool isEmpty() const { return m_rows.isEmpty(); }
     QString totalSavedText() const;
     QString collectedText() const;
     QString totalTargetText() const;
     double summaryBar() const;
     bool summaryReached() const { return m_totalTarget >= 1 && m_totalSaved >= m_totalTarget; }
-    QVariantList rows() const { return m_rows; }
-    bool isSaving() const { return m_saving; }
     /// Income minus expense over all transactions (a saving is one of the
     /// expenses, so it counts once); 0 while the list loads or failed.
     qint64 cashBalance() const;
@@ -94,24 +81,13 @@ public:
     QCoro::Task<> runDelete(qint64 localId);
     QCoro::Task<> runAllocate(qint64 localId, qint64 amount);
 
-Q_SIGNALS:
-    void shownChanged();
-    void changed();
-    void savingChanged();
-
 private:
     void follow();
     void recompute();
-    void setSaving(bool saving);
 
-    bool m_shown = true;
     QPointer<GoalNotifier> m_goals;
-    QString m_state = QStringLiteral("loading");
-    QString m_errorText;
     qint64 m_totalSaved = 0;
     qint64 m_totalTarget = 0;
-    QVariantList m_rows;
-    bool m_saving = false;
 };
 
 // The goal form's state: the goal it started from, the deadline, icon and

@@ -7,6 +7,8 @@ list(APPEND FENVARO_SOURCES
     presentation/widgets/toast_controller.h presentation/widgets/toast_controller.cpp
     presentation/widgets/voice_waveform_painter.h presentation/widgets/voice_waveform_painter.cpp
     presentation/widgets/date_selection.h presentation/widgets/date_selection.cpp
+    presentation/widgets/speech_dictation.h presentation/widgets/speech_dictation.cpp
+    presentation/widgets/holder_page.h presentation/widgets/holder_page.cpp
     presentation/widgets/thousands_separator_formatter.h presentation/widgets/thousands_separator_formatter.cpp
 )
 set(_fenvaro_widget_singletons

@@ -215,14 +215,20 @@ private Q_SLOTS:
                  QStringLiteral("Gagal menganalisis struk. Periksa koneksi internet."));
     }
 
+    // The type sent is the one the content decodes as, whatever the name says.
     void receiptImage_data()
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("mime");
+        // A 1 x 1 GIF (Qt reads GIF but does not write it).
+        const QByteArray gif = QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
         QTest::addRow("capital png") << "STRUK.PNG" << picture("PNG") << "image/png";
         QTest::addRow("jpeg") << "struk.jpeg" << picture("JPEG") << "image/jpeg";
-        QTest::addRow("other") << "struk.webp" << picture("PNG") << "image/jpeg";
+        QTest::addRow("png named .webp") << "struk.webp" << picture("PNG") << "image/png";
+        QTest::addRow("gif named .jpg") << "struk.jpg" << gif << "image/gif";
+        QTest::addRow("bmp named .jpg") << "struk.jpg" << picture("BMP") << "image/bmp";
+        QTest::addRow("jpeg named .png") << "struk.png" << picture("JPEG") << "image/jpeg";
     }
     void receiptImage()
     {

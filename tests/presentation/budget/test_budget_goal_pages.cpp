@@ -601,7 +601,7 @@ private Q_SLOTS:
     // Through the sheet and the picker, in the zone the program runs in:
     // the picker opens on the deadline's day (today for an overdue goal), a
     // deadline confirmed as it opens stays, and the day stored is the day
-    // tapped, at local midnight.
+    // tapped, at its local start (midnight, unless the zone skips it).
     void goalDeadlineThroughThePicker_data()
     {
         QTest::addColumn<QString>("deadline"); // as stored
@@ -615,6 +615,9 @@ private Q_SLOTS:
             << "2025-03-19T00:00:00.000" << QDate(2025, 3, 22) << 21 << QDate(2025, 3, 21);
         QTest::addRow("overdue, the day before is not")
             << "2025-03-19T00:00:00.000" << QDate(2025, 3, 22) << 20 << QDate(2025, 3, 22);
+        // America/Santiago skips this midnight: the day starts at 01:00.
+        QTest::addRow("a day without midnight")
+            << "2025-09-01T00:00:00.000" << QDate(2025, 9, 1) << 7 << QDate(2025, 9, 7);
     }
     void goalDeadlineThroughThePicker()
     {
@@ -641,12 +644,12 @@ private Q_SLOTS:
         QVERIFY(DatePickerDriver::confirm(*s));
         QmlScene::wait(350);
         QVERIFY(!DatePickerDriver::grid(*s));
-        QCOMPARE(ctl->deadline(), QDateTime(picked, QTime(0, 0), Qt::LocalTime));
+        QCOMPARE(ctl->deadline(), picked.startOfDay());
         s->click(item(*s, "goalSaveButton"));
         WAIT_UNTIL(shownToast() == QStringLiteral("Target menabung berhasil diperbarui"));
         const QList<Goal> goals = p.goals()->state().items;
         QCOMPARE(goals.size(), 1);
-        QCOMPARE(goals[0].deadline.toLocalTime(), QDateTime(picked, QTime(0, 0), Qt::LocalTime));
+        QCOMPARE(goals[0].deadline.toLocalTime(), picked.startOfDay());
     }
 
     // An edit writes the goal as stored now: a saving that arrived while

@@ -814,6 +814,17 @@ private Q_SLOTS:
         ctl.setProposal(proposal(1000, QStringLiteral("Makanan")));
         ctl.applyDay(QStringLiteral("2025-02-14"));
         QCOMPARE(ctl.date(), QDateTime(QDate(2025, 2, 14), QTime(9, 41), Qt::LocalTime));
+
+        // Midnight is the day's start, also where a daylight-saving change
+        // skips it (America/Santiago on 8 September 2024 starts at 01:00).
+        const QDate skipped(2024, 9, 8);
+        QVERIFY(skipped.startOfDay().isValid());
+        QCOMPARE(ConfirmationRules::mergeDay(QDateTime(), skipped), skipped.startOfDay());
+        QCOMPARE(ConfirmationRules::mergeDay(QDateTime(QDate(2024, 9, 7), QTime(0, 0), Qt::LocalTime), skipped),
+                 skipped.startOfDay());
+        QCOMPARE(ConfirmationRules::mergeDay(before, skipped), QDateTime(skipped, QTime(9, 41), Qt::LocalTime));
+        ctl.setTransaction({{"amount", 1000}, {"category", "Makanan"}, {"date", skipped}});
+        QCOMPARE(ctl.date(), skipped.startOfDay());
     }
 
     // The working copy: a map's digit text wins over its number, an empty

@@ -14,10 +14,10 @@ public:
     QList<QUrl> asked;
     QList<QPair<QUrl, LinkMode>> opened;
 
-    bool canOpen(const QUrl &url) override
+    QCoro::Task<bool> canOpen(const QUrl &url) override
     {
         asked.append(url);
-        return canOpenAnswer;
+        co_return canOpenAnswer;
     }
     bool open(const QUrl &url, LinkMode mode) override
     {

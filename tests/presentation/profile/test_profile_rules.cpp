@@ -164,13 +164,13 @@ private Q_SLOTS:
         HelpSupportController help;
         AboutController about;
         if (action == QStringLiteral("email"))
-            help.launchEmail();
+            TestSupport::wait(help.runLaunchEmail());
         else if (action == QStringLiteral("website"))
-            help.launchWebsite();
+            TestSupport::wait(help.runLaunchWebsite());
         else if (action == QStringLiteral("privacy"))
-            about.launchUrl(QStringLiteral("/privacy-policy"));
+            TestSupport::wait(about.runLaunchUrl(QStringLiteral("/privacy-policy")));
         else
-            about.launchUrl(QStringLiteral("/terms"));
+            TestSupport::wait(about.runLaunchUrl(QStringLiteral("/terms")));
         LinkOpener::setInstance(nullptr);
         QCOMPARE(opener.asked, QList<QUrl>{QUrl(url)});
         QCOMPARE(opener.opened.size(), canOpen ? 1 : 0);
@@ -234,26 +234,67 @@ private Q_SLOTS:
         const QUrl url = action == QStringLiteral("email") || action == QStringLiteral("missing")
                              ? ProfileLinks::supportEmail(QStringLiteral("support@fenvaro.id"))
                              : QUrl(QStringLiteral("https://fenvaro.id"));
-        QCOMPARE(opener.canOpen(url), toast.isEmpty());
+        QCOMPARE(TestSupport::wait(opener.canOpen(url)), toast.isEmpty());
         if (action != QStringLiteral("missing")) {
             QFile asked(log);
             QVERIFY(asked.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(asked.readAll()), QStringLiteral("query default ") + type + QLatin1Char('\n'));
         }
-        QVERIFY(!opener.canOpen(QUrl(QStringLiteral("file:///etc/passwd"))));
+        QVERIFY(!TestSupport::wait(opener.canOpen(QUrl(QStringLiteral("file:///etc/passwd")))));
         if (toast.isEmpty() || toast == QStringLiteral("-"))
             return; // an openable link would start the system's opener for real
         LinkOpener::setInstance(&opener);
         HelpSupportController help;
         AboutController about;
         if (action == QStringLiteral("email"))
-            help.launchEmail();
+            TestSupport::wait(help.runLaunchEmail());
         else if (action == QStringLiteral("website"))
-            help.launchWebsite();
+            TestSupport::wait(help.runLaunchWebsite());
         else
-            about.launchUrl(QStringLiteral("/terms"));
+            TestSupport::wait(about.runLaunchUrl(QStringLiteral("/terms")));
         LinkOpener::setInstance(nullptr);
         QCOMPARE(::toast(), toast);
+    }
+
+    // The handler query runs off the interface thread: while it hangs, the
+    // help page's event loop goes on and nothing is shown yet; its answer
+    // (no handler) then shows the failure toast, unless the page has gone.
+    void handlerQueryLeavesThePageResponsive_data()
+    {
+        QTest::addColumn<bool>("pageStays");
+        QTest::addRow("page stays") << true;
+        QTest::addRow("page closed meanwhile") << false;
+    }
+    void handlerQueryLeavesThePageResponsive()
+    {
+        QFETCH(bool, pageStays);
+        QTemporaryDir dir;
+        const QString started = dir.filePath(QStringLiteral("started"));
+        const QString go = dir.filePath(QStringLiteral("go"));
+        const QString script = dir.filePath(QStringLiteral("query.sh"));
+        {
+            QFile f(script);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("#!/bin/sh\n: > '%1'\nwhile [ ! -e '%2' ]; do sleep 0.05; done\nexit 0\n")
+                        .arg(started, go)
+                        .toUtf8());
+        }
+        QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        DesktopLinkOpener opener({script});
+        LinkOpener::setInstance(&opener);
+        auto help = std::make_unique<HelpSupportController>();
+        QCoro::Task<> launching = help->runLaunchEmail();
+        QTRY_VERIFY(QFile::exists(started)); // the event loop turns while the query hangs
+        QCOMPARE(::toast(), QString());
+        if (!pageStays)
+            help.reset();
+        QFile release(go);
+        QVERIFY(release.open(QIODevice::WriteOnly));
+        release.close();
+        TestSupport::wait(std::move(launching));
+        LinkOpener::setInstance(nullptr);
+        QCOMPARE(::toast(),
+                 pageStays ? QStringLiteral("Gagal membuka email. Kirim langsung ke: support@fenvaro.id") : QString());
     }
 
     void aboutReadsVersionOnceShown()

@@ -216,7 +216,8 @@ private Q_SLOTS:
         QVERIFY(h->isSaving());
         h.reset();
         TestSupport::wait(std::move(deleting), std::chrono::seconds(5));
-        TestSupport::wait(std::move(adding), std::chrono::seconds(5));
+        QCOMPARE(TestSupport::failureOf(std::move(adding)),
+                 QStringLiteral("Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi."));
         QCOMPARE(f.rows(QStringLiteral("SELECT is_deleted FROM transactions WHERE id = ?"), {old})[0]
                      .value(u"is_deleted")
                      .toLongLong(),
@@ -370,6 +371,22 @@ private Q_SLOTS:
         QVERIFY(f.notifications.notifications().isEmpty());
         QVERIFY(h->state().isData());
         QVERIFY(h->state().items.isEmpty()); // the optimistic row is gone again
+    }
+
+    // The session ends while the expense's budget is read, before the row is
+    // written: the add fails, so no screen reports it as saved.
+    void holderGoneBeforeTheRowIsWritten()
+    {
+        HolderFixture f;
+        f.insertBudget(user, QStringLiteral("Makanan"), 100, 0.8);
+        auto h = makeHolder(f);
+        settle(*h);
+        auto adding = h->addTransaction(expense(90));
+        h.reset();
+        QCOMPARE(TestSupport::failureOf(std::move(adding)),
+                 QStringLiteral("Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi."));
+        QVERIFY(f.rows(QStringLiteral("SELECT * FROM transactions")).isEmpty());
+        QVERIFY(f.notifications.notifications().isEmpty());
     }
 
     void figuresFollowTheHolderAndMidnight()

@@ -190,12 +190,24 @@ QByteArray shrinkToJpeg(const QString &path, qint64 limit)
     return {};
 }
 
+// The MIME type of an image format the reader named ("jpeg", "gif").
+QString mimeTypeOf(const QByteArray &format)
+{
+    const QList<QByteArray> types = QImageReader::supportedMimeTypes();
+    for (const QByteArray &type : types) {
+        if (QImageReader::imageFormatsForMimeType(type).contains(format))
+            return QString::fromLatin1(type);
+    }
+    return QStringLiteral("image/") + QString::fromLatin1(format);
+}
+
 // A photo within the size limit goes out as it is, once it is known to be a
-// picture: a text file named ".jpg" must not reach the model service as
-// image/jpeg. It is decoded at a small size, so a large photo costs little
-// and stays under the decoder's memory limit; runs off the interface thread.
-// Empty bytes mean the file could not be read or is no picture.
-QByteArray readPicture(const QString &path)
+// picture, with the type of what the reader found in it: neither a text file
+// nor a GIF named ".jpg" may reach the model service as image/jpeg. It is
+// decoded at a small size, so a large photo costs little and stays under the
+// decoder's memory limit; runs off the interface thread. Empty bytes mean
+// the file could not be read or is no picture.
+ImagePayload readPicture(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -206,13 +218,14 @@ QByteArray readPicture(const QString &path)
     QImageReader reader(&buffer);
     if (!reader.canRead())
         return {};
+    const QByteArray format = reader.format();
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > 64 || size.height() > 64))
         reader.setScaledSize(size.scaled(64, 64, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     if (reader.read().isNull())
         return {};
     buffer.close();
-    return bytes;
+    return {bytes, mimeTypeOf(format)};
 }
 
 } // namespace
@@ -288,9 +301,7 @@ QCoro::Task<Transaction> AiService::parseReceiptImage(QString imagePath) const
         payload.bytes = co_await QtConcurrent::run(shrinkToJpeg, imagePath, maxImageBytes);
         payload.mimeType = QStringLiteral("image/jpeg");
     } else {
-        payload.bytes = co_await QtConcurrent::run(readPicture, imagePath);
-        payload.mimeType = imagePath.toLower().endsWith(QStringLiteral(".png")) ? QStringLiteral("image/png")
-                                                                                : QStringLiteral("image/jpeg");
+        payload = co_await QtConcurrent::run(readPicture, imagePath);
     }
     if (payload.bytes.isEmpty())
         throw AiServiceException(QStringLiteral("File gambar struk tidak dapat dibaca."));

@@ -1,28 +1,18 @@
 #include "presentation/chat/widgets/chat_input_area.h"
 
 #include "core/async.h"
-#include "core/errors.h"
 #include "core/logging.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <qcoro/qcorotimer.h>
 
 #include <chrono>
 
-ChatInputController::ChatInputController(QObject *parent) : QObject(parent)
+ChatInputController::ChatInputController(QObject *parent)
+    : SpeechDictation(QStringLiteral("Chat speech stop: "), parent)
 {
     Async::detach(initSpeech(), lcUi(), QStringLiteral("Chat speech init: "));
-}
-
-ChatInputController::~ChatInputController()
-{
-    // Only this composer's own dictation ends; the recogniser forgets our handlers.
-    if (m_session.isValid()) {
-        if (SpeechRecognizer *recognizer = SpeechRecognizer::instance())
-            Async::detach(recognizer->stop(m_session), lcUi(), QStringLiteral("Chat speech stop: "));
-    }
 }
 
 void ChatInputController::setText(const QString &text)
@@ -33,30 +23,14 @@ void ChatInputController::setText(const QString &text)
     Q_EMIT hasTextChanged();
 }
 
-void ChatInputController::setListening(bool listening)
-{
-    if (listening == m_listening)
-        return;
-    m_listening = listening;
-    Q_EMIT listeningChanged();
-}
-
-void ChatInputController::setSoundLevel(double level)
-{
-    if (qFuzzyCompare(level + 1, m_soundLevel + 1))
-        return;
-    m_soundLevel = level;
-    Q_EMIT soundLevelChanged();
-}
-
 QCoro::Task<> ChatInputController::initSpeech()
 {
     QPointer self(this);
-    SpeechRecognizer *recognizer = SpeechRecognizer::instance();
-    if (!recognizer)
+    SpeechRecognizer *speech = recognizer();
+    if (!speech)
         co_return;
     SpeechRecognizer::StatusHandler onStatus = [self](const QString &status) {
-        if (!self || !self->m_listening)
+        if (!self || !self->isListening())
             return;
         if (status == SpeechRecognizer::statusDone() || status == SpeechRecognizer::statusNotListening())
             Async::detach(self->stopListening(true));
@@ -67,32 +41,26 @@ QCoro::Task<> ChatInputController::initSpeech()
     };
     bool available = false;
     try {
-        available = co_await recognizer->initialize(this, std::move(onStatus), std::move(onError));
+        QCoro::Task<bool> init = speech->initialize(this, std::move(onStatus), std::move(onError));
+        available = co_await std::move(init);
     } catch (const std::exception &) {
         available = false; // silently unavailable
     }
     if (!self)
         co_return;
-    if (available != m_speechAvailable) {
-        m_speechAvailable = available;
-        Q_EMIT speechAvailableChanged();
-    }
+    setSpeechAvailable(available);
 }
 
 QCoro::Task<> ChatInputController::startListening()
 {
     QPointer self(this);
-    if (!m_speechAvailable) {
+    if (!isSpeechAvailable()) {
         co_await initSpeech();
         if (!self)
             co_return;
     }
-    SpeechRecognizer *recognizer = SpeechRecognizer::instance();
-    if (!m_speechAvailable || !recognizer || m_listening)
+    if (!isSpeechAvailable() || isListening())
         co_return;
-    const quint64 attempt = ++m_listenAttempt;
-    setListening(true);
-    setSoundLevel(0);
     SpeechListenOptions options;
     options.localeId = QStringLiteral("id_ID");
     options.listenMode = SpeechListenOptions::Mode::dictation;
@@ -106,43 +74,19 @@ QCoro::Task<> ChatInputController::startListening()
         if (self)
             Q_EMIT self->recognized(words);
     };
-    SpeechRecognizer::SoundLevelHandler onLevel = [self](double level) {
-        if (self)
-            self->setSoundLevel(level);
-    };
-    try {
-        QPointer<SpeechRecognizer> alive(recognizer);
-        QCoro::Task<SpeechSession> listening =
-            recognizer->listen(this, options, std::move(onResult), std::move(onLevel));
-        const SpeechSession session = co_await std::move(listening);
-        if (!self)
-            co_return;
-        if (attempt != m_listenAttempt) {
-            // Stopped (a quick push-to-talk) before the recogniser answered:
-            // that stop could not name this dictation, so it ends here.
-            if (alive)
-                co_await alive->stop(session);
-            co_return;
-        }
-        m_session = session;
-    } catch (const std::exception &e) {
-        // The composer stays dictating until the user presses stop.
-        qCWarning(lcUi).noquote() << QStringLiteral("Chat dictation could not start: ") + Errors::displayText(e);
-    }
+    // The composer stays dictating until the user presses stop.
+    QCoro::Task<> listening = listen(options, std::move(onResult), QStringLiteral("Chat dictation could not start: "));
+    co_await std::move(listening);
 }
 
 QCoro::Task<> ChatInputController::stopListening(bool send)
 {
-    if (!m_listening)
+    if (!isListening())
         co_return;
     QPointer self(this);
-    ++m_listenAttempt;
-    setListening(false);
-    setSoundLevel(0);
-    if (SpeechRecognizer *recognizer = SpeechRecognizer::instance()) {
-        const SpeechSession session = m_session;
-        co_await recognizer->stop(session);
-    }
+    const SpeechSession session = endListening();
+    if (SpeechRecognizer *speech = recognizer())
+        co_await speech->stop(session);
     if (!self || !send)
         co_return;
     // Late results still land in the field meanwhile.
@@ -153,7 +97,7 @@ QCoro::Task<> ChatInputController::stopListening(bool send)
 
 void ChatInputController::micTap()
 {
-    if (m_listening)
+    if (isListening())
         Async::detach(stopListening(true), lcUi(), QStringLiteral("Chat speech stop: "));
     else
         Async::detach(startListening(), lcUi(), QStringLiteral("Chat speech start: "));
@@ -161,7 +105,7 @@ void ChatInputController::micTap()
 
 void ChatInputController::holdStarted()
 {
-    if (hasText() || m_listening)
+    if (hasText() || isListening())
         return;
     m_holding = true;
     Async::detach(startListening(), lcUi(), QStringLiteral("Chat speech start: "));

@@ -11,17 +11,9 @@
 
 #include <chrono>
 
-AiTextController::AiTextController(QObject *parent) : QObject(parent), m_speech(SpeechRecognizer::instance())
+AiTextController::AiTextController(QObject *parent) : SpeechDictation(QStringLiteral("Speech stop failed: "), parent)
 {
     Async::detach(initSpeech(), lcUi(), QStringLiteral("Failed to initialize speech: "));
-}
-
-AiTextController::~AiTextController()
-{
-    // Only this tab's own dictation: a stop of any other would end the chat
-    // composer's, which may be running in the desktop panel.
-    if (m_speech && m_session.isValid())
-        Async::detach(m_speech->stop(m_session), lcUi(), QStringLiteral("Speech stop failed: "));
 }
 
 QStringList AiTextController::examples()
@@ -41,22 +33,6 @@ void AiTextController::setText(const QString &text)
         return;
     m_text = text;
     Q_EMIT textChanged();
-}
-
-void AiTextController::setListening(bool listening)
-{
-    if (m_listening == listening)
-        return;
-    m_listening = listening;
-    Q_EMIT listeningChanged();
-}
-
-void AiTextController::setSoundLevel(double level)
-{
-    if (qFuzzyCompare(m_soundLevel + 1, level + 1))
-        return;
-    m_soundLevel = level;
-    Q_EMIT soundLevelChanged();
 }
 
 void AiTextController::useSuggestion(const QString &sentence)
@@ -84,7 +60,7 @@ void AiTextController::submit()
 
 void AiTextController::toggleListening()
 {
-    if (m_listening)
+    if (isListening())
         stopAndSubmit();
     else
         Async::detach(startListening(), lcUi(), QStringLiteral("AiTextTab: "));
@@ -98,7 +74,7 @@ void AiTextController::stopAndSubmit()
 QCoro::Task<> AiTextController::initSpeech()
 {
     QPointer self(this);
-    QPointer<SpeechRecognizer> speech = m_speech;
+    QPointer<SpeechRecognizer> speech = recognizer();
     if (!speech)
         co_return;
     try {
@@ -114,10 +90,7 @@ QCoro::Task<> AiTextController::initSpeech()
         const bool available = co_await std::move(init);
         if (!self)
             co_return;
-        if (m_speechAvailable != available) {
-            m_speechAvailable = available;
-            Q_EMIT speechAvailableChanged();
-        }
+        setSpeechAvailable(available);
     } catch (const std::exception &e) {
         qCWarning(lcUi).noquote() << QStringLiteral("Failed to initialize speech: ") + Errors::displayText(e);
     }
@@ -126,62 +99,34 @@ QCoro::Task<> AiTextController::initSpeech()
 QCoro::Task<> AiTextController::startListening()
 {
     QPointer self(this);
-    if (!m_speechAvailable) {
+    if (!isSpeechAvailable()) {
         co_await initSpeech();
         if (!self)
             co_return;
     }
-    if (!m_speechAvailable) {
+    if (!isSpeechAvailable()) {
         ToastController::instance()->error(
             QStringLiteral("Izin mikrofon/speech ditolak atau tidak didukung pada perangkat ini."));
         co_return;
     }
-    QPointer<SpeechRecognizer> speech = m_speech;
-    if (!speech)
-        co_return;
-    const quint64 attempt = ++m_listenAttempt;
-    setListening(true);
-    setSoundLevel(0);
     auto onResult = [self](const QString &words, bool) {
         if (self)
             self->setText(words);
     };
-    auto onLevel = [self](double level) {
-        if (self)
-            self->setSoundLevel(level);
-    };
     SpeechListenOptions options;
     options.listenMode = SpeechListenOptions::Mode::confirmation;
-    try {
-        QCoro::Task<SpeechSession> listen = speech->listen(this, options, std::move(onResult), std::move(onLevel));
-        const SpeechSession session = co_await std::move(listen);
-        if (!self)
-            co_return;
-        if (attempt != m_listenAttempt) {
-            // Stopped before the recogniser answered: that stop could not
-            // name this dictation, so it ends here.
-            if (speech)
-                co_await speech->stop(session);
-            co_return;
-        }
-        m_session = session;
-    } catch (const std::exception &e) {
-        // The bar stays until the user taps stop, which then submits what the field holds.
-        if (self)
-            qCWarning(lcUi).noquote() << QStringLiteral("Speech error: ") + Errors::displayText(e);
-    }
+    // The bar stays until the user taps stop, which then submits what the field holds.
+    QCoro::Task<> listening = listen(options, std::move(onResult), QStringLiteral("Speech error: "));
+    co_await std::move(listening);
 }
 
 QCoro::Task<> AiTextController::stopListening(bool submitAfterwards)
 {
-    if (!m_listening)
+    if (!isListening())
         co_return;
     QPointer self(this);
-    ++m_listenAttempt;
-    setListening(false);
-    setSoundLevel(0);
-    QPointer<SpeechRecognizer> speech = m_speech;
-    const SpeechSession session = m_session;
+    const SpeechSession session = endListening();
+    QPointer<SpeechRecognizer> speech = recognizer();
     if (speech) {
         try {
             co_await speech->stop(session);
@@ -201,7 +146,7 @@ QCoro::Task<> AiTextController::stopListening(bool submitAfterwards)
 void AiTextController::onStatus(const QString &status)
 {
     qCInfo(lcUi).noquote() << QStringLiteral("Speech status: ") + status;
-    if ((status == SpeechRecognizer::statusDone() || status == SpeechRecognizer::statusNotListening()) && m_listening)
+    if ((status == SpeechRecognizer::statusDone() || status == SpeechRecognizer::statusNotListening()) && isListening())
         stopAndSubmit();
 }
 

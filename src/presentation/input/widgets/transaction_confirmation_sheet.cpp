@@ -36,6 +36,10 @@ QString categoryAfterToggle(const QString &category, bool nowExpense)
 QDateTime mergeDay(const QDateTime &previous, QDate day)
 {
     const QTime time = previous.isValid() ? previous.time() : QTime(0, 0);
+    // Midnight is the day's start, which a daylight-saving change can move
+    // to 01:00: a local 00:00 on that day is no time at all.
+    if (time.hour() == 0 && time.minute() == 0)
+        return day.startOfDay();
     return QDateTime(day, QTime(time.hour(), time.minute()), Qt::LocalTime);
 }
 
@@ -163,8 +167,7 @@ void TransactionConfirmationController::setTransaction(const QVariantMap &map)
     t.isExpense = map.value(QStringLiteral("isExpense"), true).toBool();
     t.category = map.value(QStringLiteral("category")).toString();
     const QVariant date = map.value(QStringLiteral("date"));
-    t.date =
-        date.typeId() == QMetaType::QDate ? QDateTime(date.toDate(), QTime(0, 0), Qt::LocalTime) : date.toDateTime();
+    t.date = date.typeId() == QMetaType::QDate ? date.toDate().startOfDay() : date.toDateTime();
     const QVariant note = map.value(QStringLiteral("note"));
     if (note.isValid() && !note.isNull())
         t.note = note.toString();
