@@ -29,6 +29,9 @@ QList<SqlRow> pendingChanges(DbConnection &db, const QString &table, const QStri
 bool pbIdHeldByOther(DbConnection &db, const QString &table, const QString &pbId, qint64 localId);
 /// The backend id of a row; none when the row or its id is missing.
 std::optional<QString> rowPbId(DbConnection &db, const QString &table, qint64 localId);
+/// Removes a row whose deletion the server confirmed, if it is still marked
+/// deleted: a realtime event may have removed it meanwhile, and a new row
+/// may have taken its id since.
 void deleteRow(DbConnection &db, const QString &table, qint64 localId);
 /// deleteRow for each of the rows, in one transaction.
 void deleteRows(DbConnection &db, const QString &table, const QList<qint64> &localIds);
