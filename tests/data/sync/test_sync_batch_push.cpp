@@ -2,7 +2,9 @@
 // a refused row taken out of its batch to go on its own, an edit while its batch
 // travels, a batch whose answer is lost, and a server that takes no batches.
 // Deletions (the bulk reset) travel in batches too: the same faults, the
-// login changing between batches, and other pushes let in between them.
+// login changing between batches, and other pushes let in between them. A
+// push with nothing to create or update lists no records, and a confirmed
+// deletion removes only a row still marked deleted.
 #include "sync_test_device.h"
 
 #include "core/async.h"
