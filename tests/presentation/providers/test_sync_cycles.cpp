@@ -303,7 +303,9 @@ private Q_SLOTS:
         waitIdle(d.cycles.get());
 
         QCOMPARE(states.size(), 2); // one change to offline, one back
-        QCOMPARE(d.recorder->folded(), subscribes + pushes3 + pulls3);
+        // Only the transactions have a pending row: the pushes of budgets
+        // and goals send no request.
+        QCOMPARE(d.recorder->folded(), subscribes + QStringList{"push transactions_sync"} + pulls3);
         QCOMPARE(count(d, "transactions", "is_synced = 0"), 0);
         QCOMPARE(d.reloads, 1);
         QVERIFY(d.realtime->isSubscribed());
