@@ -4,16 +4,23 @@
 // out), beside one plain DELETE of the same rows in the same run. The list
 // must be published once; the local part must stay under 3 s.
 //
-// Then the server part, on the real backend: the requests the reset of 1,000
-// synchronised rows sends, in batches and one by one, and the whole reset of
-// 10,000 synchronised rows (until nothing is left locally or on the server)
-// beside a peer (bench/peer/reset.js: the official PocketBase JavaScript
-// SDK's batch API over better-sqlite3) resetting as many rows of its own.
-// Prints `server ratio <ours / peer>` on its own line, next to the server's
-// CPU time over both resets, which other load on the machine sways less
-// than the wall time; skipped, with a line saying why, when node or the
-// peer's modules are missing. The last line is `ratio <local part / plain
-// delete>`.
+// Then the server part, on the real backend. First the reset as the
+// program runs it over a slow network: a proxy holds every batch request
+// 600 ms, and the holder is subscribed to the realtime service as a
+// signed-in session wires it (its reloads and the pushes they ask for),
+// beside the same reset without realtime. Prints the list requests of each
+// and `realtime ratio <with realtime / without>` (aim 1.1): the reset's own
+// delete events must not make pushes that list the records left.
+//
+// Then the requests the reset of 1,000 synchronised rows sends, in batches
+// and one by one, and the whole reset of 10,000 synchronised rows (until
+// nothing is left locally or on the server) beside a peer
+// (bench/peer/reset.js: the official PocketBase JavaScript SDK's batch API
+// over better-sqlite3) resetting as many rows of its own. Prints `server
+// ratio <ours / peer>` on its own line, next to the server's CPU time over
+// both resets, which other load on the machine sways less than the wall
+// time; skipped, with a line saying why, when node or the peer's modules
+// are missing. The last line is `ratio <local part / plain delete>`.
 #include "bench_server.h"
 #include "core/clock.h"
 #include "coro_wait.h"
@@ -23,6 +30,7 @@
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_service.h"
+#include "fault_proxy.h"
 #include "presentation/providers/notification_provider.h"
 #include "presentation/providers/transaction_provider.h"
 
@@ -53,6 +61,9 @@ constexpr int rounds = 3;
 // The server part: rows of the timed reset, rows of the request count.
 constexpr int serverRows = 10000;
 constexpr int countedRows = 1000;
+// The reset over a slow network: rows, and how long each batch is held.
+constexpr int heldRows = 5000;
+constexpr int heldMs = 600;
 const QString password = QStringLiteral("rahasia-123456");
 
 void settle(int ms = 50)
@@ -140,6 +151,80 @@ ServerReset ourServerReset(PbTestServer &server, int count, int batchLimit)
     return result;
 }
 
+struct HeldReset
+{
+    double ms = -1;   ///< from the reset's call until its push has ended
+    int listings = 0; ///< record list requests, also of pushes after it
+};
+
+// The holder's reset of a new account's `count` synchronised rows through a
+// proxy that holds every batch request `heldMs`; with `withRealtime`, the
+// holder is subscribed to the device's realtime service. ms -1 when anything
+// is left locally or on the server.
+HeldReset heldReset(PbTestServer &server, int count, bool withRealtime)
+{
+    HeldReset result;
+    FaultProxy proxy(QUrl(server.baseUrl()).port());
+    if (!proxy.listen())
+        return result;
+    const QString email = server.newUser(password);
+    SyncTestDevice device(proxy.baseUrl());
+    device.signIn(email, password);
+    if (!fillSynced(device, count))
+        return result;
+    NotificationNotifier notifications;
+    TransactionNotifier holder(device.db.get(), device.sync.get(), withRealtime ? device.realtime.get() : nullptr,
+                               &notifications, device.userId);
+    while (!holder.state().isData() || (withRealtime && !device.realtime->isSubscribed()))
+        settle(10);
+    waitQuiet(*device.sync);
+
+    const QByteArray batch = "POST /api/batch";
+    QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&proxy, batch](const QByteArray &head) {
+        if (!head.startsWith(batch))
+            return;
+        proxy.holdNext(batch);
+        QTimer::singleShot(heldMs, &proxy, &FaultProxy::releaseHeld);
+    });
+    proxy.holdNext(batch);
+    int listings = 0;
+    QObject::connect(&device.nam, &QNetworkAccessManager::finished, [&listings](QNetworkReply *reply) {
+        if (reply->operation() == QNetworkAccessManager::GetOperation &&
+            reply->url().path() == QStringLiteral("/api/collections/transactions_sync/records"))
+            ++listings;
+    });
+    QElapsedTimer t;
+    t.start();
+    TestSupport::wait(holder.resetAllTransactions());
+    waitQuiet(*device.sync);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    // The last batch's events may still ask for a push once their burst ends.
+    settle(1500);
+    waitQuiet(*device.sync);
+    result.listings = listings;
+    if (proxy.heldRequests() >= count / PbSyncBackend::defaultBatchLimit &&
+        device.count(QStringLiteral("transactions")) == 0 && recordsOf(server, device.userId) == 0)
+        result.ms = ms;
+    return result;
+}
+
+// The held resets with realtime and without; false when one failed.
+bool heldPart(PbTestServer &server)
+{
+    const HeldReset without = heldReset(server, heldRows, false);
+    const HeldReset with = heldReset(server, heldRows, true);
+    if (without.ms < 0 || with.ms < 0) {
+        std::fprintf(stderr, "the held reset of %d rows left rows or records\n", heldRows);
+        return false;
+    }
+    std::printf("reset of %d synchronised rows, every batch held %d ms: without realtime %.1f ms, %d list requests\n",
+                heldRows, heldMs, without.ms, without.listings);
+    std::printf("reset of %d synchronised rows, every batch held %d ms: with realtime %.1f ms, %d list requests\n",
+                heldRows, heldMs, with.ms, with.listings);
+    std::printf("realtime ratio %.3f (aim 1.1)\n", with.ms / without.ms);
+    return true;
+}
+
 // Why the peer cannot run, or nothing when it can.
 std::optional<QString> peerMissing(const QString &dir)
 {
@@ -188,17 +273,19 @@ ServerReset peerServerReset(PbTestServer &server, const QString &dir, const QStr
 // The server part; false when it failed (a skip is no failure).
 bool serverPart()
 {
-    const QString peerDir = QStringLiteral(BENCH_PEER_DIR);
-    if (const std::optional<QString> why = peerMissing(peerDir)) {
-        std::printf("server part skipped: %s\n", qPrintable(*why));
-        return true;
-    }
     if (qEnvironmentVariableIsEmpty("FENVARO_SERVER_BIN"))
         qputenv("FENVARO_SERVER_BIN", FENVARO_SERVER_BIN_DEFAULT);
     PbTestServer server;
     if (!server.start()) {
         std::fprintf(stderr, "server did not start: %s\n", qPrintable(server.errorString()));
         return false;
+    }
+    if (!heldPart(server))
+        return false;
+    const QString peerDir = QStringLiteral(BENCH_PEER_DIR);
+    if (const std::optional<QString> why = peerMissing(peerDir)) {
+        std::printf("server part skipped: %s\n", qPrintable(*why));
+        return true;
     }
 
     const ServerReset batched = ourServerReset(server, countedRows, PbSyncBackend::defaultBatchLimit);

@@ -207,6 +207,50 @@ private Q_SLOTS:
         QCOMPARE(a.count("budgets"), 1);
     }
 
+    // A delete event removes its row, unless the row has unconfirmed local
+    // changes; only the removal of a row the lists show asks for a reload
+    // (a reset's own deletions come back as events of rows marked deleted).
+    void deleteEventReloadsOnlyForAShownRow_data()
+    {
+        QTest::addColumn<int>("synced"); // -1: no row holds the record
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("reload");
+        QTest::addRow("shown row") << 1 << 0 << true << true;
+        QTest::addRow("row marked deleted") << 0 << 1 << true << false;
+        QTest::addRow("row with a local edit") << 0 << 0 << false << false;
+        QTest::addRow("no row") << -1 << 0 << false << false;
+    }
+    void deleteEventReloadsOnlyForAShownRow()
+    {
+        QFETCH(int, synced);
+        QFETCH(int, deleted);
+        QFETCH(bool, removed);
+        QFETCH(bool, reload);
+        SyncTestDevice a(m_server.baseUrl());
+        const QString user = QStringLiteral("user00000000001");
+        const QString pb = QStringLiteral("ppppppppppppppp");
+        // A row of another record, which stays in every case.
+        a.insert("transactions", txRow(user, 1, "Gaji"));
+        if (synced >= 0) {
+            SqlRow row = txRow(user, 2, "Makanan");
+            row.insert("pb_id", pb);
+            row.insert("is_synced", synced);
+            row.insert("is_deleted", deleted);
+            a.insert("transactions", row);
+        }
+        int reloads = 0;
+        a.realtime->onTransactionsChanged = [&] { ++reloads; };
+        QSignalSpy handled(a.realtime.get(), &RealtimeSyncService::eventHandled);
+        a.realtime->receiveEvent(RealtimeSyncService::Kind::Transactions, "delete", {{"id", pb}, {"user", user}}, user);
+        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 1, generous);
+        QCOMPARE(handled.first().at(1).toBool(), reload);
+        QCOMPARE(a.count("transactions", "pb_id = ?", {pb}), synced >= 0 && !removed ? 1 : 0);
+        QCOMPARE(a.count("transactions", "amount = 1"), 1);
+        if (reload)
+            QTRY_COMPARE_WITH_TIMEOUT(reloads, 1, generous);
+    }
+
     void cutStreamReconnectsAndCatchesUp()
     {
         const QString email = m_server.newUser(password);

@@ -2,10 +2,13 @@
 // a refused row taken out of its batch to go on its own, an edit while its batch
 // travels, a batch whose answer is lost, and a server that takes no batches.
 // Deletions (the bulk reset) travel in batches too: the same faults, the
-// login changing between batches, and other pushes let in between them.
+// login changing between batches, and other pushes let in between them. A
+// push with nothing to create or update lists no records, and a confirmed
+// deletion removes only a row still marked deleted.
 #include "sync_test_device.h"
 
 #include "core/async.h"
+#include "data/services/sync/realtime_rows.h"
 #include "data/services/sync/sync_values.h"
 #include "fault_proxy.h"
 #include "presentation/providers/notification_provider.h"
@@ -72,6 +75,9 @@ public:
     int singles = 0;
     int deletes = 0;
     QSet<RecordWrite::Kind> kinds;
+    /// Runs once the server has deleted these records, before the answer
+    /// reaches the engine.
+    std::function<QCoro::Task<>(QStringList)> afterDelete;
 
     bool isLoginValid() const override { return m_inner->isLoginValid(); }
     QString loginUserId() const override { return m_inner->loginUserId(); }
@@ -103,6 +109,11 @@ public:
     {
         ++deletes;
         co_await m_inner->deleteRecord(collection, id);
+        if (afterDelete) {
+            QStringList deleted;
+            deleted.append(id);
+            co_await afterDelete(std::move(deleted));
+        }
     }
     int batchLimit() const override { return m_inner->batchLimit(); }
     QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override
@@ -117,7 +128,13 @@ public:
                                           QStringLiteral("Batch transaction failed."));
             }
         }
+        QStringList deleted;
+        for (const RecordWrite &w : writes)
+            if (w.kind == RecordWrite::Kind::Delete)
+                deleted << w.recordId;
         co_await m_inner->writeBatch(collection, std::move(writes));
+        if (afterDelete && !deleted.isEmpty())
+            co_await afterDelete(deleted);
         if (loseBatchAnswers)
             throw ClientResponseError::unreachable(QStringLiteral("connection closed by the server"));
     }
@@ -550,6 +567,91 @@ private Q_SLOTS:
         QCOMPARE(losing.batches, batches);
         QCOMPARE(losing.deletes, singles);
         QCOMPARE(serverIds().count(other), 1);
+    }
+
+    // A push with nothing to create or update lists no records: the listing
+    // serves only to link pending rows. Deletions of linked rows need none
+    // either.
+    void pushWithoutChangesListsNoRecords_data()
+    {
+        QTest::addColumn<bool>("deleteAll");
+        QTest::addColumn<bool>("addRow");
+        QTest::addColumn<int>("listings");
+        QTest::addRow("nothing pending") << false << false << 0;
+        QTest::addRow("only deletions") << true << false << 0;
+        QTest::addRow("a new row") << false << true << 1;
+    }
+    void pushWithoutChangesListsNoRecords()
+    {
+        QFETCH(bool, deleteAll);
+        QFETCH(bool, addRow);
+        QFETCH(int, listings);
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        a.backend->setBatchLimit(10);
+        fill(a, 25, 1);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_synced = 1"), 25);
+        if (deleteAll)
+            a.exec("UPDATE transactions SET is_deleted = 1, is_synced = 0");
+        if (addRow)
+            a.insert("transactions", txRow(a.userId, 9000));
+
+        RequestLog log(a);
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(log.count("GET /api/collections/transactions_sync/records"), listings);
+        QCOMPARE(a.count("transactions", "is_synced = 0"), 0);
+        QCOMPARE(recordsOf(m_server, a.userId).size(), deleteAll ? 0 : addRow ? 26 : 25);
+    }
+
+    // A confirmed deletion removes the row only while it is still marked: a
+    // realtime event may have removed it before, and a new row taken its id.
+    void confirmedDeletionSparesANewRowOfItsId_data()
+    {
+        QTest::addColumn<int>("batchLimit");
+        QTest::addRow("in a batch") << 10;
+        QTest::addRow("on its own") << 0;
+    }
+    void confirmedDeletionSparesANewRowOfItsId()
+    {
+        QFETCH(int, batchLimit);
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        a.backend->setBatchLimit(batchLimit);
+        LosingBackend losing(a.backend.get());
+        SyncEngine engine(a.db.get(), &losing);
+        SyncService service(&engine);
+        fill(a, 3, 1);
+        TestSupport::wait(service.syncPendingTransactions(a.userId));
+        QHash<QString, qint64> localOf;
+        for (const SqlRow &row : a.rows("transactions"))
+            localOf.insert(row.value(u"pb_id").toString(), row.value(u"id").toLongLong());
+        QCOMPARE(localOf.size(), 3);
+        a.exec("UPDATE transactions SET is_deleted = 1, is_synced = 0");
+
+        qint64 taken = 0;
+        losing.afterDelete = [&](QStringList ids) -> QCoro::Task<> {
+            if (taken != 0)
+                co_return;
+            const QString pb = ids.first();
+            taken = localOf.value(pb);
+            auto job = [pb, taken, user = a.userId](DbConnection &c) {
+                RealtimeRows::apply(c, "transactions", "delete", QJsonObject{{"id", pb}, {"user", user}}, {}, user,
+                                    QString());
+                SqlRow row = txRow(user, 4242);
+                row.insert("id", taken);
+                c.insert("transactions", row);
+            };
+            co_await a.db->run(std::move(job));
+        };
+        TestSupport::wait(service.syncPendingTransactions(a.userId));
+
+        QVERIFY(taken != 0);
+        QCOMPARE(a.count("transactions", "is_deleted = 1"), 0);
+        QCOMPARE(a.count("transactions", "id = ? AND amount = 4242", {taken}), 1);
+        QCOMPARE(a.count("transactions"), 1);
     }
 
     // Signing out between two batches ends the reset there: what was not

@@ -303,8 +303,8 @@ private Q_SLOTS:
         waitIdle(d.cycles.get());
 
         QCOMPARE(states.size(), 2); // one change to offline, one back
-        // Only the transactions have a pending row: the other pushes list
-        // nothing.
+        // Only the transactions have a pending row: the pushes of budgets
+        // and goals send no request.
         QCOMPARE(d.recorder->folded(), subscribes + QStringList{"push transactions_sync"} + pulls3);
         QCOMPARE(count(d, "transactions", "is_synced = 0"), 0);
         QCOMPARE(d.reloads, 1);

@@ -198,12 +198,18 @@ bool apply(DbConnection &db, const QString &table, const QString &action, const 
 
     if (action == QStringLiteral("delete")) {
         // A row with unconfirmed local changes stays; its push will report
-        // the missing record.
-        db.execute(
-            QStringLiteral("DELETE FROM %1 WHERE pb_id = ? AND user_id = ? AND (is_synced = 1 OR is_deleted = 1)")
-                .arg(table),
-            {pbId, userId});
-        return true;
+        // the missing record. A row marked deleted goes too, but it was no
+        // longer shown: only a shown row's removal changes the lists (a
+        // reset's own deletions come back as events, a batch at a time).
+        const bool shown =
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE pb_id = ? AND user_id = ? AND is_synced = 1 AND "
+                                      "is_deleted = 0")
+                           .arg(table),
+                       {pbId, userId})
+                .changes > 0;
+        db.execute(QStringLiteral("DELETE FROM %1 WHERE pb_id = ? AND user_id = ? AND is_deleted = 1").arg(table),
+                   {pbId, userId});
+        return shown;
     }
     return false;
 }

@@ -27,7 +27,8 @@ bool sameValues(const SqlRow &stored, const SqlRow &built);
 
 /// Applies one event to `table` (on the database thread). Gives whether a
 /// reload should follow: false when the record was equal to the row, when
-/// the row is pending here, or when nothing was written for a create.
+/// the row is pending here, when nothing was written for a create, or when
+/// a delete removed no shown row (none, or only one marked deleted).
 bool apply(DbConnection &db, const QString &table, const QString &action, const QJsonObject &record,
            const SqlRow &built, const QString &userId, const QString &deviceId);
 

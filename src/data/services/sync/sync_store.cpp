@@ -113,13 +113,13 @@ std::optional<LinkedRecord> rowRecord(DbConnection &db, const QString &table, qi
 void deleteRow(DbConnection &db, const QString &table, qint64 localId)
 {
     DbConnection::checkIdentifier(table);
-    db.execute(sql("DELETE FROM %1 WHERE id = ?", table), {localId});
+    db.execute(sql("DELETE FROM %1 WHERE id = ? AND is_deleted = 1", table), {localId});
 }
 
 void deleteRows(DbConnection &db, const QString &table, const QList<qint64> &localIds)
 {
     DbConnection::checkIdentifier(table);
-    const QString statement = sql("DELETE FROM %1 WHERE id = ?", table);
+    const QString statement = sql("DELETE FROM %1 WHERE id = ? AND is_deleted = 1", table);
     db.transaction([&] {
         for (const qint64 id : localIds)
             db.execute(statement, {id});

@@ -35,6 +35,9 @@ struct LinkedRecord
 };
 /// The record of a row; none when the row or its backend id is missing.
 std::optional<LinkedRecord> rowRecord(DbConnection &db, const QString &table, qint64 localId);
+/// Removes a row whose deletion the server confirmed, if it is still marked
+/// deleted: a realtime event may have removed it meanwhile, and a new row
+/// may have taken its id since.
 void deleteRow(DbConnection &db, const QString &table, qint64 localId);
 /// deleteRow for each of the rows, in one transaction.
 void deleteRows(DbConnection &db, const QString &table, const QList<qint64> &localIds);
