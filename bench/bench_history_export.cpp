@@ -8,6 +8,7 @@
 
 #include "bench_figures.h"
 
+#include "core/large_blocks.h"
 #include "presentation/history/history_filter.h"
 #include "presentation/history/history_page.h"
 #include "presentation/profile/export_files.h"
@@ -64,6 +65,8 @@ QList<Transaction> makeRows()
 
 int main(int argc, char **argv)
 {
+    // The allocator set up as the application's start-up does it.
+    LargeBlocks::configure();
     QCoreApplication app(argc, argv);
     const QList<Transaction> rows = makeRows();
     const HistoryFilter::SearchTexts texts(rows);

@@ -1,8 +1,9 @@
 // The transaction holder over 100,000 stored rows: from addTransaction to
 // the optimistic list and to the reloaded list, and from a realtime change
 // to the reloaded list (the 500 ms debounce left out), beside the raw
-// repository read of the same rows.
+// repository read of the same rows, and one copy of the whole list.
 #include "core/clock.h"
+#include "core/large_blocks.h"
 #include "coro_wait.h"
 #include "large_fixture.h"
 #include "offline_backend.h"
@@ -43,7 +44,8 @@ double median(QList<double> v)
 
 int main(int argc, char **argv)
 {
-    // The same zone set-up as the application's start-up.
+    // The same allocator and zone set-up as the application's start-up.
+    LargeBlocks::configure();
     Clock::pinSystemZone();
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
@@ -112,6 +114,17 @@ int main(int argc, char **argv)
         QObject::disconnect(conn);
     }
 
+    // A copy of the whole list, as every optimistic add makes one of the
+    // reloaded list (a block of many megabytes) on the interface thread.
+    QList<double> copies;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QList<Transaction> copy = holder.state().items;
+        copy.detach();
+        copies.append(t.nsecsElapsed() / 1e6);
+    }
+
     const double rawMs = median(raw);
     const double addMs = median(added) - median(optimistic);
     std::printf("rows %d\n", rows + rounds);
@@ -119,6 +132,7 @@ int main(int argc, char **argv)
     std::printf("add to optimistic state ms %.3f (aim 16)\n", median(optimistic));
     std::printf("add to reloaded state ms %.2f\n", median(added));
     std::printf("realtime change to reloaded list ms %.2f\n", median(realtimeReload));
+    std::printf("whole list copy ms %.2f\n", median(copies));
     std::printf("reload after add / raw %.2f\n", addMs / rawMs);
     std::printf("realtime reload / raw %.2f\n", median(realtimeReload) / rawMs);
     std::printf("ratio %.2f\n", std::max(addMs, median(realtimeReload)) / rawMs);

@@ -3,24 +3,27 @@
 // protected store, and the backend unreachable (its address is a closed
 // loopback port). Timed from the start of the start-up sequence to the first
 // frame that shows the dashboard with its figures (the real Main.qml,
-// offscreen); the reference is an empty Qt Quick window started the same way
-// (an empty window of Qt Quick Controls is timed too, for comparison).
+// offscreen), and to the whole transaction list (which the history shows);
+// the reference is an empty Qt Quick window started the same way (an empty
+// window of Qt Quick Controls is timed too, for comparison).
 // Each start is a fresh child process of this program over a fresh copy of
 // the database, the kinds taking turns; the medians are compared.
 //
 // First, on a private Xvfb (skipped, with a line saying so, where there is
 // none), whole processes with the xcb platform are timed from their start
-// by this program to their first frame, once with the default scene-graph
-// backend (OpenGL) and once with QT_QUICK_BACKEND=software, each against an
-// empty Qt Quick window process of the same round: one line
-// "xcb ratio <application/empty> (<backend>)" each.
+// by this program to their first frame and to their whole transaction list,
+// once with the default scene-graph backend (OpenGL) and once with
+// QT_QUICK_BACKEND=software, each against an empty Qt Quick window process
+// of the same round: one line "xcb ratio <application/empty> (<backend>)"
+// each. Then offscreen starts against a login store that answers after
+// 100 ms time what loading Main.qml's types during the start-up gains.
 //
 // Prints the resident memory after start-up next to the empty window's, then
-// at rest (the start-up's synchronisation over, the script heap collected)
-// before and after scrolling the history to its end and back and switching
-// every tab a few times, the time of one history scroll-to-end and of one
-// filter keystroke (each to its drawn frame), and as its last line
-// "ratio <start-up/empty>".
+// at rest (the start-up's synchronisation over, the script heap collected),
+// as the program holds it and trimmed by this program, before and after
+// scrolling the history to its end and back and switching every tab a few
+// times, the time of one history scroll-to-end and of one filter keystroke
+// (each to its drawn frame), and as its last line "ratio <start-up/empty>".
 
 #include "app_run.h"
 #include "large_fixture.h"
@@ -32,7 +35,9 @@
 #include "core/theme/fonts.h"
 #include "core/utils/currency_formatter.h"
 #include "data/services/pocketbase/secure_store.h"
+#include "presentation/app/app.h"
 #include "presentation/app/app_startup.h"
+#include "presentation/providers/transaction_provider.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,6 +53,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <qcoro/qcorotimer.h>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -153,6 +160,80 @@ void printMeasure(const char *key, double value)
     std::fflush(stdout);
 }
 
+// Watches `app`'s transaction holder (whichever the session makes) for the
+// whole list: the time on `clock` of the first state that holds all `rows`
+// (the history then shows every row), -1 until then. It also writes
+// "list_complete" to standard output at that moment, for a parent that
+// times the whole process.
+class WholeListWatch : public QObject
+{
+public:
+    WholeListWatch(App *app, const QElapsedTimer &clock, int rows) : m_app(app), m_clock(clock), m_rows(rows)
+    {
+        connect(app, &App::transactionProviderChanged, this, &WholeListWatch::follow);
+        follow();
+    }
+    double ms() const { return m_ms; }
+    /// How long ago the list last changed (a reload replaced it).
+    double msSinceChange() const { return (m_clock.nsecsElapsed() - m_changedAt) / 1e6; }
+
+private:
+    void follow()
+    {
+        disconnect(m_holder);
+        if (TransactionNotifier *holder = m_app->transactionProvider())
+            m_holder = connect(holder, &TransactionNotifier::stateChanged, this, &WholeListWatch::check);
+        check();
+    }
+    void check()
+    {
+        m_changedAt = m_clock.nsecsElapsed();
+        const TransactionNotifier *holder = m_app->transactionProvider();
+        if (m_ms >= 0 || !holder || !holder->state().isData() || holder->state().items.size() < m_rows)
+            return;
+        m_ms = m_clock.nsecsElapsed() / 1e6;
+        static const char line[] = "list_complete\n";
+        [[maybe_unused]] const auto n = ::write(STDOUT_FILENO, line, sizeof line - 1);
+    }
+
+    App *m_app;
+    const QElapsedTimer &m_clock;
+    int m_rows;
+    double m_ms = -1;
+    qint64 m_changedAt = 0;
+    QMetaObject::Connection m_holder;
+};
+
+// The saved login in a store that answers like the Secret Service over
+// D-Bus: each call completes only after `delay`.
+class SlowSecureStore : public SecureStore
+{
+public:
+    SlowSecureStore(std::shared_ptr<SecureStore> store, std::chrono::milliseconds delay)
+        : m_store(std::move(store)),
+          m_delay(delay)
+    {}
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        co_await QCoro::sleepFor(m_delay);
+        co_return co_await m_store->read(key);
+    }
+    QCoro::Task<> write(QString key, QString value) override
+    {
+        co_await QCoro::sleepFor(m_delay);
+        co_await m_store->write(key, value);
+    }
+    QCoro::Task<> remove(QString key) override
+    {
+        co_await QCoro::sleepFor(m_delay);
+        co_await m_store->remove(key);
+    }
+
+private:
+    std::shared_ptr<SecureStore> m_store;
+    std::chrono::milliseconds m_delay;
+};
+
 // --- the children ---------------------------------------------------------
 
 // An empty window: a plain Qt Quick one (the reference), or with
@@ -183,7 +264,7 @@ int runEmpty(int argc, char **argv, bool controls)
 
 int runApp(int argc, char **argv)
 {
-    LargeBlocks::mapSeparately();
+    LargeBlocks::configure();
     const QString dbPath = QString::fromLocal8Bit(argv[2]);
     const QString prefsPath = QString::fromLocal8Bit(argv[3]);
     const qint64 balance = QByteArray(argv[4]).toLongLong();
@@ -196,6 +277,12 @@ int runApp(int argc, char **argv)
     const QString ownHome = qEnvironmentVariable("HOME");
     qputenv("HOME", home);
     std::shared_ptr<SecureStore> store = TestSupport::LargeFixture::savedLogin();
+    const int keyringDelayMs = qEnvironmentVariableIntValue("BENCH_STARTUP_KEYRING_DELAY_MS");
+    if (keyringDelayMs > 0)
+        store = std::make_shared<SlowSecureStore>(store, std::chrono::milliseconds(keyringDelayMs));
+    // Main.qml's types load while the start-up runs, as main does it, or
+    // (to see what that overlap gains) only once it has ended.
+    const bool typesAfter = qEnvironmentVariableIsSet("BENCH_STARTUP_TYPES_AFTER");
     EnvConfig::loadFromText(QStringLiteral("POCKETBASE_URL=") + qEnvironmentVariable("POCKETBASE_URL"));
 
     QElapsedTimer clock;
@@ -206,14 +293,22 @@ int runApp(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Fenvaro"));
     QApplication::setOrganizationName(QStringLiteral("Fenvaro"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    AppStartup::holdFirstFrame();
     std::unique_ptr<TestSupport::AppRun> run;
-    auto main = std::make_unique<TestSupport::AppWindow>(QSize(1280, 800), [&] {
+    std::unique_ptr<WholeListWatch> wholeList;
+    auto startUp = [&] {
         run = std::make_unique<TestSupport::AppRun>(store, dbPath, prefsPath);
+        wholeList =
+            std::make_unique<WholeListWatch>(run->app.get(), clock, TestSupport::LargeFixture::transactionCount);
         QApplication::setFont(QFont(Fonts::textFamily()));
-    });
+    };
+    std::unique_ptr<TestSupport::AppWindow> main;
+    if (typesAfter) {
+        startUp();
+        main = std::make_unique<TestSupport::AppWindow>(QSize(1280, 800));
+    } else {
+        main = std::make_unique<TestSupport::AppWindow>(QSize(1280, 800), startUp);
+    }
     QQuickWindow *window = main->window();
-    AppStartup::releaseAtFirstFrame(window);
     if (!window)
         return 2;
 
@@ -233,8 +328,16 @@ int runApp(int argc, char **argv)
     printThreadCpu();
     if (startupMs < 0)
         return 3;
+    // The first frame needs only the first look at the list; the whole list
+    // comes with it or after it.
+    QDeadlineTimer listRead(60000);
+    while (wholeList->ms() < 0 && !listRead.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    printMeasure("list_ms", wholeList->ms());
+    if (wholeList->ms() < 0)
+        return 3;
     // The xcb rounds (and a profile of the start-up alone) end the process
-    // at its first frame, leaving the rest of the run undone.
+    // once the list is whole, leaving the rest of the run undone.
     if (qEnvironmentVariableIsSet("BENCH_STARTUP_FIRST_FRAME_ONLY")) {
         std::fflush(stdout);
         QDir(ownHome).removeRecursively();
@@ -257,10 +360,10 @@ int runApp(int argc, char **argv)
     QQuickItem *list = main->find("historyList");
     if (!history || !list)
         return 5;
-    // The first frame came before the whole list was read; the history
-    // shows every row once it is.
-    QDeadlineTimer listRead(60000);
-    while (history->property("count").toInt() < TestSupport::LargeFixture::transactionCount && !listRead.hasExpired())
+    // The history shows every row of the whole list.
+    QDeadlineTimer historyRead(60000);
+    while (history->property("count").toInt() < TestSupport::LargeFixture::transactionCount &&
+           !historyRead.hasExpired())
         QTest::qWait(10);
 
     // Whether the card of `row` is laid out inside the view.
@@ -274,17 +377,24 @@ int runApp(int argc, char **argv)
         return false;
     };
     const int lastRow = history->property("count").toInt() - 1;
-    // Memory at rest: the start-up's synchronisation has given up, the
-    // script heap is collected and freed memory handed back to the system,
-    // so what is left is what the program holds.
-    auto restingKb = [&] {
+    // Memory at rest: the start-up's synchronisation has given up, the list
+    // has not been reloaded for longer than the application waits before it
+    // hands the space of replaced lists back, and the script heap is
+    // collected. Printed as the program holds it ("<name>_kb"), then once
+    // this benchmark has handed every free page of the allocator back to the
+    // system at that moment ("<name>_trimmed_kb").
+    auto printResting = [&](const char *name) {
         main->engine()->collectGarbage();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::printf("%s_kb %ld\n", name, residentKb());
         malloc_trim(0);
-        return residentKb();
+        std::printf("%s_trimmed_kb %ld\n", name, residentKb());
     };
     run->settle();
-    std::printf("rss_rest_kb %ld\n", restingKb());
+    QDeadlineTimer quiet(30000);
+    while (wholeList->msSinceChange() < LargeBlocks::restDelayMs + 500 && !quiet.hasExpired())
+        QTest::qWait(50);
+    printResting("rss_rest");
     // To see what is held at rest (under a heap profiler, as memory never
     // freed): the process ends here.
     if (qEnvironmentVariableIsSet("BENCH_STARTUP_END_AT_REST")) {
@@ -309,7 +419,7 @@ int runApp(int argc, char **argv)
         scrollTo(false);
     }
     goToTab(0, pages[0]);
-    std::printf("rss_after_kb %ld\n", restingKb());
+    printResting("rss_after");
 
     // One keystroke in the search field over every row, to its drawn frame.
     goToTab(2, pages[2]);
@@ -378,9 +488,11 @@ QString spread(QList<double> v)
 }
 
 // A child timed by this program: from its start to its "first_frame" line,
-// in milliseconds ("frame_ms", absent when it never came), with the rest of
-// what it printed (the processor time of its threads by then). The child
-// ends by itself at its first frame.
+// in milliseconds ("frame_ms", absent when it never came), and to its
+// "list_complete" line ("whole_list_ms", where it writes one), with the rest
+// of what it printed (the processor time of its threads at the first
+// frame). The child ends by itself, at its first frame or once its list is
+// whole.
 ChildResult timeChildToFrame(const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess child;
@@ -404,11 +516,19 @@ ChildResult timeChildToFrame(const QStringList &args, const QProcessEnvironment 
         child.waitForFinished();
         return result;
     }
+    double listMs = -1;
+    while (listMs < 0 && !deadline.hasExpired() && child.waitForReadyRead(int(deadline.remainingTime()))) {
+        out += child.readAllStandardOutput();
+        if (out.contains("list_complete\n"))
+            listMs = clock.nsecsElapsed() / 1e6;
+    }
     if (!child.waitForFinished(60000)) {
         child.kill();
         child.waitForFinished();
     }
     out += child.readAllStandardOutput();
+    if (listMs >= 0)
+        result.values.insert(QStringLiteral("whole_list_ms"), listMs);
     for (const QByteArray &line : out.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() == 2)
@@ -514,10 +634,10 @@ bool xcbRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 bala
     {
         const char *name;
         const char *quickBackend; // QT_QUICK_BACKEND, or null for the default
-        QList<double> emptyMs, appMs;
+        QList<double> emptyMs, appMs, listMs;
         QList<ChildResult> emptyRuns, appRuns;
     };
-    Backend backends[] = {{"opengl", nullptr, {}, {}, {}, {}}, {"software", "software", {}, {}, {}, {}}};
+    Backend backends[] = {{"opengl", nullptr, {}, {}, {}, {}, {}}, {"software", "software", {}, {}, {}, {}, {}}};
     const QString db = dir.filePath(QStringLiteral("xcb.db"));
     const QString prefs = dir.filePath(QStringLiteral("xcb.ini"));
     for (int r = -1; r < rounds; ++r) {
@@ -539,6 +659,7 @@ bool xcbRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 bala
                 continue;
             b.emptyMs << empty.values.value(QStringLiteral("frame_ms"));
             b.appMs << app.values.value(QStringLiteral("frame_ms"));
+            b.listMs << app.values.value(QStringLiteral("whole_list_ms"), -1);
             b.emptyRuns << empty;
             b.appRuns << app;
         }
@@ -548,6 +669,9 @@ bool xcbRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 bala
                     "with its figures %.1f ms (%s)\n",
                     b.name, rounds, median(b.emptyMs), qPrintable(spread(b.emptyMs)), median(b.appMs),
                     qPrintable(spread(b.appMs)));
+        std::printf("xcb %s, median of %d process starts to the whole transaction list (the history complete): "
+                    "%.1f ms (%s)\n",
+                    b.name, rounds, median(b.listMs), qPrintable(spread(b.listMs)));
         std::printf("xcb %s, processor time to the first frame: empty window %s; application %s\n", b.name,
                     qPrintable(cpuSummary(b.emptyRuns)), qPrintable(cpuSummary(b.appRuns)));
         std::printf("xcb ratio %.2f (%s)\n", median(b.appMs) / median(b.emptyMs), b.name);
@@ -556,11 +680,49 @@ bool xcbRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 bala
     return true;
 }
 
+// Offscreen starts against a login store that answers after 100 ms, as the
+// Secret Service over D-Bus does: Main.qml's types loading while the
+// start-up waits for the store (as main does it) take turns with the types
+// loaded only after the start-up, each to the first frame. Prints the
+// medians and what the overlap gains; false when a child failed.
+bool keyringRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 balance, QProcessEnvironment env)
+{
+    constexpr int delayMs = 100;
+    env.insert(QStringLiteral("BENCH_STARTUP_FIRST_FRAME_ONLY"), QStringLiteral("1"));
+    env.insert(QStringLiteral("BENCH_STARTUP_KEYRING_DELAY_MS"), QString::number(delayMs));
+    const QString db = dir.filePath(QStringLiteral("keyring.db"));
+    const QString prefs = dir.filePath(QStringLiteral("keyring.ini"));
+    QList<double> duringMs, afterMs;
+    for (int r = -1; r < rounds; ++r) {
+        for (const bool after : {false, true}) {
+            QProcessEnvironment childEnv = env;
+            if (after)
+                childEnv.insert(QStringLiteral("BENCH_STARTUP_TYPES_AFTER"), QStringLiteral("1"));
+            for (const QString &f : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"), prefs})
+                QFile::remove(f);
+            QFile::copy(fixturePath, db);
+            const ChildResult app = runChild({QStringLiteral("--app"), db, prefs, QString::number(balance)}, childEnv);
+            if (!app.ok)
+                return false;
+            if (r >= 0)
+                (after ? afterMs : duringMs) << app.values.value(QStringLiteral("startup_ms"));
+        }
+    }
+    std::printf("keyring answering after %d ms, offscreen, median of %d starts to the first frame: Main.qml's types "
+                "loading during the start-up %.1f ms (%s), loaded after it %.1f ms (%s)\n",
+                delayMs, rounds, median(duringMs), qPrintable(spread(duringMs)), median(afterMs),
+                qPrintable(spread(afterMs)));
+    std::printf("keyring_overlap_gain_ms %.1f\n", median(afterMs) - median(duringMs));
+    std::fflush(stdout);
+    return true;
+}
+
 // With "--xcb-only" the offscreen rounds are left out (and so is the last
-// line's ratio).
+// line's ratio); "--keyring-only" runs the slow keyring's rounds alone.
 int drive(int argc, char **argv)
 {
     const bool xcbOnly = argc > 1 && QByteArray(argv[1]) == "--xcb-only";
+    const bool keyringOnly = argc > 1 && QByteArray(argv[1]) == "--keyring-only";
     Clock::pinSystemZone();
     TestSupport::initTestEnvironment();
     QCoreApplication app(argc, argv);
@@ -586,12 +748,17 @@ int drive(int argc, char **argv)
     env.insert(QStringLiteral("POCKETBASE_URL"), QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
     std::printf("backend address http://127.0.0.1:%u (closed)\n", unsigned(closedPort));
 
-    if (!xcbRounds(dir, fixturePath, facts.balance(), env))
+    if (!keyringOnly && !xcbRounds(dir, fixturePath, facts.balance(), env))
         return 1;
     if (xcbOnly)
         return 0;
+    if (!keyringRounds(dir, fixturePath, facts.balance(), env))
+        return 1;
+    if (keyringOnly)
+        return 0;
 
-    QList<double> emptyMs, controlsMs, appMs, emptyRss, appRss, appRssRest, appRssAfter, scrollMs, keyMs;
+    QList<double> emptyMs, controlsMs, appMs, listMs, emptyRss, appRss, appRssRest, appRssRestTrimmed, appRssAfter,
+        appRssAfterTrimmed, scrollMs, keyMs;
     // One start of each first, unmeasured: the program's files reach the page cache.
     for (int r = -1; r < rounds; ++r) {
         const ChildResult empty = runChild({QStringLiteral("--empty")}, env);
@@ -611,8 +778,11 @@ int drive(int argc, char **argv)
         emptyRss << empty.values.value(QStringLiteral("rss_kb"));
         appMs << full.values.value(QStringLiteral("startup_ms"));
         appRss << full.values.value(QStringLiteral("rss_kb"));
+        listMs << full.values.value(QStringLiteral("list_ms"));
         appRssRest << full.values.value(QStringLiteral("rss_rest_kb"));
+        appRssRestTrimmed << full.values.value(QStringLiteral("rss_rest_trimmed_kb"));
         appRssAfter << full.values.value(QStringLiteral("rss_after_kb"));
+        appRssAfterTrimmed << full.values.value(QStringLiteral("rss_after_trimmed_kb"));
         scrollMs << full.values.value(QStringLiteral("scroll_ms"));
         keyMs << full.values.value(QStringLiteral("keystroke_ms"));
     }
@@ -625,10 +795,19 @@ int drive(int argc, char **argv)
                 median(controlsMs), median(controlsMs) / empty);
     std::printf("resident after start-up: application %.1f MB, empty window %.1f MB\n", median(appRss) / 1024,
                 median(emptyRss) / 1024);
-    std::printf("resident at rest once the start-up's synchronisation gave up: %.1f MB\n", median(appRssRest) / 1024);
-    std::printf("resident at rest after scrolling the history to its end and back and %d rounds of every tab: %.1f MB "
-                "(%+.1f MB)\n",
+    std::printf("offscreen, whole transaction list (the history complete) %.1f ms (%s) after the start\n",
+                median(listMs), qPrintable(spread(listMs)));
+    std::printf("resident at rest once the start-up's synchronisation gave up, untrimmed (as the program holds it): "
+                "%.1f MB (aim 120 MB)\n",
+                median(appRssRest) / 1024);
+    std::printf("resident at rest once the start-up's synchronisation gave up, trimmed by this benchmark: %.1f MB\n",
+                median(appRssRestTrimmed) / 1024);
+    std::printf("resident at rest after scrolling the history to its end and back and %d rounds of every tab, "
+                "untrimmed: %.1f MB (%+.1f MB)\n",
                 tabRounds, median(appRssAfter) / 1024, (median(appRssAfter) - median(appRssRest)) / 1024);
+    std::printf("resident at rest after scrolling the history to its end and back and %d rounds of every tab, "
+                "trimmed: %.1f MB\n",
+                tabRounds, median(appRssAfterTrimmed) / 1024);
     std::printf("history scroll to its end %.2f ms, filter keystroke %.2f ms (aim 16 ms each)\n", median(scrollMs),
                 median(keyMs));
     std::printf("ratio %.2f\n", startup / empty);

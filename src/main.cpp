@@ -5,7 +5,6 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngineExtensionPlugin>
-#include <QQuickWindow>
 #include <QUrl>
 
 #include "core/clock.h"
@@ -45,7 +44,7 @@ void runStartup(App *app, AppServices *services)
 
 int main(int argc, char *argv[])
 {
-    LargeBlocks::mapSeparately();
+    LargeBlocks::configure();
     Clock::pinSystemZone();
     // The interface binding comes first: every later step may need it.
     // A QApplication, not a QGuiApplication: the open and save dialogs of
@@ -75,8 +74,6 @@ int main(int argc, char *argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &application, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     const QUrl mainUrl(QStringLiteral("qrc:/Fenvaro/Main.qml"));
-    // Work the first frame does not need waits for it.
-    AppStartup::holdFirstFrame();
     {
         // Main.qml's types (imports, plugins, compiled files) load on the
         // engine's loader thread while the start-up waits for the keyring
@@ -86,6 +83,5 @@ int main(int argc, char *argv[])
     }
     QApplication::setFont(QFont(Fonts::textFamily()));
     engine.load(mainUrl);
-    AppStartup::releaseAtFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
     return application.exec();
 }

@@ -1,5 +1,9 @@
 #include "core/large_blocks.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
 #include <cstdlib> // names the C library (__GLIBC__)
 
 #if defined(__GLIBC__)
@@ -8,12 +12,28 @@
 
 namespace LargeBlocks {
 
-void mapSeparately()
+void configure()
 {
 #if defined(__GLIBC__)
-    // glibc's own starting value: setting it at all is what stops it moving.
-    constexpr int threshold = 128 * 1024;
-    mallopt(M_MMAP_THRESHOLD, threshold);
+    // Setting either stops glibc from moving both.
+    mallopt(M_MMAP_THRESHOLD, mapFromBytes);
+    mallopt(M_TRIM_THRESHOLD, keepTopBytes);
+#endif
+}
+
+void giveBackAtRest()
+{
+#if defined(__GLIBC__)
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        if (!QCoreApplication::instance())
+            return;
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(restDelayMs);
+        QObject::connect(timer, &QTimer::timeout, [] { malloc_trim(0); });
+    }
+    timer->start();
 #endif
 }
 

@@ -1,15 +1,33 @@
 #pragma once
 
-// How the C library's allocator serves large blocks (the transaction list of
-// a big account is one block of many megabytes, and every reload builds a
-// new one). glibc gives such a block a mapping of its own, returned to the
-// system when it is freed, but each such free raises the size from which it
-// does so (up to 32 MB); from then on the list's next copies come from the
-// heap arenas, whose freed space stays with the process. Pinning the size
-// keeps every large block in a mapping of its own.
+// How the C library's allocator serves large blocks and hands their memory
+// back. The transaction list of a big account is one block of many
+// megabytes, and every reload and optimistic add makes a new one; filter
+// results, pointer lists and JSON pages are blocks of a few hundred
+// kilobytes. Served from mappings of their own, each of them would fault in
+// fresh pages at every copy and cost a map and an unmap, and glibc's own
+// rule (the size it maps from rises with every such block freed) ends with
+// the arenas keeping tens of megabytes the program no longer uses. So blocks
+// up to glibc's largest mapping size come from the arenas, over pages the
+// process has already, an arena's free top beyond a few megabytes goes back
+// to the system as soon as it is freed, and the free space left between
+// used blocks goes back once the reloads have stopped for a while.
 namespace LargeBlocks {
 
+/// Blocks from this size get a mapping of their own.
+constexpr int mapFromBytes = 32 * 1024 * 1024;
+/// An arena's free top beyond this goes back to the system when freed.
+constexpr int keepTopBytes = 8 * 1024 * 1024;
+/// How long after the last reload the free space is handed back.
+constexpr int restDelayMs = 2000;
+
 /// Call once, first thing in the process. Does nothing off glibc.
-void mapSeparately();
+void configure();
+
+/// A large list has just replaced another: once this has not been called
+/// for restDelayMs, every free page of the allocator goes back to the
+/// system. Call it on the interface thread, under a running application.
+/// Does nothing off glibc.
+void giveBackAtRest();
 
 } // namespace LargeBlocks

@@ -3,7 +3,6 @@ list(APPEND FENVARO_SOURCES
     core/clock.h core/clock.cpp
     core/day_change.h core/day_change.cpp
     core/errors.h core/errors.cpp
-    core/first_frame.h core/first_frame.cpp
     core/large_blocks.h core/large_blocks.cpp
     core/logging.h core/logging.cpp
 )

@@ -2,7 +2,6 @@
 
 #include "core/config/env_config.h"
 #include "core/errors.h"
-#include "core/first_frame.h"
 #include "core/logging.h"
 #include "core/platform/google_sign_out.h"
 #include "core/platform/preferences.h"
@@ -25,7 +24,6 @@
 #include "presentation/providers/background_task_provider.h"
 
 #include <QNetworkAccessManager>
-#include <QQuickWindow>
 
 AppServices::AppServices() = default;
 
@@ -137,20 +135,4 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
     services->sessions->attach(services->auth.get());
     if (app)
         app->setUserSessions(services->sessions.get());
-}
-
-void AppStartup::holdFirstFrame()
-{
-    FirstFrame::instance()->hold();
-}
-
-void AppStartup::releaseAtFirstFrame(QQuickWindow *window)
-{
-    FirstFrame *frame = FirstFrame::instance();
-    if (!window) {
-        frame->release();
-        return;
-    }
-    // Swapped on the render thread; released on this one.
-    QObject::connect(window, &QQuickWindow::frameSwapped, frame, &FirstFrame::release, Qt::SingleShotConnection);
 }

@@ -15,7 +15,6 @@ class UserSessionManager;
 class LocalDbService;
 class LocalNotificationService;
 class PbSyncBackend;
-class QQuickWindow;
 class Preferences;
 class RealtimeSyncService;
 class SecureStore;
@@ -65,12 +64,4 @@ struct Options
 /// Runs the steps; failures of the database and notification steps are
 /// logged and start-up goes on.
 QCoro::Task<> run(App *app, AppServices *services, Options options);
-
-/// For a program that shows a window: FirstFrame is held from before the
-/// steps (call this first) until `window`'s first frame is drawn (see
-/// releaseAtFirstFrame).
-void holdFirstFrame();
-/// Releases FirstFrame once `window` has drawn its first frame; at once when
-/// there is no window.
-void releaseAtFirstFrame(QQuickWindow *window);
 } // namespace AppStartup

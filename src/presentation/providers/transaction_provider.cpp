@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "core/day_change.h"
 #include "core/errors.h"
-#include "core/first_frame.h"
+#include "core/large_blocks.h"
 #include "core/logging.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/sync/realtime_sync_service.h"
@@ -175,6 +175,8 @@ void TransactionNotifier::setReloaded(QList<Transaction> list)
         list = std::move(roomy);
     }
     setState(ListState<Transaction>::data(std::move(list)));
+    // The list it replaced is free space in the allocator now.
+    LargeBlocks::giveBackAtRest();
 }
 
 void TransactionNotifier::setSaving(bool saving)
@@ -286,9 +288,6 @@ QCoro::Task<> TransactionNotifier::loadTransactions()
     if (m_state.isLoading() && !m_firstLookRead) {
         m_firstLookRead = true;
         co_await readFirstLook(uid);
-        // The first frame needs only the first look; reading the whole list
-        // meanwhile would slow it down.
-        co_await FirstFrame::passed();
         if (!self || m_isSaving)
             co_return;
     }

@@ -2,7 +2,6 @@
 
 #include "core/clock.h"
 #include "core/day_change.h"
-#include "core/first_frame.h"
 #include "core/platform/haptics.h"
 #include "domain/entities/date_text.h"
 #include "presentation/providers/transaction_provider.h"
@@ -458,27 +457,6 @@ private Q_SLOTS:
         QCOMPARE(first->monthly, whole.monthly);
         QCOMPARE(first->last7, whole.last7);
         QCOMPARE(first->newest, whole.newest);
-    }
-
-    // While the program's first frame is awaited the first load stops at
-    // its first look; the whole list follows once the frame is drawn.
-    void wholeListWaitsForTheFirstFrame()
-    {
-        HolderFixture f;
-        for (int i = 0; i < 8; ++i)
-            f.insertTransaction(user, 1000, true, QStringLiteral("Makanan"),
-                                QStringLiteral("2026-03-0%1T08:00:00.000").arg(i + 1));
-        FirstFrame::instance()->hold();
-        auto h = makeHolder(f);
-        WAIT_UNTIL(h->hasFirstLook());
-        QTest::qWait(200);
-        QVERIFY(h->state().isLoading());
-        QCOMPARE(h->totalExpense(), 8000);
-        FirstFrame::instance()->release();
-        WAIT_UNTIL(h->state().isData());
-        QCOMPARE(h->state().items.size(), 8);
-        QVERIFY(!h->hasFirstLook());
-        settle(*h);
     }
 
     void realtimeReloadIsTiedToTheHolder()
