@@ -12,10 +12,54 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-#include <qcoro/qcorosignal.h>
-
+#include <array>
+#include <coroutine>
+#include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
+
+namespace {
+// Awaits the end of a reply, or the destruction of the reply or of `owner`.
+// A reply deleted with its network manager never says it finished, and a
+// destroyed owner must not leave the wait behind; both resume it at once, as
+// they may come at exit, when no event loop runs any more. The reply's end
+// resumes it through the event loop, as QCoro's own waits do.
+class ReplyEnd
+{
+public:
+    ReplyEnd(QNetworkReply *reply, QObject *owner) : m_reply(reply), m_owner(owner) {}
+    ReplyEnd(ReplyEnd &&) = default; // moved into the frame before the wait starts
+    ~ReplyEnd()
+    {
+        for (const QMetaObject::Connection &c : m_connections)
+            QObject::disconnect(c);
+    }
+
+    bool await_ready() const noexcept { return m_reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        // The first of the three resumes; a queued "finished" already posted
+        // still arrives after the disconnect, and then does nothing.
+        auto woken = std::make_shared<bool>(false);
+        auto wake = [woken, waiting] {
+            if (!std::exchange(*woken, true))
+                waiting.resume();
+        };
+        m_connections = {
+            QObject::connect(m_reply, &QNetworkReply::finished, m_reply, wake, Qt::QueuedConnection),
+            QObject::connect(m_reply, &QObject::destroyed, wake),
+            QObject::connect(m_owner, &QObject::destroyed, wake),
+        };
+    }
+    void await_resume() const noexcept {}
+
+private:
+    QNetworkReply *m_reply;
+    QObject *m_owner;
+    std::array<QMetaObject::Connection, 3> m_connections;
+};
+} // namespace
 
 ConnectionNotifier::ConnectionNotifier(PocketbaseService *backend, QNetworkAccessManager *network, SyncCycles *cycles,
                                        Options options, QObject *parent)
@@ -61,7 +105,7 @@ QCoro::Task<> ConnectionNotifier::checkConnection()
     if (!network || !m_backend)
         co_return;
     QNetworkRequest request(healthUrl());
-    QNetworkReply *reply = network->get(request);
+    QPointer<QNetworkReply> reply = network->get(request);
     // The time-out aborts the request, which then ends like any other. (A
     // wait with its own time-out can be resumed by the time-out while the
     // reply's queued "finished" is still on its way into the ended wait.)
@@ -69,19 +113,23 @@ QCoro::Task<> ConnectionNotifier::checkConnection()
     if (!reply->isFinished()) {
         QTimer deadline;
         deadline.setSingleShot(true);
-        connect(&deadline, &QTimer::timeout, reply, [reply, &timedOut] {
+        connect(&deadline, &QTimer::timeout, reply, [reply = reply.data(), &timedOut] {
             timedOut = true;
             reply->abort();
         });
         deadline.start(m_options.timeout);
-        co_await qCoro(reply, &QNetworkReply::finished);
+        co_await ReplyEnd(reply, this);
+    }
+    if (!reply)
+        co_return; // gone with its network manager: no answer
+    reply->deleteLater();
+    if (!self) {
+        reply->abort(); // the monitor went first: its request ends with it
+        co_return;
     }
     bool reachable = false;
     if (!timedOut && reply->error() == QNetworkReply::NoError)
         reachable = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-    reply->deleteLater();
-    if (!self)
-        co_return;
     if (m_backend)
         m_backend->setOnline(reachable);
     Q_EMIT probed(reachable);

@@ -10,15 +10,20 @@
 #include "test_main_support.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
+
+#include <memory>
 
 using namespace std::chrono_literals;
 
 namespace {
 // A monitor on `baseUrl` with a heartbeat slow enough that only the probes
-// a test starts itself count, and a cycle runner whose steps do nothing.
+// a test starts itself count, and a cycle runner whose steps do nothing. The
+// probes go through `probeNetwork` when given, else the backend's own client.
 struct Monitor
 {
     QNetworkAccessManager nam;
@@ -29,7 +34,8 @@ struct Monitor
     QString user = QStringLiteral("user-1");
     int catchUps = 0;
 
-    Monitor(const QString &baseUrl, std::chrono::milliseconds period, std::chrono::milliseconds timeout = 400ms)
+    Monitor(const QString &baseUrl, std::chrono::milliseconds period, std::chrono::milliseconds timeout = 400ms,
+            QNetworkAccessManager *probeNetwork = nullptr)
     {
         core = PbCore::createInMemory(QUrl(baseUrl), &nam);
         backend = std::make_unique<PocketbaseService>(core.get());
@@ -37,7 +43,7 @@ struct Monitor
         hooks.currentUserId = [this] { return user; };
         hooks.reloadLists = [this] { ++catchUps; };
         cycles = std::make_unique<SyncCycles>(nullptr, nullptr, std::move(hooks));
-        monitor = std::make_unique<ConnectionNotifier>(backend.get(), &nam, cycles.get(),
+        monitor = std::make_unique<ConnectionNotifier>(backend.get(), probeNetwork ? probeNetwork : &nam, cycles.get(),
                                                        ConnectionNotifier::Options{period, timeout});
     }
 };
@@ -47,6 +53,13 @@ FakeHttpResponse answer(int status, int delayMs = 0)
     FakeHttpResponse r(status, status == 200 ? QByteArray(R"({"code":200,"message":"API is healthy."})") : "{}");
     r.delayMs = delayMs;
     return r;
+}
+
+// Runs `check` and notes its end.
+QCoro::Task<> noteEnd(QCoro::Task<> check, std::shared_ptr<bool> ended)
+{
+    co_await std::move(check);
+    *ended = true;
 }
 } // namespace
 
@@ -97,6 +110,52 @@ private Q_SLOTS:
         QSignalSpy probes(m.monitor.get(), &ConnectionNotifier::probed);
         QTRY_COMPARE(probes.size(), 1);
         QVERIFY(!m.monitor->isOnline());
+    }
+
+    // A check waiting for a silent server ends at once when its reply goes
+    // with its network manager (which says nothing of it finishing), and
+    // when the monitor goes, which aborts its requests.
+    void checkEndsWithItsNetworkOrMonitor_data()
+    {
+        QTest::addColumn<bool>("networkFirst");
+        QTest::addRow("network manager destroyed") << true;
+        QTest::addRow("monitor destroyed") << false;
+    }
+    void checkEndsWithItsNetworkOrMonitor()
+    {
+        QFETCH(bool, networkFirst);
+        FakeHttpServer server;
+        QVERIFY(server.listen());
+        server.setHandler([](const FakeHttpRequest &) {
+            FakeHttpResponse silent = answer(200);
+            silent.neverAnswer = true;
+            return silent;
+        });
+        auto probeNetwork = std::make_unique<QNetworkAccessManager>();
+        Monitor m(server.baseUrl(), 1h, 1h, probeNetwork.get());
+        QSignalSpy probes(m.monitor.get(), &ConnectionNotifier::probed);
+        auto ended = std::make_shared<bool>(false);
+        QCoro::Task<> check = noteEnd(m.monitor->checkConnection(), ended);
+        QVERIFY(!*ended);
+        QList<QPointer<QNetworkReply>> replies;
+        for (QNetworkReply *r : probeNetwork->findChildren<QNetworkReply *>())
+            replies.append(r);
+        QCOMPARE(replies.size(), 2); // the probe at creation and this check
+
+        if (networkFirst) {
+            probeNetwork.reset();
+            QVERIFY(*ended);
+            // Nothing answered: the state stays as it was.
+            QCOMPARE(probes.size(), 0);
+            QVERIFY(m.monitor->isOnline());
+        } else {
+            m.monitor.reset();
+            QVERIFY(*ended);
+            for (const QPointer<QNetworkReply> &r : replies) {
+                QVERIFY(r);
+                QCOMPARE(r->error(), QNetworkReply::OperationCanceledError);
+            }
+        }
     }
 
     void outageAndReturnGiveOneCatchUp()

@@ -72,6 +72,16 @@ class TestDataHoldersServer : public QObject
             all.append(v.toObject());
         return all;
     }
+    // Those of them that belong to `user` (other cases leave records of
+    // their own users on the shared server).
+    QList<QJsonObject> records(const QString &collection, const QString &user)
+    {
+        QList<QJsonObject> own;
+        for (const QJsonObject &r : records(collection))
+            if (r.value(QStringLiteral("user")).toString() == user)
+                own.append(r);
+        return own;
+    }
     QJsonObject record(const QString &collection, const QString &id)
     {
         for (const QJsonObject &r : records(collection))
@@ -297,15 +307,8 @@ private Q_SLOTS:
             collection = table = QStringLiteral("categories");
             field = QStringLiteral("name");
         }
-        auto mine = [&] {
-            QList<QJsonObject> own;
-            for (const QJsonObject &r : records(collection))
-                if (r.value(QStringLiteral("user")).toString() == uid)
-                    own.append(r);
-            return own;
-        };
-        WAIT_UNTIL(mine().size() == 1);
-        QCOMPARE(mine().first().value(field).toString(), cut);
+        WAIT_UNTIL(records(collection, uid).size() == 1);
+        QCOMPARE(records(collection, uid).first().value(field).toString(), cut);
         WAIT_UNTIL(
             d.query(QStringLiteral("SELECT id FROM %1 WHERE is_synced = 0 OR pb_id IS NULL").arg(table)).isEmpty());
     }
@@ -364,7 +367,7 @@ private Q_SLOTS:
                                                     0xFF795548));
         TestSupport::wait(sessions.categories()->addCategory(QStringLiteral("Kopi"), true, QStringLiteral("coffee"),
                                                              QColor(0xFF795548)));
-        WAIT_UNTIL(records(QStringLiteral("categories")).size() == 1);
+        WAIT_UNTIL(records(QStringLiteral("categories"), u1).size() == 1);
         BudgetNotifier *oldBudgets = sessions.budgets();
         GoalNotifier *oldGoals = sessions.goals();
 
