@@ -9,15 +9,17 @@
 // rule (the size it maps from rises with every such block freed) ends with
 // the arenas keeping tens of megabytes the program no longer uses. So blocks
 // up to glibc's largest mapping size come from the arenas, over pages the
-// process has already, an arena's free top beyond a few megabytes goes back
-// to the system as soon as it is freed, and the free space left between
-// used blocks goes back once the reloads have stopped for a while.
+// process has already, an arena keeps a free top up to that same size for
+// the next list (glibc's own pairing once it has raised its mapping size:
+// handing back a list's pages at every free made each copy of it fault
+// them in again, several times slower), and every free page goes back once
+// the reloads have stopped for a while.
 namespace LargeBlocks {
 
 /// Blocks from this size get a mapping of their own.
 constexpr int mapFromBytes = 32 * 1024 * 1024;
 /// An arena's free top beyond this goes back to the system when freed.
-constexpr int keepTopBytes = 8 * 1024 * 1024;
+constexpr int keepTopBytes = mapFromBytes;
 /// How long after the last reload the free space is handed back.
 constexpr int restDelayMs = 2000;
 
