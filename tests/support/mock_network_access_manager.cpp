@@ -72,6 +72,8 @@ void MockReply::abort()
 {
     if (m_done)
         return;
+    // As Qt's own replies do: an aborted reply is closed before it finishes.
+    close();
     setError(OperationCanceledError, QStringLiteral("aborted"));
     Q_EMIT errorOccurred(OperationCanceledError);
     finishNow();

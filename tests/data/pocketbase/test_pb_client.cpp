@@ -172,9 +172,11 @@ private Q_SLOTS:
 
     // A request still out when its client goes (the program ends) fails at
     // once as cancelled, without the event loop: its caller unwinds instead
-    // of staying suspended with everything it holds.
+    // of staying suspended with everything it holds, and quietly: the
+    // cancelled reply is closed, so its body is never read.
     void requestOutWhenTheClientGoesEnds()
     {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         MockNetworkAccessManager::Answer a;
         a.hang = true;
         m_nam->enqueue(a);

@@ -77,7 +77,9 @@ QCoro::Task<RawAnswer> awaitReply(QNetworkReply *reply, std::chrono::millisecond
     answer.timedOut = *timedOut;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.error = reply->error();
-    answer.body = reply->readAll();
+    // An aborted reply is closed already: it has no body to read.
+    if (reply->isOpen())
+        answer.body = reply->readAll();
     co_return answer;
 }
 
