@@ -203,6 +203,13 @@ Rectangle {
             model: ctl.messages
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
+            // A row that settles taller after the last scroll (a reply whose
+            // typing ended after the glide) is followed while the view rests
+            // near the end; far from it the content stays where it is.
+            onContentHeightChanged: {
+                if (!moving && originY + contentHeight + bottomMargin - contentY - height < 120)
+                    page.scrollToBottom(false)
+            }
             delegate: ChatBubble {
                 id: bubbleRow
                 required property var model

@@ -521,6 +521,44 @@ private Q_SLOTS:
         }
     }
 
+    // A row that grows with nothing typing (a reply settling after its glide
+    // ended) keeps the end in view when the list rests there, and moves
+    // nothing when the user reads far above it.
+    void followsARowThatGrowsAfterTheScroll_data()
+    {
+        QTest::addColumn<bool>("atTop");
+        QTest::addRow("resting at the end") << false;
+        QTest::addRow("reading at the top") << true;
+    }
+    void followsARowThatGrowsAfterTheScroll()
+    {
+        QFETCH(bool, atTop);
+        for (int i = 0; i < 40; ++i)
+            TestSupport::wait(history()->addMessage(QStringLiteral("Pesan %1").arg(i), i % 2 == 0));
+        auto s = load();
+        QQuickItem *list = item(*s, "chatMessageList");
+        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QmlScene::wait(400);
+        if (atTop)
+            QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
+        const double before = list->property("contentY").toDouble();
+        QQuickItem *last = nullptr;
+        for (QQuickItem *row : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+            if (row->objectName() == QStringLiteral("chatBubbleRow") && (!last || row->y() > last->y()))
+                last = row;
+        }
+        QVERIFY(last);
+        const double height = last->height();
+        last->setProperty("timeText", QStringLiteral("10:00\n10:01\n10:02"));
+        QTRY_VERIFY(last->height() > height + 20);
+        if (atTop) {
+            QmlScene::wait(400);
+            QCOMPARE(list->property("contentY").toDouble(), before);
+        } else {
+            QTRY_VERIFY(list->property("atYEnd").toBool());
+        }
+    }
+
     // A blank message does nothing and keeps the field as it is.
     void blankDoesNothing()
     {
