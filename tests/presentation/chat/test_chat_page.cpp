@@ -143,6 +143,16 @@ class TestChatPage : public QObject, public AiTestFixture
     {
         return QmlTestSupport::findItem(s.window()->contentItem(), name);
     }
+    // The page over 40 stored messages, once its list has reached the end.
+    std::unique_ptr<QmlScene> loadLongHistory()
+    {
+        for (int i = 0; i < 40; ++i)
+            TestSupport::wait(history()->addMessage(QStringLiteral("Pesan %1").arg(i), i % 2 == 0));
+        auto s = load();
+        if (!QTest::qWaitFor([&] { return item(*s, "chatMessageList")->property("atYEnd").toBool(); }))
+            qWarning("the list never reached its end");
+        return s;
+    }
     static ChatPageController *controller(QmlScene &s)
     {
         return qobject_cast<ChatPageController *>(item(s, "chatPage")->property("controller").value<QObject *>());
@@ -455,11 +465,9 @@ private Q_SLOTS:
     // Opened over a long history, the list starts at its end.
     void firstFrameAtTheEnd()
     {
-        for (int i = 0; i < 40; ++i)
-            TestSupport::wait(history()->addMessage(QStringLiteral("Pesan %1").arg(i), i % 2 == 0));
-        auto s = load();
+        auto s = loadLongHistory();
         QQuickItem *list = item(*s, "chatMessageList");
-        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QVERIFY(list->property("atYEnd").toBool());
         QVERIFY(bubbleTexts(*s).contains(QStringLiteral("Pesan 39")));
         QVERIFY(!controller(*s)->isTyping()); // the welcome types only on an empty history
     }
@@ -482,11 +490,9 @@ private Q_SLOTS:
         QFETCH(QString, what);
         QFETCH(int, fromEnd);
         QFETCH(bool, atEnd);
-        for (int i = 0; i < 40; ++i)
-            TestSupport::wait(history()->addMessage(QStringLiteral("Pesan %1").arg(i), i % 2 == 0));
-        auto s = load();
+        auto s = loadLongHistory();
         QQuickItem *list = item(*s, "chatMessageList");
-        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QVERIFY(list->property("atYEnd").toBool());
         QmlScene::wait(400);
         if (fromEnd < 0)
             QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
@@ -533,11 +539,9 @@ private Q_SLOTS:
     void followsARowThatGrowsAfterTheScroll()
     {
         QFETCH(bool, atTop);
-        for (int i = 0; i < 40; ++i)
-            TestSupport::wait(history()->addMessage(QStringLiteral("Pesan %1").arg(i), i % 2 == 0));
-        auto s = load();
+        auto s = loadLongHistory();
         QQuickItem *list = item(*s, "chatMessageList");
-        QTRY_VERIFY(list->property("atYEnd").toBool());
+        QVERIFY(list->property("atYEnd").toBool());
         QmlScene::wait(400);
         if (atTop)
             QVERIFY(QMetaObject::invokeMethod(list, "positionViewAtBeginning"));
