@@ -4,10 +4,8 @@
 #include "core/logging.h"
 #include "core/platform/package_info.h"
 #include "presentation/profile/help_support_page.h"
-#include "presentation/widgets/toast_controller.h"
 
 #include <QFile>
-#include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -32,12 +30,10 @@ void AboutController::launchUrl(const QString &path)
 
 QCoro::Task<> AboutController::runLaunchUrl(QString path)
 {
-    QPointer self(this);
-    QCoro::Task<bool> launching =
-        ProfileLinks::launch(ProfileLinks::site(PackageInfo::websiteUrl(), path), LinkMode::externalApplication);
-    const bool opened = co_await std::move(launching);
-    if (self && !opened)
-        ToastController::instance()->error(QStringLiteral("Gagal membuka browser."));
+    QCoro::Task<> launching =
+        ProfileLinks::launchOrTell(this, ProfileLinks::site(PackageInfo::websiteUrl(), path),
+                                   LinkMode::externalApplication, QStringLiteral("Gagal membuka browser."));
+    co_await std::move(launching);
 }
 
 QVariantList AboutController::features() const

@@ -52,6 +52,14 @@ QCoro::Task<bool> launch(QUrl url, LinkMode mode)
     co_return openable && opener->open(url, mode);
 }
 
+QCoro::Task<> launchOrTell(QPointer<QObject> page, QUrl url, LinkMode mode, QString failure)
+{
+    QCoro::Task<bool> launching = launch(std::move(url), mode);
+    const bool opened = co_await std::move(launching);
+    if (page && !opened)
+        ToastController::instance()->error(failure);
+}
+
 } // namespace ProfileLinks
 
 HelpSupportController::HelpSupportController(QObject *parent) : QObject(parent) {}
@@ -104,20 +112,17 @@ void HelpSupportController::launchWebsite()
 
 QCoro::Task<> HelpSupportController::runLaunchEmail()
 {
-    QPointer self(this);
     const QString address = PackageInfo::supportEmail();
-    QCoro::Task<bool> launching = ProfileLinks::launch(ProfileLinks::supportEmail(address), LinkMode::platformDefault);
-    const bool opened = co_await std::move(launching);
-    if (self && !opened)
-        ToastController::instance()->error(QStringLiteral("Gagal membuka email. Kirim langsung ke: ") + address);
+    QCoro::Task<> launching =
+        ProfileLinks::launchOrTell(this, ProfileLinks::supportEmail(address), LinkMode::platformDefault,
+                                   QStringLiteral("Gagal membuka email. Kirim langsung ke: ") + address);
+    co_await std::move(launching);
 }
 
 QCoro::Task<> HelpSupportController::runLaunchWebsite()
 {
-    QPointer self(this);
-    QCoro::Task<bool> launching =
-        ProfileLinks::launch(ProfileLinks::site(PackageInfo::websiteUrl()), LinkMode::externalApplication);
-    const bool opened = co_await std::move(launching);
-    if (self && !opened)
-        ToastController::instance()->error(QStringLiteral("Gagal membuka website resmi."));
+    QCoro::Task<> launching =
+        ProfileLinks::launchOrTell(this, ProfileLinks::site(PackageInfo::websiteUrl()), LinkMode::externalApplication,
+                                   QStringLiteral("Gagal membuka website resmi."));
+    co_await std::move(launching);
 }

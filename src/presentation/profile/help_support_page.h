@@ -3,6 +3,7 @@
 #include "core/platform/link_opener.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
@@ -22,6 +23,9 @@ QUrl site(const QString &site, const QString &path = QString());
 bool isAllowed(const QUrl &url);
 /// Asks the opener whether it can, then opens; false on any failure. Never raises.
 QCoro::Task<bool> launch(QUrl url, LinkMode mode);
+/// launch, and the error toast `failure` when it fails, unless `page` has
+/// gone meanwhile. Never raises.
+QCoro::Task<> launchOrTell(QPointer<QObject> page, QUrl url, LinkMode mode, QString failure);
 } // namespace ProfileLinks
 
 // The help page: its questions and the two ways to reach the maker.

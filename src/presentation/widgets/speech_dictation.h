@@ -45,8 +45,6 @@ protected:
     /// The recogniser taken at construction; null once it is gone.
     SpeechRecognizer *recognizer() const { return m_speech; }
     void setSpeechAvailable(bool available);
-    void setListening(bool listening);
-    void setSoundLevel(double level);
     /// Listens with `options`, the words going to `onResult`. A stop before
     /// the recogniser answers ends that dictation at once; a failure to
     /// listen is logged after `failureLog` and leaves the state listening,
@@ -57,6 +55,9 @@ protected:
     SpeechSession endListening();
 
 private:
+    void setListening(bool listening);
+    void setSoundLevel(double level);
+
     QPointer<SpeechRecognizer> m_speech;
     QString m_stopLog;
     SpeechSession m_session;
