@@ -823,6 +823,10 @@ private Q_SLOTS:
         QCOMPARE(ConfirmationRules::mergeDay(QDateTime(QDate(2024, 9, 7), QTime(0, 0), Qt::LocalTime), skipped),
                  skipped.startOfDay());
         QCOMPARE(ConfirmationRules::mergeDay(before, skipped), QDateTime(skipped, QTime(9, 41), Qt::LocalTime));
+        // A time inside the skipped hour lies as far past it.
+        const QDateTime halfPast(skipped, QTime(0, 30), Qt::LocalTime);
+        QCOMPARE(ConfirmationRules::mergeDay(QDateTime(QDate(2024, 9, 7), QTime(0, 30), Qt::LocalTime), skipped),
+                 halfPast.isValid() ? halfPast : QDateTime(skipped, QTime(1, 30), Qt::LocalTime));
         ctl.setTransaction({{"amount", 1000}, {"category", "Makanan"}, {"date", skipped}});
         QCOMPARE(ctl.date(), skipped.startOfDay());
     }

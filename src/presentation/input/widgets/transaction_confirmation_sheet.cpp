@@ -36,11 +36,15 @@ QString categoryAfterToggle(const QString &category, bool nowExpense)
 QDateTime mergeDay(const QDateTime &previous, QDate day)
 {
     const QTime time = previous.isValid() ? previous.time() : QTime(0, 0);
-    // Midnight is the day's start, which a daylight-saving change can move
-    // to 01:00: a local 00:00 on that day is no time at all.
-    if (time.hour() == 0 && time.minute() == 0)
-        return day.startOfDay();
-    return QDateTime(day, QTime(time.hour(), time.minute()), Qt::LocalTime);
+    const QTime minute(time.hour(), time.minute());
+    const QDateTime at(day, minute, Qt::LocalTime);
+    if (at.isValid())
+        return at;
+    // A time the day skips (a daylight-saving change, which can even skip
+    // midnight) is read as the clock before the change would have shown
+    // it: as far past the gap as it lay inside it.
+    const int offsetBefore = day.addDays(-1).startOfDay().offsetFromUtc();
+    return QDateTime(day, minute, Qt::OffsetFromUTC, offsetBefore).toLocalTime();
 }
 
 QDate firstPickableDay()
