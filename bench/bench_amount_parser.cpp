@@ -41,7 +41,7 @@ int main(int argc, char **argv)
     // Warm up both paths once so neither pays for first-use set-up.
     IndonesianAmountParser::findBest(sentences.first());
     static const QRegularExpression digits(QStringLiteral("\\d+"));
-    digits.match(sentences.first());
+    static_cast<void>(digits.match(sentences.first()));
 
     QElapsedTimer timer;
     timer.start();

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything Fenvaro needs on Debian 12 and builds it into build/.
 # Safe to run again: it installs only what is missing.
+#   ./scripts/setup.sh                          # builds everything: app, server, tests, benchmarks
+#   ./scripts/setup.sh fenvaro fenvaro_server   # builds only the named targets
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,4 +62,8 @@ if [ ! -d node_modules/lucide-static ] || [ ! -d node_modules/@expo-google-fonts
 fi
 
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
-cmake --build "$BUILD_DIR"
+if [ $# -gt 0 ]; then
+    cmake --build "$BUILD_DIR" --target "$@"
+else
+    cmake --build "$BUILD_DIR"
+fi

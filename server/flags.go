@@ -44,3 +44,24 @@ func isLoopbackAddr(addr string) bool {
 	ip := net.ParseIP(host)
 	return ip != nil && ip.IsLoopback()
 }
+
+// pocketBaseDefaultAppURL is the application URL PocketBase assumes until one
+// is set in its settings; mail links are built from it.
+const pocketBaseDefaultAppURL = "http://localhost:8090"
+
+// servedAppURL is the address mail links should use while the settings still
+// hold PocketBase's default: the plain-HTTP address the server really listens
+// on, when it names a host. Anything else keeps the setting as it is.
+func servedAppURL(current, listenAddr string, tls bool) (string, bool) {
+	if current != pocketBaseDefaultAppURL || tls {
+		return "", false
+	}
+	host, port, err := net.SplitHostPort(listenAddr)
+	if err != nil || host == "" || port == "" || port == "0" {
+		return "", false
+	}
+	if ip := net.ParseIP(host); ip != nil && ip.IsUnspecified() {
+		return "", false
+	}
+	return "http://" + net.JoinHostPort(host, port), true
+}

@@ -25,3 +25,29 @@ func TestIsLoopbackAddr(t *testing.T) {
 		}
 	}
 }
+
+func TestServedAppURL(t *testing.T) {
+	cases := []struct {
+		name    string
+		current string
+		addr    string
+		tls     bool
+		want    string
+		changed bool
+	}{
+		{"default on loopback", pocketBaseDefaultAppURL, "127.0.0.1:8090", false, "http://127.0.0.1:8090", true},
+		{"default on another port", pocketBaseDefaultAppURL, "127.0.0.1:41234", false, "http://127.0.0.1:41234", true},
+		{"default on IPv6 loopback", pocketBaseDefaultAppURL, "[::1]:8090", false, "http://[::1]:8090", true},
+		{"a URL set by hand is kept", "https://api.example.com", "127.0.0.1:8090", false, "", false},
+		{"TLS keeps its own", pocketBaseDefaultAppURL, "127.0.0.1:8443", true, "", false},
+		{"all interfaces name no host", pocketBaseDefaultAppURL, "0.0.0.0:8090", false, "", false},
+		{"empty host", pocketBaseDefaultAppURL, ":8090", false, "", false},
+		{"port chosen by the system", pocketBaseDefaultAppURL, "127.0.0.1:0", false, "", false},
+	}
+	for _, c := range cases {
+		got, changed := servedAppURL(c.current, c.addr, c.tls)
+		if got != c.want || changed != c.changed {
+			t.Errorf("%s: servedAppURL(%q, %q, %v) = %q, %v; want %q, %v", c.name, c.current, c.addr, c.tls, got, changed, c.want, c.changed)
+		}
+	}
+}

@@ -28,7 +28,10 @@ func main() {
 		"write outgoing mails (with their links and tokens) to the server log instead of sending them;\nonly allowed when the server listens on a loopback address")
 	serve.PersistentFlags().BoolVar(&demoAccount, "demo-account", false,
 		"on the first start create the verified user "+demoEmail+" with a random password and print it once")
+	var servesTLS bool
 	serve.PreRunE = func(c *cobra.Command, args []string) error {
+		httpsAddr, _ := c.Flags().GetString("https")
+		servesTLS = httpsAddr != "" || len(args) > 0
 		if !devMailLog {
 			return nil
 		}
@@ -37,6 +40,7 @@ func main() {
 
 	app.RootCmd.AddCommand(serve)
 	app.RootCmd.AddCommand(cmd.NewSuperuserCommand(app))
+	app.RootCmd.AddCommand(newDemoAccountCommand(app))
 
 	// PocketBase v0.39 swallows command errors and exits 0; scripts and
 	// tests need to see a refused flag or a failed upsert as a failure.
@@ -44,6 +48,7 @@ func main() {
 	trackFailures(app.RootCmd, &failed)
 
 	app.OnServe().BindFunc(func(se *core.ServeEvent) error {
+		useServedAddressInLinks(se, servesTLS)
 		if err := applyGoogleProvider(se.App); err != nil {
 			return fmt.Errorf("google sign-in settings: %w", err)
 		}
@@ -86,5 +91,17 @@ func trackFailures(c *cobra.Command, failed *bool) {
 	c.PreRunE = wrap(c.PreRunE)
 	for _, sub := range c.Commands() {
 		trackFailures(sub, failed)
+	}
+}
+
+// useServedAddressInLinks points verification and password-reset links at
+// the address this server serves while no application URL has been set: a
+// local server on 127.0.0.1 must not send users to localhost, which may
+// resolve elsewhere or not at all. Kept in memory only; a URL set in the
+// dashboard always wins.
+func useServedAddressInLinks(se *core.ServeEvent, tls bool) {
+	settings := se.App.Settings()
+	if url, ok := servedAppURL(settings.Meta.AppURL, se.Server.Addr, tls); ok {
+		settings.Meta.AppURL = url
 	}
 }

@@ -649,6 +649,8 @@ void TestServerAccess::mailLogWritesVerificationToken()
                                       .arg(QRegularExpression::escape(kUnverifiedEmail)));
     const QRegularExpressionMatch m = line.match(out);
     QVERIFY2(m.hasMatch(), qPrintable(out));
+    // Its link leads to the address this server serves, not to PocketBase's default host.
+    QVERIFY2(m.captured(0).contains(QStringLiteral("links=%1/").arg(m_server.baseUrl())), qPrintable(m.captured(0)));
 
     // The logged token really verifies the account.
     m_server.request("POST", "/api/collections/users/confirm-verification", {{"token", m.captured(1)}}, {}, &status);
@@ -713,6 +715,25 @@ void TestServerAccess::demoAccountCreatedOnce()
     demo.request("POST", "/api/collections/users/auth-with-password",
                  {{"identity", "demo@fenvaro.test"}, {"password", password}}, {}, &status);
     QCOMPARE(status, 200);
+
+    // A missed password is replaced from the command line; the old one no longer signs in.
+    demo.stop();
+    QByteArray renewed;
+    QCOMPARE(demo.runCommand({"demo-account", "--new-password", "--dir=" + demo.dataDir()}, &renewed), 0);
+    const QRegularExpressionMatch n =
+        QRegularExpression(QStringLiteral("Demo account has a new password: e-mail demo@fenvaro.test password (\\S+)"))
+            .match(QString::fromUtf8(renewed));
+    QVERIFY2(n.hasMatch(), renewed.constData());
+    QVERIFY(n.captured(1) != password);
+    QVERIFY2(demo.start(), qPrintable(demo.errorString()));
+    demo.request("POST", "/api/collections/users/auth-with-password",
+                 {{"identity", "demo@fenvaro.test"}, {"password", password}}, {}, &status);
+    QCOMPARE(status, 400);
+    const QJsonObject again =
+        demo.request("POST", "/api/collections/users/auth-with-password",
+                     {{"identity", "demo@fenvaro.test"}, {"password", n.captured(1)}}, {}, &status);
+    QCOMPARE(status, 200);
+    QCOMPARE(again.value("record").toObject().value("verified").toBool(), true);
 }
 
 // Runs last: it restarts the shared server without the Google settings.

@@ -170,7 +170,8 @@ QmlScene::QmlScene(const QByteArray &qml, QSize size)
                      [item, this] { item->setHeight(m_window->height()); });
     m_window->show();
     m_window->requestActivate();
-    QTest::qWaitForWindowExposed(m_window.get());
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        m_error += QStringLiteral("the scene's window was never exposed\n");
 }
 
 QmlScene::~QmlScene()
