@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 using QmlTestSupport::QmlScene;
 
@@ -56,6 +58,15 @@ struct Timing
     double firstFrameMs = 0;
     double sendMs = 0;
 };
+
+// A wait that runs out would time the time-out instead of the work: stop loudly.
+void waitOrFail(const std::function<bool()> &done, int timeoutMs, const char *what)
+{
+    if (!QTest::qWaitFor(done, timeoutMs)) {
+        std::fprintf(stderr, "gave up waiting for %s\n", what);
+        std::exit(1);
+    }
+}
 
 Timing measure(int stored)
 {
@@ -95,8 +106,8 @@ Timing measure(int stored)
     sessions.setUser(user);
     app.setUserSessions(&sessions);
     app.setAiServiceProvider(&ai);
-    QTest::qWaitFor(
-        [&] { return sessions.chatHistory()->count() == stored && sessions.transactions()->state().isData(); }, 20000);
+    waitOrFail([&] { return sessions.chatHistory()->count() == stored && sessions.transactions()->state().isData(); },
+               20000, "the history to load");
     std::printf("history holds %d messages\n", int(sessions.chatHistory()->count()));
 
     QList<double> frames;
@@ -118,7 +129,7 @@ Timing measure(int stored)
         QObject::connect(&mimo, &FakeHttpServer::requestReceived, &mimo, [&] { called = true; });
         t.restart();
         ctl->sendComposer(QStringLiteral("Bagaimana anggaran saya?"));
-        QTest::qWaitFor([&] { return called; }, 10000);
+        waitOrFail([&] { return called; }, 10000, "the model service call");
         sends << t.nsecsElapsed() / 1e6;
         QObject::disconnect(&mimo, &FakeHttpServer::requestReceived, nullptr, nullptr);
         QTest::qWait(100);

@@ -991,8 +991,7 @@ private Q_SLOTS:
         QCOMPARE(textOf(*s, "confirmDateRowValue"), QStringLiteral("01 Mar 2025, 09:41"));
 
         s->click(item(*s, "confirmSaveButton"));
-        QTest::qWaitFor([&] { return !item(*s, "transactionConfirmationSheet"); }, 3000);
-        QVERIFY(!item(*s, "transactionConfirmationSheet"));
+        QTRY_VERIFY_WITH_TIMEOUT(!item(*s, "transactionConfirmationSheet"), 3000);
         QVERIFY(!item(*s, "savingsGoalsPage"));
         QCOMPARE(pending()->count(), 0);
         const QList<SqlRow> rows = storedRows();
