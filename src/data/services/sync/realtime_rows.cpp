@@ -36,7 +36,7 @@ QVariant strictInt(const QJsonObject &r, const QString &key, qint64 fallback)
     return qint64(d);
 }
 
-// An amount field: `missing` when absent or null, else the whole number it
+// An amount field: 0 when absent or null, else the whole number it
 // holds within AmountLimit::max. Anything else (a fraction, a number beyond
 // the bound, another type) is one bad field: logged and none, so the row
 // leaves that column out and the rest of the event still applies.
@@ -48,7 +48,7 @@ std::optional<qint64> strictAmount(const QJsonObject &r, const QString &key)
     if (v.isDouble() && SyncValues::isAmount(v.toDouble()))
         return qint64(v.toDouble());
     qCWarning(lcRealtime).noquote() << QStringLiteral("RealtimeSync: Record %1: field \"%2\" holds no amount (%3); "
-                                                      "kept as stored")
+                                                      "the field is skipped")
                                            .arg(SyncValues::text(r, QStringLiteral("id")), key,
                                                 SyncValues::text(r, key));
     return std::nullopt;

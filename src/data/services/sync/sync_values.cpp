@@ -74,7 +74,7 @@ std::optional<qint64> amount(const QJsonObject &record, const QString &key)
             return n;
     }
     qCWarning(lcSync).noquote() << QStringLiteral(
-                                       "SyncEngine: Record %1: field \"%2\" holds no amount (%3); kept as stored")
+                                       "SyncEngine: Record %1: field \"%2\" holds no amount (%3); the field is skipped")
                                        .arg(text(record, QStringLiteral("id")), key, text(record, key));
     return std::nullopt;
 }
