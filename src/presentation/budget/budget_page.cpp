@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/logging.h"
+#include "core/utils/amount_limit.h"
 #include "core/utils/currency_formatter.h"
 #include "presentation/app/app.h"
 #include "presentation/providers/budget_provider.h"
@@ -67,7 +68,7 @@ std::optional<qint64> parseAmount(const QString &text)
     }
     bool ok = false;
     const qint64 value = digits.toLongLong(&ok);
-    if (!ok)
+    if (!ok || !AmountLimit::holds(value))
         return std::nullopt;
     return value;
 }

@@ -33,7 +33,7 @@ QString statusText(Status status);
 
 /// The digits of an amount field ("1.500.000") as a whole number: trimmed,
 /// every "." removed, then only digits (a leading "-" allowed); none otherwise
-/// or beyond 64 bits.
+/// or beyond AmountLimit::max on either side of 0.
 std::optional<qint64> parseAmount(const QString &text);
 /// The budget form's amount message, or the empty text when the amount is valid.
 QString amountError(const QString &text);

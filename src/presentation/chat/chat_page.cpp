@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/platform/image_picker.h"
+#include "core/utils/amount_limit.h"
 #include "core/utils/currency_formatter.h"
 #include "data/services/ai/gemini_service_provider.h"
 #include "presentation/app/app.h"
@@ -195,8 +196,11 @@ ChatPageController::Record ChatPageController::recordOf(const QVariantMap &answe
     const QVariant amount = answer.value(QStringLiteral("amount"));
     if (!isNumber(amount))
         throw AppException(QStringLiteral("The answer's amount is no number"));
+    // The model answer's range, well within what the app takes anywhere.
+    constexpr double limit = 1e12;
+    static_assert(limit <= double(AmountLimit::max));
     const double value = std::trunc(amount.toDouble());
-    if (!(value >= 1 && value < 1e12))
+    if (!(value >= 1 && value < limit))
         throw AppException(QStringLiteral("The answer's amount is out of range"));
     t.amount = qint64(value);
     const auto expense = answer.constFind(QStringLiteral("isExpense"));

@@ -387,7 +387,10 @@ void AllocateSavingsController::setGoal(const Goal &goal)
 
 void AllocateSavingsController::setCashBalanceText(const QString &digits)
 {
-    setCashBalance(BudgetRules::parseAmount(digits).value_or(0));
+    // A sum of amounts, not one: it may lie beyond what a field takes.
+    bool ok = false;
+    const qint64 cash = digits.trimmed().toLongLong(&ok);
+    setCashBalance(ok ? cash : 0);
 }
 
 void AllocateSavingsController::setCashBalance(qint64 cash)

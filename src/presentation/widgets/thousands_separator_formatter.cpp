@@ -1,5 +1,7 @@
 #include "presentation/widgets/thousands_separator_formatter.h"
 
+#include "core/utils/amount_limit.h"
+
 #include <algorithm>
 
 namespace {
@@ -49,9 +51,10 @@ TextEditValue ThousandsSeparatorInputFormatter::formatEditUpdate(const TextEditV
     if (digits.isEmpty())
         return TextEditValue::caret(QString(), 0);
 
+    // Beyond the largest amount the backend would store another number.
     bool ok = false;
     const qint64 value = digits.toLongLong(&ok);
-    if (!ok)
+    if (!ok || value > AmountLimit::max)
         return oldValue;
 
     const QString text = group(value);

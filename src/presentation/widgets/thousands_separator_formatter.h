@@ -19,7 +19,8 @@ struct TextEditValue
 
 // The amount fields' formatter: keeps the digits of what was typed or pasted
 // and groups them in threes by "." ("1.500.000"). Amounts are 64-bit integers
-// end to end, never reals, which would round above 2^53.
+// end to end, never reals, which would round above 2^53; the fields take no
+// more than AmountLimit::max.
 class ThousandsSeparatorInputFormatter
 {
 public:
@@ -28,7 +29,7 @@ public:
     /// The value the field shows after the edit from `oldValue` to `newValue`:
     /// - a selection of the edit beginning at 0: the edit as it is;
     /// - no digits: the empty text, caret at 0;
-    /// - digits beyond the largest 64-bit integer: `oldValue` (the edit is refused);
+    /// - digits beyond AmountLimit::max: `oldValue` (the edit is refused);
     /// - otherwise the grouped number with the caret after as many digits as
     ///   stood before the edit's caret (leading zeros that go are not counted).
     static TextEditValue formatEditUpdate(const TextEditValue &oldValue, const TextEditValue &newValue);

@@ -10,6 +10,7 @@
 #include "fake_http_server.h"
 
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -215,26 +216,33 @@ private Q_SLOTS:
                  QStringLiteral("Gagal menganalisis struk. Periksa koneksi internet."));
     }
 
-    // The type sent is the one the content decodes as, whatever the name says.
+    // The type sent is the one the content decodes as, whatever the name
+    // says; JPEG, PNG and WebP go as they are, any other picture as a JPEG
+    // of it (the model services take no other type), transparency on white.
     void receiptImage_data()
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("mime");
-        // A 1 x 1 GIF (Qt reads GIF but does not write it).
+        QTest::addColumn<QColor>("reencoded"); // invalid: sent as it is; else the JPEG's first pixel
+        // A transparent 1 x 1 GIF (Qt reads GIF but does not write it).
         const QByteArray gif = QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
-        QTest::addRow("capital png") << "STRUK.PNG" << picture("PNG") << "image/png";
-        QTest::addRow("jpeg") << "struk.jpeg" << picture("JPEG") << "image/jpeg";
-        QTest::addRow("png named .webp") << "struk.webp" << picture("PNG") << "image/png";
-        QTest::addRow("gif named .jpg") << "struk.jpg" << gif << "image/gif";
-        QTest::addRow("bmp named .jpg") << "struk.jpg" << picture("BMP") << "image/bmp";
-        QTest::addRow("jpeg named .png") << "struk.png" << picture("JPEG") << "image/jpeg";
+        QTest::addRow("capital png") << "STRUK.PNG" << picture("PNG") << "image/png" << QColor();
+        QTest::addRow("jpeg") << "struk.jpeg" << picture("JPEG") << "image/jpeg" << QColor();
+        QTest::addRow("png named .webp") << "struk.webp" << picture("PNG") << "image/png" << QColor();
+        QTest::addRow("jpeg named .png") << "struk.png" << picture("JPEG") << "image/jpeg" << QColor();
+        QTest::addRow("gif named .jpg") << "struk.jpg" << gif << "image/jpeg" << QColor(Qt::white);
+        QTest::addRow("bmp named .jpg") << "struk.jpg" << picture("BMP") << "image/jpeg" << QColor(Qt::darkCyan);
+        QTest::addRow("ico") << "struk.ico" << picture("ICO") << "image/jpeg" << QColor(Qt::darkCyan);
+        QTest::addRow("xpm named .png") << "struk.png" << picture("XPM") << "image/jpeg" << QColor(Qt::darkCyan);
     }
     void receiptImage()
     {
         QFETCH(QString, fileName);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, mime);
+        QFETCH(QColor, reencoded);
+        QVERIFY(!bytes.isEmpty());
         QTemporaryDir dir;
         const QString path = dir.filePath(fileName);
         QFile f(path);
@@ -245,8 +253,18 @@ private Q_SLOTS:
         const Transaction t = TestSupport::wait(service().parseReceiptImage(path));
         QCOMPARE(t.amount, qint64(15000));
         const QJsonArray content = m_mimo->requests().first().json()["messages"][0]["content"].toArray();
-        QCOMPARE(content[1]["image_url"]["url"].toString(),
-                 QStringLiteral("data:%1;base64,%2").arg(mime, QString::fromLatin1(bytes.toBase64())));
+        const QString url = content[1]["image_url"]["url"].toString();
+        if (!reencoded.isValid()) {
+            QCOMPARE(url, QStringLiteral("data:%1;base64,%2").arg(mime, QString::fromLatin1(bytes.toBase64())));
+        } else {
+            QVERIFY2(url.startsWith(QStringLiteral("data:image/jpeg;base64,")), qPrintable(url.left(40)));
+            const QByteArray sent = QByteArray::fromBase64(url.section(QLatin1Char(','), 1).toLatin1());
+            QCOMPARE(QImage::fromData(bytes).size(), QImage::fromData(sent, "JPEG").size());
+            const QColor first = QImage::fromData(sent, "JPEG").pixelColor(0, 0);
+            QVERIFY2(qAbs(first.red() - reencoded.red()) < 16 && qAbs(first.green() - reencoded.green()) < 16 &&
+                         qAbs(first.blue() - reencoded.blue()) < 16,
+                     qPrintable(first.name()));
+        }
         QVERIFY(content[0]["text"].toString().contains(
             QStringLiteral("\"\"\"\n[GAMBAR STRUK DIKIRIM LANGSUNG — BACA DARI GAMBAR, BUKAN TEKS INI]\n\"\"\"\n")));
         QCOMPARE(m_gemini->requests().size(), 0);

@@ -188,9 +188,6 @@ private Q_SLOTS:
         using Kind = RealtimeSyncService::Kind;
         const QJsonObject other{{"id", "ooooooooooooooo"}, {"user", "someoneelse0000"}, {"category", "X"}};
         a.realtime->receiveEvent(Kind::Budgets, "create", other, a.userId);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("RealtimeSync: Error handling budgets event: .*amount"));
-        const QJsonObject fractional{{"id", "fffffffffffffff"}, {"user", a.userId}, {"amount", 12.5}};
-        a.realtime->receiveEvent(Kind::Budgets, "create", fractional, a.userId);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("RealtimeSync: Error handling budgets event: .*category"));
         const QJsonObject wrongType{{"id", "ggggggggggggggg"}, {"user", a.userId}, {"category", 7}};
@@ -198,7 +195,7 @@ private Q_SLOTS:
         const QJsonObject good{{"id", "hhhhhhhhhhhhhhh"}, {"user", a.userId},       {"category", "Makanan"},
                                {"amount", 100000},        {"warning_threshold", 0}, {"local_id", 40}};
         a.realtime->receiveEvent(Kind::Budgets, "create", good, a.userId);
-        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 4, generous);
+        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 3, generous);
         QTRY_COMPARE_WITH_TIMEOUT(reloads, 1, generous);
         const Budget budget = Budget::fromSqliteMap(a.rows("budgets").first());
         QCOMPARE(budget.id.value_or(0), 40);

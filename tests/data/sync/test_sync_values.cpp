@@ -1,10 +1,63 @@
 #include "data/services/sync/sync_values.h"
 
 #include "core/clock.h"
+#include "core/utils/amount_limit.h"
+#include "coro_wait.h"
+#include "data/services/local_db_service/local_db_service.h"
+#include "data/services/sync/entity_sync_config.h"
+#include "data/services/sync/realtime_rows.h"
+#include "data/services/sync/sync_store.h"
 #include "test_main_support.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+const QString owner = QStringLiteral("user00000000001");
+const QString recordPb = QStringLiteral("rec000000000001");
+
+// What each kind's row holds besides its amounts: the text field a record
+// changes, and the statement that stores a synchronised row of 5000.
+struct Kind
+{
+    QString textColumn;
+    QString insertSql;
+};
+
+Kind kindOf(const QString &table)
+{
+    if (table == "goals")
+        return {"name", "INSERT INTO goals (user_id, name, target_amount, current_amount, deadline, color_value, "
+                        "pb_id) VALUES (?, 'Motor', 5000, 5000, '2026-01-01T00:00:00.000', 1, ?)"};
+    if (table == "budgets")
+        return {"category", "INSERT INTO budgets (user_id, category, amount, pb_id) VALUES (?, 'Makanan', 5000, ?)"};
+    return {"category", "INSERT INTO transactions (user_id, amount, is_expense, category, date, pb_id) VALUES "
+                        "(?, 5000, 1, 'Makanan', '2025-03-05T07:30:00.000', ?)"};
+}
+
+std::unique_ptr<EntitySyncConfigBase> configOf(const QString &table)
+{
+    if (table == "goals")
+        return std::make_unique<GoalSyncConfig>();
+    if (table == "budgets")
+        return std::make_unique<BudgetSyncConfig>();
+    return std::make_unique<TransactionSyncConfig>();
+}
+
+SqlRow realtimeRow(const QString &table, const QJsonObject &record)
+{
+    if (table == "goals")
+        return RealtimeRows::goalRow(record, owner);
+    if (table == "budgets")
+        return RealtimeRows::budgetRow(record, owner);
+    return RealtimeRows::transactionRow(record, owner);
+}
+} // namespace
 
 class TestSyncValues : public QObject
 {
@@ -81,6 +134,108 @@ private Q_SLOTS:
         QTEST(SyncValues::text(o, "v"), "asText");
         QTEST(SyncValues::integer(o, "v"), "asInteger");
         QTEST(SyncValues::flag(o, "v"), "asFlag");
+    }
+
+    // A server amount that is no whole number within the bound (a fraction,
+    // a number the backend's reals rounded) is one bad field, by realtime as
+    // by a pull: the row keeps its own amount, a new row takes 0, and the
+    // record's other fields still apply.
+    void badServerAmount_data()
+    {
+        QTest::addColumn<QString>("via"); // "realtime", "pull" or "restore"
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("known"); // the row is stored, synchronised, with 5000
+        QTest::addColumn<qint64>("stored");
+        const double max = double(AmountLimit::max);
+        QTest::addRow("realtime: a fractional budget amount") << "realtime"
+                                                              << "budgets"
+                                                              << "amount" << 12.5 << true << qint64(5000);
+        QTest::addRow("realtime: 999.999.999.999.999.999 as the backend holds it")
+            << "realtime"
+            << "budgets"
+            << "amount" << 1e18 << true << qint64(5000);
+        QTest::addRow("realtime: a goal's saved amount past the bound")
+            << "realtime"
+            << "goals"
+            << "current_amount" << max + 1 << true << qint64(5000);
+        QTest::addRow("realtime: a new record with a fractional amount") << "realtime"
+                                                                         << "transactions"
+                                                                         << "amount" << 12.5 << false << qint64(0);
+        QTest::addRow("realtime: the bound") << "realtime"
+                                             << "budgets"
+                                             << "amount" << max << true << AmountLimit::max;
+        QTest::addRow("pull: a fractional amount") << "pull"
+                                                   << "transactions"
+                                                   << "amount" << 12.5 << true << qint64(5000);
+        QTest::addRow("pull: 999.999.999.999.999.999 as the backend holds it")
+            << "pull"
+            << "budgets"
+            << "amount" << 1e18 << true << qint64(5000);
+        QTest::addRow("pull: a goal's target past the bound") << "pull"
+                                                              << "goals"
+                                                              << "target_amount" << max + 1 << true << qint64(5000);
+        QTest::addRow("pull: a new record with an amount past the bound") << "pull"
+                                                                          << "budgets"
+                                                                          << "amount" << 1e18 << false << qint64(0);
+        QTest::addRow("pull: the bound, negative") << "pull"
+                                                   << "transactions"
+                                                   << "amount" << -max << true << -AmountLimit::max;
+        QTest::addRow("restore: a new record with a fractional target") << "restore"
+                                                                        << "goals"
+                                                                        << "target_amount" << 2.5 << false << qint64(0);
+    }
+    void badServerAmount()
+    {
+        QFETCH(QString, via);
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(double, value);
+        QFETCH(bool, known);
+        QFETCH(qint64, stored);
+        QTemporaryDir dir;
+        LocalDbService db(dir.filePath(QStringLiteral("t.db")));
+        TestSupport::wait(db.init());
+        const Kind kind = kindOf(table);
+        if (known)
+            TestSupport::wait(db.execute(kind.insertSql, {owner, recordPb}));
+        const QJsonObject record{{"id", recordPb},
+                                 {"user", owner},
+                                 {kind.textColumn, "Belanja"},
+                                 {"date", "2025-03-05 07:30:00.000Z"},
+                                 {"deadline", "2026-02-01 00:00:00.000Z"},
+                                 {field, value}};
+        const bool bad = std::floor(value) != value || std::abs(value) > double(AmountLimit::max);
+        if (bad)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("%1.*holds no amount").arg(field)));
+
+        if (via == "realtime") {
+            SqlRow built;
+            try {
+                built = realtimeRow(table, record);
+            } catch (const std::exception &e) {
+                QFAIL(e.what()); // the whole event would fail
+            }
+            auto apply = [table, record, built](DbConnection &c) {
+                return RealtimeRows::apply(c, table, QStringLiteral("update"), record, built, owner, "devicea");
+            };
+            QVERIFY(TestSupport::wait(db.run(std::move(apply))));
+        } else {
+            const std::shared_ptr<const EntitySyncConfigBase> config = configOf(table);
+            const QList<SqlRow> maps{config->recordToDownloadMap(record)};
+            auto write = [config, maps, via](DbConnection &c) {
+                return via == "pull" ? SyncStore::merge(c, *config, owner, maps, false, {}).written
+                                     : SyncStore::restore(c, *config, owner, maps);
+            };
+            QCOMPARE(TestSupport::wait(db.run(std::move(write))), 1);
+        }
+
+        const QList<SqlRow> rows =
+            TestSupport::wait(db.query(QStringLiteral("SELECT * FROM %1 WHERE pb_id = ?").arg(table), {recordPb}));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(field).toLongLong(), stored);
+        QCOMPARE(rows.first().value(kind.textColumn).toString(), QStringLiteral("Belanja"));
     }
 
     void ownRecordId_data()

@@ -97,7 +97,7 @@ private Q_SLOTS:
                                  << "";
         QTest::addRow("a leading dot") << ".500"
                                        << "";
-        QTest::addRow("largest") << "9.223.372.036.854.775.807"
+        QTest::addRow("largest") << "99.999.999.999.999"
                                  << "";
     }
     void budgetAmount()

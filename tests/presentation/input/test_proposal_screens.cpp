@@ -718,8 +718,10 @@ private Q_SLOTS:
                                     << "0";
         QTest::addRow("all deleted") << ""
                                      << "";
-        QTest::addRow("19 digits fit") << "9223372036854775807"
-                                       << "9.223.372.036.854.775.807";
+        QTest::addRow("14 digits fit") << "99999999999999"
+                                       << "99.999.999.999.999";
+        QTest::addRow("15 digits") << "100000000000000"
+                                   << "0";
         QTest::addRow("20 digits") << "12345678901234567890"
                                    << "0";
     }
@@ -753,9 +755,9 @@ private Q_SLOTS:
         QTest::addRow("grouped") << "1.500.000"
                                  << ""
                                  << "1500000";
-        QTest::addRow("largest") << "9.223.372.036.854.775.807"
+        QTest::addRow("largest") << "99.999.999.999.999"
                                  << ""
-                                 << "9223372036854775807";
+                                 << "99999999999999";
     }
     void amountValidator()
     {
@@ -1127,7 +1129,7 @@ private Q_SLOTS:
         QCOMPARE(first->property("codePoint").toInt(), int(Glyph::zap));
     }
 
-    // The amount form refuses letters, blanks and 20 digits as it is typed
+    // The amount form refuses letters, blanks and 15 digits as it is typed
     // and answers nothing until valid.
     void amountSheetBadInput()
     {
@@ -1142,7 +1144,7 @@ private Q_SLOTS:
         QCOMPARE(field->property("text").toString(), QString());
         s->click(item(*s, "editAmountSave"));
         QCOMPARE(textOf(*s, "editAmountError"), QStringLiteral("Masukkan nominal"));
-        typeInto(*s, field, QStringLiteral("12345678901234567890"));
+        typeInto(*s, field, QStringLiteral("123456789012345"));
         QCOMPARE(field->property("text").toString(), QStringLiteral("0"));
         QCOMPARE(field->property("cursorPosition").toInt(), 1);
         s->click(item(*s, "editAmountSave"));

@@ -57,11 +57,14 @@ private Q_SLOTS:
         QTest::addRow("a leading zero goes") << at("0", 1) << at("05", 2) << at("5", 1);
         QTest::addRow("zeros typed after zeros") << at("0", 1) << at("00", 2) << at("0", 1);
         QTest::addRow("caret past the end") << at("1", 1) << at("12", 40) << at("12", 2);
-        // Above 2^53 a real would round 9007199254740993 to ...992.
-        QTest::addRow("2^53 + 1") << atEnd("900.719.925.474.099") << atEnd("900.719.925.474.0993")
-                                  << atEnd("9.007.199.254.740.993");
-        QTest::addRow("int64 max") << atEnd("922.337.203.685.477.580") << atEnd("922.337.203.685.477.5807")
-                                   << atEnd("9.223.372.036.854.775.807");
+        // The backend's reals would round 9007199254740993 to ...992: the
+        // field takes no more than the largest amount, fourteen nines.
+        QTest::addRow("the largest amount")
+            << atEnd("9.999.999.999.999") << atEnd("9.999.999.999.9999") << atEnd("99.999.999.999.999");
+        QTest::addRow("a 15th digit is refused")
+            << atEnd("99.999.999.999.999") << atEnd("99.999.999.999.9999") << atEnd("99.999.999.999.999");
+        QTest::addRow("2^53 + 1 is refused")
+            << atEnd("900.719.925.474.099") << atEnd("900.719.925.474.0993") << atEnd("900.719.925.474.099");
         QTest::addRow("beyond int64 max is refused")
             << at("9.223.372.036.854.775.807", 3) << at("9.2223.372.036.854.775.807", 4)
             << at("9.223.372.036.854.775.807", 3);

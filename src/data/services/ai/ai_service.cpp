@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -174,6 +175,15 @@ QByteArray shrinkToJpeg(const QString &path, qint64 limit)
     QImage image = reader.read();
     if (image.isNull())
         return {};
+    if (image.hasAlphaChannel()) {
+        // JPEG has no transparency: what shows through is white paper, not black.
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        image = flat;
+    }
     int side = 3000;
     for (int attempt = 0; attempt < 6; ++attempt, side = side * 2 / 3) {
         const QImage scaled = (image.width() > side || image.height() > side)
@@ -201,12 +211,19 @@ QString mimeTypeOf(const QByteArray &format)
     return QStringLiteral("image/") + QString::fromLatin1(format);
 }
 
+// The formats the model services take as they are.
+bool sentAsIs(const QByteArray &format)
+{
+    return format == "jpeg" || format == "jpg" || format == "png" || format == "webp";
+}
+
 // A photo within the size limit goes out as it is, once it is known to be a
 // picture, with the type of what the reader found in it: neither a text file
-// nor a GIF named ".jpg" may reach the model service as image/jpeg. It is
+// nor a PNG named ".jpg" may reach the model service as image/jpeg. It is
 // decoded at a small size, so a large photo costs little and stays under the
-// decoder's memory limit; runs off the interface thread. Empty bytes mean
-// the file could not be read or is no picture.
+// decoder's memory limit; runs off the interface thread. A picture in any
+// other format (GIF, BMP, ICO, ...) is re-encoded as JPEG, which the
+// services take. Empty bytes mean the file could not be read or is no picture.
 ImagePayload readPicture(const QString &path)
 {
     QFile file(path);
@@ -225,6 +242,8 @@ ImagePayload readPicture(const QString &path)
     if (reader.read().isNull())
         return {};
     buffer.close();
+    if (!sentAsIs(format))
+        return {shrinkToJpeg(path, AiService::maxImageBytes), QStringLiteral("image/jpeg")};
     return {bytes, mimeTypeOf(format)};
 }
 

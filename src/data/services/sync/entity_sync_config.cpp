@@ -18,6 +18,31 @@ QVariant flagColumn(const QVariant &v)
     return qint64(v.toBool() ? 1 : 0);
 }
 
+// A download map whose amount fields are read as amounts: a bad one is left
+// out of the map (SyncValues::amount).
+SqlRow withAmounts(SqlRow map, const QJsonObject &record, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        const std::optional<qint64> v = SyncValues::amount(record, key);
+        if (v)
+            map.insert(key, *v);
+        else
+            map.remove(key);
+    }
+    return map;
+}
+
+// A row without the amount columns its download map left out: an update
+// then keeps the stored values (an insert fills them, SyncStore).
+SqlRow withoutLeftOut(SqlRow row, const SqlRow &map, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        if (!map.contains(key))
+            row.remove(key);
+    }
+    return row;
+}
+
 // A budget's threshold counts as missing when not above 0: the backend
 // answers 0 for a number that was never set.
 std::optional<double> threshold(const SqlRow &downloadMap)
@@ -92,10 +117,12 @@ SqlRow TransactionSyncConfig::recordToDownloadMap(const QJsonObject &r) const
     static const QStringList columns{QStringLiteral("amount"), QStringLiteral("is_expense"), QStringLiteral("category"),
                                      QStringLiteral("date"),   QStringLiteral("note"),       QStringLiteral("local_id"),
                                      QStringLiteral("pb_id")};
-    return SqlRow(columns, QVariantList{integer(r, QStringLiteral("amount")), flag(r, QStringLiteral("is_expense")),
-                                        text(r, QStringLiteral("category")), text(r, QStringLiteral("date")),
-                                        text(r, QStringLiteral("note")), integer(r, QStringLiteral("local_id")),
-                                        text(r, QStringLiteral("id"))});
+    return withAmounts(
+        SqlRow(columns,
+               QVariantList{qint64(0), flag(r, QStringLiteral("is_expense")), text(r, QStringLiteral("category")),
+                            text(r, QStringLiteral("date")), text(r, QStringLiteral("note")),
+                            integer(r, QStringLiteral("local_id")), text(r, QStringLiteral("id"))}),
+        r, SyncValues::amountColumns(tableName()));
 }
 
 SqlRow TransactionSyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) const
@@ -104,11 +131,12 @@ SqlRow TransactionSyncConfig::buildInsertRow(const SqlRow &m, const QString &use
         QStringLiteral("user_id"),  QStringLiteral("amount"),    QStringLiteral("is_expense"),
         QStringLiteral("category"), QStringLiteral("date"),      QStringLiteral("note"),
         QStringLiteral("pb_id"),    QStringLiteral("is_synced"), QStringLiteral("is_deleted")};
-    return SqlRow(columns,
-                  QVariantList{userId, m.value(u"amount").toLongLong(), flagColumn(m.value(u"is_expense")),
-                               m.value(u"category").toString(),
-                               SyncValues::transactionRowDate(m.value(u"date").toString()), m.value(u"note").toString(),
-                               m.value(u"pb_id").toString(), qint64(1), qint64(0)});
+    return withoutLeftOut(
+        SqlRow(columns, QVariantList{userId, m.value(u"amount").toLongLong(), flagColumn(m.value(u"is_expense")),
+                                     m.value(u"category").toString(),
+                                     SyncValues::transactionRowDate(m.value(u"date").toString()),
+                                     m.value(u"note").toString(), m.value(u"pb_id").toString(), qint64(1), qint64(0)}),
+        m, SyncValues::amountColumns(tableName()));
 }
 
 QStringList TransactionSyncConfig::valueColumns() const
@@ -124,10 +152,11 @@ SqlRow BudgetSyncConfig::recordToDownloadMap(const QJsonObject &r) const
     static const QStringList columns{QStringLiteral("category"), QStringLiteral("amount"),
                                      QStringLiteral("period"),   QStringLiteral("warning_threshold"),
                                      QStringLiteral("local_id"), QStringLiteral("pb_id")};
-    return SqlRow(columns, QVariantList{text(r, QStringLiteral("category")), integer(r, QStringLiteral("amount")),
-                                        text(r, QStringLiteral("period")),
-                                        SyncValues::real(r, QStringLiteral("warning_threshold")),
-                                        integer(r, QStringLiteral("local_id")), text(r, QStringLiteral("id"))});
+    return withAmounts(
+        SqlRow(columns, QVariantList{text(r, QStringLiteral("category")), qint64(0), text(r, QStringLiteral("period")),
+                                     SyncValues::real(r, QStringLiteral("warning_threshold")),
+                                     integer(r, QStringLiteral("local_id")), text(r, QStringLiteral("id"))}),
+        r, SyncValues::amountColumns(tableName()));
 }
 
 SqlRow BudgetSyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) const
@@ -136,6 +165,7 @@ SqlRow BudgetSyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) 
                {QStringLiteral("category"), m.value(u"category").toString()},
                {QStringLiteral("amount"), m.value(u"amount").toLongLong()},
                {QStringLiteral("period"), m.value(u"period").toString()}};
+    row = withoutLeftOut(row, m, SyncValues::amountColumns(tableName()));
     // Left out when the record holds none, so an update keeps the local
     // value and an insert takes the column default 0.8.
     if (const auto t = threshold(m))
@@ -160,11 +190,12 @@ SqlRow GoalSyncConfig::recordToDownloadMap(const QJsonObject &r) const
                                      QStringLiteral("current_amount"), QStringLiteral("deadline"),
                                      QStringLiteral("icon_name"),      QStringLiteral("color_value"),
                                      QStringLiteral("local_id"),       QStringLiteral("pb_id")};
-    return SqlRow(columns,
-                  QVariantList{text(r, QStringLiteral("name")), integer(r, QStringLiteral("target_amount")),
-                               integer(r, QStringLiteral("current_amount")), text(r, QStringLiteral("deadline")),
-                               text(r, QStringLiteral("icon_name")), integer(r, QStringLiteral("color_value")),
-                               integer(r, QStringLiteral("local_id")), text(r, QStringLiteral("id"))});
+    return withAmounts(
+        SqlRow(columns,
+               QVariantList{text(r, QStringLiteral("name")), qint64(0), qint64(0), text(r, QStringLiteral("deadline")),
+                            text(r, QStringLiteral("icon_name")), integer(r, QStringLiteral("color_value")),
+                            integer(r, QStringLiteral("local_id")), text(r, QStringLiteral("id"))}),
+        r, SyncValues::amountColumns(tableName()));
 }
 
 SqlRow GoalSyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) const
@@ -174,11 +205,13 @@ SqlRow GoalSyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) co
                                      QStringLiteral("deadline"),      QStringLiteral("icon_name"),
                                      QStringLiteral("color_value"),   QStringLiteral("pb_id"),
                                      QStringLiteral("is_synced"),     QStringLiteral("is_deleted")};
-    return SqlRow(columns, QVariantList{userId, m.value(u"name").toString(), m.value(u"target_amount").toLongLong(),
-                                        m.value(u"current_amount").toLongLong(),
-                                        SyncValues::rowDateOrNow(m.value(u"deadline").toString()),
-                                        m.value(u"icon_name").toString(), m.value(u"color_value").toLongLong(),
-                                        m.value(u"pb_id").toString(), qint64(1), qint64(0)});
+    return withoutLeftOut(
+        SqlRow(columns,
+               QVariantList{userId, m.value(u"name").toString(), m.value(u"target_amount").toLongLong(),
+                            m.value(u"current_amount").toLongLong(),
+                            SyncValues::rowDateOrNow(m.value(u"deadline").toString()), m.value(u"icon_name").toString(),
+                            m.value(u"color_value").toLongLong(), m.value(u"pb_id").toString(), qint64(1), qint64(0)}),
+        m, SyncValues::amountColumns(tableName()));
 }
 
 QStringList GoalSyncConfig::valueColumns() const

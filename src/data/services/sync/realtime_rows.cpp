@@ -1,6 +1,7 @@
 #include "data/services/sync/realtime_rows.h"
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "data/services/local_db_service/db_connection.h"
 #include "data/services/sync/sync_values.h"
 #include "domain/entities/date_text.h"
@@ -33,6 +34,36 @@ QVariant strictInt(const QJsonObject &r, const QString &key, qint64 fallback)
     if (!std::isfinite(d) || std::floor(d) != d || std::abs(d) > 9.0e15)
         wrongType(key);
     return qint64(d);
+}
+
+// An amount field: 0 when absent or null, else the whole number it
+// holds within AmountLimit::max. Anything else (a fraction, a number beyond
+// the bound, another type) is one bad field: logged and none, so the row
+// leaves that column out and the rest of the event still applies.
+std::optional<qint64> strictAmount(const QJsonObject &r, const QString &key)
+{
+    const QJsonValue v = r.value(key);
+    if (absent(v))
+        return 0;
+    if (v.isDouble() && SyncValues::isAmount(v.toDouble()))
+        return qint64(v.toDouble());
+    qCWarning(lcRealtime).noquote() << QStringLiteral("RealtimeSync: Record %1: field \"%2\" holds no amount (%3); "
+                                                      "the field is skipped")
+                                           .arg(SyncValues::text(r, QStringLiteral("id")), key,
+                                                SyncValues::text(r, key));
+    return std::nullopt;
+}
+
+// `row` without the amount columns whose field was bad.
+SqlRow withAmounts(SqlRow row, const QJsonObject &r, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        if (const std::optional<qint64> v = strictAmount(r, key))
+            row.insert(key, *v);
+        else
+            row.remove(key);
+    }
+    return row;
 }
 
 QVariant strictText(const QJsonObject &r, const QString &key, const QVariant &fallback)
@@ -96,19 +127,21 @@ SqlRow transactionRow(const QJsonObject &r, const QString &userId)
                                      QStringLiteral("is_expense"), QStringLiteral("category"),
                                      QStringLiteral("date"),       QStringLiteral("note"),
                                      QStringLiteral("is_synced"),  QStringLiteral("is_deleted")};
-    return SqlRow(columns, QVariantList{userId, strictInt(r, QStringLiteral("amount"), 0),
-                                        strictFlag(r, QStringLiteral("is_expense"), true),
-                                        strictText(r, QStringLiteral("category"), QStringLiteral("Lainnya")),
-                                        strictDate(r, QStringLiteral("date")),
-                                        strictText(r, QStringLiteral("note"), QVariant()), qint64(1), qint64(0)});
+    return withAmounts(
+        SqlRow(columns, QVariantList{userId, qint64(0), strictFlag(r, QStringLiteral("is_expense"), true),
+                                     strictText(r, QStringLiteral("category"), QStringLiteral("Lainnya")),
+                                     strictDate(r, QStringLiteral("date")),
+                                     strictText(r, QStringLiteral("note"), QVariant()), qint64(1), qint64(0)}),
+        r, SyncValues::amountColumns(QStringLiteral("transactions")));
 }
 
 SqlRow budgetRow(const QJsonObject &r, const QString &userId)
 {
     SqlRow row{{QStringLiteral("user_id"), userId},
                {QStringLiteral("category"), strictText(r, QStringLiteral("category"), QString())},
-               {QStringLiteral("amount"), strictInt(r, QStringLiteral("amount"), 0)},
+               {QStringLiteral("amount"), qint64(0)},
                {QStringLiteral("period"), strictText(r, QStringLiteral("period"), QStringLiteral("monthly"))}};
+    row = withAmounts(row, r, SyncValues::amountColumns(QStringLiteral("budgets")));
     const QJsonValue threshold = r.value(QStringLiteral("warning_threshold"));
     if (!absent(threshold)) {
         if (!threshold.isDouble())
@@ -128,13 +161,12 @@ SqlRow goalRow(const QJsonObject &r, const QString &userId)
         QStringLiteral("user_id"),        QStringLiteral("name"),      QStringLiteral("target_amount"),
         QStringLiteral("current_amount"), QStringLiteral("deadline"),  QStringLiteral("icon_name"),
         QStringLiteral("color_value"),    QStringLiteral("is_synced"), QStringLiteral("is_deleted")};
-    return SqlRow(columns,
-                  QVariantList{userId, strictText(r, QStringLiteral("name"), QString()),
-                               strictInt(r, QStringLiteral("target_amount"), 0),
-                               strictInt(r, QStringLiteral("current_amount"), 0),
-                               strictDate(r, QStringLiteral("deadline")),
-                               strictText(r, QStringLiteral("icon_name"), QStringLiteral("target")),
-                               strictInt(r, QStringLiteral("color_value"), 4288585374LL), qint64(1), qint64(0)});
+    return withAmounts(
+        SqlRow(columns, QVariantList{userId, strictText(r, QStringLiteral("name"), QString()), qint64(0), qint64(0),
+                                     strictDate(r, QStringLiteral("deadline")),
+                                     strictText(r, QStringLiteral("icon_name"), QStringLiteral("target")),
+                                     strictInt(r, QStringLiteral("color_value"), 4288585374LL), qint64(1), qint64(0)}),
+        r, SyncValues::amountColumns(QStringLiteral("goals")));
 }
 
 bool sameValues(const SqlRow &stored, const SqlRow &built)
@@ -169,7 +201,7 @@ bool apply(DbConnection &db, const QString &table, const QString &action, const 
             return true;
         }
 
-        SqlRow insert = built;
+        SqlRow insert = SyncValues::withLeftOutAmounts(table, built);
         insert.insert(QStringLiteral("pb_id"), pbId);
         const QJsonValue localValue = record.value(QStringLiteral("local_id"));
         const qint64 local = localValue.isDouble() ? qint64(localValue.toDouble()) : 0;

@@ -13,7 +13,10 @@ class DbConnection;
 namespace RealtimeRows {
 
 /// The row of "transactions" of an event record. Raises when a field has an
-/// unexpected JSON type (a fractional amount, a number where text belongs).
+/// unexpected JSON type (a number where text belongs). An amount field that
+/// holds no amount (a fraction, a number beyond AmountLimit::max, another
+/// type) is one bad field: logged and left out of the row, so an update
+/// keeps the stored amount and an insert takes 0.
 SqlRow transactionRow(const QJsonObject &record, const QString &userId);
 /// The row of "budgets"; "warning_threshold" only when the record holds one
 /// above 0.

@@ -50,8 +50,9 @@ Slot slotOf(DbConnection &db, const QString &table, const QString &selectHolder,
 // slot is not OwnRecord: under its "local_id" when that id is free, so the
 // id matches the record's, else under a new id, which it gives.
 std::optional<qint64> insertDownloaded(DbConnection &db, const QString &table, Slot slot, qint64 local,
-                                       const SqlRow &row)
+                                       const SqlRow &downloaded)
 {
+    const SqlRow row = SyncValues::withLeftOutAmounts(table, downloaded);
     if (slot != Slot::Free)
         return db.insert(table, row).lastInsertId;
     SqlRow withId{{QStringLiteral("id"), local}};

@@ -1,6 +1,8 @@
 #include "data/services/sync/sync_values.h"
 
 #include "core/clock.h"
+#include "core/logging.h"
+#include "core/utils/amount_limit.h"
 #include "domain/entities/date_text.h"
 
 #include <QCryptographicHash>
@@ -51,6 +53,51 @@ qint64 integer(const QJsonObject &record, const QString &key)
     default:
         return 0;
     }
+}
+
+bool isAmount(double value)
+{
+    return std::isfinite(value) && std::floor(value) == value && std::abs(value) <= double(AmountLimit::max);
+}
+
+std::optional<qint64> amount(const QJsonObject &record, const QString &key)
+{
+    const QJsonValue v = record.value(key);
+    if (v.isUndefined() || v.isNull())
+        return 0;
+    if (v.isDouble() && isAmount(v.toDouble()))
+        return qint64(v.toDouble());
+    if (v.isString()) {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (ok && AmountLimit::holds(n))
+            return n;
+    }
+    qCWarning(lcSync).noquote() << QStringLiteral(
+                                       "SyncEngine: Record %1: field \"%2\" holds no amount (%3); the field is skipped")
+                                       .arg(text(record, QStringLiteral("id")), key, text(record, key));
+    return std::nullopt;
+}
+
+const QStringList &amountColumns(const QString &table)
+{
+    static const QStringList one{QStringLiteral("amount")};
+    static const QStringList goal{QStringLiteral("target_amount"), QStringLiteral("current_amount")};
+    static const QStringList none;
+    if (table == QStringLiteral("goals"))
+        return goal;
+    if (table == QStringLiteral("transactions") || table == QStringLiteral("budgets"))
+        return one;
+    return none;
+}
+
+SqlRow withLeftOutAmounts(const QString &table, SqlRow row)
+{
+    for (const QString &column : amountColumns(table)) {
+        if (!row.contains(column))
+            row.insert(column, qint64(0));
+    }
+    return row;
 }
 
 bool flag(const QJsonObject &record, const QString &key)

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "domain/entities/sql_row.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // Small readers and writers shared by the sync configurations, the engine,
 // the realtime service and the restore.
@@ -15,6 +20,21 @@ QString text(const QJsonObject &record, const QString &key);
 /// A record field as an integer; 0 when missing, null or not a number. A
 /// number sent as text is read when it is a whole decimal number.
 qint64 integer(const QJsonObject &record, const QString &key);
+/// Whether a backend number is an amount this device holds as the user
+/// typed it: whole and within AmountLimit::max on either side of 0.
+bool isAmount(double value);
+/// A record's amount field as a download reads it: 0 when missing or null,
+/// the number (or a whole decimal number sent as text) when it is an amount;
+/// none when it holds something else (a fraction, a number beyond the
+/// bound, another type). That is one bad field: it is logged, and the row
+/// built from the record leaves its column out, so the rest still applies.
+std::optional<qint64> amount(const QJsonObject &record, const QString &key);
+/// The amount columns of `table` ("amount"; a goal's "target_amount" and
+/// "current_amount").
+const QStringList &amountColumns(const QString &table);
+/// The row an insert writes: an amount column left out for a bad field
+/// takes 0, as a missing field does; an update leaves the stored value.
+SqlRow withLeftOutAmounts(const QString &table, SqlRow row);
 /// A record field as a flag; false when missing or null.
 bool flag(const QJsonObject &record, const QString &key);
 /// A record field as a real; 0 when missing, null or not a number.

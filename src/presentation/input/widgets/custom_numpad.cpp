@@ -1,6 +1,7 @@
 #include "custom_numpad.h"
 
 #include "core/platform/haptics.h"
+#include "core/utils/amount_limit.h"
 
 namespace AmountEntry {
 
@@ -23,9 +24,11 @@ QString deleteLast(const QString &text)
 
 qint64 value(const QString &text)
 {
+    // The keys reach 14 digits at most; a longer text (a stored amount the
+    // edit page starts from) is no amount to save again.
     bool ok = false;
     const qint64 v = text.toLongLong(&ok);
-    return ok ? v : 0;
+    return ok && AmountLimit::holds(v) ? v : 0;
 }
 
 int fontSizeFor(qsizetype length)

@@ -13,7 +13,8 @@ namespace AmountEntry {
 QString tap(const QString &text, const QString &key);
 /// The text after the delete key: "0" below 2 characters, else one shorter.
 QString deleteLast(const QString &text);
-/// The text read as a whole number; 0 when it cannot be read.
+/// The text read as a whole number; 0 when it cannot be read or lies beyond
+/// AmountLimit::max.
 qint64 value(const QString &text);
 /// The manual tab's font size for a formatted amount of `length` characters.
 int fontSizeFor(qsizetype length);

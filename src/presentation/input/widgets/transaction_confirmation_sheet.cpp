@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/logging.h"
+#include "core/utils/amount_limit.h"
 #include "core/utils/currency_formatter.h"
 #include "data/services/notification/local_notification_service.h"
 #include "domain/entities/category.h"
@@ -93,14 +94,14 @@ QString digitsOnly(const QString &text)
     return d;
 }
 
-// The digits as a signed 64-bit integer; none when they do not fit.
+// The digits as an amount; none when they go beyond the largest one.
 std::optional<qint64> value(const QString &digits)
 {
     if (digits.isEmpty())
         return std::nullopt;
     bool ok = false;
     const qint64 v = digits.toLongLong(&ok);
-    return ok ? std::optional<qint64>(v) : std::nullopt;
+    return ok && v <= AmountLimit::max ? std::optional<qint64>(v) : std::nullopt;
 }
 } // namespace
 

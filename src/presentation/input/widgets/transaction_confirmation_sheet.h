@@ -32,7 +32,7 @@ QString saveFailureText(const QString &error);
 } // namespace ConfirmationRules
 
 // The amount form's formatter: digits only, grouped by "." in threes, the
-// caret always at the end; digits beyond a signed 64-bit integer read 0.
+// caret always at the end; digits beyond AmountLimit::max read 0.
 namespace EditAmountFormatter {
 TextEditValue format(const QString &newText);
 /// The form's validator: "Masukkan nominal", "Nominal harus > 0" or empty when valid.

@@ -1,6 +1,7 @@
 #include "data/services/ai/parsers/response_parser.h"
 
 #include "core/clock.h"
+#include "core/utils/amount_limit.h"
 #include "core/utils/indonesian_amount_parser.h"
 #include "data/services/ai/ai_errors.h"
 
@@ -14,7 +15,10 @@ namespace {
 
 const QString kRefusalSentence = QStringLiteral("Kalimat tersebut bukan merupakan transaksi keuangan.");
 const QString kNoAmountQuestion = QStringLiteral("Maaf, saya tidak bisa mendeteksi nominal transaksi.");
+// The local reading's range (IndonesianAmountParser), well within what the
+// app takes anywhere.
 constexpr double kAmountLimit = 1e12;
+static_assert(kAmountLimit <= double(AmountLimit::max));
 constexpr qsizetype kMaxNoteLength = 200;
 
 // A failure inside the sentence guard; replaced by the format error unless
