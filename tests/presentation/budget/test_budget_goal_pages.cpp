@@ -965,6 +965,24 @@ private Q_SLOTS:
                                       Q_ARG(QVariant, p.goals()->state().items[1].id.value()));
             shot(*g, QStringLiteral("allocate-reached"));
         }
+        {
+            // Changes under the open page: the user's first goal through the
+            // sheet, then a goal another device added.
+            Pages p;
+            p.start();
+            auto g = open("openGoals", size);
+            g->click(item(*g, "goalsAddButton"));
+            QmlScene::wait(700);
+            item(*g, "goalNameInput")->setProperty("text", QStringLiteral("Rumah"));
+            item(*g, "goalAmountInput")->setProperty("text", QStringLiteral("23.000.000"));
+            g->click(item(*g, "goalSaveButton"));
+            WAIT_UNTIL(shownToast() == QStringLiteral("Target menabung berhasil dibuat!"));
+            shot(*g, QStringLiteral("goals-page-live-first-goal"));
+            p.insertGoal(QStringLiteral("Motor Listrik"), 180000000, 45000000,
+                         QStringLiteral("2026-06-30T00:00:00.000"), QStringLiteral("car"), 0xFF3B82F6);
+            TestSupport::wait(p.goals()->loadGoals());
+            shot(*g, QStringLiteral("goals-page-live-realtime"));
+        }
         ScreenFixture::showMode(QStringLiteral("light"));
     }
 
