@@ -181,12 +181,18 @@ Rectangle {
                             color: summary.accent
                         }
                     }
-                    RowLayout {
+                    // Anchored, not a row layout: a layout inside another is laid out again only when its
+                    // own size changes, so a longer total would keep the width of the one before it.
+                    Item {
                         Layout.fillWidth: true
-                        spacing: 8
+                        implicitHeight: Math.max(collected.implicitHeight, totalTarget.implicitHeight)
                         AppText {
+                            id: collected
                             objectName: "goalsCollected"
-                            Layout.fillWidth: true
+                            anchors.left: parent.left
+                            anchors.right: totalTarget.left
+                            anchors.rightMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
                             text: ctl.collectedText
                             size: 13
                             weight: Font.Bold
@@ -194,8 +200,11 @@ Rectangle {
                             elide: Text.ElideRight
                         }
                         AppText {
+                            id: totalTarget
                             objectName: "goalsTotalTarget"
-                            Layout.maximumWidth: summaryColumn.width / 2
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(Math.ceil(implicitWidth), parent.width / 2)
                             text: ctl.totalTargetText
                             size: 13
                             role: "textSecondary"

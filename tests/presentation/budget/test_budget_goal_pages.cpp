@@ -535,6 +535,61 @@ private Q_SLOTS:
         QVERIFY(item(*s, "goalsAddButton")->isVisible());
     }
 
+    // The summing-up card's figures change under the open page and still fit
+    // their line at once: the first goal made through the sheet, a goal
+    // another device added (the holder reloads), an edit to a larger target.
+    void summaryFitsAfterALiveChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("collected");
+        QTest::addRow("first goal through the sheet") << "sheet"
+                                                      << "Target: Rp 23.000.000"
+                                                      << "Terkumpul (0%)";
+        QTest::addRow("goal from another device") << "reload"
+                                                  << "Target: Rp 23.000.000"
+                                                  << "Terkumpul (10%)";
+        QTest::addRow("edit to a larger target") << "edit"
+                                                 << "Target: Rp 230.000.000"
+                                                 << "Terkumpul (0%)";
+    }
+    void summaryFitsAfterALiveChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, target);
+        QFETCH(QString, collected);
+        Pages p;
+        const qint64 small = change == QStringLiteral("edit") ? p.insertGoal(QStringLiteral("Sepeda"), 1000, 0,
+                                                                             QStringLiteral("2025-05-01T00:00:00.000"))
+                                                              : 0;
+        p.start();
+        auto s = open("openGoals");
+        QQuickItem *page = item(*s, "savingsGoalsPage");
+        if (change == QStringLiteral("sheet")) {
+            s->click(item(*s, "goalsAddButton"));
+            QmlScene::wait(700);
+            item(*s, "goalNameInput")->setProperty("text", QStringLiteral("Rumah"));
+            item(*s, "goalAmountInput")->forceActiveFocus();
+            type(*s, QStringLiteral("23000000"));
+            s->click(item(*s, "goalSaveButton"));
+            WAIT_UNTIL(shownToast() == QStringLiteral("Target menabung berhasil dibuat!"));
+        } else if (change == QStringLiteral("reload")) {
+            p.insertGoal(QStringLiteral("Rumah"), 23000000, 2300000, QStringLiteral("2025-12-31T00:00:00.000"));
+            TestSupport::wait(p.goals()->loadGoals());
+        } else {
+            QVERIFY(QMetaObject::invokeMethod(page, "showAddEditGoalDialog", Q_ARG(QVariant, small)));
+            QmlScene::wait(700);
+            item(*s, "goalAmountInput")->setProperty("text", QStringLiteral("230.000.000"));
+            s->click(item(*s, "goalSaveButton"));
+            WAIT_UNTIL(shownToast() == QStringLiteral("Target menabung berhasil diperbarui"));
+        }
+        QmlScene::wait(50);
+        for (const char *name : {"goalsTotalTarget", "goalsCollected", "goalsTotalSaved"})
+            QVERIFY2(!item(*s, name)->property("truncated").toBool(), name);
+        QCOMPARE(text(s->window()->contentItem(), "goalsTotalTarget"), target);
+        QCOMPARE(text(s->window()->contentItem(), "goalsCollected"), collected);
+    }
+
     // Create through the sheet: both messages at once, then a trimmed name,
     // the default deadline 30 days on at this time of day, the first colour.
     void createGoalThroughTheSheet()
@@ -909,6 +964,24 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(goalsPage, "showAllocateSavingsDialog",
                                       Q_ARG(QVariant, p.goals()->state().items[1].id.value()));
             shot(*g, QStringLiteral("allocate-reached"));
+        }
+        {
+            // Changes under the open page: the user's first goal through the
+            // sheet, then a goal another device added.
+            Pages p;
+            p.start();
+            auto g = open("openGoals", size);
+            g->click(item(*g, "goalsAddButton"));
+            QmlScene::wait(700);
+            item(*g, "goalNameInput")->setProperty("text", QStringLiteral("Rumah"));
+            item(*g, "goalAmountInput")->setProperty("text", QStringLiteral("23.000.000"));
+            g->click(item(*g, "goalSaveButton"));
+            WAIT_UNTIL(shownToast() == QStringLiteral("Target menabung berhasil dibuat!"));
+            shot(*g, QStringLiteral("goals-page-live-first-goal"));
+            p.insertGoal(QStringLiteral("Motor Listrik"), 180000000, 45000000,
+                         QStringLiteral("2026-06-30T00:00:00.000"), QStringLiteral("car"), 0xFF3B82F6);
+            TestSupport::wait(p.goals()->loadGoals());
+            shot(*g, QStringLiteral("goals-page-live-realtime"));
         }
         ScreenFixture::showMode(QStringLiteral("light"));
     }

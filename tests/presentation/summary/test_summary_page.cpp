@@ -265,6 +265,70 @@ private Q_SLOTS:
                  (QStringList{"Rp 75.000", "Rp 0", "Rp 0", "Rp 0", "Rp 0", "Rp 0", "Rp 0"}));
     }
 
+    // The data or the size changes under the open tab: every left label
+    // stands at its value's height, on its grid line, and every weekday
+    // under its day's point.
+    void trendLabelsFollowAChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<qint64>("before"); // today's expenses when the tab opens
+        QTest::addColumn<QStringList>("labels");
+        const QStringList after{"", "8rb", "17rb", "25rb", "31rb"};
+        QTest::addRow("first expense of a new user") << "add" << qint64(0) << after;
+        QTest::addRow("an add with the tab open") << "add" << qint64(1000) << after;
+        QTest::addRow("a change from another device") << "reload" << qint64(1000) << after;
+        QTest::addRow("a wider window, then an add")
+            << "wider" << qint64(1000) << QStringList{"", "9rb", "17rb", "26rb", "33rb"};
+    }
+    void trendLabelsFollowAChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(qint64, before);
+        QFETCH(QStringList, labels);
+        World w;
+        if (before > 0)
+            w.f.insertTransaction(kUser, before, true, QStringLiteral("Makanan"),
+                                  QStringLiteral("2025-03-22T08:00:00.000"));
+        w.start();
+        installInsight(w);
+        auto s = load(QSize(390, 3000));
+        auto add = [&](qint64 amount) {
+            Transaction t{.amount = amount, .isExpense = true, .category = QStringLiteral("Makanan"), .date = kNow};
+            TestSupport::wait(w.sessions->transactions()->addTransaction(t));
+        };
+        if (change == QStringLiteral("wider")) {
+            s->window()->resize(700, 3000);
+            QmlScene::wait(50);
+            add(25000);
+        } else if (change == QStringLiteral("add")) {
+            add(25000 - before);
+        } else {
+            w.f.insertTransaction(kUser, 24000, true, QStringLiteral("Makanan"),
+                                  QStringLiteral("2025-03-22T09:00:00.000"));
+            TestSupport::wait(w.sessions->transactions()->loadTransactions());
+        }
+        QmlScene::wait(300); // past the chart's move to its new shape
+        QCOMPARE(texts(*s, "trendAxisLabel"), labels);
+        QQuickItem *plot = item(*s, "trendPlot");
+        auto *summary = item(*s, "summary")->findChild<SummaryController *>();
+        const QVariantList values = summary->trendAxisLabels();
+        const QList<QQuickItem *> left = shownItems(*s, "trendAxisLabel");
+        QCOMPARE(left.size(), values.size());
+        for (int i = 0; i < left.size(); ++i) {
+            double y = 0;
+            QMetaObject::invokeMethod(plot, "yFor", Q_RETURN_ARG(double, y),
+                                      Q_ARG(double, values.at(i).toMap().value(QStringLiteral("value")).toDouble()));
+            QCOMPARE(qRound(centreOf(left.at(i)).y()), qRound(plot->mapToScene(QPointF(0, y)).y()));
+        }
+        const QList<QQuickItem *> days = shownItems(*s, "trendWeekday");
+        QCOMPARE(days.size(), 7);
+        for (int i = 0; i < days.size(); ++i) {
+            double x = 0;
+            QMetaObject::invokeMethod(plot, "xFor", Q_RETURN_ARG(double, x), Q_ARG(int, i));
+            QCOMPARE(qRound(centreOf(days.at(i)).x()), qRound(plot->mapToScene(QPointF(x, 0)).x()));
+        }
+    }
+
     // Sections without a category take the palette of the shown type by
     // their place; a compact centre amount shows its full text on hover.
     void pieColoursAndCentre()
@@ -555,6 +619,47 @@ private Q_SLOTS:
         QmlScene::wait(100);
         QVERIFY(Screenshots::save(s->window()->grabWindow(), name + QStringLiteral("-end")));
         m_insight->disposeGeneration();
+        ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
+        settleTheme();
+    }
+
+    // The trend chart after its data changed under the open tab: a new
+    // user's first expense, an add, a change from another device.
+    void screenshotsAfterLiveChanges_data() { Screenshots::addModeAndWidthRows(); }
+    void screenshotsAfterLiveChanges()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, width);
+        if (Screenshots::folder().isEmpty())
+            QSKIP("FENVARO_SHOTS_DIR not set");
+        ThemeNotifier::instance()->setThemeMode(mode);
+        settleTheme();
+        World w;
+        w.start();
+        installInsight(w);
+        auto s = load(QSize(width, width > 800 ? 800 : 844));
+        // The chart in view.
+        QQuickItem *scroll = item(*s, "summaryScroll");
+        const double chartTop = item(*s, "expenseTrendChart")->mapToItem(scroll, QPointF(0, 0)).y();
+        scroll->setProperty(
+            "contentY", qBound(0.0, chartTop - 16, scroll->property("contentHeight").toDouble() - scroll->height()));
+        auto shot = [&](const QString &change) {
+            QmlScene::wait(300);
+            QVERIFY(Screenshots::save(s->window()->grabWindow(),
+                                      QStringLiteral("summary-live-%1-%2-%3").arg(change, mode).arg(width)));
+        };
+        auto add = [&](qint64 amount, const QString &category) {
+            Transaction t{.amount = amount, .isExpense = true, .category = category, .date = kNow};
+            TestSupport::wait(w.sessions->transactions()->addTransaction(t));
+        };
+        add(25000, QStringLiteral("Makanan"));
+        shot(QStringLiteral("first-expense"));
+        add(124000, QStringLiteral("Transportasi"));
+        shot(QStringLiteral("add-open"));
+        w.f.insertTransaction(kUser, 1350000, true, QStringLiteral("Belanja"),
+                              QStringLiteral("2025-03-19T09:00:00.000"));
+        TestSupport::wait(w.sessions->transactions()->loadTransactions());
+        shot(QStringLiteral("realtime"));
         ThemeNotifier::instance()->setThemeMode(QStringLiteral("light"));
         settleTheme();
     }

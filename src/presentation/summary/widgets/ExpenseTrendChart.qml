@@ -87,7 +87,10 @@ Column {
                     }
                 }
 
-                // Left labels: right-aligned, 6 pixels from the chart.
+                // Left labels: right-aligned, 6 pixels from the chart. The range
+                // and the height are passed by name, so that a label moves when
+                // either changes, whichever of the chart and the labels the new
+                // data reaches first.
                 Repeater {
                     model: root.controller.trendAxisLabels
                     delegate: AppText {
@@ -95,7 +98,7 @@ Column {
                         objectName: "trendAxisLabel"
                         width: root.controller.trendLabelRoom
                         horizontalAlignment: Text.AlignRight
-                        y: plot.y + plot.yFor(modelData.value) - height / 2
+                        y: plot.y + plot.yForRange(modelData.value, plot.rangeTop, plot.height) - height / 2
                         text: modelData.text
                         size: 11
                         role: "textSecondary"

@@ -117,12 +117,12 @@ void TrendChartItem::setGridColor(const QColor &c)
 
 double TrendChartItem::yFor(double value) const
 {
-    return yFor(value, m_top);
+    return yForRange(value, m_top, height());
 }
 
-double TrendChartItem::yFor(double value, double top) const
+double TrendChartItem::yForRange(double value, double top, double itemHeight) const
 {
-    const double h = height() - 2 * inset();
+    const double h = itemHeight - 2 * inset();
     return inset() + h * (1.0 - std::clamp(value / top, 0.0, 1.0));
 }
 

@@ -62,6 +62,10 @@ public:
 
     /// The vertical position of a value in the item.
     Q_INVOKABLE double yFor(double value) const;
+    /// The vertical position of a value with the range topped at `top` in an
+    /// item `itemHeight` high. A binding that passes the item's own rangeTop and
+    /// height is evaluated again when either changes; one calling yFor is not.
+    Q_INVOKABLE double yForRange(double value, double top, double itemHeight) const;
     /// The horizontal position of day `index`.
     Q_INVOKABLE double xFor(int index) const;
     /// The day whose point lies within 10 pixels of (x, y), or -1.
@@ -76,8 +80,6 @@ Q_SIGNALS:
     void colorsChanged();
 
 private:
-    double yFor(double value, double top) const;
-
     ChartMotion m_motion;
     QList<double> m_values;
     double m_top = 125000;
