@@ -125,7 +125,8 @@ Column {
                     visible: plot.hovered >= 0
                     readonly property real pointX: plot.hovered >= 0 ? plot.x + plot.xFor(plot.hovered) : 0
                     readonly property real pointY: plot.hovered >= 0
-                                                   ? plot.yFor(root.controller.trendPoints[plot.hovered]) : 0
+                                                   ? plot.yForRange(root.controller.trendPoints[plot.hovered],
+                                                                    plot.rangeTop, plot.height) : 0
                     width: Math.min(120, tipText.implicitWidth + 16)
                     height: tipText.implicitHeight + 10
                     radius: 8
