@@ -29,7 +29,9 @@
 #include "screenshots.h"
 #include "test_main_support.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTimer>
@@ -647,6 +649,66 @@ private Q_SLOTS:
         QCOMPARE(rows[0].value(QStringLiteral("date")).toString(), storedDate);
         QCOMPARE(rows[0].value(QStringLiteral("user_id")).toString(), user);
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
+    void editLongNote_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<bool>("paste");
+        QTest::addRow("desktop, pasted") << true << true;
+        QTest::addRow("phone, pasted") << false << true;
+        QTest::addRow("phone, typed after a long note") << false << false;
+    }
+    // A long note, pasted or typed at the end of one already near the limit,
+    // stops at the length the server takes in the field itself, and the
+    // field stays above the keypad: it scrolls inside, the caret in view.
+    void editLongNote()
+    {
+        QFETCH(bool, desktop);
+        QFETCH(bool, paste);
+        m_user->f.insertTransaction(user, 50000, true, QStringLiteral("Makanan"),
+                                    QStringLiteral("2025-03-01T09:00:00.000"));
+        TestSupport::wait(transactions()->loadTransactions());
+        auto s = load(desktop ? 1280 : 390);
+        QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, transactions()->model()->get(0)));
+        QVERIFY(settleEntries(*s));
+        auto *ctl = object<EditTransactionController>(*s, "editTransactionController");
+        QQuickItem *field = item(*s, "editNoteField");
+        QQuickItem *box = item(*s, "editNoteBox");
+        QQuickItem *numpad = item(*s, "customNumpad");
+        QVERIFY(ctl && field && box && numpad);
+        const qreal emptyHeight = box->height();
+        QString lines;
+        for (int i = 1; lines.size() < TextLimits::noteLength + 200; ++i)
+            lines += QStringLiteral("Baris catatan nomor %1 yang panjang\n").arg(i);
+        s->click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        if (paste) {
+            QGuiApplication::clipboard()->setText(lines);
+            QTest::keySequence(s->window(), QKeySequence::Paste);
+        } else {
+            ctl->setNote(lines.left(TextLimits::noteLength - 3));
+            QMetaObject::invokeMethod(field, "forceActiveFocus");
+            field->setProperty("cursorPosition", field->property("length"));
+            for (char c : QByteArray("abcdef"))
+                QTest::keyClick(s->window(), c);
+        }
+        QmlScene::wait(100);
+        const QString shown = field->property("text").toString();
+        QCOMPARE(shown.size(), TextLimits::noteLength);
+        QCOMPARE(ctl->note(), shown);
+        QVERIFY(shown.startsWith(paste ? lines.left(100) : lines.left(TextLimits::noteLength - 3)));
+
+        QVERIFY(numpad->isVisible());
+        const QRectF boxRect = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        const qreal numpadTop = numpad->mapToScene(QPointF(0, 0)).y();
+        QVERIFY2(
+            boxRect.bottom() <= numpadTop,
+            qPrintable(QStringLiteral("box ends at %1, keypad starts at %2").arg(boxRect.bottom()).arg(numpadTop)));
+        QVERIFY(box->height() > emptyHeight);
+        const QRectF caret = field->mapRectToScene(field->property("cursorRectangle").toRectF());
+        QVERIFY2(boxRect.contains(caret), qPrintable(QStringLiteral("caret at %1").arg(caret.y())));
+        QCOMPARE(storedRows().size(), 1);
     }
 
     void editRefusals()

@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -359,6 +360,71 @@ Item {
         QVERIFY(!p.item(QStringLiteral("paletteEntry_0"))->property("selected").toBool());
         PaletteNotifier::instance()->setPaletteIndex(0);
         settleTheme();
+    }
+
+    void paletteShadowIsWhole_data()
+    {
+        QTest::addColumn<int>("palette");
+        QTest::addColumn<bool>("toTheEnd");
+        QTest::addRow("first entry at rest") << 0 << false;
+        QTest::addRow("last entry, wheeled to the end") << 5 << true;
+    }
+    // The selected entry's shadow shows whole, around every corner: nothing
+    // that clips the strip cuts into it, at rest and scrolled to the end.
+    void paletteShadowIsWhole()
+    {
+        QFETCH(int, palette);
+        QFETCH(bool, toTheEnd);
+        const auto restore = qScopeGuard([] {
+            PaletteNotifier::instance()->setPaletteIndex(0);
+            settleTheme();
+        });
+        PaletteNotifier::instance()->setPaletteIndex(palette);
+        settleTheme();
+        Profile p;
+        p.start();
+        QQuickItem *selector = p.item(QStringLiteral("paletteSelector"));
+        QVERIFY(selector);
+        Profile::reveal(selector);
+        if (toTheEnd)
+            QVERIFY(QMetaObject::invokeMethod(selector, "scrollBy", Q_ARG(QVariant, 10000)));
+        QmlScene::wait(300);
+        QQuickItem *entry = p.item(QStringLiteral("paletteEntry_%1").arg(palette));
+        QQuickItem *glow = entry ? findItem(entry, QStringLiteral("paletteShadow")) : nullptr;
+        QVERIFY(glow && glow->isVisible());
+        const qreal reach = glow->property("glowRadius").toReal();
+        QVERIFY(reach > 0);
+        const QRectF shadow =
+            glow->mapRectToScene(QRectF(-reach, -reach, glow->width() + 2 * reach, glow->height() + 2 * reach));
+        int clips = 0;
+        for (QQuickItem *i = glow->parentItem(); i; i = i->parentItem()) {
+            if (!i->clip())
+                continue;
+            ++clips;
+            const QRectF kept = i->mapRectToScene(i->clipRect());
+            QVERIFY2(kept.contains(shadow), qPrintable(QStringLiteral("%1 keeps %2,%3 to %4,%5 of %6,%7 to %8,%9")
+                                                           .arg(QString::fromLatin1(i->metaObject()->className()))
+                                                           .arg(kept.left())
+                                                           .arg(kept.top())
+                                                           .arg(kept.right())
+                                                           .arg(kept.bottom())
+                                                           .arg(shadow.left())
+                                                           .arg(shadow.top())
+                                                           .arg(shadow.right())
+                                                           .arg(shadow.bottom())));
+        }
+        QVERIFY(clips > 0);
+        // The frame rests where it did: at the card's inset, 154 wide.
+        QQuickItem *frame = findItem(entry, QStringLiteral("paletteFrame"));
+        QVERIFY(frame);
+        QCOMPARE(frame->width(), 154.0);
+        const QRectF strip = selector->mapRectToScene(QRectF(0, 0, selector->width(), selector->height()));
+        const QRectF card = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        QCOMPARE(card.top(), strip.top());
+        if (toTheEnd)
+            QCOMPARE(card.right(), strip.right() - 4);
+        else
+            QCOMPARE(card.left(), strip.left());
     }
 
     void logoutAsksFirst()
