@@ -616,6 +616,16 @@ private Q_SLOTS:
             save(scene, "login-invalid");
         }
         {
+            // A long password, hidden and then shown: whole characters from the left edge.
+            QmlScene scene(kLoginScene, size);
+            QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+            type(scene, "emailInput", QStringLiteral("ani@example.com"));
+            type(scene, "passwordInput", QStringLiteral("rahasiasekalipanjangsekalikatasandinya12345"));
+            save(scene, "login-long-password");
+            QVERIFY(QMetaObject::invokeMethod(item(scene, "passwordField"), "toggleObscure"));
+            save(scene, "login-long-password-shown");
+        }
+        {
             // A slow answer that signs in unverified: the dialog.
             verified = "false";
             QmlScene scene(kLoginScene, size);

@@ -88,6 +88,15 @@ private:
     QTimer m_timer;
 };
 
+// A note of numbered lines, a little longer than the server takes.
+QString longNote()
+{
+    QString lines;
+    for (int i = 1; lines.size() < TextLimits::noteLength + 200; ++i)
+        lines += QStringLiteral("Baris catatan nomor %1 yang panjang\n").arg(i);
+    return lines;
+}
+
 } // namespace
 
 class TestCaptureScreens : public QObject
@@ -678,9 +687,7 @@ private Q_SLOTS:
         QQuickItem *numpad = item(*s, "customNumpad");
         QVERIFY(ctl && field && box && numpad);
         const qreal emptyHeight = box->height();
-        QString lines;
-        for (int i = 1; lines.size() < TextLimits::noteLength + 200; ++i)
-            lines += QStringLiteral("Baris catatan nomor %1 yang panjang\n").arg(i);
+        const QString lines = longNote();
         s->click(field);
         QTRY_VERIFY(field->hasActiveFocus());
         if (paste) {
@@ -796,6 +803,12 @@ private Q_SLOTS:
         QVariantMap map = transactions()->model()->get(0);
         QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, map));
         shot(*s, "edit");
+        // A long note pasted: cut at the limit, it scrolls inside its field above the keypad.
+        s->click(item(*s, "editNoteField"));
+        QGuiApplication::clipboard()->setText(longNote());
+        QTest::keySequence(s->window(), QKeySequence::Paste);
+        QTRY_COMPARE(item(*s, "editNoteField")->property("length").toInt(), int(TextLimits::noteLength));
+        shot(*s, "edit-long-note");
         QMetaObject::invokeMethod(s->root(), "closeTop", Q_ARG(QVariant, QVariant()));
         QVERIFY(settleEntries(*s));
         // The budget toasts: a crossed threshold, then the limit passed.

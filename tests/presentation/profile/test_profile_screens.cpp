@@ -713,6 +713,23 @@ Item {
         p.start(ScreenFixture::sizeFor(width));
         const QString tag = QStringLiteral("-%1-%2").arg(mode, QString::number(width));
         p.shot(QStringLiteral("profile") + tag);
+        {
+            // A palette picked, then the strip wheeled to its end with the last one picked:
+            // the selected card's shadow around every corner.
+            const auto restore = qScopeGuard([] {
+                PaletteNotifier::instance()->setPaletteIndex(0);
+                settleTheme();
+            });
+            Profile::reveal(p.item(QStringLiteral("paletteSelector")));
+            p.click(QStringLiteral("paletteEntry_0"));
+            settleTheme();
+            p.shot(QStringLiteral("profile-palette-first") + tag);
+            QVERIFY(QMetaObject::invokeMethod(p.item(QStringLiteral("paletteSelector")), "scrollBy",
+                                              Q_ARG(QVariant, 10000)));
+            p.click(QStringLiteral("paletteEntry_5"));
+            settleTheme();
+            p.shot(QStringLiteral("profile-palette-last") + tag);
+        }
         QQuickItem *scroll = p.item(QStringLiteral("profileScroll"));
         scroll->setProperty("contentY", qMax(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
         p.shot(QStringLiteral("profile-end") + tag);
