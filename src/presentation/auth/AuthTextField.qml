@@ -48,34 +48,50 @@ Column {
             color: Theme.colors.textSecondary
         }
 
-        TextInput {
-            id: input
-            objectName: root.inputObjectName
+        // The text scrolls by whole characters, so the first one shown (a
+        // long password's first dot) is never cut by the left edge.
+        Item {
+            id: viewport
             anchors.left: lead.right
             anchors.leftMargin: 12
             anchors.right: eye.visible ? eye.left : parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            enabled: root.enabled
+            height: input.implicitHeight
             clip: true
-            color: Theme.colors.textPrimary
-            selectionColor: Theme.alpha(Theme.colors.primary, 0.35)
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
-            echoMode: root.secret && root.obscured ? TextInput.Password : TextInput.Normal
-            inputMethodHints: root.inputMethodHints
-            selectByMouse: true
-            onAccepted: root.accepted()
+            property real scroll: 0
+            function follow() { scroll = WidgetRules.fieldScroll(input, width, scroll) }
+            onWidthChanged: follow()
 
-            Text {
-                anchors.fill: parent
-                verticalAlignment: Text.AlignVCenter
-                visible: input.text.length === 0
-                text: root.hint
-                color: Theme.alpha(Theme.colors.textSecondary, 0.7)
-                font: input.font
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
+            TextInput {
+                id: input
+                objectName: root.inputObjectName
+                x: -viewport.scroll
+                // Room for the whole text and the caret after it.
+                width: Math.max(viewport.width, contentWidth + 2)
+                autoScroll: false
+                onCursorRectangleChanged: viewport.follow()
+                onContentWidthChanged: viewport.follow()
+                enabled: root.enabled
+                color: Theme.colors.textPrimary
+                selectionColor: Theme.alpha(Theme.colors.primary, 0.35)
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                echoMode: root.secret && root.obscured ? TextInput.Password : TextInput.Normal
+                inputMethodHints: root.inputMethodHints
+                selectByMouse: true
+                onAccepted: root.accepted()
+
+                Text {
+                    anchors.fill: parent
+                    verticalAlignment: Text.AlignVCenter
+                    visible: input.text.length === 0
+                    text: root.hint
+                    color: Theme.alpha(Theme.colors.textSecondary, 0.7)
+                    font: input.font
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                }
             }
         }
 

@@ -14,6 +14,15 @@ Rectangle {
 
     color: Theme.colors.background
 
+    // The room below the cards at the end of the body.
+    readonly property real bodyBottomGap: 24
+    // The body's height without the note's box: the cards above it, the
+    // two dividers, the note's caption and paddings and the gap below.
+    readonly property real noteSurroundHeight: cards.y + amountCard.height + cards.spacing + typeSection.height
+                                               + categoryRow.height + 2 + noteSection.topPadding
+                                               + noteCaption.height + noteSection.spacing
+                                               + noteSection.bottomPadding + bodyBottomGap
+
     EditTransactionController {
         id: ctl
         objectName: "editTransactionController"
@@ -109,7 +118,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: appBar.bottom
         anchors.bottom: numpad.visible ? numpad.top : parent.bottom
-        contentHeight: cards.implicitHeight + 32
+        contentHeight: cards.y + cards.implicitHeight + page.bodyBottomGap
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
@@ -122,6 +131,7 @@ Rectangle {
             spacing: 16
 
             Rectangle {
+                id: amountCard
                 objectName: "editAmountCard"
                 width: parent.width
                 height: 104
@@ -174,6 +184,7 @@ Rectangle {
                     width: parent.width
 
                     Item {
+                        id: typeSection
                         width: parent.width
                         height: 76
                         TransactionTypeSwitch {
@@ -192,6 +203,7 @@ Rectangle {
                         color: Theme.colors.border
                     }
                     Item {
+                        id: categoryRow
                         objectName: "editCategoryRow"
                         width: parent.width
                         height: 72
@@ -263,10 +275,12 @@ Rectangle {
                         color: Theme.colors.border
                     }
                     Column {
+                        id: noteSection
                         width: parent.width
                         padding: 16
                         spacing: 8
                         Row {
+                            id: noteCaption
                             spacing: 6
                             AppIcon {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -284,36 +298,60 @@ Rectangle {
                             }
                         }
                         Rectangle {
+                            objectName: "editNoteBox"
+                            // At least two lines; it grows with the note
+                            // while the body has room for it above the
+                            // keypad, then the note scrolls inside it.
+                            readonly property real minHeight: noteField.font.pixelSize * 2.6 + 24
                             width: parent.width - 32
-                            height: Math.max(noteField.contentHeight, noteField.font.pixelSize * 2.6) + 24
+                            height: Math.max(minHeight, Math.min(noteField.contentHeight + 24,
+                                                                 body.height - page.noteSurroundHeight))
                             radius: 12
                             color: Theme.alpha(Theme.colors.border, 0.5)
                             border.width: noteField.activeFocus ? 1.5 : 0
                             border.color: Theme.alpha(Theme.colors.primary, 0.5)
-                            TextEdit {
-                                id: noteField
-                                objectName: "editNoteField"
+                            Flickable {
+                                id: noteScroll
+                                objectName: "editNoteScroll"
                                 anchors.fill: parent
                                 anchors.margins: 12
-                                text: ctl.note
-                                // The backend refuses a longer note, and the row would never sync.
-                                onTextChanged: {
-                                    TextLimits.clamp(noteField, TextLimits.noteLength)
-                                    ctl.note = text
+                                contentWidth: width
+                                contentHeight: noteField.contentHeight
+                                clip: true
+                                boundsBehavior: Flickable.StopAtBounds
+                                function ensureVisible(r) {
+                                    if (contentY >= r.y)
+                                        contentY = r.y
+                                    else if (contentY + height <= r.y + r.height)
+                                        contentY = r.y + r.height - height
                                 }
-                                textFormat: TextEdit.PlainText
-                                wrapMode: TextEdit.Wrap
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 14
-                                color: Theme.colors.textPrimary
-                                selectByMouse: true
-                                selectionColor: Theme.alpha(Theme.colors.primary, 0.3)
-                                AppText {
-                                    visible: noteField.text.length === 0
-                                    text: "Tambahkan catatan..."
-                                    size: 14
-                                    role: "textSecondary"
-                                    roleOpacity: 0.4
+                                TextEdit {
+                                    id: noteField
+                                    objectName: "editNoteField"
+                                    width: noteScroll.width
+                                    height: Math.max(contentHeight, noteScroll.height)
+                                    text: ctl.note
+                                    // The backend refuses a longer note, and the row would never sync.
+                                    onTextChanged: {
+                                        TextLimits.clamp(noteField, TextLimits.noteLength)
+                                        ctl.note = text
+                                    }
+                                    // The caret stays in view, so a pasted note shows where it stopped.
+                                    onCursorRectangleChanged: noteScroll.ensureVisible(cursorRectangle)
+                                    textFormat: TextEdit.PlainText
+                                    wrapMode: TextEdit.Wrap
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 14
+                                    color: Theme.colors.textPrimary
+                                    selectByMouse: true
+                                    selectionColor: Theme.alpha(Theme.colors.primary, 0.3)
+                                    AppText {
+                                        visible: noteField.text.length === 0
+                                        text: "Tambahkan catatan..."
+                                        size: 14
+                                        role: "textSecondary"
+                                        roleOpacity: 0.4
+                                    }
                                 }
                             }
                         }

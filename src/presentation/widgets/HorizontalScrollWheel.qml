@@ -28,12 +28,14 @@ Item {
     }
 
     // Moves the strip by `delta` pixels; nothing without a strip or a delta.
+    // Its range takes in the strip's margins at both ends.
     function scrollBy(delta) {
         var f = flickable
         if (!f || delta === 0)
             return
-        var maxOffset = Math.max(0, f.contentWidth - f.width)
-        var offset = f.contentX - f.originX
-        f.contentX = f.originX + WidgetRules.wheelScrollOffset(offset, delta, maxOffset)
+        var start = f.originX - f.leftMargin
+        var maxOffset = Math.max(0, f.contentWidth + f.leftMargin + f.rightMargin - f.width)
+        var offset = f.contentX - start
+        f.contentX = start + WidgetRules.wheelScrollOffset(offset, delta, maxOffset)
     }
 }

@@ -1,6 +1,7 @@
 #include "presentation/widgets/widget_rules.h"
 
 #include <QMetaMethod>
+#include <QRectF>
 #include <QtMath>
 
 namespace {
@@ -49,6 +50,47 @@ double WidgetRules::wheelScrollOffset(double offset, double delta, double maxOff
     if (delta == 0)
         return offset;
     return qBound(0.0, offset + delta, qMax(0.0, maxOffset));
+}
+
+double WidgetRules::fieldScroll(QObject *input, double viewportWidth, double scroll)
+{
+    if (!input || viewportWidth <= 0)
+        return 0;
+    const int length = input->property("length").toInt();
+    // Where the caret stands before character `position`, in the field's own coordinates.
+    const auto edge = [input](int position) {
+        QRectF r;
+        QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, r), Q_ARG(int, position));
+        return r.x();
+    };
+    // The first character edge at or after `x` (the end of the text when
+    // there is none); the edges grow from left to right.
+    const auto edgeFrom = [&](double x) {
+        if (x <= edge(0))
+            return edge(0);
+        int low = 0;
+        int high = length;
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (edge(mid) < x)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return edge(low);
+    };
+    const double caretWidth = qMax(1.0, input->property("cursorRectangle").toRectF().width());
+    const double caret = edge(input->property("cursorPosition").toInt());
+    const double end = edge(length) + caretWidth;
+
+    double s = edgeFrom(scroll);
+    if (caret < s)
+        s = caret;
+    else if (caret + caretWidth > s + viewportWidth)
+        s = edgeFrom(caret + caretWidth - viewportWidth);
+    if (end - s < viewportWidth)
+        s = edgeFrom(end - viewportWidth);
+    return qMax(0.0, s);
 }
 
 double WidgetRules::wheelDelta(double angleDeltaY, double pixelDeltaY)

@@ -24,6 +24,12 @@ public:
     Q_INVOKABLE static double wheelScrollOffset(double offset, double delta, double maxOffset);
     // The pixel distance of a vertical wheel turn (positive scrolls forward).
     Q_INVOKABLE static double wheelDelta(double angleDeltaY, double pixelDeltaY);
+    // How far a one-line field's text (a TextInput without autoScroll, moved
+    // left by the answer inside a clip `viewportWidth` wide) is scrolled: the
+    // caret stays in view, no room is left after the text while some is
+    // hidden before it, and the first character shown starts at the left
+    // edge, never cut by it. `scroll` is the field's current scroll.
+    Q_INVOKABLE static double fieldScroll(QObject *input, double viewportWidth, double scroll);
     // Whether a sheet dragged down by `distance` of `height` closes on release.
     Q_INVOKABLE static bool sheetDismissesAt(double distance, double height, double velocity);
     // Whether anything listens to `object`'s signal `signature` ("tapped()"):

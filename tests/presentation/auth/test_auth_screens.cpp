@@ -203,6 +203,58 @@ private Q_SLOTS:
         QCOMPARE(item(scene, "emailInput")->property("text").toString(), QStringLiteral("  ani@example.com  "));
     }
 
+    void longPasswordShowsWholeCharacters_data()
+    {
+        QTest::addColumn<bool>("reveal");
+        QTest::addColumn<int>("backspaces");
+        QTest::addRow("hidden") << false << 0;
+        QTest::addRow("shown after typing") << true << 0;
+        QTest::addRow("hidden, end deleted") << false << 3;
+    }
+    // A password longer than the field scrolls by whole characters: the
+    // first one shown starts at the left edge of the field's clip, not cut
+    // by it, and the caret at the end stays in view.
+    void longPasswordShowsWholeCharacters()
+    {
+        QFETCH(bool, reveal);
+        QFETCH(int, backspaces);
+        QmlScene scene(kLoginScene, QSize(390, 844));
+        QVERIFY(scene.isValid());
+        QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+        type(scene, "passwordInput", QStringLiteral("rahasiasekalipanjangsekalikatasandinya12345"));
+        for (int i = 0; i < backspaces; ++i)
+            QTest::keyClick(scene.window(), Qt::Key_Backspace);
+        if (reveal)
+            QVERIFY(QMetaObject::invokeMethod(item(scene, "passwordField"), "toggleObscure"));
+        QTest::qWait(100);
+        QQuickItem *input = item(scene, "passwordInput");
+        QVERIFY(input);
+        QCOMPARE(input->property("echoMode").toInt(), reveal ? 0 : 2); // Normal : Password
+        QQuickItem *clip = input;
+        while (clip && !clip->clip())
+            clip = clip->parentItem();
+        QVERIFY(clip);
+        const QRectF kept = clip->mapRectToScene(clip->clipRect());
+        const auto edge = [input](int position) {
+            QRectF r;
+            QMetaObject::invokeMethod(input, "positionToRectangle", Q_RETURN_ARG(QRectF, r), Q_ARG(int, position));
+            return input->mapToScene(r.topLeft()).x();
+        };
+        const int length = input->property("length").toInt();
+        QVERIFY2(edge(0) < kept.left(), "the password is long enough to scroll");
+        int first = 0;
+        while (first < length && edge(first + 1) <= kept.left() + 0.5)
+            ++first;
+        QVERIFY2(edge(first) >= kept.left() - 0.5,
+                 qPrintable(QStringLiteral("character %1 spans %2 to %3, the clip starts at %4")
+                                .arg(first)
+                                .arg(edge(first))
+                                .arg(edge(first + 1))
+                                .arg(kept.left())));
+        QCOMPARE(input->property("cursorPosition").toInt(), length);
+        QVERIFY(edge(length) + 1 <= kept.right() + 0.5);
+    }
+
     void unreachableServerGivesConnectionSentence()
     {
         m_app->setAuthProvider(nullptr);
@@ -562,6 +614,16 @@ private Q_SLOTS:
             scene.click(item(scene, "loginButton"));
             QTRY_VERIFY(!errorOf(scene, "passwordField").isEmpty());
             save(scene, "login-invalid");
+        }
+        {
+            // A long password, hidden and then shown: whole characters from the left edge.
+            QmlScene scene(kLoginScene, size);
+            QVERIFY(QmlTestSupport::waitUntilStill(scene.window()));
+            type(scene, "emailInput", QStringLiteral("ani@example.com"));
+            type(scene, "passwordInput", QStringLiteral("rahasiasekalipanjangsekalikatasandinya12345"));
+            save(scene, "login-long-password");
+            QVERIFY(QMetaObject::invokeMethod(item(scene, "passwordField"), "toggleObscure"));
+            save(scene, "login-long-password-shown");
         }
         {
             // A slow answer that signs in unverified: the dialog.

@@ -29,7 +29,9 @@
 #include "screenshots.h"
 #include "test_main_support.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTimer>
@@ -85,6 +87,15 @@ public:
 private:
     QTimer m_timer;
 };
+
+// A note of numbered lines, a little longer than the server takes.
+QString longNote()
+{
+    QString lines;
+    for (int i = 1; lines.size() < TextLimits::noteLength + 200; ++i)
+        lines += QStringLiteral("Baris catatan nomor %1 yang panjang\n").arg(i);
+    return lines;
+}
 
 } // namespace
 
@@ -649,6 +660,64 @@ private Q_SLOTS:
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
     }
 
+    void editLongNote_data()
+    {
+        QTest::addColumn<bool>("desktop");
+        QTest::addColumn<bool>("paste");
+        QTest::addRow("desktop, pasted") << true << true;
+        QTest::addRow("phone, pasted") << false << true;
+        QTest::addRow("phone, typed after a long note") << false << false;
+    }
+    // A long note, pasted or typed at the end of one already near the limit,
+    // stops at the length the server takes in the field itself, and the
+    // field stays above the keypad: it scrolls inside, the caret in view.
+    void editLongNote()
+    {
+        QFETCH(bool, desktop);
+        QFETCH(bool, paste);
+        m_user->f.insertTransaction(user, 50000, true, QStringLiteral("Makanan"),
+                                    QStringLiteral("2025-03-01T09:00:00.000"));
+        TestSupport::wait(transactions()->loadTransactions());
+        auto s = load(desktop ? 1280 : 390);
+        QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, transactions()->model()->get(0)));
+        QVERIFY(settleEntries(*s));
+        auto *ctl = object<EditTransactionController>(*s, "editTransactionController");
+        QQuickItem *field = item(*s, "editNoteField");
+        QQuickItem *box = item(*s, "editNoteBox");
+        QQuickItem *numpad = item(*s, "customNumpad");
+        QVERIFY(ctl && field && box && numpad);
+        const qreal emptyHeight = box->height();
+        const QString lines = longNote();
+        s->click(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        if (paste) {
+            QGuiApplication::clipboard()->setText(lines);
+            QTest::keySequence(s->window(), QKeySequence::Paste);
+        } else {
+            ctl->setNote(lines.left(TextLimits::noteLength - 3));
+            QMetaObject::invokeMethod(field, "forceActiveFocus");
+            field->setProperty("cursorPosition", field->property("length"));
+            for (char c : QByteArray("abcdef"))
+                QTest::keyClick(s->window(), c);
+        }
+        QmlScene::wait(100);
+        const QString shown = field->property("text").toString();
+        QCOMPARE(shown.size(), TextLimits::noteLength);
+        QCOMPARE(ctl->note(), shown);
+        QVERIFY(shown.startsWith(paste ? lines.left(100) : lines.left(TextLimits::noteLength - 3)));
+
+        QVERIFY(numpad->isVisible());
+        const QRectF boxRect = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+        const qreal numpadTop = numpad->mapToScene(QPointF(0, 0)).y();
+        QVERIFY2(
+            boxRect.bottom() <= numpadTop,
+            qPrintable(QStringLiteral("box ends at %1, keypad starts at %2").arg(boxRect.bottom()).arg(numpadTop)));
+        QVERIFY(box->height() > emptyHeight);
+        const QRectF caret = field->mapRectToScene(field->property("cursorRectangle").toRectF());
+        QVERIFY2(boxRect.contains(caret), qPrintable(QStringLiteral("caret at %1").arg(caret.y())));
+        QCOMPARE(storedRows().size(), 1);
+    }
+
     void editRefusals()
     {
         const qint64 id = m_user->f.insertTransaction(user, 7, true, QStringLiteral("Makanan"),
@@ -734,6 +803,12 @@ private Q_SLOTS:
         QVariantMap map = transactions()->model()->get(0);
         QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, map));
         shot(*s, "edit");
+        // A long note pasted: cut at the limit, it scrolls inside its field above the keypad.
+        s->click(item(*s, "editNoteField"));
+        QGuiApplication::clipboard()->setText(longNote());
+        QTest::keySequence(s->window(), QKeySequence::Paste);
+        QTRY_COMPARE(item(*s, "editNoteField")->property("length").toInt(), int(TextLimits::noteLength));
+        shot(*s, "edit-long-note");
         QMetaObject::invokeMethod(s->root(), "closeTop", Q_ARG(QVariant, QVariant()));
         QVERIFY(settleEntries(*s));
         // The budget toasts: a crossed threshold, then the limit passed.

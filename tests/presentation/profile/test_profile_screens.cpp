@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -361,6 +362,71 @@ Item {
         settleTheme();
     }
 
+    void paletteShadowIsWhole_data()
+    {
+        QTest::addColumn<int>("palette");
+        QTest::addColumn<bool>("toTheEnd");
+        QTest::addRow("first entry at rest") << 0 << false;
+        QTest::addRow("last entry, wheeled to the end") << 5 << true;
+    }
+    // The selected entry's shadow shows whole, around every corner: nothing
+    // that clips the strip cuts into it, at rest and scrolled to the end.
+    void paletteShadowIsWhole()
+    {
+        QFETCH(int, palette);
+        QFETCH(bool, toTheEnd);
+        const auto restore = qScopeGuard([] {
+            PaletteNotifier::instance()->setPaletteIndex(0);
+            settleTheme();
+        });
+        PaletteNotifier::instance()->setPaletteIndex(palette);
+        settleTheme();
+        Profile p;
+        p.start();
+        QQuickItem *selector = p.item(QStringLiteral("paletteSelector"));
+        QVERIFY(selector);
+        Profile::reveal(selector);
+        if (toTheEnd)
+            QVERIFY(QMetaObject::invokeMethod(selector, "scrollBy", Q_ARG(QVariant, 10000)));
+        QmlScene::wait(300);
+        QQuickItem *entry = p.item(QStringLiteral("paletteEntry_%1").arg(palette));
+        QQuickItem *glow = entry ? findItem(entry, QStringLiteral("paletteShadow")) : nullptr;
+        QVERIFY(glow && glow->isVisible());
+        const qreal reach = glow->property("glowRadius").toReal();
+        QVERIFY(reach > 0);
+        const QRectF shadow =
+            glow->mapRectToScene(QRectF(-reach, -reach, glow->width() + 2 * reach, glow->height() + 2 * reach));
+        int clips = 0;
+        for (QQuickItem *i = glow->parentItem(); i; i = i->parentItem()) {
+            if (!i->clip())
+                continue;
+            ++clips;
+            const QRectF kept = i->mapRectToScene(i->clipRect());
+            QVERIFY2(kept.contains(shadow), qPrintable(QStringLiteral("%1 keeps %2,%3 to %4,%5 of %6,%7 to %8,%9")
+                                                           .arg(QString::fromLatin1(i->metaObject()->className()))
+                                                           .arg(kept.left())
+                                                           .arg(kept.top())
+                                                           .arg(kept.right())
+                                                           .arg(kept.bottom())
+                                                           .arg(shadow.left())
+                                                           .arg(shadow.top())
+                                                           .arg(shadow.right())
+                                                           .arg(shadow.bottom())));
+        }
+        QVERIFY(clips > 0);
+        // The frame rests where it did: at the card's inset, 154 wide.
+        QQuickItem *frame = findItem(entry, QStringLiteral("paletteFrame"));
+        QVERIFY(frame);
+        QCOMPARE(frame->width(), 154.0);
+        const QRectF strip = selector->mapRectToScene(QRectF(0, 0, selector->width(), selector->height()));
+        const QRectF card = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        QCOMPARE(card.top(), strip.top());
+        if (toTheEnd)
+            QCOMPARE(card.right(), strip.right() - 4);
+        else
+            QCOMPARE(card.left(), strip.left());
+    }
+
     void logoutAsksFirst()
     {
         Profile p;
@@ -647,6 +713,23 @@ Item {
         p.start(ScreenFixture::sizeFor(width));
         const QString tag = QStringLiteral("-%1-%2").arg(mode, QString::number(width));
         p.shot(QStringLiteral("profile") + tag);
+        {
+            // A palette picked, then the strip wheeled to its end with the last one picked:
+            // the selected card's shadow around every corner.
+            const auto restore = qScopeGuard([] {
+                PaletteNotifier::instance()->setPaletteIndex(0);
+                settleTheme();
+            });
+            Profile::reveal(p.item(QStringLiteral("paletteSelector")));
+            p.click(QStringLiteral("paletteEntry_0"));
+            settleTheme();
+            p.shot(QStringLiteral("profile-palette-first") + tag);
+            QVERIFY(QMetaObject::invokeMethod(p.item(QStringLiteral("paletteSelector")), "scrollBy",
+                                              Q_ARG(QVariant, 10000)));
+            p.click(QStringLiteral("paletteEntry_5"));
+            settleTheme();
+            p.shot(QStringLiteral("profile-palette-last") + tag);
+        }
         QQuickItem *scroll = p.item(QStringLiteral("profileScroll"));
         scroll->setProperty("contentY", qMax(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
         p.shot(QStringLiteral("profile-end") + tag);

@@ -11,6 +11,18 @@ HorizontalScrollWheel {
     implicitHeight: 96
     flickable: list
 
+    // The selected card's shadow falls 4 below it and fades out over 10
+    // around it, past the 96 of the strip. The list's clip reaches that far
+    // out on every side, so the shadow shows whole, while the cards rest
+    // where they would without it.
+    readonly property real shadowOffset: 4
+    readonly property real shadowRadius: 10
+    // The strip's own room under each card.
+    readonly property real cardBottomRoom: 8
+    readonly property real sideRoom: shadowRadius
+    readonly property real topRoom: shadowRadius - shadowOffset
+    readonly property real bottomRoom: shadowOffset + shadowRadius - cardBottomRoom
+
     readonly property var entries: [
         { "name": "Autumn Gold", "colors": ["#6D5E0F", "#F8E287", "#BA1A1A", "#43664E"] },
         { "name": "Desert Warm", "colors": ["#855318", "#FFFDCB", "#BA1A1A", "#404B24"] },
@@ -24,10 +36,16 @@ HorizontalScrollWheel {
         id: list
         objectName: "paletteList"
         anchors.fill: parent
+        anchors.leftMargin: -root.sideRoom
+        anchors.rightMargin: -root.sideRoom
+        anchors.topMargin: -root.topRoom
+        anchors.bottomMargin: -root.bottomRoom
         orientation: ListView.Horizontal
         spacing: 12
-        // Four pixels of room after the last entry.
-        rightMargin: 4
+        // The shadow's room before the first entry; after the last, four
+        // pixels and the shadow's room.
+        leftMargin: root.sideRoom
+        rightMargin: 4 + root.sideRoom
         boundsBehavior: Flickable.DragOverBounds
         // Draggable even when every entry fits.
         flickableDirection: Flickable.HorizontalFlick
@@ -40,21 +58,24 @@ HorizontalScrollWheel {
             readonly property bool selected: PaletteNotifier.palette === index
             objectName: "paletteEntry_" + index
             width: 154
-            height: 96
+            height: list.height
             SoftGlow {
+                objectName: "paletteShadow"
                 anchors.fill: frame
-                anchors.topMargin: 4
-                anchors.bottomMargin: -4
+                anchors.topMargin: root.shadowOffset
+                anchors.bottomMargin: -root.shadowOffset
                 visible: entry.selected
-                glowRadius: 10
+                glowRadius: root.shadowRadius
                 spread: 0
                 cornerRadius: frame.radius + glowRadius
                 color: Theme.alpha(Theme.colors.primary, 0.10)
             }
             Rectangle {
                 id: frame
+                objectName: "paletteFrame"
                 anchors.fill: parent
-                anchors.bottomMargin: 8
+                anchors.topMargin: root.topRoom
+                anchors.bottomMargin: root.cardBottomRoom + root.bottomRoom
                 radius: 16
                 color: entry.selected ? Theme.alpha(Theme.colors.primary, 0.08) : Theme.colors.surface
                 border.width: entry.selected ? 2 : 1
