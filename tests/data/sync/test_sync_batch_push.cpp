@@ -81,7 +81,7 @@ public:
 
     bool isLoginValid() const override { return m_inner->isLoginValid(); }
     QString loginUserId() const override { return m_inner->loginUserId(); }
-    QCoro::Task<LoginCheck> checkLogin() override { co_return co_await m_inner->checkLogin(); }
+    QCoro::Task<LoginCheck> checkLogin(QString *cause) override { co_return co_await m_inner->checkLogin(cause); }
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                      QString fields) override
     {
