@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QScopeGuard>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -114,11 +113,6 @@ bool refusedByServer(const std::exception &e)
 {
     const auto *response = dynamic_cast<const ClientResponseError *>(&e);
     return response && response->status() >= 400 && response->status() < 500;
-}
-
-bool refusedByServer(int status)
-{
-    return status >= 400 && status < 500;
 }
 
 // A create of a batch refused because a record with its id exists.
@@ -863,18 +857,6 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
         }
         if (!self || state->stopped)
             co_return;
-        if (std::any_of(run.refused.cbegin(), run.refused.cend(),
-                        [](const RefusedWrite &r) { return refusedByServer(r.status); })) {
-            // As for a row on its own: the login is confirmed before the
-            // refused rows go alone.
-            try {
-                co_await confirmLogin(state->sender);
-            } catch (const PushStopped &) {
-                state->stopped = true;
-            }
-            if (!self || state->stopped)
-                co_return;
-        }
         for (const RefusedWrite &r : run.refused) {
             qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " +
                                                QString::number(targets.at(r.index).second) +
