@@ -11,6 +11,7 @@ Item {
 
     LoginController {
         id: ctl
+        Component.onCompleted: ctl.showSessionNotice()
         onVerificationNeeded: Navigator.openDialog(verifyDialog, {}, function (send) {
             if (send === true)
                 ctl.resendVerification()

@@ -122,6 +122,16 @@ void LoginController::resendVerification()
     Async::detach(runResend(), lcAuth(), QStringLiteral("LoginPage: "));
 }
 
+void LoginController::showSessionNotice()
+{
+    AuthNotifier *holder = auth();
+    if (!holder)
+        return;
+    const QString notice = holder->takeSessionNotice();
+    if (!notice.isEmpty())
+        toastError(notice);
+}
+
 QCoro::Task<> LoginController::runLogin()
 {
     QPointer self(this);

@@ -72,6 +72,9 @@ public:
     Q_INVOKABLE void signInWithGoogle();
     /// "Kirim Ulang Email" of the verification dialog.
     Q_INVOKABLE void resendVerification();
+    /// As the screen opens: tells why a session the server refused ended,
+    /// once, as an error toast.
+    Q_INVOKABLE void showSessionNotice();
 
     /// The sign-in of submit(), awaitable (tests).
     QCoro::Task<> runLogin();

@@ -214,6 +214,10 @@ QCoro::Task<> AuthNotifier::endRefusedSession()
         co_await m_db->clearAll();
     if (!self)
         co_return;
+    // Set before the user goes: the login screen that replaces the session
+    // takes it as it opens, and its toast replaces that of the action that
+    // met the refusal.
+    m_sessionNotice = kSessionEndedMessage;
     setUser(nullptr);
 }
 
@@ -351,6 +355,7 @@ QCoro::Task<> AuthNotifier::login(QString email, QString password)
 {
     QPointer self(this);
     const quint64 generation = ++m_generation;
+    m_sessionNotice.clear();
     const QJsonObject record = co_await m_pb->login(email, password);
     if (!self || !current(generation))
         co_return;
@@ -371,6 +376,7 @@ QCoro::Task<> AuthNotifier::loginWithGoogle()
 {
     QPointer self(this);
     const quint64 generation = ++m_generation;
+    m_sessionNotice.clear();
     const QJsonObject record = co_await m_pb->loginWithGoogle();
     if (!self || !current(generation))
         co_return;
@@ -416,6 +422,7 @@ QCoro::Task<> AuthNotifier::logout()
 {
     QPointer self(this);
     const quint64 generation = ++m_generation;
+    m_sessionNotice.clear();
     // An open Google consent page belongs to a sign-in that is now over.
     m_pb->cancelGoogleSignIn();
     co_await m_pb->disconnectGoogle();

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <utility>
 
 class AiKeys;
 class LocalDbService;
@@ -74,6 +75,9 @@ public:
     /// The unverified-account sentence of a password sign-in.
     static inline const QString kUnverifiedMessage =
         QStringLiteral("Email belum diverifikasi. Silakan cek inbox email Anda dan klik link verifikasi.");
+    /// What the login screen tells after a session whose login the server
+    /// refused has ended.
+    static inline const QString kSessionEndedMessage = QStringLiteral("Sesi tidak aktif. Silakan login ulang.");
 
     /// Takes a valid saved login of `pb` at once as the signed-in user and
     /// starts the check of that login without waiting. `keys` receives the
@@ -122,6 +126,11 @@ public:
     /// any failure after logging it. Does nothing when nobody is signed in.
     QCoro::Task<> updateAvatar(QString filePath);
 
+    /// The notice of the last session ended by a refused login, once: the
+    /// login screen shows it as it opens. "" when there is none (also after
+    /// a sign-in or a sign-out since).
+    QString takeSessionNotice() { return std::exchange(m_sessionNotice, QString()); }
+
     /// Whether the check of the restored login started at construction has ended.
     bool isSessionChecked() const { return m_sessionChecked; }
 
@@ -159,6 +168,7 @@ private:
     SignInRestore *m_restore;
     QPointer<AppUser> m_user;
     quint64 m_generation = 0;
+    QString m_sessionNotice;
     bool m_sessionChecked = false;
     std::chrono::milliseconds m_pushLimit = std::chrono::seconds(3);
 };

@@ -7,6 +7,7 @@
 // deleted under it. Against the real server.
 #include "sync_test_device.h"
 
+#include "fake_http_server.h"
 #include "fault_proxy.h"
 #include "test_main_support.h"
 
@@ -135,54 +136,181 @@ private Q_SLOTS:
     }
 
     // The password changed on another device: the server serves the old
-    // token as a guest's, with 404 for every delete and empty listings. A
-    // remote delete, the reset's push and a pull each ask the server about
-    // the login once, learn that it is refused, and remove nothing.
+    // token as a guest's, with 404 for every delete and update, 400 for
+    // every create and empty listings. A push, a remote delete, the reset's
+    // push and a pull ask the server about the login when an answer refuses
+    // a write or misses a record, learn that it is refused, and change
+    // nothing, here or on the server. A login confirmed early in a pass
+    // proves nothing of a later answer: the reset whose first batch met a
+    // record deleted elsewhere asks again when the next one meets one. An
+    // account marked unverified keeps its token, but the records' rules no
+    // longer serve it: its empty listing removes nothing either.
     void refusedLoginTakesNothingAsDeleted_data()
     {
         QTest::addColumn<QString>("step");
-        QTest::addRow("remote delete") << "delete";
-        QTest::addRow("reset") << "reset";
-        QTest::addRow("pull") << "pull";
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<int>("onServer");
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<QStringList>("logged");
+        const QString refused = QStringLiteral("SyncEngine: The login was refused: the server no longer takes "
+                                               "the login's token");
+        const QString stopped = QStringLiteral("SyncEngine: Pending transactions sync stopped: the server no "
+                                               "longer takes the login's token");
+        QTest::addRow("remote delete") << "delete"
+                                       << "password" << 3 << 3 << 3 << 1 << QStringList{refused};
+        QTest::addRow("reset") << "reset"
+                               << "password" << 3 << 3 << 3 << 1 << QStringList{refused, stopped};
+        QTest::addRow("pull") << "pull"
+                              << "password" << 3 << 3 << 3 << 1
+                              << QStringList{refused, QStringLiteral("SyncEngine: Pull transactions dropped: the "
+                                                                     "server no longer takes the login's token")};
+        QTest::addRow("push of a new row") << "create"
+                                           << "password" << 3 << 4 << 3 << 1 << QStringList{refused, stopped};
+        QTest::addRow("push of an edit") << "update"
+                                         << "password" << 3 << 3 << 3 << 1 << QStringList{refused, stopped};
+        // 30 rows in batches of 10: the first batch, which meets a record
+        // deleted elsewhere, goes whole; the password changes before the
+        // second.
+        QTest::addRow("reset, password changed after the first batch")
+            << "reset"
+            << "password after the first batch" << 30 << 20 << 20 << 1 << QStringList{refused, stopped};
+        QTest::addRow("pull, account marked unverified")
+            << "pull"
+            << "unverified" << 3 << 3 << 3 << 0
+            << QStringList{QStringLiteral("SyncEngine: The login could not be confirmed (the server takes the "
+                                          "login, but its account is not verified); records missing from answers "
+                                          "are kept")};
     }
     void refusedLoginTakesNothingAsDeleted()
     {
         QFETCH(QString, step);
+        QFETCH(QString, change);
+        QFETCH(int, rows);
+        QFETCH(int, kept);
+        QFETCH(int, onServer);
+        QFETCH(int, refusals);
+        QFETCH(QStringList, logged);
         SyncTestDevice d(m_server.baseUrl());
         d.signIn(m_server.newUser(password), password);
+        d.backend->setBatchLimit(10);
         const QString user = d.userId;
-        for (const qint64 amount : {15000, 22000, 9000})
-            d.insert(QStringLiteral("transactions"), txRow(user, amount, QStringLiteral("Makanan")));
-        // Two rows: the reset's deletions travel as a batch.
+        for (int i = 0; i < rows; ++i)
+            d.insert(QStringLiteral("transactions"), txRow(user, 15000 + i, QStringLiteral("Makanan")));
+        // Two rows or more: the reset's deletions travel as a batch.
         TestSupport::wait(d.sync->syncPendingTransactions(user));
-        QCOMPARE(d.count(QStringLiteral("transactions"), QStringLiteral("is_synced = 1")), 3);
-        const qint64 first = d.rows(QStringLiteral("transactions")).first().value(u"id").toLongLong();
-        if (step == QStringLiteral("delete"))
+        QCOMPARE(d.count(QStringLiteral("transactions"), QStringLiteral("is_synced = 1")), rows);
+        const SqlRow firstRow = d.rows(QStringLiteral("transactions")).first();
+        const qint64 first = firstRow.value(u"id").toLongLong();
+        if (step == QStringLiteral("delete")) {
             d.exec(QStringLiteral("UPDATE transactions SET is_deleted = 1, is_synced = 0 WHERE id = ?"), {first});
-        else if (step == QStringLiteral("reset"))
+        } else if (step == QStringLiteral("reset")) {
             d.exec(QStringLiteral("UPDATE transactions SET is_deleted = 1, is_synced = 0"));
+        } else if (step == QStringLiteral("create")) {
+            d.insert(QStringLiteral("transactions"), txRow(user, 64000, QStringLiteral("Belanja")));
+        } else if (step == QStringLiteral("update")) {
+            d.exec(QStringLiteral("UPDATE transactions SET amount = 71000, is_synced = 0 WHERE id = ?"), {first});
+        }
+        const bool afterFirstBatch = change == QStringLiteral("password after the first batch");
+        if (afterFirstBatch) {
+            // Deleted on another device: the first batch meets it missing.
+            int status = 0;
+            m_server.request("DELETE",
+                             QStringLiteral("/api/collections/transactions_sync/records/") +
+                                 firstRow.value(u"pb_id").toString(),
+                             {}, m_server.superuserToken(), &status);
+            QCOMPARE(status, 204);
+        }
         const QList<SqlRow> before = d.rows(QStringLiteral("transactions"));
 
-        int status = 0;
-        const QJsonObject change{{"password", "sandi-baru-98765"}, {"passwordConfirm", "sandi-baru-98765"}};
-        m_server.request("PATCH", QStringLiteral("/api/collections/users/records/") + user, change,
-                         m_server.superuserToken(), &status);
-        QCOMPARE(status, 200);
+        const auto changePassword = [&] {
+            int status = 0;
+            const QJsonObject renewed{{"password", "sandi-baru-98765"}, {"passwordConfirm", "sandi-baru-98765"}};
+            m_server.request("PATCH", QStringLiteral("/api/collections/users/records/") + user, renewed,
+                             m_server.superuserToken(), &status);
+            QCOMPARE(status, 200);
+        };
+        if (change == QStringLiteral("password")) {
+            changePassword();
+        } else if (change == QStringLiteral("unverified")) {
+            int status = 0;
+            m_server.request("PATCH", QStringLiteral("/api/collections/users/records/") + user,
+                             QJsonObject{{"verified", false}}, m_server.superuserToken(), &status);
+            QCOMPARE(status, 200);
+        }
+        for (const QString &line : std::as_const(logged))
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
         QSignalSpy refused(d.backend.get(), &SyncBackend::loginRefused);
-        if (step == QStringLiteral("delete"))
+        if (step == QStringLiteral("delete")) {
             TestSupport::wait(d.sync->deleteTransactionFromCloud(first));
-        else if (step == QStringLiteral("reset"))
-            TestSupport::wait(d.sync->syncPendingTransactions(user));
-        else
+        } else if (afterFirstBatch) {
+            int pauses = 0;
+            auto pause = [&]() -> QCoro::Task<> {
+                if (++pauses == 1)
+                    changePassword();
+                co_return;
+            };
+            TestSupport::wait(d.engine->syncPending(user, d.sync->transactionConfig(), pause));
+        } else if (step == QStringLiteral("pull")) {
             TestSupport::wait(d.sync->pullTransactions(user));
+        } else {
+            TestSupport::wait(d.sync->syncPendingTransactions(user));
+        }
 
-        QVERIFY(d.rows(QStringLiteral("transactions")) == before);
-        QCOMPARE(refused.count(), 1);
-        QCOMPARE(refused.first().first().toString(), user);
-        int onServer = 0;
+        QCOMPARE(d.count(QStringLiteral("transactions")), kept);
+        QVERIFY(d.rows(QStringLiteral("transactions")) == before.mid(before.size() - kept));
+        QCOMPARE(refused.count(), refusals);
+        if (refusals > 0)
+            QCOMPARE(refused.first().first().toString(), user);
+        int records = 0;
         for (const QJsonObject &r : serverRecords(m_server, QStringLiteral("transactions_sync")))
-            onServer += r.value(QStringLiteral("user")).toString() == user ? 1 : 0;
-        QCOMPARE(onServer, 3);
+            records += r.value(QStringLiteral("user")).toString() == user ? 1 : 0;
+        QCOMPARE(records, onServer);
+    }
+
+    // Only the server's own refusal counts: a 401 or 403 of a proxy or a
+    // captive portal between (a page of its own, or JSON that is not the
+    // server's error object) says nothing of the login.
+    void refusalNotTheServersSaysNothing_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("refused");
+        QTest::addRow("the server's 401") << 401 << QByteArray("application/json")
+                                          << QByteArray(R"({"status":401,"message":"The request requires valid )"
+                                                        R"(record authorization token.","data":{}})")
+                                          << true;
+        QTest::addRow("a portal's 401 page") << 401 << QByteArray("text/html")
+                                             << QByteArray("<html><body>Silakan masuk ke Wi-Fi</body></html>") << false;
+        QTest::addRow("a proxy's 403 in JSON of its own")
+            << 403 << QByteArray("application/json") << QByteArray(R"({"error":"forbidden","code":403})") << false;
+        QTest::addRow("a 401 without a body") << 401 << QByteArray() << QByteArray() << false;
+    }
+    void refusalNotTheServersSaysNothing()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, refused);
+        // The token is the server's own; the answers come from what stands
+        // between.
+        const QString email = m_server.newUser(password);
+        const QString token = m_server.authToken(email, password);
+        QVERIFY(!token.isEmpty());
+        FakeHttpServer portal;
+        QVERIFY(portal.listen());
+        portal.setHandler([&](const FakeHttpRequest &) { return FakeHttpResponse(status, body, contentType); });
+        SyncTestDevice d(portal.baseUrl());
+        d.auth.save(token, QJsonObject{{"id", QStringLiteral("abcdefghijklmno")}, {"verified", true}});
+        QVERIFY(d.backend->isLoginValid());
+
+        QSignalSpy refusals(d.backend.get(), &SyncBackend::loginRefused);
+        const SyncBackend::LoginCheck check = TestSupport::wait(d.backend->checkLogin());
+        QCOMPARE(check, refused ? SyncBackend::LoginCheck::Refused : SyncBackend::LoginCheck::Unknown);
+        QCOMPARE(refusals.count(), refused ? 1 : 0);
+        QCOMPARE(portal.requests().size(), 1);
     }
 };
 

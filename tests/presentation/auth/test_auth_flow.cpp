@@ -24,6 +24,7 @@
 #include "presentation/app/app.h"
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/theme_provider.h"
+#include "presentation/providers/transaction_provider.h"
 #include "presentation/widgets/toast_controller.h"
 
 #include <QApplication>
@@ -247,6 +248,88 @@ private Q_SLOTS:
         QCOMPARE(w.find("mainLayoutPage"), main.data());
         QCOMPARE(currentTab(w), 1);
         TestSupport::wait(run->auth()->logout());
+    }
+
+    // The password changed on another device while signed in here. The
+    // first action whose push the server refuses ends the session: an
+    // expense whose create is refused, or a delete whose record the old
+    // token can no longer see. The login screen then says why, and the
+    // toast of the action that revealed it ("Transaksi dihapus") is not
+    // left over it.
+    void refusedLoginEndsTheSessionWithItsNotice_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addRow("an expense added") << "add";
+        QTest::addRow("a transaction deleted") << "delete";
+    }
+    void refusedLoginEndsTheSessionWithItsNotice()
+    {
+        QFETCH(QString, action);
+        const QString email = QStringLiteral("rina.%1@example.com").arg(action);
+        const QString id = m_server->createUser(email, kPassword, QStringLiteral("Rina"));
+        QVERIFY(!id.isEmpty());
+        auto run = startApp(m_devices.next());
+        AppWindow w(QSize(1280, 800));
+        QVERIFY(w.expose());
+        TestSupport::wait(run->auth()->login(email, kPassword));
+        QTRY_VERIFY(mainLayoutShown(w));
+        QPointer<TransactionNotifier> holder = run->app->transactionProvider();
+        QVERIFY(holder);
+        const auto expense = [&](qint64 amount) {
+            return Transaction{.userId = id,
+                               .amount = amount,
+                               .isExpense = true,
+                               .category = QStringLiteral("Makanan"),
+                               .date = QDateTime::currentDateTime()};
+        };
+        TestSupport::wait(holder->addTransaction(expense(25000)));
+        run->settle();
+        QTRY_VERIFY(!holder->state().items.isEmpty() && holder->state().items.first().pbId);
+        const qint64 stored = *holder->state().items.first().id;
+        QObject *history = nullptr;
+        if (action == QStringLiteral("delete")) {
+            QMetaObject::invokeMethod(w.findObject("mainLayoutController"), "goToTab", Q_ARG(int, 2));
+            QTRY_VERIFY((history = w.findObject("historyController")));
+        }
+        ToastController::instance()->dismiss();
+
+        const QString renewed = QStringLiteral("sandi-baru-98765");
+        int status = 0;
+        m_server->request("PATCH", QStringLiteral("/api/collections/users/records/") + id,
+                          QJsonObject{{"password", renewed}, {"passwordConfirm", renewed}}, m_server->superuserToken(),
+                          &status);
+        QCOMPARE(status, 200);
+        // The login screen comes with the session's end; the toast shown then
+        // is the one it opens with.
+        bool gone = false;
+        QString toastWhenGone;
+        connect(run->auth(), &AuthNotifier::userChanged, this, [&] {
+            if (!gone && !run->auth()->user()) {
+                gone = true;
+                toastWhenGone = TestSupport::shownToast();
+            }
+        });
+        if (action == QStringLiteral("add"))
+            TestSupport::wait(holder->addTransaction(expense(40000)));
+        else
+            QMetaObject::invokeMethod(history, "deleteTransaction", Q_ARG(qint64, stored));
+
+        QTRY_VERIFY_WITH_TIMEOUT(gone, 15000);
+        disconnect(run->auth(), &AuthNotifier::userChanged, this, nullptr);
+        QCOMPARE(w.gateView(), QStringLiteral("loginPage"));
+        QCOMPARE(toastWhenGone, QStringLiteral("Sesi tidak aktif. Silakan login ulang."));
+        QCOMPARE(ToastController::instance()->type(), QStringLiteral("error"));
+        // Nothing of the action shows after it.
+        QTest::qWait(500);
+        QCOMPARE(TestSupport::shownToast(), QStringLiteral("Sesi tidak aktif. Silakan login ulang."));
+        // The notice is told once: the next login screen has none.
+        ToastController::instance()->dismiss();
+        TestSupport::wait(run->auth()->login(email, renewed));
+        QTRY_VERIFY(mainLayoutShown(w));
+        TestSupport::wait(run->auth()->logout());
+        QCOMPARE(w.gateView(), QStringLiteral("loginPage"));
+        QTest::qWait(100);
+        QCOMPARE(TestSupport::shownToast(), QString());
     }
 
     // The demo account the run command prints signs in through the login

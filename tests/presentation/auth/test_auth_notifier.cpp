@@ -431,6 +431,44 @@ private Q_SLOTS:
         QCOMPARE(local, onServer);
     }
 
+    // A check of the login whose refusal arrives after the same user signed
+    // in again (with the new password) speaks of the old login only: the
+    // new session stays.
+    void refusalOfAnEarlierLoginKeepsTheNewSession()
+    {
+        FaultProxy proxy(quint16(QUrl(m_server->baseUrl()).port()));
+        QVERIFY(proxy.listen());
+        AuthTestDevice dev(proxy.baseUrl(), std::make_shared<MemorySecureStore>(), newDbPath());
+        AuthNotifier *auth = dev.start();
+        dev.waitForCheck();
+        const QString email = m_server->newUser(kPassword);
+        TestSupport::wait(auth->login(email, kPassword));
+        const QString userId = auth->userId();
+        QVERIFY(!userId.isEmpty());
+
+        const QString renewed = QStringLiteral("sandi-baru-98765");
+        int status = 0;
+        m_server->request("PATCH", QStringLiteral("/api/collections/users/records/") + userId,
+                          QJsonObject{{"password", renewed}, {"passwordConfirm", renewed}}, m_server->superuserToken(),
+                          &status);
+        QCOMPARE(status, 200);
+        proxy.holdNext("POST /api/collections/users/auth-refresh");
+        QCoro::Task<SyncBackend::LoginCheck> check = dev.backend->checkLogin();
+        QVERIFY(QTest::qWaitFor([&] { return proxy.heldRequests() == 1; }, 10000));
+
+        TestSupport::wait(auth->login(email, renewed));
+        QCOMPARE(auth->userId(), userId);
+        QSignalSpy refused(dev.backend.get(), &SyncBackend::loginRefused);
+        QSignalSpy idChanged(auth, &AuthNotifier::userIdChanged);
+        proxy.releaseHeld();
+        QCOMPARE(TestSupport::wait(std::move(check)), SyncBackend::LoginCheck::Unknown);
+        QTest::qWait(200);
+        QCOMPARE(refused.count(), 0);
+        QCOMPARE(idChanged.count(), 0);
+        QVERIFY(auth->isSignedIn());
+        QVERIFY(dev.core->isAuthenticated());
+    }
+
     // A sign-out asked while the restored login is being checked wins: the
     // check's late answer does not sign the user back in.
     void logoutDuringCheckIsNotUndone()

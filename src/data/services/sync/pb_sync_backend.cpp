@@ -11,6 +11,15 @@ PbClient &require(const QPointer<PbClient> &client)
         throw ClientResponseError::refused(QString::fromUtf8("backend client is gone"));
     return *client;
 }
+
+// The server's error object: {"status", "message", "data"}, its status that
+// of the answer.
+bool isServerError(const QJsonObject &body, int status)
+{
+    const QJsonValue code = body.value(QString::fromUtf8("status"));
+    return code.isDouble() && code.toInt() == status && body.value(QString::fromUtf8("message")).isString() &&
+           body.value(QString::fromUtf8("data")).isObject();
+}
 } // namespace
 
 PbSyncBackend::PbSyncBackend(PbClient *client, QObject *parent) : SyncBackend(parent), m_client(client)
@@ -63,30 +72,74 @@ QCoro::Task<> PbSyncBackend::deleteRecord(QString collection, QString id)
     co_await require(m_client).collection(collection).remove(id);
 }
 
-QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::checkLogin()
+QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::checkLogin(QString *cause)
+{
+    QString found;
+    const LoginCheck check = co_await askLogin(&found);
+    if (cause)
+        *cause = found;
+    co_return check;
+}
+
+QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::askLogin(QString *cause)
 {
     const QString userId = loginUserId();
-    if (userId.isEmpty())
+    if (userId.isEmpty()) {
+        *cause = QString::fromUtf8("there is no login to check");
         co_return LoginCheck::Unknown;
+    }
+    // The answer speaks of the login this request went under: after a
+    // sign-out or a newer sign-in (also of the same user) it says nothing.
+    const quint64 epoch = m_client->authStore()->epoch();
     QPointer self(this);
+    const auto sameLogin = [&] {
+        return self && m_client && m_client->authStore() && m_client->authStore()->epoch() == epoch;
+    };
     int status = -1;
+    QJsonObject body;
     try {
         // The refresh keeps the login's epoch: an answer arriving after a
         // sign-out or a newer sign-in is not stored.
         const Pb::AuthResult answer = co_await require(m_client).collection(QStringLiteral("users")).authRefresh();
-        co_return answer.record.value(QStringLiteral("id")).toString() == userId ? LoginCheck::Accepted
-                                                                                 : LoginCheck::Unknown;
+        if (!sameLogin()) {
+            *cause = QString::fromUtf8("the login changed while it was checked");
+            co_return LoginCheck::Unknown;
+        }
+        if (answer.record.value(QStringLiteral("id")).toString() != userId) {
+            *cause = QString::fromUtf8("the server answered for another user");
+            co_return LoginCheck::Unknown;
+        }
+        // The records' rules serve verified accounts only: an unverified one
+        // lists nothing and finds nothing, whatever the server holds.
+        if (answer.record.value(QStringLiteral("verified")).toBool() != true) {
+            *cause = QString::fromUtf8("the server takes the login, but its account is not verified");
+            co_return LoginCheck::Unknown;
+        }
+        co_return LoginCheck::Accepted;
     } catch (const ClientResponseError &e) {
         status = e.status();
-    } catch (const std::exception &) {
+        body = e.response();
+        *cause = QString::fromUtf8("the server could not be asked: ") + e.message();
+    } catch (const std::exception &e) {
+        *cause = QString::fromUtf8("the server could not be asked: ") + QString::fromUtf8(e.what());
+        co_return LoginCheck::Unknown;
+    }
+    if (!sameLogin()) {
+        *cause = QString::fromUtf8("the login changed while it was checked");
         co_return LoginCheck::Unknown;
     }
     // 401: the token is no longer taken; 403: it is taken, but not for a
-    // user of this collection.
+    // user of this collection. Only when the server itself says so: a proxy
+    // or a captive portal between answers such codes with a body of its own.
     if (status != 401 && status != 403)
         co_return LoginCheck::Unknown;
-    if (self)
-        Q_EMIT loginRefused(userId);
+    if (!isServerError(body, status)) {
+        *cause = QString::fromUtf8("an answer ") + QString::number(status) + QString::fromUtf8(" not the server's own");
+        co_return LoginCheck::Unknown;
+    }
+    *cause = status == 401 ? QString::fromUtf8("the server no longer takes the login's token")
+                           : QString::fromUtf8("the server takes the login's token, but not for a user");
+    Q_EMIT loginRefused(userId);
     co_return LoginCheck::Refused;
 }
 

@@ -24,8 +24,11 @@ public:
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override;
     QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) override;
     QCoro::Task<> deleteRecord(QString collection, QString id) override;
-    /// One auth refresh of the users collection.
-    QCoro::Task<LoginCheck> checkLogin() override;
+    /// One auth refresh of the users collection. Accepted only for the
+    /// login's own user, verified; Refused only for the server's own 401 or
+    /// 403; Unknown, saying nothing, when the login changed before the
+    /// answer came.
+    QCoro::Task<LoginCheck> checkLogin(QString *cause = nullptr) override;
     int batchLimit() const override { return m_batchLimit; }
     QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override;
     QCoro::Task<> subscribe(QString collection, EventHandler handler) override;
@@ -39,6 +42,8 @@ public:
     void setBatchLimit(int limit) { m_batchLimit = std::max(0, limit); }
 
 private:
+    QCoro::Task<LoginCheck> askLogin(QString *cause);
+
     QPointer<PbClient> m_client;
     int m_batchLimit = defaultBatchLimit;
 };

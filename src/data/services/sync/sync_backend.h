@@ -68,8 +68,13 @@ public:
     /// Asks the server whether it still takes the login's token. A server
     /// serves a request whose token it refuses as a guest's, who sees no
     /// record: a record missing from an answer proves nothing until the
-    /// login is confirmed. Emits loginRefused when refused.
-    virtual QCoro::Task<LoginCheck> checkLogin() { co_return LoginCheck::Accepted; }
+    /// login is confirmed. Emits loginRefused when refused. `cause`, when
+    /// given, gets what the check found, for the log.
+    virtual QCoro::Task<LoginCheck> checkLogin(QString *cause = nullptr)
+    {
+        Q_UNUSED(cause)
+        co_return LoginCheck::Accepted;
+    }
 
     /// How many writes one batch may hold; 0 when the backend takes no
     /// batches, so every write goes on its own.

@@ -106,6 +106,15 @@ QString deletionTarget(const SqlRow &row, const QString &table, const QString &d
     return SyncValues::ownRecordId(device, row.value(u"user_id").toString(), table, row.value(u"id").toLongLong());
 }
 
+// A write the server answered with a refusal of its own (a create under a
+// token it no longer takes answers 400, an update 404), not a failure on
+// the way.
+bool refusedByServer(const std::exception &e)
+{
+    const auto *response = dynamic_cast<const ClientResponseError *>(&e);
+    return response && response->status() >= 400 && response->status() < 500;
+}
+
 // A create of a batch refused because a record with its id exists.
 bool createMetRecord(const QJsonObject &answer)
 {
@@ -169,25 +178,48 @@ bool SyncEngine::loginOwns(const QString &userId, const QString &what) const
     return false;
 }
 
+QCoro::Task<SyncBackend::LoginCheck> SyncEngine::confirmLogin(Sender sender, QString *cause)
+{
+    if (sender.proof->refused)
+        throw PushStopped(sender.proof->cause);
+    requireSender(sender);
+    QPointer self(this);
+    QString found;
+    // Asked anew each time: an acceptance speaks only of the answers given
+    // before it (a password may change between two batches).
+    const SyncBackend::LoginCheck check = co_await m_backend->checkLogin(&found);
+    if (!self)
+        co_return SyncBackend::LoginCheck::Unknown;
+    if (check == SyncBackend::LoginCheck::Refused) {
+        if (!sender.proof->refused) {
+            sender.proof->refused = true;
+            sender.proof->cause = found;
+            qCWarning(lcSync).noquote() << "SyncEngine: The login was refused: " + found;
+        }
+        throw PushStopped(sender.proof->cause);
+    }
+    requireSender(sender);
+    if (cause)
+        *cause = found;
+    co_return check;
+}
+
 QCoro::Task<bool> SyncEngine::absenceCounts(Sender sender)
 {
-    if (!sender.proof->check) {
-        requireSender(sender);
-        QPointer self(this);
-        const SyncBackend::LoginCheck check = co_await m_backend->checkLogin();
-        if (!self)
-            co_return false;
-        sender.proof->check = check;
-        if (check == SyncBackend::LoginCheck::Refused)
-            qCWarning(lcSync).noquote() << "SyncEngine: The server refused the login; nothing is taken as deleted";
-        else if (check == SyncBackend::LoginCheck::Unknown)
-            qCWarning(lcSync).noquote()
-                << "SyncEngine: The login could not be confirmed; records missing from answers are kept";
-    }
-    if (*sender.proof->check == SyncBackend::LoginCheck::Refused)
-        throw PushStopped();
-    requireSender(sender);
-    co_return *sender.proof->check == SyncBackend::LoginCheck::Accepted;
+    QPointer self(this);
+    QString cause;
+    const SyncBackend::LoginCheck check = co_await confirmLogin(sender, &cause);
+    if (!self)
+        co_return false;
+    if (check == SyncBackend::LoginCheck::Unknown)
+        qCWarning(lcSync).noquote() << "SyncEngine: The login could not be confirmed (" + cause +
+                                           "); records missing from answers are kept";
+    co_return check == SyncBackend::LoginCheck::Accepted;
+}
+
+QString SyncEngine::stopCause(const Sender &sender, const PushStopped &stop)
+{
+    return sender.proof->refused ? sender.proof->cause : stop.why();
 }
 
 QCoro::Task<QString> SyncEngine::deviceId()
@@ -656,6 +688,7 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
     const QString table = config.tableName();
     const QString collection = config.collectionName();
     const qint64 localId = row.value(u"id").toLongLong();
+    bool refused = false;
     try {
         const QJsonObject body = config.bodyFromRow(row);
         QString target = row.value(u"pb_id").toString();
@@ -693,6 +726,16 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
     } catch (const std::exception &e) {
         qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + QString::number(localId) +
                                            " failed: " + errorText(e);
+        refused = refusedByServer(e);
+    }
+    if (!refused || !self)
+        co_return;
+    // Under a login the server no longer takes, every write is refused: the
+    // push ends at the first, and a refusal ends the session.
+    try {
+        co_await confirmLogin(state->sender);
+    } catch (const PushStopped &) {
+        state->stopped = true;
     }
 }
 
@@ -878,8 +921,8 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     const Sender sender = senderFor(userId);
     if (!loginOwns(userId, "Push " + table))
         co_return;
-    const auto logStopped = [table] {
-        qCWarning(lcSync).noquote() << "SyncEngine: Pending " + table + " sync stopped: the login changed";
+    const auto logStopped = [table, sender](const PushStopped &stop) {
+        qCWarning(lcSync).noquote() << "SyncEngine: Pending " + table + " sync stopped: " + stopCause(sender, stop);
     };
     const QString device = co_await deviceId();
     if (!self)
@@ -910,11 +953,11 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     });
     try {
         co_await pushDeletions(std::move(deletions), config, device, sender, std::move(pause));
-    } catch (const PushStopped &) {
+    } catch (const PushStopped &stop) {
         // The rows not reached stay marked for a push under this user's
         // login.
         if (self)
-            logStopped();
+            logStopped(stop);
         co_return;
     }
     if (!self)
@@ -955,7 +998,7 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     if (!self)
         co_return;
     if (state->stopped) {
-        logStopped();
+        logStopped(PushStopped());
         co_return;
     }
     qCInfo(lcSync).noquote() << "SyncEngine: Pending " + table + " sync completed";
@@ -974,6 +1017,7 @@ QCoro::Task<SyncEngine::SingleOutcome> SyncEngine::syncSingleRow(qint64 localId,
     const QString collection = config.collectionName();
     SingleOutcome outcome;
     bool failed = false;
+    bool refused = false;
     QString error;
     // Sent only under the login of the entity's user (or, for a body that
     // names none, the login it began with).
@@ -1004,6 +1048,7 @@ QCoro::Task<SyncEngine::SingleOutcome> SyncEngine::syncSingleRow(qint64 localId,
     } catch (const std::exception &e) {
         failed = true;
         error = errorText(e);
+        refused = refusedByServer(e);
     }
     if (failed) {
         qCWarning(lcSync).noquote() << "SyncEngine: Sync single " + table + " error: " + error;
@@ -1011,6 +1056,16 @@ QCoro::Task<SyncEngine::SingleOutcome> SyncEngine::syncSingleRow(qint64 localId,
             co_return SingleOutcome{};
         auto markRowUnsynced = [table, localId](DbConnection &c) { SyncStore::markUnsynced(c, table, localId); };
         co_await m_db->run(std::move(markRowUnsynced));
+        // The row is pending again before a refused login ends the session,
+        // which keeps only pending rows.
+        if (refused && self) {
+            try {
+                co_await confirmLogin(sender);
+            } catch (const PushStopped &) {
+                // Logged where it was found; the row waits for the next
+                // sign-in.
+            }
+        }
         co_return SingleOutcome{};
     }
     co_return outcome;
@@ -1139,8 +1194,8 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
             bool counts = false;
             try {
                 counts = co_await absenceCounts(senderFor(userId));
-            } catch (const PushStopped &) {
-                qCWarning(lcSync).noquote() << "SyncEngine: Pull " + table + " dropped: the login was refused";
+            } catch (const PushStopped &stop) {
+                qCWarning(lcSync).noquote() << "SyncEngine: Pull " + table + " dropped: " + stop.why();
                 co_return;
             }
             if (!self)

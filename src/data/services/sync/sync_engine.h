@@ -20,11 +20,19 @@
 class LocalDbService;
 
 // Raised inside a push before a request it may no longer send: it was
-// stopped, or the login is no longer its user's. The push ends there.
+// stopped, the login is no longer its user's, or the server refused that
+// login (`why` then says what it found). The push ends there.
 class PushStopped : public AppException
 {
 public:
-    PushStopped() : AppException(QString::fromUtf8("the push was stopped: the login changed")) {}
+    explicit PushStopped(QString why = QString::fromUtf8("the login changed"))
+        : AppException(QString::fromUtf8("the push was stopped: ") + why),
+          m_why(std::move(why))
+    {}
+    const QString &why() const noexcept { return m_why; }
+
+private:
+    QString m_why;
 };
 
 // The result of a full download of one collection.
@@ -119,13 +127,15 @@ protected:
                                                      SqlRow sent, const EntitySyncConfigBase &config);
 
 private:
-    /// What one pass learnt of its login from the server, asked once.
+    /// Whether the server refused the login in this pass, and what it found.
+    /// An acceptance is not kept: it says nothing of answers given after it.
     struct LoginProof
     {
-        std::optional<SyncBackend::LoginCheck> check;
+        bool refused = false;
+        QString cause;
     };
     /// Whom a push sends for: the user whose rows it pushes, the stop epoch
-    /// it began in, and what the server said of the login in this pass.
+    /// it began in, and whether the server refused the login in this pass.
     struct Sender
     {
         QString userId;
@@ -133,12 +143,19 @@ private:
         std::shared_ptr<LoginProof> proof = std::make_shared<LoginProof>();
     };
     Sender senderFor(const QString &userId) const { return Sender{userId, m_pushEpoch}; }
+    /// Asks the server whether it still takes the sender's login, after an
+    /// answer that refused a write or missed a record; `cause` gets what it
+    /// found. A refusal holds for the rest of the pass. Raises PushStopped
+    /// when the login is refused, or when the push may no longer send.
+    QCoro::Task<SyncBackend::LoginCheck> confirmLogin(Sender sender, QString *cause = nullptr);
     /// Whether a record missing from an answer under the sender's login may
-    /// count as gone: the server is asked once per pass whether it still
+    /// count as gone: only when the server, asked after that answer, still
     /// takes the login (it serves a token it refuses as a guest, who sees
-    /// nothing). Raises PushStopped when it refused the login, or when the
-    /// push may no longer send.
+    /// nothing). Raises as confirmLogin.
     QCoro::Task<bool> absenceCounts(Sender sender);
+    /// Why a push of the sender stopped: the refusal of its login, or else
+    /// `stop`'s own reason.
+    static QString stopCause(const Sender &sender, const PushStopped &stop);
     /// Raises PushStopped unless the push was not stopped and the login is
     /// still the sender's user. Called right before each request; the
     /// client attaches the login's token as the request is made, so a
