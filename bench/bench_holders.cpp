@@ -1,7 +1,9 @@
 // The transaction holder over 100,000 stored rows: from addTransaction to
 // the optimistic list and to the reloaded list, and from a realtime change
 // to the reloaded list (the 500 ms debounce left out), beside the raw
-// repository read of the same rows, and one copy of the whole list.
+// repository read of the same rows, and one copy of the whole list; then
+// what the interface thread spends when the space of the replaced lists goes
+// back to the system at rest, beside that hand-back run on it.
 #include "core/clock.h"
 #include "core/large_blocks.h"
 #include "coro_wait.h"
@@ -26,6 +28,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+
+#include <malloc.h>
 
 namespace {
 void settle(int ms = 50)
@@ -125,6 +129,33 @@ int main(int argc, char **argv)
         copies.append(t.nsecsElapsed() / 1e6);
     }
 
+    // The space of the replaced lists goes back to the system once the
+    // reloads rest: what the interface thread spends on it (handing it to a
+    // worker), beside the hand-back itself run on this thread, each right
+    // after a reload of the whole list.
+    const auto reload = [&] {
+        bool reloaded = false;
+        auto conn = QObject::connect(&holder, &TransactionNotifier::stateChanged, [&] { reloaded = true; });
+        realtime.onTransactionsChanged();
+        while (!reloaded)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(conn);
+    };
+    QList<double> handedOver, trimsHere;
+    for (int i = 0; i < rounds; ++i) {
+        reload();
+        QElapsedTimer t;
+        t.start();
+        LargeBlocks::giveBackNow();
+        handedOver.append(t.nsecsElapsed() / 1e6);
+        settle(LargeBlocks::restDelayMs + 500);
+        reload();
+        t.restart();
+        malloc_trim(0);
+        trimsHere.append(t.nsecsElapsed() / 1e6);
+        settle(LargeBlocks::restDelayMs + 500);
+    }
+
     const double rawMs = median(raw);
     const double addMs = median(added) - median(optimistic);
     std::printf("rows %d\n", rows + rounds);
@@ -133,6 +164,8 @@ int main(int argc, char **argv)
     std::printf("add to reloaded state ms %.2f\n", median(added));
     std::printf("realtime change to reloaded list ms %.2f\n", median(realtimeReload));
     std::printf("whole list copy ms %.2f\n", median(copies));
+    std::printf("hand-back of free space after a reload, run on this thread ms %.2f\n", median(trimsHere));
+    std::printf("hand-back at rest, interface thread's part ms %.3f\n", median(handedOver));
     std::printf("reload after add / raw %.2f\n", addMs / rawMs);
     std::printf("realtime reload / raw %.2f\n", median(realtimeReload) / rawMs);
     std::printf("ratio %.2f\n", std::max(addMs, median(realtimeReload)) / rawMs);

@@ -19,8 +19,9 @@
 // over better-sqlite3) resetting as many rows of its own. Prints `server
 // ratio <ours / peer>` on its own line, next to the server's CPU time over
 // both resets, which other load on the machine sways less than the wall
-// time; skipped, with a line saying why, when node or the peer's modules
-// are missing. The last line is `ratio <local part / plain delete>`.
+// time; skipped, with a line saying why, when node is missing or the
+// peer's modules cannot be installed (they are installed when missing).
+// The last line is `ratio <local part / plain delete>`.
 #include "bench_server.h"
 #include "core/clock.h"
 #include "coro_wait.h"
@@ -230,9 +231,8 @@ std::optional<QString> peerMissing(const QString &dir)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         return QStringLiteral("node is not installed");
-    if (!QFile::exists(dir + QStringLiteral("/node_modules/better-sqlite3")) ||
-        !QFile::exists(dir + QStringLiteral("/node_modules/pocketbase")))
-        return QStringLiteral("the peer's modules are not installed (npm ci in %1)").arg(dir);
+    if (!BenchServer::peerModulesReady(dir))
+        return QStringLiteral("the peer's modules could not be installed (npm ci in %1)").arg(dir);
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QString>
 
 #include "sync_test_device.h"
@@ -41,6 +42,29 @@ inline double serverCpuMs()
     const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
     // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name and state.
     return (f.value(11).toDouble() + f.value(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Whether the Node.js peer's modules (bench/peer) are installed, with the
+// native part of better-sqlite3 built; installs them with `npm ci` (as the
+// set-up does) when they are not.
+inline bool peerModulesReady(const QString &dir)
+{
+    const auto installed = [&dir] {
+        return QFile::exists(dir + QStringLiteral("/node_modules/pocketbase")) &&
+               QFile::exists(dir + QStringLiteral("/node_modules/better-sqlite3/build/Release/better_sqlite3.node"));
+    };
+    if (installed())
+        return true;
+    QStringList args{QStringLiteral("ci"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund")};
+    // node-gyp builds against the installed Node.js headers rather than
+    // fetching them.
+    if (QFile::exists(QStringLiteral("/usr/include/node/node.h")))
+        args << QStringLiteral("--nodedir=/usr");
+    QProcess npm;
+    npm.setWorkingDirectory(dir);
+    npm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    npm.start(QStringLiteral("npm"), args);
+    return npm.waitForFinished(600000) && npm.exitCode() == 0 && installed();
 }
 
 // Fills a device's table with the benchmarks' `count` pending rows, the same

@@ -36,18 +36,6 @@ double elapsedMs(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-bool ensurePeerModules(const QString &dir)
-{
-    if (QFile::exists(dir + QStringLiteral("/node_modules/better-sqlite3")) &&
-        QFile::exists(dir + QStringLiteral("/node_modules/pocketbase")))
-        return true;
-    QProcess npm;
-    npm.setWorkingDirectory(dir);
-    npm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    npm.start(QStringLiteral("npm"), {QStringLiteral("ci"), QStringLiteral("--no-audit"), QStringLiteral("--no-fund")});
-    return npm.waitForFinished(600000) && npm.exitCode() == 0;
-}
-
 // The peer's batch size: the most the server takes in one batch.
 constexpr int peerBatchSize = 500;
 
@@ -117,7 +105,7 @@ int main(int argc, char **argv)
     }
 
     const QString peerDir = QStringLiteral(BENCH_PEER_DIR);
-    if (!ensurePeerModules(peerDir)) {
+    if (!BenchServer::peerModulesReady(peerDir)) {
         std::fprintf(stderr, "npm ci failed in %s\n", qPrintable(peerDir));
         return 1;
     }

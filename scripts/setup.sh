@@ -61,6 +61,20 @@ if [ ! -d node_modules/lucide-static ] || [ ! -d node_modules/@expo-google-fonts
     npm ci --ignore-scripts --no-audit --no-fund
 fi
 
+# The benchmarks' Node.js peer (bench/peer): the official PocketBase SDK over
+# better-sqlite3, whose native part npm builds here from its sources (it
+# needs the Node.js headers that Debian's nodejs ships). Only the benchmarks
+# use it: when it cannot be installed, that is said and the set-up goes on,
+# and the benchmarks skip their peer.
+PEER=bench/peer
+if [ ! -d "$PEER/node_modules/pocketbase" ] || [ ! -f "$PEER/node_modules/better-sqlite3/build/Release/better_sqlite3.node" ] \
+    || [ "$PEER/package-lock.json" -nt "$PEER/node_modules/.package-lock.json" ]; then
+    node_headers=()
+    [ -f /usr/include/node/node.h ] && node_headers=(--nodedir=/usr)
+    (cd "$PEER" && npm ci --no-audit --no-fund "${node_headers[@]}") \
+        || echo "The benchmarks' peer could not be installed (npm ci in $PEER); the benchmarks skip it." >&2
+fi
+
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
 if [ $# -gt 0 ]; then
     cmake --build "$BUILD_DIR" --target "$@"

@@ -28,8 +28,21 @@ void configure();
 
 /// A large list has just replaced another: once this has not been called
 /// for restDelayMs, every free page of the allocator goes back to the
-/// system. Call it on the interface thread, under a running application.
-/// Does nothing off glibc.
+/// system, through giveBackNow. Call it on the interface thread, under a
+/// running application. Does nothing off glibc.
 void giveBackAtRest();
+
+/// Hands every free page of the allocator back to the system on a worker
+/// thread of the global pool, and returns at once. One hand-back runs at a
+/// time: one asked for while another runs follows it once, for the space
+/// freed meanwhile. Does nothing off glibc.
+void giveBackNow();
+
+namespace Detail {
+using Trim = void (*)();
+/// Replaces what a hand-back runs (tests); nullptr restores the allocator's
+/// own.
+void setTrim(Trim trim);
+} // namespace Detail
 
 } // namespace LargeBlocks

@@ -278,6 +278,27 @@ private Q_SLOTS:
         QCOMPARE(a.count("transactions"), 0);
     }
 
+    // A row marked deleted that cannot be read fails the push before any
+    // deletion goes out, as a failed selection does; the rows stay marked.
+    void unreadableDeletionFailsThePush()
+    {
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        a.insert("transactions", txRow(a.userId, 700, "Hiburan", QDateTime::currentDateTime()));
+        const qint64 bad = a.insert("transactions", txRow(a.userId, 800, "Hiburan", QDateTime::currentDateTime()));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_synced = 1"), 2);
+        a.exec("UPDATE transactions SET is_deleted = 1, is_synced = 0");
+        a.exec("UPDATE transactions SET amount = 'banyak' WHERE id = ?", {bad});
+        QVERIFY_THROWS_EXCEPTION(std::exception, TestSupport::wait(a.sync->syncPendingTransactions(a.userId)));
+        QCOMPARE(a.count("transactions", "is_deleted = 1"), 2);
+        qsizetype records = 0;
+        for (const QJsonObject &r : serverRecords(m_server, "transactions_sync"))
+            records += r.value("user").toString() == a.userId;
+        QCOMPARE(records, 2);
+    }
+
     void pullReadsEveryPage()
     {
         const QString email = m_server.newUser(password);

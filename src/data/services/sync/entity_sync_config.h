@@ -45,6 +45,9 @@ public:
     virtual SqlRow buildInsertRow(const SqlRow &downloadMap, const QString &userId) const = 0;
     /// The record body of the row's entity; raises when the row cannot be read.
     virtual QJsonObject bodyFromRow(const SqlRow &row) const = 0;
+    /// Raises, as bodyFromRow does, when the row cannot be read as the
+    /// kind's entity; builds no body.
+    virtual void readRow(const SqlRow &row) const { bodyFromRow(row); }
     /// The row's values as the table stores them, for comparing what was sent
     /// with what is stored after a push.
     virtual QStringList valueColumns() const = 0;
@@ -75,6 +78,7 @@ public:
     virtual qint64 localIdOf(const T &entity) const = 0;
 
     QJsonObject bodyFromRow(const SqlRow &row) const override { return toPocketBaseMap(fromRow(row)); }
+    void readRow(const SqlRow &row) const override { fromRow(row); }
 };
 
 class TransactionSyncConfig : public EntitySyncConfig<Transaction>

@@ -939,7 +939,9 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     QList<qint64> mine;
     mine.reserve(deletions.size());
     for (const SqlRow &row : deletions) {
-        config.bodyFromRow(row); // a row that cannot be read fails the push, as a failed selection does
+        // A row that cannot be read fails the push, as a failed selection
+        // does. A deletion sends no body, so none is built.
+        config.readRow(row);
         mine.append(row.value(u"id").toLongLong());
     }
     for (const qint64 id : std::as_const(mine))
