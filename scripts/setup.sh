@@ -64,11 +64,12 @@ fi
 # The benchmarks' Node.js peer (bench/peer): the official PocketBase SDK over
 # better-sqlite3, whose native part npm builds here from its sources (it
 # needs the Node.js headers that Debian's nodejs ships). Only the benchmarks
-# use it: when it cannot be installed, that is said and the set-up goes on,
-# and the benchmarks skip their peer.
+# use it, so a build of named targets (run.sh's) skips it; when it cannot be
+# installed, that is said and the set-up goes on, and the benchmarks skip
+# their peer.
 PEER=bench/peer
-if [ ! -d "$PEER/node_modules/pocketbase" ] || [ ! -f "$PEER/node_modules/better-sqlite3/build/Release/better_sqlite3.node" ] \
-    || [ "$PEER/package-lock.json" -nt "$PEER/node_modules/.package-lock.json" ]; then
+if [ $# -eq 0 ] && { [ ! -d "$PEER/node_modules/pocketbase" ] || [ ! -f "$PEER/node_modules/better-sqlite3/build/Release/better_sqlite3.node" ] \
+    || [ "$PEER/package-lock.json" -nt "$PEER/node_modules/.package-lock.json" ]; }; then
     node_headers=()
     [ -f /usr/include/node/node.h ] && node_headers=(--nodedir=/usr)
     (cd "$PEER" && npm ci --no-audit --no-fund "${node_headers[@]}") \
