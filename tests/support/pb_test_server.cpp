@@ -320,6 +320,20 @@ QString PbTestServer::createUser(const QString &email, const QString &password, 
     return rec.value("id").toString();
 }
 
+bool PbTestServer::setPassword(const QString &userId, const QString &password)
+{
+    int status = 0;
+    const QJsonObject answer =
+        request("PATCH", QStringLiteral("/api/collections/users/records/") + userId,
+                {{"password", password}, {"passwordConfirm", password}}, m_superuserToken, &status);
+    if (status != 200) {
+        qWarning("PbTestServer: changing the password of %s failed with %d: %s", qPrintable(userId), status,
+                 QJsonDocument(answer).toJson(QJsonDocument::Compact).constData());
+        return false;
+    }
+    return true;
+}
+
 QString PbTestServer::newUser(const QString &password)
 {
     const QString email = QStringLiteral("user%1@example.com").arg(++m_users);

@@ -60,6 +60,9 @@ public:
     /// Creates a verified user named "Pengguna" with a fresh address (userN@example.com) and returns the
     /// address; ends the run when the server refuses, as no test can go on without its user.
     QString newUser(const QString &password);
+    /// Gives a user a new password as the superuser, as a second device or an admin would: every token
+    /// issued before is refused from then on. False (with a warning) when the server refuses.
+    bool setPassword(const QString &userId, const QString &password);
     /// Password sign-in of a user; the token, or an empty text on failure.
     QString authToken(const QString &email, const QString &password);
 

@@ -224,13 +224,7 @@ private Q_SLOTS:
         }
         const QList<SqlRow> before = d.rows(QStringLiteral("transactions"));
 
-        const auto changePassword = [&] {
-            int status = 0;
-            const QJsonObject renewed{{"password", "sandi-baru-98765"}, {"passwordConfirm", "sandi-baru-98765"}};
-            m_server.request("PATCH", QStringLiteral("/api/collections/users/records/") + user, renewed,
-                             m_server.superuserToken(), &status);
-            QCOMPARE(status, 200);
-        };
+        const auto changePassword = [&] { QVERIFY(m_server.setPassword(user, QStringLiteral("sandi-baru-98765"))); };
         if (change == QStringLiteral("password")) {
             changePassword();
         } else if (change == QStringLiteral("unverified")) {

@@ -294,11 +294,7 @@ private Q_SLOTS:
         ToastController::instance()->dismiss();
 
         const QString renewed = QStringLiteral("sandi-baru-98765");
-        int status = 0;
-        m_server->request("PATCH", QStringLiteral("/api/collections/users/records/") + id,
-                          QJsonObject{{"password", renewed}, {"passwordConfirm", renewed}}, m_server->superuserToken(),
-                          &status);
-        QCOMPARE(status, 200);
+        QVERIFY(m_server->setPassword(id, renewed));
         // The login screen comes with the session's end; the toast shown then
         // is the one it opens with.
         bool gone = false;

@@ -401,11 +401,7 @@ private Q_SLOTS:
         const qint64 deleted = dev.rows(QStringLiteral("transactions")).first().value(u"id").toLongLong();
 
         const QString renewed = QStringLiteral("sandi-baru-98765");
-        int status = 0;
-        m_server->request("PATCH", QStringLiteral("/api/collections/users/records/") + userId,
-                          QJsonObject{{"password", renewed}, {"passwordConfirm", renewed}}, m_server->superuserToken(),
-                          &status);
-        QCOMPARE(status, 200);
+        QVERIFY(m_server->setPassword(userId, renewed));
         TestSupport::wait(dev.db->execute(
             QStringLiteral("UPDATE transactions SET is_deleted = 1, is_synced = 0 WHERE id = ?"), {deleted}));
         TestSupport::wait(dev.sync->deleteTransactionFromCloud(deleted));
@@ -447,11 +443,7 @@ private Q_SLOTS:
         QVERIFY(!userId.isEmpty());
 
         const QString renewed = QStringLiteral("sandi-baru-98765");
-        int status = 0;
-        m_server->request("PATCH", QStringLiteral("/api/collections/users/records/") + userId,
-                          QJsonObject{{"password", renewed}, {"passwordConfirm", renewed}}, m_server->superuserToken(),
-                          &status);
-        QCOMPARE(status, 200);
+        QVERIFY(m_server->setPassword(userId, renewed));
         proxy.holdNext("POST /api/collections/users/auth-refresh");
         QCoro::Task<SyncBackend::LoginCheck> check = dev.backend->checkLogin();
         QVERIFY(QTest::qWaitFor([&] { return proxy.heldRequests() == 1; }, 10000));
