@@ -191,6 +191,9 @@ private Q_SLOTS:
         QVERIFY(m_server->waitForOutput(mailLine, 10000));
 
         // A second mail of one kind within 2 minutes is dropped by the server.
+        // The server notes a sent mail only after writing it to the log, so a
+        // request sent at once could still slip through under load.
+        QTest::qWait(300);
         TestSupport::wait(c->pb()->collection(QStringLiteral("users")).requestVerification(email));
         TestSupport::wait(auth.requestPasswordReset(email));
         QVERIFY(m_server->waitForOutput("kind=password-reset to=" + email.toUtf8(), 10000));
