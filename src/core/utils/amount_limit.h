@@ -12,6 +12,12 @@ namespace AmountLimit {
 inline constexpr qint64 max = 99'999'999'999'999;
 static_assert(max < (qint64(1) << 53), "the backend holds every amount exactly");
 
+/// What a sentence, a receipt or a chat answer may state: less than a
+/// trillion rupiah, the range the local amount reader finds and the model
+/// answers are held to. Well within `max`.
+inline constexpr double statedBelow = 1e12;
+static_assert(statedBelow <= double(max), "a stated amount is one the app takes");
+
 /// Whether `amount` lies within the bound on either side of 0.
 constexpr bool holds(qint64 amount)
 {

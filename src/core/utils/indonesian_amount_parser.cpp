@@ -1,5 +1,7 @@
 #include "core/utils/indonesian_amount_parser.h"
 
+#include "core/utils/amount_limit.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <QVarLengthArray>
@@ -10,7 +12,7 @@
 
 namespace {
 
-constexpr double kAmountLimit = 1e12;
+constexpr double kAmountLimit = AmountLimit::statedBelow;
 constexpr double kLargeScaleMinimum = 1e6;
 
 struct Pattern

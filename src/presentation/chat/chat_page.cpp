@@ -196,11 +196,8 @@ ChatPageController::Record ChatPageController::recordOf(const QVariantMap &answe
     const QVariant amount = answer.value(QStringLiteral("amount"));
     if (!isNumber(amount))
         throw AppException(QStringLiteral("The answer's amount is no number"));
-    // The model answer's range, well within what the app takes anywhere.
-    constexpr double limit = 1e12;
-    static_assert(limit <= double(AmountLimit::max));
     const double value = std::trunc(amount.toDouble());
-    if (!(value >= 1 && value < limit))
+    if (!(value >= 1 && value < AmountLimit::statedBelow))
         throw AppException(QStringLiteral("The answer's amount is out of range"));
     t.amount = qint64(value);
     const auto expense = answer.constFind(QStringLiteral("isExpense"));

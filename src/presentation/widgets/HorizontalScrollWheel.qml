@@ -30,12 +30,7 @@ Item {
     // Moves the strip by `delta` pixels; nothing without a strip or a delta.
     // Its range takes in the strip's margins at both ends.
     function scrollBy(delta) {
-        var f = flickable
-        if (!f || delta === 0)
-            return
-        var start = f.originX - f.leftMargin
-        var maxOffset = Math.max(0, f.contentWidth + f.leftMargin + f.rightMargin - f.width)
-        var offset = f.contentX - start
-        f.contentX = start + WidgetRules.wheelScrollOffset(offset, delta, maxOffset)
+        if (flickable && delta !== 0)
+            flickable.contentX = WidgetRules.wheelScrolledContentX(flickable, delta)
     }
 }

@@ -52,6 +52,26 @@ double WidgetRules::wheelScrollOffset(double offset, double delta, double maxOff
     return qBound(0.0, offset + delta, qMax(0.0, maxOffset));
 }
 
+double WidgetRules::wheelScrolledContentX(QObject *strip, double delta)
+{
+    if (!strip)
+        return 0;
+    const auto number = [strip](const char *name) { return strip->property(name).toDouble(); };
+    const double start = number("originX") - number("leftMargin");
+    const double maxOffset =
+        qMax(0.0, number("contentWidth") + number("leftMargin") + number("rightMargin") - number("width"));
+    return start + wheelScrollOffset(number("contentX") - start, delta, maxOffset);
+}
+
+double WidgetRules::caretFollowingContentY(double contentY, double viewHeight, double caretY, double caretHeight)
+{
+    if (contentY >= caretY)
+        return caretY;
+    if (contentY + viewHeight <= caretY + caretHeight)
+        return caretY + caretHeight - viewHeight;
+    return contentY;
+}
+
 double WidgetRules::fieldScroll(QObject *input, double viewportWidth, double scroll)
 {
     if (!input || viewportWidth <= 0)

@@ -22,6 +22,15 @@ public:
     // A mouse-wheel step on a horizontal strip: offset + delta within 0..maxOffset;
     // a zero delta leaves the offset.
     Q_INVOKABLE static double wheelScrollOffset(double offset, double delta, double maxOffset);
+    // The contentX of a horizontal Flickable `strip` after a wheel step of
+    // `delta` pixels: wheelScrollOffset over its whole range, margins at both
+    // ends included.
+    Q_INVOKABLE static double wheelScrolledContentX(QObject *strip, double delta);
+    // The contentY that keeps a caret rectangle (`caretY`, `caretHeight`, in
+    // content coordinates) in a view `viewHeight` high now scrolled to
+    // `contentY`: unchanged while the caret is in view, else just far enough.
+    Q_INVOKABLE static double caretFollowingContentY(double contentY, double viewHeight, double caretY,
+                                                     double caretHeight);
     // The pixel distance of a vertical wheel turn (positive scrolls forward).
     Q_INVOKABLE static double wheelDelta(double angleDeltaY, double pixelDeltaY);
     // How far a one-line field's text (a TextInput without autoScroll, moved

@@ -18,20 +18,6 @@ QVariant flagColumn(const QVariant &v)
     return qint64(v.toBool() ? 1 : 0);
 }
 
-// A download map whose amount fields are read as amounts: a bad one is left
-// out of the map (SyncValues::amount).
-SqlRow withAmounts(SqlRow map, const QJsonObject &record, const QStringList &keys)
-{
-    for (const QString &key : keys) {
-        const std::optional<qint64> v = SyncValues::amount(record, key);
-        if (v)
-            map.insert(key, *v);
-        else
-            map.remove(key);
-    }
-    return map;
-}
-
 // A row without the amount columns its download map left out: an update
 // then keeps the stored values (an insert fills them, SyncStore).
 SqlRow withoutLeftOut(SqlRow row, const SqlRow &map, const QStringList &keys)
@@ -117,12 +103,13 @@ SqlRow TransactionSyncConfig::recordToDownloadMap(const QJsonObject &r) const
     static const QStringList columns{QStringLiteral("amount"), QStringLiteral("is_expense"), QStringLiteral("category"),
                                      QStringLiteral("date"),   QStringLiteral("note"),       QStringLiteral("local_id"),
                                      QStringLiteral("pb_id")};
-    return withAmounts(
+    return SyncValues::withAmounts(
+        tableName(),
         SqlRow(columns,
                QVariantList{qint64(0), flag(r, QStringLiteral("is_expense")), text(r, QStringLiteral("category")),
                             text(r, QStringLiteral("date")), text(r, QStringLiteral("note")),
                             integer(r, QStringLiteral("local_id")), text(r, QStringLiteral("id"))}),
-        r, SyncValues::amountColumns(tableName()));
+        r);
 }
 
 SqlRow TransactionSyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) const
@@ -152,11 +139,12 @@ SqlRow BudgetSyncConfig::recordToDownloadMap(const QJsonObject &r) const
     static const QStringList columns{QStringLiteral("category"), QStringLiteral("amount"),
                                      QStringLiteral("period"),   QStringLiteral("warning_threshold"),
                                      QStringLiteral("local_id"), QStringLiteral("pb_id")};
-    return withAmounts(
+    return SyncValues::withAmounts(
+        tableName(),
         SqlRow(columns, QVariantList{text(r, QStringLiteral("category")), qint64(0), text(r, QStringLiteral("period")),
                                      SyncValues::real(r, QStringLiteral("warning_threshold")),
                                      integer(r, QStringLiteral("local_id")), text(r, QStringLiteral("id"))}),
-        r, SyncValues::amountColumns(tableName()));
+        r);
 }
 
 SqlRow BudgetSyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) const
@@ -190,12 +178,13 @@ SqlRow GoalSyncConfig::recordToDownloadMap(const QJsonObject &r) const
                                      QStringLiteral("current_amount"), QStringLiteral("deadline"),
                                      QStringLiteral("icon_name"),      QStringLiteral("color_value"),
                                      QStringLiteral("local_id"),       QStringLiteral("pb_id")};
-    return withAmounts(
+    return SyncValues::withAmounts(
+        tableName(),
         SqlRow(columns,
                QVariantList{text(r, QStringLiteral("name")), qint64(0), qint64(0), text(r, QStringLiteral("deadline")),
                             text(r, QStringLiteral("icon_name")), integer(r, QStringLiteral("color_value")),
                             integer(r, QStringLiteral("local_id")), text(r, QStringLiteral("id"))}),
-        r, SyncValues::amountColumns(tableName()));
+        r);
 }
 
 SqlRow GoalSyncConfig::buildInsertRow(const SqlRow &m, const QString &userId) const

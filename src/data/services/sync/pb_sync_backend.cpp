@@ -74,15 +74,10 @@ QCoro::Task<> PbSyncBackend::deleteRecord(QString collection, QString id)
 
 QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::checkLogin(QString *cause)
 {
-    QString found;
-    const LoginCheck check = co_await askLogin(&found);
-    if (cause)
-        *cause = found;
-    co_return check;
-}
-
-QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::askLogin(QString *cause)
-{
+    // The frame keeps `unasked` alive as long as `cause` may point to it.
+    QString unasked;
+    if (!cause)
+        cause = &unasked;
     const QString userId = loginUserId();
     if (userId.isEmpty()) {
         *cause = QString::fromUtf8("there is no login to check");

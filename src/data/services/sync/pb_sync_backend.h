@@ -42,8 +42,6 @@ public:
     void setBatchLimit(int limit) { m_batchLimit = std::max(0, limit); }
 
 private:
-    QCoro::Task<LoginCheck> askLogin(QString *cause);
-
     QPointer<PbClient> m_client;
     int m_batchLimit = defaultBatchLimit;
 };

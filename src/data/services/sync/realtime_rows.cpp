@@ -54,18 +54,6 @@ std::optional<qint64> strictAmount(const QJsonObject &r, const QString &key)
     return std::nullopt;
 }
 
-// `row` without the amount columns whose field was bad.
-SqlRow withAmounts(SqlRow row, const QJsonObject &r, const QStringList &keys)
-{
-    for (const QString &key : keys) {
-        if (const std::optional<qint64> v = strictAmount(r, key))
-            row.insert(key, *v);
-        else
-            row.remove(key);
-    }
-    return row;
-}
-
 QVariant strictText(const QJsonObject &r, const QString &key, const QVariant &fallback)
 {
     const QJsonValue v = r.value(key);
@@ -127,12 +115,13 @@ SqlRow transactionRow(const QJsonObject &r, const QString &userId)
                                      QStringLiteral("is_expense"), QStringLiteral("category"),
                                      QStringLiteral("date"),       QStringLiteral("note"),
                                      QStringLiteral("is_synced"),  QStringLiteral("is_deleted")};
-    return withAmounts(
+    return SyncValues::withAmounts(
+        QStringLiteral("transactions"),
         SqlRow(columns, QVariantList{userId, qint64(0), strictFlag(r, QStringLiteral("is_expense"), true),
                                      strictText(r, QStringLiteral("category"), QStringLiteral("Lainnya")),
                                      strictDate(r, QStringLiteral("date")),
                                      strictText(r, QStringLiteral("note"), QVariant()), qint64(1), qint64(0)}),
-        r, SyncValues::amountColumns(QStringLiteral("transactions")));
+        r, strictAmount);
 }
 
 SqlRow budgetRow(const QJsonObject &r, const QString &userId)
@@ -141,7 +130,7 @@ SqlRow budgetRow(const QJsonObject &r, const QString &userId)
                {QStringLiteral("category"), strictText(r, QStringLiteral("category"), QString())},
                {QStringLiteral("amount"), qint64(0)},
                {QStringLiteral("period"), strictText(r, QStringLiteral("period"), QStringLiteral("monthly"))}};
-    row = withAmounts(row, r, SyncValues::amountColumns(QStringLiteral("budgets")));
+    row = SyncValues::withAmounts(QStringLiteral("budgets"), row, r, strictAmount);
     const QJsonValue threshold = r.value(QStringLiteral("warning_threshold"));
     if (!absent(threshold)) {
         if (!threshold.isDouble())
@@ -161,12 +150,13 @@ SqlRow goalRow(const QJsonObject &r, const QString &userId)
         QStringLiteral("user_id"),        QStringLiteral("name"),      QStringLiteral("target_amount"),
         QStringLiteral("current_amount"), QStringLiteral("deadline"),  QStringLiteral("icon_name"),
         QStringLiteral("color_value"),    QStringLiteral("is_synced"), QStringLiteral("is_deleted")};
-    return withAmounts(
+    return SyncValues::withAmounts(
+        QStringLiteral("goals"),
         SqlRow(columns, QVariantList{userId, strictText(r, QStringLiteral("name"), QString()), qint64(0), qint64(0),
                                      strictDate(r, QStringLiteral("deadline")),
                                      strictText(r, QStringLiteral("icon_name"), QStringLiteral("target")),
                                      strictInt(r, QStringLiteral("color_value"), 4288585374LL), qint64(1), qint64(0)}),
-        r, SyncValues::amountColumns(QStringLiteral("goals")));
+        r, strictAmount);
 }
 
 bool sameValues(const SqlRow &stored, const SqlRow &built)

@@ -91,6 +91,17 @@ const QStringList &amountColumns(const QString &table)
     return none;
 }
 
+SqlRow withAmounts(const QString &table, SqlRow row, const QJsonObject &record, AmountReader read)
+{
+    for (const QString &column : amountColumns(table)) {
+        if (const std::optional<qint64> v = read(record, column))
+            row.insert(column, *v);
+        else
+            row.remove(column);
+    }
+    return row;
+}
+
 SqlRow withLeftOutAmounts(const QString &table, SqlRow row)
 {
     for (const QString &column : amountColumns(table)) {

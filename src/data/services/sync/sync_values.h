@@ -32,6 +32,11 @@ std::optional<qint64> amount(const QJsonObject &record, const QString &key);
 /// The amount columns of `table` ("amount"; a goal's "target_amount" and
 /// "current_amount").
 const QStringList &amountColumns(const QString &table);
+/// Reads one amount field of a record; none for a bad one.
+using AmountReader = std::optional<qint64> (*)(const QJsonObject &record, const QString &key);
+/// `row` with the amount columns of `table` as `read` finds them in
+/// `record`; a column whose field is bad is left out.
+SqlRow withAmounts(const QString &table, SqlRow row, const QJsonObject &record, AmountReader read = amount);
 /// The row an insert writes: an amount column left out for a bad field
 /// takes 0, as a missing field does; an update leaves the stored value.
 SqlRow withLeftOutAmounts(const QString &table, SqlRow row);

@@ -126,10 +126,7 @@ Rectangle {
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
                     function ensureVisible(r) {
-                        if (contentY >= r.y)
-                            contentY = r.y
-                        else if (contentY + height <= r.y + r.height)
-                            contentY = r.y + r.height - height
+                        contentY = WidgetRules.caretFollowingContentY(contentY, height, r.y, r.height)
                     }
                     TextEdit {
                         id: field

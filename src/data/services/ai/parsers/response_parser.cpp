@@ -15,10 +15,7 @@ namespace {
 
 const QString kRefusalSentence = QStringLiteral("Kalimat tersebut bukan merupakan transaksi keuangan.");
 const QString kNoAmountQuestion = QStringLiteral("Maaf, saya tidak bisa mendeteksi nominal transaksi.");
-// The local reading's range (IndonesianAmountParser), well within what the
-// app takes anywhere.
-constexpr double kAmountLimit = 1e12;
-static_assert(kAmountLimit <= double(AmountLimit::max));
+constexpr double kAmountLimit = AmountLimit::statedBelow;
 constexpr qsizetype kMaxNoteLength = 200;
 
 // A failure inside the sentence guard; replaced by the format error unless
