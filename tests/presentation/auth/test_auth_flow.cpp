@@ -9,6 +9,7 @@
 #include "coro_wait.h"
 #include "pb_test_server.h"
 #include "qml_test_support.h"
+#include "screenshots.h"
 #include "test_main_support.h"
 
 #include "core/config/env_config.h"
@@ -318,6 +319,10 @@ private Q_SLOTS:
         // Nothing of the action shows after it.
         QTest::qWait(500);
         QCOMPARE(TestSupport::shownToast(), QStringLiteral("Sesi tidak aktif. Silakan login ulang."));
+        if (!Screenshots::folder().isEmpty()) {
+            QVERIFY(QmlTestSupport::waitUntilStill(w.window()));
+            QVERIFY(Screenshots::save(w.window()->grabWindow(), QStringLiteral("login-session-ended-") + action));
+        }
         // The notice is told once: the next login screen has none.
         ToastController::instance()->dismiss();
         TestSupport::wait(run->auth()->login(email, renewed));
