@@ -81,6 +81,7 @@ public:
 
     bool isLoginValid() const override { return m_inner->isLoginValid(); }
     QString loginUserId() const override { return m_inner->loginUserId(); }
+    quint64 loginEpoch() const override { return m_inner->loginEpoch(); }
     QCoro::Task<LoginCheck> checkLogin(QString *cause) override { co_return co_await m_inner->checkLogin(cause); }
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                      QString fields) override
@@ -281,11 +282,14 @@ private Q_SLOTS:
         QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 24);
         QCOMPARE(recordsOf(m_server, a.userId).size(), 24);
         // Three batches, the failed one again without the refused row, and
-        // that row alone (besides the listing of the records), whose refusal
-        // has the login confirmed once.
+        // that row alone (besides the listing of the records). A missing
+        // record is what a refused login would meet as well: the login is
+        // confirmed before the batch goes again, and after the row's own
+        // answer. A refused value is the row's own fault and asks nothing.
+        const int checks = recordGone ? 2 : 0;
         QCOMPARE(log.count("POST /api/batch"), 4);
-        QCOMPARE(log.count("POST /api/collections/users/auth-refresh"), 1);
-        QCOMPARE(log.lines.size() - 4 - 1 - 1, 1);
+        QCOMPARE(log.count("POST /api/collections/users/auth-refresh"), checks);
+        QCOMPARE(log.lines.size() - 4 - checks - 1, 1);
         QCOMPARE(log.count(recordGone ? "PATCH /api/collections/transactions_sync/records/" +
                                             a.rows("transactions", "id = ?", {bad}).first().value(u"pb_id").toString()
                                       : "POST /api/collections/transactions_sync/records"),

@@ -11,6 +11,7 @@
 #include "fault_proxy.h"
 #include "test_main_support.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
@@ -140,11 +141,16 @@ private Q_SLOTS:
     // every create and empty listings. A push, a remote delete, the reset's
     // push and a pull ask the server about the login when an answer refuses
     // a write or misses a record, learn that it is refused, and change
-    // nothing, here or on the server. A login confirmed early in a pass
-    // proves nothing of a later answer: the reset whose first batch met a
-    // record deleted elsewhere asks again when the next one meets one. An
-    // account marked unverified keeps its token, but the records' rules no
-    // longer serve it: its empty listing removes nothing either.
+    // nothing, here or on the server. Only a check made after an answer,
+    // under the login that answer was given to, vouches for it: the reset
+    // whose first batch met a record deleted elsewhere asks again when the
+    // next one meets one; a listing served to a guest after the password
+    // changed under way is not vouched for by an earlier check; a download
+    // served to a guest is not vouched for by a check under the sign-in
+    // made while it travelled. Many rows waiting end the push at its first
+    // batches, not one batch per row. An account marked unverified keeps
+    // its token, but the records' rules no longer serve it: its empty
+    // listing removes nothing either.
     void refusedLoginTakesNothingAsDeleted_data()
     {
         QTest::addColumn<QString>("step");
@@ -154,34 +160,65 @@ private Q_SLOTS:
         QTest::addColumn<int>("onServer");
         QTest::addColumn<int>("refusals");
         QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<int>("edited");     // for "create": synchronised rows edited offline
+        QTest::addColumn<int>("added");      // for "create": rows recorded offline
+        QTest::addColumn<int>("maxBatches"); // batch requests of the step at most; -1 for any
         const QString refused = QStringLiteral("SyncEngine: The login was refused: the server no longer takes "
                                                "the login's token");
         const QString stopped = QStringLiteral("SyncEngine: Pending transactions sync stopped: the server no "
                                                "longer takes the login's token");
         QTest::addRow("remote delete") << "delete"
-                                       << "password" << 3 << 3 << 3 << 1 << QStringList{refused};
+                                       << "password" << 3 << 3 << 3 << 1 << QStringList{refused} << 0 << 0 << -1;
         QTest::addRow("reset") << "reset"
-                               << "password" << 3 << 3 << 3 << 1 << QStringList{refused, stopped};
+                               << "password" << 3 << 3 << 3 << 1 << QStringList{refused, stopped} << 0 << 0 << -1;
         QTest::addRow("pull") << "pull"
                               << "password" << 3 << 3 << 3 << 1
                               << QStringList{refused, QStringLiteral("SyncEngine: Pull transactions dropped: the "
-                                                                     "server no longer takes the login's token")};
-        QTest::addRow("push of a new row") << "create"
-                                           << "password" << 3 << 4 << 3 << 1 << QStringList{refused, stopped};
+                                                                     "server no longer takes the login's token")}
+                              << 0 << 0 << -1;
+        QTest::addRow("push of a new row")
+            << "create"
+            << "password" << 3 << 4 << 3 << 1 << QStringList{refused, stopped} << 0 << 1 << -1;
         QTest::addRow("push of an edit") << "update"
-                                         << "password" << 3 << 3 << 3 << 1 << QStringList{refused, stopped};
+                                         << "password" << 3 << 3 << 3 << 1 << QStringList{refused, stopped} << 0 << 0
+                                         << -1;
+        // Recorded offline, in batches of 10: the first refused write of a
+        // batch has the login confirmed, and its refusal ends the push, so
+        // two batches at most travel (two go side by side), whatever the
+        // number of rows.
+        QTest::addRow("push of 45 new rows")
+            << "create"
+            << "password" << 3 << 48 << 3 << 1 << QStringList{refused, stopped} << 0 << 45 << 2;
+        QTest::addRow("push of 20 edits and 25 new rows")
+            << "create"
+            << "password" << 20 << 45 << 20 << 1 << QStringList{refused, stopped} << 20 << 25 << 2;
         // 30 rows in batches of 10: the first batch, which meets a record
         // deleted elsewhere, goes whole; the password changes before the
         // second.
         QTest::addRow("reset, password changed after the first batch")
             << "reset"
-            << "password after the first batch" << 30 << 20 << 20 << 1 << QStringList{refused, stopped};
+            << "password after the first batch" << 30 << 20 << 20 << 1 << QStringList{refused, stopped} << 0 << 0 << -1;
+        // The first batch meets a record deleted elsewhere; the password
+        // changes while the listing of the batch's other records travels,
+        // so that the server lists them to a guest: none.
+        QTest::addRow("reset, password changed while the listing travels")
+            << "reset"
+            << "password while the listing travels" << 30 << 30 << 29 << 1 << QStringList{refused, stopped} << 0 << 0
+            << -1;
+        // The password changed, the pull's download goes to the server as a
+        // guest's and comes back empty after the same user signed in again
+        // with the new password.
+        QTest::addRow("pull, signed in again while the download travels")
+            << "pull"
+            << "signed in again while the download travels" << 3 << 3 << 3 << 0
+            << QStringList{QStringLiteral("SyncEngine: Pull transactions dropped: the login changed")} << 0 << 0 << -1;
         QTest::addRow("pull, account marked unverified")
             << "pull"
             << "unverified" << 3 << 3 << 3 << 0
             << QStringList{QStringLiteral("SyncEngine: The login could not be confirmed (the server takes the "
                                           "login, but its account is not verified); records missing from answers "
-                                          "are kept")};
+                                          "are kept")}
+            << 0 << 0 << -1;
     }
     void refusedLoginTakesNothingAsDeleted()
     {
@@ -192,8 +229,14 @@ private Q_SLOTS:
         QFETCH(int, onServer);
         QFETCH(int, refusals);
         QFETCH(QStringList, logged);
-        SyncTestDevice d(m_server.baseUrl());
-        d.signIn(m_server.newUser(password), password);
+        QFETCH(int, edited);
+        QFETCH(int, added);
+        QFETCH(int, maxBatches);
+        FaultProxy proxy(quint16(QUrl(m_server.baseUrl()).port()));
+        QVERIFY(proxy.listen());
+        SyncTestDevice d(proxy.baseUrl());
+        const QString email = m_server.newUser(password);
+        d.signIn(email, password);
         d.backend->setBatchLimit(10);
         const QString user = d.userId;
         for (int i = 0; i < rows; ++i)
@@ -208,12 +251,18 @@ private Q_SLOTS:
         } else if (step == QStringLiteral("reset")) {
             d.exec(QStringLiteral("UPDATE transactions SET is_deleted = 1, is_synced = 0"));
         } else if (step == QStringLiteral("create")) {
-            d.insert(QStringLiteral("transactions"), txRow(user, 64000, QStringLiteral("Belanja")));
+            d.exec(QStringLiteral("UPDATE transactions SET amount = amount + 1, is_synced = 0 WHERE id IN "
+                                  "(SELECT id FROM transactions ORDER BY id LIMIT ?)"),
+                   {edited});
+            for (int i = 0; i < added; ++i)
+                d.insert(QStringLiteral("transactions"), txRow(user, 64000 + i, QStringLiteral("Belanja")));
         } else if (step == QStringLiteral("update")) {
             d.exec(QStringLiteral("UPDATE transactions SET amount = 71000, is_synced = 0 WHERE id = ?"), {first});
         }
         const bool afterFirstBatch = change == QStringLiteral("password after the first batch");
-        if (afterFirstBatch) {
+        const bool whileListing = change == QStringLiteral("password while the listing travels");
+        const bool signedInAgain = change == QStringLiteral("signed in again while the download travels");
+        if (afterFirstBatch || whileListing) {
             // Deleted on another device: the first batch meets it missing.
             int status = 0;
             m_server.request("DELETE",
@@ -224,8 +273,9 @@ private Q_SLOTS:
         }
         const QList<SqlRow> before = d.rows(QStringLiteral("transactions"));
 
-        const auto changePassword = [&] { QVERIFY(m_server.setPassword(user, QStringLiteral("sandi-baru-98765"))); };
-        if (change == QStringLiteral("password")) {
+        const QString newPassword = QStringLiteral("sandi-baru-98765");
+        const auto changePassword = [&] { QVERIFY(m_server.setPassword(user, newPassword)); };
+        if (change == QStringLiteral("password") || signedInAgain) {
             changePassword();
         } else if (change == QStringLiteral("unverified")) {
             int status = 0;
@@ -236,7 +286,24 @@ private Q_SLOTS:
         for (const QString &line : std::as_const(logged))
             QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
         QSignalSpy refused(d.backend.get(), &SyncBackend::loginRefused);
-        if (step == QStringLiteral("delete")) {
+        int batches = 0;
+        connect(&proxy, &FaultProxy::forwarded, this,
+                [&](const QByteArray &head) { batches += head.startsWith("POST /api/batch") ? 1 : 0; });
+        if (whileListing || signedInAgain) {
+            // The listing that follows the batch, or the pull's download, is
+            // held on its way; meanwhile the login changes.
+            proxy.holdNext("GET /api/collections/transactions_sync/records");
+            QCoro::Task<> pass = whileListing ? d.sync->syncPendingTransactions(user) : d.sync->pullTransactions(user);
+            QVERIFY(QTest::qWaitFor([&] { return proxy.heldRequests() == 1; }, 10000));
+            if (whileListing) {
+                changePassword();
+            } else {
+                d.signIn(email, newPassword);
+                QCOMPARE(d.userId, user);
+            }
+            proxy.releaseHeld();
+            TestSupport::wait(std::move(pass));
+        } else if (step == QStringLiteral("delete")) {
             TestSupport::wait(d.sync->deleteTransactionFromCloud(first));
         } else if (afterFirstBatch) {
             int pauses = 0;
@@ -252,6 +319,8 @@ private Q_SLOTS:
             TestSupport::wait(d.sync->syncPendingTransactions(user));
         }
 
+        if (maxBatches >= 0)
+            QVERIFY2(batches >= 1 && batches <= maxBatches, qPrintable(QString::number(batches) + " batches"));
         QCOMPARE(d.count(QStringLiteral("transactions")), kept);
         QVERIFY(d.rows(QStringLiteral("transactions")) == before.mid(before.size() - kept));
         QCOMPARE(refused.count(), refusals);
@@ -261,6 +330,48 @@ private Q_SLOTS:
         for (const QJsonObject &r : serverRecords(m_server, QStringLiteral("transactions_sync")))
             records += r.value(QStringLiteral("user")).toString() == user ? 1 : 0;
         QCOMPARE(records, onServer);
+    }
+
+    // A row whose content the server refuses (a note longer than it takes
+    // answers 400 naming "note") is no sign of a refused login: it stays
+    // pending without asking the server about the login, push after push,
+    // and the rows beside it go through.
+    void contentRefusalAsksNothingOfTheLogin_data()
+    {
+        QTest::addColumn<int>("others");
+        QTest::addRow("the row alone") << 0;
+        QTest::addRow("the row in a batch") << 4;
+    }
+    void contentRefusalAsksNothingOfTheLogin()
+    {
+        QFETCH(int, others);
+        FaultProxy proxy(quint16(QUrl(m_server.baseUrl()).port()));
+        QVERIFY(proxy.listen());
+        SyncTestDevice d(proxy.baseUrl());
+        d.signIn(m_server.newUser(password), password);
+        const QString user = d.userId;
+        SqlRow bad = txRow(user, 5000, QStringLiteral("Makanan"));
+        bad.insert(QStringLiteral("note"), QString(5001, u'a'));
+        const qint64 badId = d.insert(QStringLiteral("transactions"), bad);
+        for (int i = 0; i < others; ++i)
+            d.insert(QStringLiteral("transactions"), txRow(user, 6000 + i, QStringLiteral("Belanja")));
+        int checks = 0;
+        connect(&proxy, &FaultProxy::forwarded, this, [&](const QByteArray &head) {
+            checks += head.startsWith("POST /api/collections/users/auth-refresh") ? 1 : 0;
+        });
+        QSignalSpy refused(d.backend.get(), &SyncBackend::loginRefused);
+        for (int push = 0; push < 2; ++push) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("Sync transactions %1 failed").arg(badId)));
+            if (others > 0 && push == 0) // then the row waits alone
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused in its batch")));
+            TestSupport::wait(d.sync->syncPendingTransactions(user));
+        }
+        QCOMPARE(checks, 0);
+        QCOMPARE(refused.count(), 0);
+        QCOMPARE(d.count(QStringLiteral("transactions"), QStringLiteral("is_synced = 0")), 1);
+        QCOMPARE(d.count(QStringLiteral("transactions"), QStringLiteral("id = ? AND is_synced = 0"), {badId}), 1);
+        QCOMPARE(d.count(QStringLiteral("transactions"), QStringLiteral("is_synced = 1")), others);
     }
 
     // Only the server's own refusal counts: a 401 or 403 of a proxy or a

@@ -31,6 +31,7 @@ public:
 
     bool isLoginValid() const override { return m_inner->isLoginValid(); }
     QString loginUserId() const override { return m_inner->loginUserId(); }
+    quint64 loginEpoch() const override { return m_inner->loginEpoch(); }
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                      QString fields) override
     {

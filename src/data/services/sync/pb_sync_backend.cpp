@@ -40,6 +40,11 @@ QString PbSyncBackend::loginUserId() const
     return m_client->authStore()->userId();
 }
 
+quint64 PbSyncBackend::loginEpoch() const
+{
+    return m_client && m_client->authStore() ? m_client->authStore()->epoch() : 0;
+}
+
 QCoro::Task<RecordPage> PbSyncBackend::listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                                 QString fields)
 {

@@ -19,6 +19,7 @@ public:
 
     bool isLoginValid() const override;
     QString loginUserId() const override;
+    quint64 loginEpoch() const override;
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                      QString fields) override;
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override;

@@ -50,6 +50,10 @@ public:
     /// The id of the login's user record when the login is valid and holds
     /// one; empty otherwise.
     virtual QString loginUserId() const = 0;
+    /// Changes with every sign-in and sign-out (not with a refresh of the
+    /// token): two requests made under the same value went under the same
+    /// login.
+    virtual quint64 loginEpoch() const { return 0; }
 
     /// One page of records, `filter` already built safely, `sort` and
     /// `fields` empty for none.
@@ -68,8 +72,10 @@ public:
     /// Asks the server whether it still takes the login's token. A server
     /// serves a request whose token it refuses as a guest's, who sees no
     /// record: a record missing from an answer proves nothing until the
-    /// login is confirmed. Emits loginRefused when refused. `cause`, when
-    /// given, gets what the check found, for the log.
+    /// login is confirmed. The answer speaks of the login of the epoch the
+    /// check began in: Unknown when the epoch changed meanwhile. Emits
+    /// loginRefused when refused. `cause`, when given, gets what the check
+    /// found, for the log.
     virtual QCoro::Task<LoginCheck> checkLogin(QString *cause = nullptr)
     {
         Q_UNUSED(cause)

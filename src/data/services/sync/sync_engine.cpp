@@ -11,8 +11,12 @@
 #include "data/services/sync/sync_values.h"
 
 #include <QJsonArray>
+#include <QPromise>
 #include <QScopeGuard>
 
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -106,13 +110,22 @@ QString deletionTarget(const SqlRow &row, const QString &table, const QString &d
     return SyncValues::ownRecordId(device, row.value(u"user_id").toString(), table, row.value(u"id").toLongLong());
 }
 
-// A write the server answered with a refusal of its own (a create under a
-// token it no longer takes answers 400, an update 404), not a failure on
-// the way.
+// Whether the server's refusal of a write is one that a guest would get as
+// well: under a token the server no longer takes, a create answers 400
+// with no field named, an update 404. A 400 that names a field (a note too
+// long) refuses the row's content, whatever the login.
+bool guestWouldBeRefused(int status, const QJsonObject &answer)
+{
+    if (status < 400 || status >= 500)
+        return false;
+    return status != 400 || answer.value(QString::fromUtf8("data")).toObject().isEmpty();
+}
+
+// A write that failed with such a refusal, not on the way.
 bool refusedByServer(const std::exception &e)
 {
     const auto *response = dynamic_cast<const ClientResponseError *>(&e);
-    return response && response->status() >= 400 && response->status() < 500;
+    return response && guestWouldBeRefused(response->status(), response->response());
 }
 
 // A create of a batch refused because a record with its id exists.
@@ -161,10 +174,15 @@ bool SyncEngine::signedIn() const
     return m_backend && !m_backend->loginUserId().isEmpty();
 }
 
+SyncEngine::Sender SyncEngine::senderFor(const QString &userId) const
+{
+    return Sender{userId, m_pushEpoch, m_backend ? m_backend->loginEpoch() : 0};
+}
+
 void SyncEngine::requireSender(const Sender &sender) const
 {
     if (sender.epoch != m_pushEpoch || !m_backend || sender.userId.isEmpty() ||
-        m_backend->loginUserId() != sender.userId)
+        m_backend->loginEpoch() != sender.loginEpoch || m_backend->loginUserId() != sender.userId)
         throw PushStopped();
 }
 
@@ -180,13 +198,31 @@ bool SyncEngine::loginOwns(const QString &userId, const QString &what) const
 
 QCoro::Task<SyncBackend::LoginCheck> SyncEngine::confirmLogin(Sender sender, QString *cause)
 {
+    QPointer self(this);
+    while (sender.proof->checking) {
+        // A check of this pass is under way: its refusal holds here too. Its
+        // acceptance began before this caller's answer and says nothing of
+        // it, so the server is asked again once it has ended.
+        const QFuture<void> running = *sender.proof->checking;
+        co_await running;
+        if (!self)
+            co_return SyncBackend::LoginCheck::Unknown;
+    }
     if (sender.proof->refused)
         throw PushStopped(sender.proof->cause);
     requireSender(sender);
-    QPointer self(this);
     QString found;
+    QPromise<void> settled;
+    settled.start();
+    sender.proof->checking = settled.future();
+    auto settle = qScopeGuard([&settled, proof = sender.proof] {
+        proof->checking.reset();
+        settled.finish();
+    });
     // Asked anew each time: an acceptance speaks only of the answers given
-    // before it (a password may change between two batches).
+    // before it (a password may change between two batches). The check
+    // begins under the sender's login (required just above) and answers
+    // Unknown when that login ends while it runs.
     const SyncBackend::LoginCheck check = co_await m_backend->checkLogin(&found);
     if (!self)
         co_return SyncBackend::LoginCheck::Unknown;
@@ -422,6 +458,7 @@ QCoro::Task<SyncEngine::BatchRun> SyncEngine::runBatch(QString collection, QList
     left.reserve(writes.size());
     for (qsizetype i = 0; i < writes.size(); ++i)
         left.append(i);
+    bool loginConfirmed = false;
     while (!left.isEmpty()) {
         QList<RecordWrite> sending;
         sending.reserve(left.size());
@@ -458,6 +495,16 @@ QCoro::Task<SyncEngine::BatchRun> SyncEngine::runBatch(QString collection, QList
             run.error = error;
             run.stoppedAt = std::move(named);
             break;
+        }
+        if (!loginConfirmed && guestWouldBeRefused(named.status, answer)) {
+            // Under a login the server no longer takes, every write of the
+            // batch would be refused in turn, one batch each: the login is
+            // asked about once before the batch goes again, and a refusal
+            // ends the push here.
+            loginConfirmed = true;
+            co_await confirmLogin(sender);
+            if (!self)
+                co_return BatchRun{};
         }
         left.removeAt(refused);
         run.refused.append(std::move(named));
@@ -546,19 +593,11 @@ QCoro::Task<SyncEngine::DeletedBatch> SyncEngine::deleteBatch(QList<SqlRow> rows
             break;
         }
 
-        // Under a login the server still takes, one listing tells which of
-        // the rest are gone; those still listed go again as a batch.
+        // One listing tells which of the rest are gone; those still listed
+        // go again as a batch. A record missing from it counts as gone only
+        // when the login is confirmed after it: a check made before the
+        // listing says nothing of a listing served to a guest.
         const qsizetype notFound = run.stoppedAt->index;
-        const bool counts = co_await absenceCounts(sender);
-        if (!self)
-            co_return result;
-        if (!counts) {
-            // Kept marked for a later push.
-            qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " batch of " +
-                                               QString::number(run.unsent.size()) +
-                                               " rows kept: " + notFoundUnconfirmed();
-            break;
-        }
         QStringList asked;
         asked.reserve(run.unsent.size());
         for (const qsizetype i : run.unsent)
@@ -566,6 +605,20 @@ QCoro::Task<SyncEngine::DeletedBatch> SyncEngine::deleteBatch(QList<SqlRow> rows
         const std::optional<QSet<QString>> listed = co_await listedOf(collection, std::move(asked), sender);
         if (!self)
             co_return result;
+        const bool missing = listed && std::any_of(run.unsent.cbegin(), run.unsent.cend(),
+                                                   [&](qsizetype i) { return !listed->contains(targets.at(i)); });
+        if (missing) {
+            const bool counts = co_await absenceCounts(sender);
+            if (!self)
+                co_return result;
+            if (!counts) {
+                // Kept marked for a later push.
+                qCWarning(lcSync).noquote() << "SyncEngine: Delete " + table + " batch of " +
+                                                   QString::number(run.unsent.size()) +
+                                                   " rows kept: " + notFoundUnconfirmed();
+                break;
+            }
+        }
         QList<SqlRow> again;
         for (const qsizetype i : run.unsent) {
             if (!listed) {
@@ -1082,7 +1135,7 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
     QPointer self(this);
     const QString table = config.tableName();
     const QString collection = config.collectionName();
-    const quint64 epoch = m_pushEpoch;
+    const Sender begun = senderFor(QString());
     bool failed = false;
     QString error;
     try {
@@ -1093,7 +1146,7 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
         if (record) {
             // The delete goes under the login of the row's user, or not at
             // all: the row then stays marked for that user's next push.
-            const Sender sender{record->userId, epoch};
+            const Sender sender{record->userId, begun.epoch, begun.loginEpoch};
             requireSender(sender);
             bool absent = false;
             try {
@@ -1177,6 +1230,9 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
     const std::shared_ptr<const EntitySyncConfigBase> owned = config.clone();
     const QString table = owned->tableName();
     const QString collection = owned->collectionName();
+    // Taken before the download, so that only a check under the login the
+    // download went under can let its absences count.
+    const Sender sender = senderFor(userId);
     try {
         if (!m_db->isOpen())
             throw DatabaseNotInitialized();
@@ -1189,20 +1245,23 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
         DownloadResult download = co_await downloadAll(*owned, userId);
         if (!self || !download.ok)
             co_return;
-        if (download.complete && vanishes(removable, download.maps)) {
-            // Rows would go for records missing from the listing: only when
-            // the server still takes the login, which a guest's empty
-            // listing would not show.
-            bool counts = false;
-            try {
-                counts = co_await absenceCounts(senderFor(userId));
-            } catch (const PushStopped &stop) {
-                qCWarning(lcSync).noquote() << "SyncEngine: Pull " + table + " dropped: " + stop.why();
-                co_return;
+        try {
+            // A download that began under an earlier login (a sign-in since,
+            // also of the same user) is stale: what a sign-in restored may be
+            // newer, and a guest's empty answer would pass for complete.
+            requireSender(sender);
+            if (download.complete && vanishes(removable, download.maps)) {
+                // Rows would go for records missing from the listing: only
+                // when the server still takes the login, which a guest's
+                // empty listing would not show.
+                const bool counts = co_await absenceCounts(sender);
+                if (!self)
+                    co_return;
+                download.complete = counts;
             }
-            if (!self)
-                co_return;
-            download.complete = counts;
+        } catch (const PushStopped &stop) {
+            qCWarning(lcSync).noquote() << "SyncEngine: Pull " + table + " dropped: " + stopCause(sender, stop);
+            co_return;
         }
         auto mergeDownload =
             [owned, userId, maps = std::move(download.maps), complete = download.complete, removable](DbConnection &c) {

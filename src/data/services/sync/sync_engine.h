@@ -5,6 +5,7 @@
 #include "data/services/sync/sync_backend.h"
 #include "domain/entities/sql_row.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -133,25 +134,37 @@ private:
     {
         bool refused = false;
         QString cause;
+        /// The check of the pass under way, when one is: another caller
+        /// waits for it and takes its refusal, so that the server is asked
+        /// once for answers that arrive together.
+        std::optional<QFuture<void>> checking;
     };
-    /// Whom a push sends for: the user whose rows it pushes, the stop epoch
-    /// it began in, and whether the server refused the login in this pass.
+    /// Whom a pass sends for: the user whose rows it handles, the stop epoch
+    /// and the login epoch it began in, and whether the server refused the
+    /// login in this pass. Every request of the pass goes under that one
+    /// login, or is not sent.
     struct Sender
     {
         QString userId;
         quint64 epoch = 0;
+        quint64 loginEpoch = 0;
         std::shared_ptr<LoginProof> proof = std::make_shared<LoginProof>();
     };
-    Sender senderFor(const QString &userId) const { return Sender{userId, m_pushEpoch}; }
+    /// The sender of a pass that begins now. Taken before the pass's first
+    /// request, so that a check can only vouch for answers given under it.
+    Sender senderFor(const QString &userId) const;
     /// Asks the server whether it still takes the sender's login, after an
     /// answer that refused a write or missed a record; `cause` gets what it
     /// found. A refusal holds for the rest of the pass. Raises PushStopped
-    /// when the login is refused, or when the push may no longer send.
+    /// when the login is refused, or when the pass may no longer send (also
+    /// when the login is no longer the one the pass began under).
     QCoro::Task<SyncBackend::LoginCheck> confirmLogin(Sender sender, QString *cause = nullptr);
-    /// Whether a record missing from an answer under the sender's login may
-    /// count as gone: only when the server, asked after that answer, still
-    /// takes the login (it serves a token it refuses as a guest, who sees
-    /// nothing). Raises as confirmLogin.
+    /// The one rule by which an answer proves a record gone (a 404, or a
+    /// record missing from a listing or a download): only when a check of
+    /// the login made after that answer, under the login the request went
+    /// under, accepts (the server serves a token it refuses as a guest, who
+    /// sees nothing). Await it after the last of those answers, never
+    /// before one. Raises as confirmLogin.
     QCoro::Task<bool> absenceCounts(Sender sender);
     /// Why a push of the sender stopped: the refusal of its login, or else
     /// `stop`'s own reason.
@@ -186,8 +199,10 @@ private:
     /// again, until one goes through, none is left, or a batch fails without
     /// naming a write (on its way, on the server, or for a server that takes
     /// no batches). `keepBatching` may instead end the batching at a named
-    /// write, which then counts as unsent. Raises PushStopped, sending
-    /// nothing more, when the push may no longer send.
+    /// write, which then counts as unsent. The first named write refused as
+    /// a guest would be has the login confirmed before the batch goes
+    /// again. Raises PushStopped, sending nothing more, when the push may no
+    /// longer send or the login is refused.
     QCoro::Task<BatchRun> runBatch(QString collection, QList<RecordWrite> writes, Sender sender,
                                    std::function<bool(const RefusedWrite &)> keepBatching);
 
