@@ -1305,9 +1305,13 @@ private Q_SLOTS:
         shot(*s, "sheet");
         s->click(item(*s, "confirmAmountRow"));
         shot(*s, "amount-sheet");
-        // The amount form's two refusals, each after "Simpan".
         QQuickItem *amount = item(*s, "editAmountField");
         QVERIFY(amount);
+        // The most digits the form takes: keys past them change nothing.
+        typeInto(*s, amount, QStringLiteral("12345678901234567890"), true);
+        QCOMPARE(amount->property("text").toString(), QStringLiteral("12.345.678.901.234"));
+        shot(*s, "amount-sheet-longest");
+        // The amount form's two refusals, each after "Simpan".
         amount->setProperty("text", QString());
         s->click(item(*s, "editAmountSave"));
         QCOMPARE(textOf(*s, "editAmountError"), QStringLiteral("Masukkan nominal"));
