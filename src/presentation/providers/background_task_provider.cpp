@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/platform/private_folder.h"
 #include "core/utils/currency_formatter.h"
+#include "data/services/ai/ai_errors.h"
 #include "data/services/ai/gemini_service_provider.h"
 #include "presentation/providers/entity_models.h"
 #include "presentation/providers/list_state.h"
@@ -310,16 +311,28 @@ QCoro::Task<Transaction> BackgroundTaskNotifier::readReceipt(QString imagePath)
     BackgroundTaskServices *services = m_services.get();
     Transaction transaction;
     bool fromImage = false;
+    // A model read a total too large to record: when nothing else reads
+    // one, that is what the user is told.
+    bool tooLarge = false;
     try {
         transaction = co_await services->parseReceiptImage(imagePath);
         fromImage = true;
         qCInfo(lcAi).noquote() << "OCR: Vision AI berhasil membaca struk langsung dari gambar.";
     } catch (const std::exception &e) {
+        tooLarge = dynamic_cast<const AiAmountTooLargeException *>(&e) != nullptr;
         qCInfo(lcAi).noquote() << "Vision AI gagal (" + taskErrorText(e) + "), fallback ke OCR lokal + AI text...";
     }
     if (!fromImage) {
-        // A failure of the local reader ends the run with its own message.
-        const ReceiptScanResult scan = co_await services->scanReceipt(imagePath);
+        // A failure of the local reader ends the run with its own message,
+        // unless the picture's total was read and is too large.
+        ReceiptScanResult scan;
+        try {
+            scan = co_await services->scanReceipt(imagePath);
+        } catch (const std::exception &) {
+            if (tooLarge)
+                throw AiAmountTooLargeException();
+            throw;
+        }
         bool parsed = false;
         std::optional<QString> textError;
         if (scan.rawText.trimmed().size() < 8) {
@@ -329,6 +342,7 @@ QCoro::Task<Transaction> BackgroundTaskNotifier::readReceipt(QString imagePath)
                 transaction = co_await services->parseReceiptText(scan.rawText);
                 parsed = true;
             } catch (const std::exception &e) {
+                tooLarge = tooLarge || dynamic_cast<const AiAmountTooLargeException *>(&e) != nullptr;
                 textError = taskErrorText(e);
             }
         }
@@ -337,6 +351,8 @@ QCoro::Task<Transaction> BackgroundTaskNotifier::readReceipt(QString imagePath)
                                           "), fallback parser lokal...";
             if (scan.parse.amount > 0 && scan.parse.confidence >= 0.45) {
                 transaction = services->buildTransactionFromParse(scan.parse);
+            } else if (tooLarge) {
+                throw AiAmountTooLargeException();
             } else if (!scan.rawText.trimmed().isEmpty()) {
                 throw AppException(
                     QStringLiteral("Tidak dapat mendeteksi total. Pastikan bagian TOTAL terlihat jelas."));

@@ -9,6 +9,7 @@ namespace {
 const QString kRefusal = QStringLiteral("Kalimat tersebut bukan merupakan transaksi keuangan.");
 const QString kFormat = QStringLiteral("Format respons AI tidak dikenali: ");
 const QString kNoAmount = QStringLiteral("Maaf, saya tidak bisa mendeteksi nominal transaksi.");
+const QString kTooLarge = QStringLiteral("Nominal terlalu besar untuk dicatat. Maksimal Rp 999.999.999.999.");
 const QDateTime kNow(QDate(2024, 6, 15), QTime(10, 30));
 }
 
@@ -93,6 +94,8 @@ private Q_SLOTS:
         ok("first of a transactions list", R"({"transactions": [{"amount": 15000, "note": "Roti"}, {"amount": 1}]})",
            "roti 15rb", 15000, true, "Lainnya", "Roti");
         ok("largest amount", R"({"amount": 999999999999})", "beli rumah", 999999999999, true, "Lainnya", "beli rumah");
+        ok("beyond the range, corrected by the sentence", R"({"amount": 1e20, "note": "Kopi"})", s, 50000, true,
+           "Lainnya", "Kopi");
 
         fail("empty answer", "", s, "Respons AI kosong", false);
         fail("empty list refuses", R"({"transactions": []})", s, kRefusal, true);
@@ -108,8 +111,13 @@ private Q_SLOTS:
         fail("text amount", R"({"amount": "50000"})", s, kFormat + R"({"amount": "50000"})", false);
         fail("negative amount", R"({"amount": -5})", s, kFormat + R"({"amount": -5})", false);
         fail("fraction below one", R"({"amount": 0.5})", s, kFormat + R"({"amount": 0.5})", false);
-        fail("huge amount", R"({"amount": 1e20})", s, kFormat + R"({"amount": 1e20})", false);
-        fail("amount of 10^12", R"({"amount": 1000000000000})", s, kFormat + R"({"amount": 1000000000000})", false);
+        // Too large to record: said so, and no refusal (another service may read otherwise).
+        fail("huge amount", R"({"amount": 1e20})", "beli rumah", kTooLarge, false);
+        fail("amount of 10^12", R"({"amount": 1000000000000})", "beli rumah", kTooLarge, false);
+        fail("9 triliun", R"({"amount": 9000000000000, "isExpense": false, "category": "Gaji"})", "gaji 9 triliun",
+             kTooLarge, false);
+        fail("a grouping does not correct a large amount", R"({"amount": 5000000000000})", "bayar Rp 50.000", kTooLarge,
+             false);
         fail("category of another type", R"({"amount": 5, "category": 3})", s,
              kFormat + R"({"amount": 5, "category": 3})", false);
         fail("no json", "Maaf, saya tidak mengerti.", s, kFormat + "Maaf, saya tidak mengerti.", false);
@@ -173,6 +181,7 @@ private Q_SLOTS:
         ok("empty category and note take defaults", R"({"amount": 52500, "category": "", "note": "", "date": ""})",
            52500, "Belanja", "Scan Struk", kNow);
         ok("no reconciliation", R"({"amount": 5})", 5, "Belanja", "Scan Struk", kNow);
+        ok("largest total", R"({"amount": 999999999999})", 999999999999, "Belanja", "Scan Struk", kNow);
         ok("date time", R"({"amount": 1000, "date": "2024-06-14T18:45:00"})", 1000, "Belanja", "Scan Struk",
            QDateTime(QDate(2024, 6, 14), QTime(18, 45)));
         ok("tomorrow is allowed", R"({"amount": 1000, "date": "2024-06-16"})", 1000, "Belanja", "Scan Struk",
@@ -187,7 +196,8 @@ private Q_SLOTS:
         fail("zero total refuses", R"({"amount": 0})", unreadable, true);
         fail("text total tries the next service", R"({"amount": "52.500"})", unreadable, false);
         fail("negative total tries the next service", R"({"amount": -1})", unreadable, false);
-        fail("huge total tries the next service", R"({"amount": 1e20})", unreadable, false);
+        fail("huge total tries the next service", R"({"amount": 1e20})", kTooLarge, false);
+        fail("total of 10^12 tries the next service", R"({"amount": 1000000000000})", kTooLarge, false);
         fail("no json", "Tidak ada struk", "Tidak ditemukan JSON dalam respons", false);
     }
     void receipt()
@@ -239,7 +249,12 @@ private Q_SLOTS:
             << R"({"type":"transaction","answer":"Berapa?"})" << q("Berapa?");
         QTest::addRow("text amount") << R"({"type":"transaction","amount":"50000"})" << q(kNoAmount);
         QTest::addRow("negative amount") << R"({"type":"transaction","amount":-3})" << q(kNoAmount);
-        QTest::addRow("huge amount") << R"({"type":"transaction","amount":1e20})" << q(kNoAmount);
+        QTest::addRow("huge amount") << R"({"type":"transaction","amount":1e20})" << q(kTooLarge);
+        QTest::addRow("amount of 10^12") << R"({"type":"transaction","amount":1000000000000})" << q(kTooLarge);
+        QTest::addRow("largest amount") << R"({"type":"transaction","amount":999999999999})"
+                                        << QVariantMap{{"type", "transaction"},
+                                                       {"amount", qint64(999999999999)},
+                                                       {"category", "Lainnya"}};
         QTest::addRow("direction of another type")
             << R"({"type":"transaction","amount":5,"isExpense":"ya"})" << q(kNoAmount);
         QTest::addRow("transaction")

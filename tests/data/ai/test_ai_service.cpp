@@ -17,6 +17,7 @@
 
 namespace {
 const QString kRefusal = QStringLiteral("Kalimat tersebut bukan merupakan transaksi keuangan.");
+const QString kTooLarge = QStringLiteral("Nominal terlalu besar untuk dicatat. Maksimal Rp 999.999.999.999.");
 const QDateTime kNow(QDate(2024, 6, 15), QTime(10, 30));
 
 // A small picture encoded in `format` ("PNG", "JPEG").
@@ -167,6 +168,48 @@ private Q_SLOTS:
         QCOMPARE(m_mimo->requests().size(), 0);
     }
 
+    // A model that reads an amount too large to record is no refusal: the
+    // next service is asked, and when none gives a result the user is told
+    // why nothing can be recorded rather than to try again.
+    void amountTooLarge_data()
+    {
+        QTest::addColumn<bool>("receipt"); // the receipt text, else a sentence
+        QTest::addColumn<bool>("geminiKey");
+        QTest::addColumn<FakeHttpResponse>("gemini");
+        QTest::addColumn<qint64>("amount"); // 0: the operation fails with kTooLarge
+        QTest::addRow("sentence, no other service") << false << false << FakeHttpResponse() << qint64(0);
+        QTest::addRow("sentence, gemini reads it too")
+            << false << true << FakeHttpResponse::json(geminiAnswer(R"({"amount": 9000000000000})")) << qint64(0);
+        QTest::addRow("sentence, gemini down")
+            << false << true << FakeHttpResponse{503, "down", "text/plain"} << qint64(0);
+        QTest::addRow("sentence, gemini reads another amount")
+            << false << true << FakeHttpResponse::json(geminiAnswer(R"({"amount": 9000000})")) << qint64(9000000);
+        QTest::addRow("receipt text, gemini reads it too")
+            << true << true << FakeHttpResponse::json(geminiAnswer(R"({"amount": 9000000000000})")) << qint64(0);
+        QTest::addRow("receipt text, no other service") << true << false << FakeHttpResponse() << qint64(0);
+    }
+    void amountTooLarge()
+    {
+        QFETCH(bool, receipt);
+        QFETCH(bool, geminiKey);
+        QFETCH(FakeHttpResponse, gemini);
+        QFETCH(qint64, amount);
+        m_mimo->enqueue(
+            FakeHttpResponse::json(mimoAnswer(R"({"amount": 9000000000000, "isExpense": false, "category": "Gaji"})")));
+        if (geminiKey)
+            m_gemini->enqueue(gemini);
+        const AiService ai = service(geminiKey ? kGeminiKey : QString());
+        const auto run = [&] {
+            return receipt ? ai.parseReceiptText(QStringLiteral("TOTAL 9.000.000.000.000"))
+                           : ai.parseTextToTransaction(QStringLiteral("gaji 9 triliun"));
+        };
+        if (amount)
+            QCOMPARE(TestSupport::wait(run()).amount, amount);
+        else
+            QCOMPARE(TestSupport::failureOf(run()), kTooLarge);
+        QCOMPARE(m_gemini->requests().isEmpty(), !geminiKey);
+    }
+
     void receiptTextLength_data()
     {
         QTest::addColumn<QString>("text");
@@ -303,6 +346,9 @@ private Q_SLOTS:
                                        << "MiMo Vision HTTP 500: rusak" << 1;
         QTest::addRow("parser refusal") << picture("JPEG") << FakeHttpResponse::json(mimoAnswer(R"({"invalid": true})"))
                                         << "Struk tidak valid: tidak ada total yang terdeteksi." << 1;
+        QTest::addRow("total too large") << picture("JPEG")
+                                         << FakeHttpResponse::json(mimoAnswer(R"({"amount": 1000000000000})"))
+                                         << kTooLarge << 1;
         QTest::addRow("text named .jpg") << QByteArray("TOTAL 52.500\n")
                                          << FakeHttpResponse::json(mimoAnswer(R"({"amount": 52500})"))
                                          << "File gambar struk tidak dapat dibaca." << 0;

@@ -385,8 +385,19 @@ private Q_SLOTS:
             << (summary + QStringList{"Cek sisa anggaran Lainnya"});
         QTest::addRow("amount of 10^12") << R"({"type":"transaction","amount":1000000000000})" << qint64(0) << true
                                          << ""
-                                         << "Maaf, saya tidak bisa mendeteksi nominal transaksi."
+                                         << "Nominal terlalu besar untuk dicatat. Maksimal Rp 999.999.999.999."
                                          << QStringList{"Jelaskan lebih detail", "Tips keuangan bulan ini"};
+        QTest::addRow("9 triliun")
+            << R"({"type":"transaction","amount":9000000000000,"isExpense":false,"category":"Gaji"})" << qint64(0)
+            << true << ""
+            << "Nominal terlalu besar untuk dicatat. Maksimal Rp 999.999.999.999."
+            << QStringList{"Jelaskan lebih detail", "Tips keuangan bulan ini"};
+        QTest::addRow("the largest amount")
+            << R"({"type":"transaction","amount":999999999999,"isExpense":false,"category":"Gaji"})"
+            << qint64(999999999999) << false << "Gaji"
+            << "✅ Transaksi berhasil dicatat!\n\n• Tipe: **Pemasukan**\n• Nominal: **Rp 999.999.999.999**\n"
+               "• Kategori: **Gaji**\n"
+            << (summary + QStringList{"Cek sisa anggaran Gaji"});
         QTest::addRow("service down") << "" << qint64(0) << true << ""
                                       << "Maaf, terjadi kesalahan saat menghubungi AI. Coba lagi nanti."
                                       << QStringList{};

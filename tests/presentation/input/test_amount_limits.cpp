@@ -57,8 +57,15 @@ std::optional<qint64> takenBy(const QString &path, const QString &input)
         return valid(GoalRules::amountError(input), input);
     if (path == "allocation")
         return valid(GoalRules::allocationError(input, kInt64Max, kInt64Max), input);
-    if (path == "confirmation amount") {
-        const QString digits = EditAmountFormatter::digits(EditAmountFormatter::format(input).text);
+    if (path == "confirmation amount" || path == "confirmation field") {
+        // Pasted whole into the empty field, or typed key by key at its end.
+        QString shown;
+        if (path == "confirmation amount")
+            shown = EditAmountFormatter::format(shown, input).text;
+        else
+            for (const QChar c : input)
+                shown = EditAmountFormatter::format(shown, shown + c).text;
+        const QString digits = EditAmountFormatter::digits(shown);
         return digits.isEmpty() ? std::nullopt : std::optional<qint64>(digits.toLongLong());
     }
     if (path == "sentence answer" || path == "receipt answer") {
@@ -134,6 +141,11 @@ private Q_SLOTS:
                                                                  << "100.000.000.000.000" << refused;
         QTest::addRow("confirmation amount: the bound") << "confirmation amount"
                                                         << "99.999.999.999.999" << AmountLimit::max;
+        QTest::addRow("confirmation field: a 15th digit is refused") << "confirmation field"
+                                                                     << "123456789012345" << Q_INT64_C(12345678901234);
+        QTest::addRow("confirmation field: 20 digits keep the first 14")
+            << "confirmation field"
+            << "12345678901234567890" << Q_INT64_C(12345678901234);
         QTest::addRow("sentence answer: one past the bound") << "sentence answer"
                                                              << "100000000000000" << refused;
         QTest::addRow("receipt answer: one past the bound") << "receipt answer"

@@ -704,32 +704,43 @@ private Q_SLOTS:
 
     void amountFormatter_data()
     {
-        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("before"); // what the field showed
+        QTest::addColumn<QString>("typed");  // the field's text after the edit
         QTest::addColumn<QString>("shown");
-        QTest::addRow("a letter") << "1.500a"
+        QTest::addRow("a letter") << "1.500"
+                                  << "1.500a"
                                   << "1.500";
-        QTest::addRow("2 between 1 and 5") << "12.500"
+        QTest::addRow("2 between 1 and 5") << "1.500"
+                                           << "12.500"
                                            << "12.500";
-        QTest::addRow("pasted decimal comma") << "Rp 1.500.000,50"
+        QTest::addRow("pasted decimal comma") << ""
+                                              << "Rp 1.500.000,50"
                                               << "150.000.050";
-        QTest::addRow("007") << "007"
+        QTest::addRow("007") << "0"
+                             << "007"
                              << "7";
-        QTest::addRow("a single 0") << "0"
+        QTest::addRow("a single 0") << ""
+                                    << "0"
                                     << "0";
-        QTest::addRow("all deleted") << ""
+        QTest::addRow("all deleted") << "5"
+                                     << ""
                                      << "";
-        QTest::addRow("14 digits fit") << "99999999999999"
+        QTest::addRow("14 digits fit") << "9.999.999.999.999"
+                                       << "9.999.999.999.9999"
                                        << "99.999.999.999.999";
-        QTest::addRow("15 digits") << "100000000000000"
-                                   << "0";
-        QTest::addRow("20 digits") << "12345678901234567890"
-                                   << "0";
+        QTest::addRow("a 15th digit is refused") << "12.345.678.901.234"
+                                                 << "12.345.678.901.2345"
+                                                 << "12.345.678.901.234";
+        QTest::addRow("20 digits pasted are refused") << "50.000"
+                                                      << "12345678901234567890"
+                                                      << "50.000";
     }
     void amountFormatter()
     {
+        QFETCH(QString, before);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
-        const TextEditValue v = EditAmountFormatter::format(typed);
+        const TextEditValue v = EditAmountFormatter::format(before, typed);
         QCOMPARE(v.text, shown);
         QCOMPARE(v.selectionStart, int(shown.size()));
         QCOMPARE(v.selectionEnd, int(shown.size()));
@@ -1129,8 +1140,8 @@ private Q_SLOTS:
         QCOMPARE(first->property("codePoint").toInt(), int(Glyph::zap));
     }
 
-    // The amount form refuses letters, blanks and 15 digits as it is typed
-    // and answers nothing until valid.
+    // The amount form refuses letters, blanks and a 15th digit as it is
+    // typed and answers nothing until valid.
     void amountSheetBadInput()
     {
         auto s = load(390);
@@ -1144,7 +1155,11 @@ private Q_SLOTS:
         QCOMPARE(field->property("text").toString(), QString());
         s->click(item(*s, "editAmountSave"));
         QCOMPARE(textOf(*s, "editAmountError"), QStringLiteral("Masukkan nominal"));
-        typeInto(*s, field, QStringLiteral("123456789012345"));
+        // Keys past the fourteenth digit are refused: the number typed stays.
+        typeInto(*s, field, QStringLiteral("12345678901234567890"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("12.345.678.901.234"));
+        QCOMPARE(field->property("cursorPosition").toInt(), 18);
+        typeInto(*s, field, QStringLiteral("0"), true);
         QCOMPARE(field->property("text").toString(), QStringLiteral("0"));
         QCOMPARE(field->property("cursorPosition").toInt(), 1);
         s->click(item(*s, "editAmountSave"));
@@ -1290,9 +1305,13 @@ private Q_SLOTS:
         shot(*s, "sheet");
         s->click(item(*s, "confirmAmountRow"));
         shot(*s, "amount-sheet");
-        // The amount form's two refusals, each after "Simpan".
         QQuickItem *amount = item(*s, "editAmountField");
         QVERIFY(amount);
+        // The most digits the form takes: keys past them change nothing.
+        typeInto(*s, amount, QStringLiteral("12345678901234567890"), true);
+        QCOMPARE(amount->property("text").toString(), QStringLiteral("12.345.678.901.234"));
+        shot(*s, "amount-sheet-longest");
+        // The amount form's two refusals, each after "Simpan".
         amount->setProperty("text", QString());
         s->click(item(*s, "editAmountSave"));
         QCOMPARE(textOf(*s, "editAmountError"), QStringLiteral("Masukkan nominal"));

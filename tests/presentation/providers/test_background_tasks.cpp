@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/errors.h"
+#include "data/services/ai/ai_errors.h"
 #include "presentation/providers/background_task_provider.h"
 #include "presentation/providers/notification_provider.h"
 #include "presentation/providers/pending_transaction_provider.h"
@@ -19,7 +20,10 @@
 #include <qcoro/qcorotimer.h>
 
 namespace {
-// Answers from queues; an empty queue fails with "offline".
+const QString kTooLarge = QStringLiteral("Nominal terlalu besar untuk dicatat. Maksimal Rp 999.999.999.999.");
+
+// Answers from queues; an error of kTooLarge is the models' reading of an
+// amount too large to record; an empty queue fails with "offline".
 class FakeTaskServices : public BackgroundTaskServices
 {
 public:
@@ -41,6 +45,8 @@ public:
         timer.setSingleShot(true);
         timer.start(5);
         co_await timer;
+        if (!a.transaction && a.error == kTooLarge)
+            throw AiAmountTooLargeException();
         if (!a.transaction)
             throw AppException(QStringLiteral("Exception: ") + a.error);
         co_return *a.transaction;
@@ -188,21 +194,29 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("amount"); // 0: failed
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("textCalls");
+        QTest::addColumn<bool>("tooLarge"); // the models read a total too large to record
 
-        QTest::addRow("image read") << true << 25000LL << false << "" << false << 0LL << 0.0 << 25000LL << "" << 0;
+        QTest::addRow("image read") << true << 25000LL << false << "" << false << 0LL << 0.0 << 25000LL << "" << 0
+                                    << false;
         QTest::addRow("image amount 0, no fallback")
             << true << 0LL << true << "TOTAL 5000 lagi" << true << 0LL << 0.0 << 0LL
-            << "Tidak dapat mendeteksi nominal. Pastikan foto struk terlihat jelas." << 0;
+            << "Tidak dapat mendeteksi nominal. Pastikan foto struk terlihat jelas." << 0 << false;
         QTest::addRow("local reader fails") << false << 0LL << false << "" << false << 0LL << 0.0 << 0LL
-                                            << "Pemindaian struk lokal tidak tersedia." << 0;
-        QTest::addRow("text parse") << false << 0LL << true << "TOTAL 12000" << true << 0LL << 0.0 << 12000LL << ""
-                                    << 1;
+                                            << "Pemindaian struk lokal tidak tersedia." << 0 << false;
+        QTest::addRow("text parse") << false << 0LL << true << "TOTAL 12000" << true << 0LL << 0.0 << 12000LL << "" << 1
+                                    << false;
         QTest::addRow("7 chars skip the model")
-            << false << 0LL << true << " 1234567 " << true << 7000LL << 0.45 << 7000LL << "" << 0;
+            << false << 0LL << true << " 1234567 " << true << 7000LL << 0.45 << 7000LL << "" << 0 << false;
         QTest::addRow("confidence 0.44") << false << 0LL << true << "TOTAL 9000" << false << 9000LL << 0.44 << 0LL
-                                         << "Tidak dapat mendeteksi total. Pastikan bagian TOTAL terlihat jelas." << 1;
+                                         << "Tidak dapat mendeteksi total. Pastikan bagian TOTAL terlihat jelas." << 1
+                                         << false;
         QTest::addRow("blank text") << false << 0LL << true << "   " << false << 0LL << 0.9 << 0LL
-                                    << "Tidak ada teks terbaca dari struk. Pastikan foto jelas dan tidak buram." << 0;
+                                    << "Tidak ada teks terbaca dari struk. Pastikan foto jelas dan tidak buram." << 0
+                                    << false;
+        QTest::addRow("total too large, local reader fails")
+            << false << 0LL << false << "" << false << 0LL << 0.0 << 0LL << kTooLarge << 0 << true;
+        QTest::addRow("total too large, no local total") << false << 0LL << true << "TOTAL 9.000.000.000.000" << false
+                                                         << 0LL << 0.0 << 0LL << kTooLarge << 1 << true;
     }
     void receiptRun()
     {
@@ -215,13 +229,15 @@ private Q_SLOTS:
         QFETCH(double, confidence);
         QFETCH(qint64, amount);
         QFETCH(QString, error);
+        QFETCH(bool, tooLarge);
         Fixture f;
-        f.services->images.push_back(
-            {imageOk ? std::optional(tx(imageAmount)) : std::nullopt, QStringLiteral("vision down")});
+        f.services->images.push_back({imageOk ? std::optional(tx(imageAmount)) : std::nullopt,
+                                      tooLarge ? kTooLarge : QStringLiteral("vision down")});
         if (hasScan)
             f.services->scan =
                 ReceiptScanResult{ReceiptParse{.amount = localAmount, .confidence = confidence}, rawText};
-        f.services->texts.push_back({textOk ? std::optional(tx(12000)) : std::nullopt, QStringLiteral("text down")});
+        f.services->texts.push_back(
+            {textOk ? std::optional(tx(12000)) : std::nullopt, tooLarge ? kTooLarge : QStringLiteral("text down")});
         std::optional<BackgroundTask> reported;
         const QString id = TestSupport::wait(f.tasks.startOcrTask(QStringLiteral("/nowhere/receipt.jpg"),
                                                                   [&](const BackgroundTask &t) { reported = t; }));

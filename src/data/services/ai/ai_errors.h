@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/errors.h"
+#include "core/utils/amount_limit.h"
+#include "core/utils/currency_formatter.h"
 
 // A failed request to a model service: not configured, time-out, transport
 // failure, an error status or an answer that cannot be read. Its text never
@@ -22,4 +24,20 @@ public:
 
 private:
     bool m_refusal;
+};
+
+// A model read an amount at or beyond what a sentence, a receipt or a chat
+// answer may state (AmountLimit::statedBelow), so nothing can be recorded.
+// No refusal: another service may read the amount otherwise; when none gives
+// a result, this sentence is what the user reads.
+class AiAmountTooLargeException : public AiAnswerException
+{
+public:
+    AiAmountTooLargeException() : AiAnswerException(text(), false) {}
+    /// "Nominal terlalu besar untuk dicatat. Maksimal Rp 999.999.999.999."
+    static QString text()
+    {
+        return QStringLiteral("Nominal terlalu besar untuk dicatat. Maksimal ") +
+               CurrencyFormat::full(qint64(AmountLimit::statedBelow) - 1) + QLatin1Char('.');
+    }
 };

@@ -51,9 +51,12 @@ struct Extraction
 // MiMo first, Gemini second. A failed request only moves on to the next
 // service; only the answer parser can refuse, and a refusal ends the
 // operation at once (the transaction prompt itself holds the refusal
-// sentence, so an echoed request must never count as one).
+// sentence, so an echoed request must never count as one). When no service
+// gives a result and one of them read an amount too large to record, the
+// user is told so rather than to try again.
 QCoro::Task<Transaction> runExtraction(std::shared_ptr<const AiHttpClient> client, Extraction x)
 {
+    bool tooLarge = false;
     std::optional<QString> answer;
     try {
         answer = co_await client->callMimo(x.prompt, x.temperature);
@@ -67,6 +70,7 @@ QCoro::Task<Transaction> runExtraction(std::shared_ptr<const AiHttpClient> clien
             qCWarning(lcAi).noquote() << x.mimoTag + e.message();
             if (e.isRefusal())
                 throw;
+            tooLarge = dynamic_cast<const AiAmountTooLargeException *>(&e) != nullptr;
         }
     }
     if (client->hasGeminiKey()) {
@@ -84,9 +88,12 @@ QCoro::Task<Transaction> runExtraction(std::shared_ptr<const AiHttpClient> clien
                 qCWarning(lcAi).noquote() << x.geminiTag + e.message();
                 if (e.isRefusal())
                     throw;
+                tooLarge = tooLarge || dynamic_cast<const AiAmountTooLargeException *>(&e) != nullptr;
             }
         }
     }
+    if (tooLarge)
+        throw AiAmountTooLargeException();
     throw AiServiceException(x.finalError);
 }
 

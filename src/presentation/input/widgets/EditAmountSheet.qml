@@ -11,6 +11,8 @@ Column {
     // The initial amount as digit text.
     property string amountText: "0"
     property string error: ""
+    // What the field showed before the edit: an edit past the largest amount keeps it.
+    property string _shown: ""
     spacing: 12
 
     EditAmountForm { id: rules }
@@ -58,15 +60,17 @@ Column {
             selectByMouse: true
             Component.onCompleted: {
                 text = rules.initialText(form.amountText)
+                form._shown = text
                 cursorPosition = length
                 forceActiveFocus()
             }
             // Every edit is rewritten: digits only, grouped, caret at the end.
             onTextEdited: {
-                var formatted = rules.format(text)
+                var formatted = rules.format(form._shown, text)
                 if (formatted !== text)
                     text = formatted
                 cursorPosition = length
+                form._shown = text
             }
             onAccepted: form.submit()
         }

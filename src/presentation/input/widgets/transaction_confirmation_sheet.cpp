@@ -105,12 +105,15 @@ std::optional<qint64> value(const QString &digits)
 }
 } // namespace
 
-TextEditValue format(const QString &newText)
+TextEditValue format(const QString &before, const QString &edited)
 {
-    const QString d = digitsOnly(newText);
+    const QString d = digitsOnly(edited);
     if (d.isEmpty())
         return TextEditValue::caret(QString(), 0);
-    const QString text = ThousandsSeparatorInputFormatter::group(value(d).value_or(0));
+    // Past the largest amount the key is refused; reading the digits as 0,
+    // or as what fits, would lose the number typed so far.
+    const std::optional<qint64> v = value(d);
+    const QString text = v ? ThousandsSeparatorInputFormatter::group(*v) : before;
     return TextEditValue::caret(text, int(text.size()));
 }
 

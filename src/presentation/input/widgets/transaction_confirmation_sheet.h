@@ -32,9 +32,11 @@ QString saveFailureText(const QString &error);
 } // namespace ConfirmationRules
 
 // The amount form's formatter: digits only, grouped by "." in threes, the
-// caret always at the end; digits beyond AmountLimit::max read 0.
+// caret always at the end. An edit whose digits go beyond AmountLimit::max is
+// refused, as in every other amount field: the field keeps what it showed.
 namespace EditAmountFormatter {
-TextEditValue format(const QString &newText);
+/// The field after the edit from `before` (the text it showed) to `edited`.
+TextEditValue format(const QString &before, const QString &edited);
 /// The form's validator: "Masukkan nominal", "Nominal harus > 0" or empty when valid.
 QString validate(const QString &text);
 /// The field's digits as the form answers them ("" when not a valid amount).
@@ -48,8 +50,11 @@ class EditAmountForm : public QObject
     QML_ELEMENT
 public:
     using QObject::QObject;
-    /// The field's text after an edit (caret at its end).
-    Q_INVOKABLE QString format(const QString &text) const { return EditAmountFormatter::format(text).text; }
+    /// The field's text after the edit from `before` to `text` (caret at its end).
+    Q_INVOKABLE QString format(const QString &before, const QString &text) const
+    {
+        return EditAmountFormatter::format(before, text).text;
+    }
     /// The initial text for an amount given as digit text.
     Q_INVOKABLE QString initialText(const QString &amountDigits) const;
     Q_INVOKABLE QString validate(const QString &text) const { return EditAmountFormatter::validate(text); }

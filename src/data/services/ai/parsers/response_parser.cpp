@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -46,16 +47,22 @@ bool isMissingOrZero(const QJsonValue &v)
     return isMissing(v) || (v.isDouble() && v.toDouble() == 0);
 }
 
-// A model amount is whole rupiah from 1 to below 10^12 after cutting the
-// fraction; anything else (text, negative, 0.5, 1e20) is no amount.
-std::optional<qint64> acceptedAmount(const QJsonValue &v)
+// The model's number cut to whole rupiah when it is 1 or more, not yet held
+// to the stated range (a number past 64 bits reads as the largest integer);
+// anything else (text, negative, 0.5) is no amount.
+std::optional<qint64> wholeAmount(const QJsonValue &v)
 {
     if (!v.isDouble())
         return std::nullopt;
     const double t = std::trunc(v.toDouble());
-    if (!std::isfinite(t) || t < 1 || t >= kAmountLimit)
+    if (!(t >= 1))
         return std::nullopt;
-    return qint64(t);
+    return t >= 0x1p63 ? std::numeric_limits<qint64>::max() : qint64(t);
+}
+
+bool inStatedRange(qint64 amount)
+{
+    return double(amount) < kAmountLimit;
 }
 
 bool readIsExpense(const QJsonObject &obj)
@@ -152,7 +159,7 @@ qint64 AiResponseParser::reconcileAmountWithText(qint64 modelAmount, const QStri
         return modelAmount;
     if (modelAmount == best->amount)
         return modelAmount;
-    // Both amounts are below 10^12, so best * 100 cannot overflow.
+    // The local reading is below 10^12, so best * 100 cannot overflow.
     const bool tooSmall = modelAmount < best->amount / 100;
     const bool tooLarge = modelAmount > best->amount * 100 && best->confidence >= 0.90;
     return (tooSmall || tooLarge) ? best->amount : modelAmount;
@@ -182,9 +189,14 @@ Transaction AiResponseParser::parseTransactionResponse(const QString &answer, co
         const QJsonValue amountValue = obj.value(QStringLiteral("amount"));
         if (isMissingOrZero(amountValue))
             throw ParseFailure{kRefusalSentence};
-        const std::optional<qint64> amount = acceptedAmount(amountValue);
-        if (!amount)
+        const std::optional<qint64> read = wholeAmount(amountValue);
+        if (!read)
             throw ParseFailure{QStringLiteral("nominal tidak valid")};
+        // The sentence's own reading first: it corrects a model that is far
+        // off, also beyond the range; what stays there cannot be recorded.
+        const qint64 amount = reconcileAmountWithText(*read, sentence);
+        if (!inStatedRange(amount))
+            throw AiAmountTooLargeException();
 
         const QJsonValue category = obj.value(QStringLiteral("category"));
         const QJsonValue note = obj.value(QStringLiteral("note"));
@@ -192,7 +204,7 @@ Transaction AiResponseParser::parseTransactionResponse(const QString &answer, co
             throw ParseFailure{QStringLiteral("jenis field tidak sesuai")};
 
         Transaction t;
-        t.amount = reconcileAmountWithText(*amount, sentence);
+        t.amount = amount;
         t.isExpense = readIsExpense(obj);
         t.category = isMissing(category) ? QStringLiteral("Lainnya") : category.toString();
         t.note = isMissing(note) ? sentence : note.toString();
@@ -200,6 +212,8 @@ Transaction AiResponseParser::parseTransactionResponse(const QString &answer, co
         return t;
     } catch (const ParseFailure &f) {
         failure = f.message;
+    } catch (const AiAmountTooLargeException &) {
+        throw;
     } catch (const AppException &e) {
         failure = e.message();
     }
@@ -223,9 +237,11 @@ Transaction AiResponseParser::parseReceiptResponse(const QString &answer)
     const QJsonValue amountValue = obj.value(QStringLiteral("amount"));
     if (isMissingOrZero(amountValue))
         throw AiAnswerException(unreadable, true);
-    const std::optional<qint64> amount = acceptedAmount(amountValue);
     // A total the model wrote wrongly is its fault, not the receipt's: the
-    // next service may read it.
+    // next service may read it (also one too large to record).
+    const std::optional<qint64> amount = wholeAmount(amountValue);
+    if (amount && !inStatedRange(*amount))
+        throw AiAmountTooLargeException();
     if (!amount)
         throw AiAnswerException(unreadable, false);
 
@@ -278,7 +294,9 @@ QVariantMap AiResponseParser::parseUnifiedResponse(const QString &answer)
         if (isMissingOrZero(amountValue))
             return answerOr(kNoAmountQuestion);
         // The chat records at once, so what it records is checked here.
-        const std::optional<qint64> amount = acceptedAmount(amountValue);
+        const std::optional<qint64> amount = wholeAmount(amountValue);
+        if (amount && !inStatedRange(*amount))
+            return question(AiAmountTooLargeException::text());
         const QJsonValue isExpense = obj.value(QStringLiteral("isExpense"));
         if (!amount || (!isMissing(isExpense) && !isExpense.isBool()))
             return question(kNoAmountQuestion);

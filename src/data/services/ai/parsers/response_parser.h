@@ -23,12 +23,15 @@ public:
 
     /// The proposed transaction of a sentence's answer; its amount is checked
     /// against the local reading of `sentence` (the sentence as prompted).
+    /// An amount that stays too large raises AiAmountTooLargeException.
     static Transaction parseTransactionResponse(const QString &answer, const QString &sentence);
-    /// The proposed transaction of a receipt's answer.
+    /// The proposed transaction of a receipt's answer; a total too large
+    /// raises AiAmountTooLargeException.
     static Transaction parseReceiptResponse(const QString &answer);
     /// The chat result: {"type": "question", "answer": text} or the model's
     /// transaction object ("type" "transaction", "amount", "isExpense",
-    /// "category", "note"), checked and cleaned. Never fails.
+    /// "category", "note"), checked and cleaned; an amount too large is the
+    /// question answered by AiAmountTooLargeException::text(). Never fails.
     static QVariantMap parseUnifiedResponse(const QString &answer);
 
     /// The text from the first "{" through the last "}" once code fences are
