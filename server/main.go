@@ -48,7 +48,7 @@ func main() {
 	trackFailures(app.RootCmd, &failed)
 
 	app.OnServe().BindFunc(func(se *core.ServeEvent) error {
-		useServedAddressInLinks(se, servesTLS)
+		useServedAddressInLinks(se.App, se.Server.Addr, servesTLS)
 		if err := applyGoogleProvider(se.App); err != nil {
 			return fmt.Errorf("google sign-in settings: %w", err)
 		}
@@ -91,17 +91,5 @@ func trackFailures(c *cobra.Command, failed *bool) {
 	c.PreRunE = wrap(c.PreRunE)
 	for _, sub := range c.Commands() {
 		trackFailures(sub, failed)
-	}
-}
-
-// useServedAddressInLinks points verification and password-reset links at
-// the address this server serves while no application URL has been set: a
-// local server on 127.0.0.1 must not send users to localhost, which may
-// resolve elsewhere or not at all. Kept in memory only; a URL set in the
-// dashboard always wins.
-func useServedAddressInLinks(se *core.ServeEvent, tls bool) {
-	settings := se.App.Settings()
-	if url, ok := servedAppURL(settings.Meta.AppURL, se.Server.Addr, tls); ok {
-		settings.Meta.AppURL = url
 	}
 }
