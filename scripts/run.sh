@@ -39,7 +39,7 @@ fi
 # (shown only when it is made) can be printed last, just before the window
 # opens, instead of among the server's start-up lines. It stays in this
 # shell's memory only.
-DEMO_NOTE="$("$SERVER" demo-account --dir="$DATA_DIR")"
+DEMO_NOTE="$("$SERVER" demo-account --dir="$DATA_DIR" | sed 's/^/ /')"
 
 "${with_keys[@]}" "$SERVER" serve --http="$ADDR" --dir="$DATA_DIR" --dev-mail-log &
 SERVER_PID=$!
@@ -61,7 +61,7 @@ cat <<BANNER
 
 ================================================================
  Fenvaro is opening, against the server at http://$ADDR
- $DEMO_NOTE
+$DEMO_NOTE
  Mails (verification, password reset) are not sent: their links
  are written to the server's log in this terminal.
  $ai_note

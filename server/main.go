@@ -64,6 +64,10 @@ func main() {
 		return se.Next()
 	})
 
+	if err := refuseRenewWithoutData(app.RootCmd, os.Args[1:], app.DataDir()); err != nil {
+		fmt.Fprintln(os.Stderr, "Error:", err)
+		os.Exit(1)
+	}
 	if err := app.Execute(); err != nil {
 		log.Fatal(err)
 	}
