@@ -41,7 +41,9 @@ fi
 # shell's memory only.
 DEMO_NOTE="$("$SERVER" demo-account --dir="$DATA_DIR" | sed 's/^/ /')"
 
-"${with_keys[@]}" "$SERVER" serve --http="$ADDR" --dir="$DATA_DIR" --dev-mail-log &
+# No installer link: the banner below is the one thing to read (the README
+# says how to make a superuser for the dashboard).
+"${with_keys[@]}" "$SERVER" serve --http="$ADDR" --dir="$DATA_DIR" --dev-mail-log --no-installer &
 SERVER_PID=$!
 trap 'kill $SERVER_PID 2>/dev/null || true; wait $SERVER_PID 2>/dev/null || true' EXIT
 
