@@ -723,8 +723,8 @@ void TestServerAccess::demoAccountCreatedOnce()
 
     // A missed password is replaced by the command that note prints, run as
     // printed from another folder; the old one no longer signs in.
-    const QRegularExpressionMatch hint =
-        QRegularExpression(QStringLiteral("For a new password, run: ([^\\n]+)")).match(QString::fromUtf8(demo.output()));
+    const QRegularExpressionMatch hint = QRegularExpression(QStringLiteral("For a new password, run: ([^\\n]+)"))
+                                             .match(QString::fromUtf8(demo.output()));
     QVERIFY2(hint.hasMatch(), demo.output().constData());
     QVERIFY2(hint.captured(1).contains(QFileInfo(PbTestServer::serverBinary()).canonicalFilePath()),
              qPrintable(hint.captured(1)));
@@ -787,7 +787,8 @@ void TestServerAccess::newDemoPasswordRefusedElsewhere()
     const int code = m_server.runCommand({"demo-account", "--new-password", "--dir=" + dataDir}, &out);
     QVERIFY2(code > 0, out.constData());
     QVERIFY2(out.contains(message.toUtf8()), out.constData());
-    QVERIFY2(!out.contains("Demo account has a new password") && !out.contains("Demo account created"), out.constData());
+    QVERIFY2(!out.contains("Demo account has a new password") && !out.contains("Demo account created"),
+             out.constData());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     if (withData) {
         // Still no demo account there: the plain command creates it now.
