@@ -49,18 +49,18 @@ func isLoopbackAddr(addr string) bool {
 // is set in its settings; mail links are built from it.
 const pocketBaseDefaultAppURL = "http://localhost:8090"
 
-// servedAppURL is the address mail links should use while the settings still
+// servedAppURL is the base mail links should use while the settings still
 // hold PocketBase's default: the plain-HTTP address the server really listens
-// on, when it names a host. Anything else keeps the setting as it is.
+// on, when that is a loopback address (a local server on 127.0.0.1 must not
+// send users to localhost, which may resolve elsewhere or not at all). A LAN
+// or public address is never put in a mail: a server reachable there has to
+// be given its application URL. Anything else keeps the setting as it is.
 func servedAppURL(current, listenAddr string, tls bool) (string, bool) {
 	if current != pocketBaseDefaultAppURL || tls {
 		return "", false
 	}
 	host, port, err := net.SplitHostPort(listenAddr)
-	if err != nil || host == "" || port == "" || port == "0" {
-		return "", false
-	}
-	if ip := net.ParseIP(host); ip != nil && ip.IsUnspecified() {
+	if err != nil || port == "" || port == "0" || !isLoopbackAddr(listenAddr) {
 		return "", false
 	}
 	return "http://" + net.JoinHostPort(host, port), true

@@ -43,6 +43,11 @@ func TestServedAppURL(t *testing.T) {
 		{"all interfaces name no host", pocketBaseDefaultAppURL, "0.0.0.0:8090", false, "", false},
 		{"empty host", pocketBaseDefaultAppURL, ":8090", false, "", false},
 		{"port chosen by the system", pocketBaseDefaultAppURL, "127.0.0.1:0", false, "", false},
+		{"localhost on another port", pocketBaseDefaultAppURL, "localhost:41234", false, "http://localhost:41234", true},
+		{"LAN address keeps the default", pocketBaseDefaultAppURL, "192.168.1.10:8090", false, "", false},
+		{"private address on port 80 keeps the default", pocketBaseDefaultAppURL, "10.0.0.5:80", false, "", false},
+		{"public address keeps the default", pocketBaseDefaultAppURL, "203.0.113.7:8090", false, "", false},
+		{"a host name keeps the default", pocketBaseDefaultAppURL, "fenvaro.example:8090", false, "", false},
 	}
 	for _, c := range cases {
 		got, changed := servedAppURL(c.current, c.addr, c.tls)

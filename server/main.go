@@ -1,5 +1,5 @@
 // Command fenvaro-server is Fenvaro's backend: PocketBase with the synced
-// collections, the app-config route, an env-driven Google sign-in and two
+// collections, the app-config route, an env-driven Google sign-in and three
 // switches for running it locally.
 package main
 
@@ -22,12 +22,38 @@ func main() {
 	// dev mode prints every SQL statement.
 	app := pocketbase.NewWithConfig(pocketbase.Config{})
 
-	var devMailLog, demoAccount bool
+	app.RootCmd.AddCommand(newServeCommand(app))
+	app.RootCmd.AddCommand(cmd.NewSuperuserCommand(app))
+	app.RootCmd.AddCommand(newDemoAccountCommand(app))
+
+	// PocketBase v0.39 swallows command errors and exits 0; scripts and
+	// tests need to see a refused flag or a failed upsert as a failure.
+	var failed bool
+	trackFailures(app.RootCmd, &failed)
+
+	if err := refuseRenewWithoutData(app.RootCmd, os.Args[1:], app.DataDir()); err != nil {
+		fmt.Fprintln(os.Stderr, "Error:", err)
+		os.Exit(1)
+	}
+	if err := app.Execute(); err != nil {
+		log.Fatal(err)
+	}
+	if failed {
+		os.Exit(1)
+	}
+}
+
+// newServeCommand is PocketBase's serve with Fenvaro's switches, and binds
+// what every start does: mail links, Google sign-in, the app-config route.
+func newServeCommand(app core.App) *cobra.Command {
+	var devMailLog, demoAccount, noInstaller bool
 	serve := cmd.NewServeCommand(app, true)
 	serve.PersistentFlags().BoolVar(&devMailLog, "dev-mail-log", false,
 		"write outgoing mails (with their links and tokens) to the server log instead of sending them;\nonly allowed when the server listens on a loopback address")
 	serve.PersistentFlags().BoolVar(&demoAccount, "demo-account", false,
 		"on the first start create the verified user "+demoEmail+" with a random password and print it once")
+	serve.PersistentFlags().BoolVar(&noInstaller, "no-installer", false,
+		"while no superuser exists, do not open or print PocketBase's one-time link for creating the first one; the superuser command creates one")
 	var servesTLS bool
 	serve.PreRunE = func(c *cobra.Command, args []string) error {
 		httpsAddr, _ := c.Flags().GetString("https")
@@ -38,17 +64,11 @@ func main() {
 		return checkLoopbackOnly(c, args)
 	}
 
-	app.RootCmd.AddCommand(serve)
-	app.RootCmd.AddCommand(cmd.NewSuperuserCommand(app))
-	app.RootCmd.AddCommand(newDemoAccountCommand(app))
-
-	// PocketBase v0.39 swallows command errors and exits 0; scripts and
-	// tests need to see a refused flag or a failed upsert as a failure.
-	var failed bool
-	trackFailures(app.RootCmd, &failed)
-
 	app.OnServe().BindFunc(func(se *core.ServeEvent) error {
-		useServedAddressInLinks(se, servesTLS)
+		if noInstaller {
+			se.InstallerFunc = nil
+		}
+		useServedAddressInLinks(se.App, se.Server.Addr, servesTLS)
 		if err := applyGoogleProvider(se.App); err != nil {
 			return fmt.Errorf("google sign-in settings: %w", err)
 		}
@@ -63,13 +83,7 @@ func main() {
 		registerAppConfigRoute(se)
 		return se.Next()
 	})
-
-	if err := app.Execute(); err != nil {
-		log.Fatal(err)
-	}
-	if failed {
-		os.Exit(1)
-	}
+	return serve
 }
 
 // trackFailures wraps every command's RunE and PreRunE so that an error
@@ -91,17 +105,5 @@ func trackFailures(c *cobra.Command, failed *bool) {
 	c.PreRunE = wrap(c.PreRunE)
 	for _, sub := range c.Commands() {
 		trackFailures(sub, failed)
-	}
-}
-
-// useServedAddressInLinks points verification and password-reset links at
-// the address this server serves while no application URL has been set: a
-// local server on 127.0.0.1 must not send users to localhost, which may
-// resolve elsewhere or not at all. Kept in memory only; a URL set in the
-// dashboard always wins.
-func useServedAddressInLinks(se *core.ServeEvent, tls bool) {
-	settings := se.App.Settings()
-	if url, ok := servedAppURL(settings.Meta.AppURL, se.Server.Addr, tls); ok {
-		settings.Meta.AppURL = url
 	}
 }

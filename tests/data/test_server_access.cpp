@@ -7,8 +7,11 @@
 #include "pb_test_server.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +109,8 @@ private slots:
     void devMailLogRefusedOffLoopback_data();
     void devMailLogRefusedOffLoopback();
     void demoAccountCreatedOnce();
+    void newDemoPasswordRefusedElsewhere_data();
+    void newDemoPasswordRefusedElsewhere();
     void googleProviderFollowsEnv();
 
 private:
@@ -716,10 +721,25 @@ void TestServerAccess::demoAccountCreatedOnce()
                  {{"identity", "demo@fenvaro.test"}, {"password", password}}, {}, &status);
     QCOMPARE(status, 200);
 
-    // A missed password is replaced from the command line; the old one no longer signs in.
+    // A missed password is replaced by the command that note prints, run as
+    // printed from another folder; the old one no longer signs in.
+    const QRegularExpressionMatch hint = QRegularExpression(QStringLiteral("For a new password, run: ([^\\n]+)"))
+                                             .match(QString::fromUtf8(demo.output()));
+    QVERIFY2(hint.hasMatch(), demo.output().constData());
+    QVERIFY2(hint.captured(1).contains(QFileInfo(PbTestServer::serverBinary()).canonicalFilePath()),
+             qPrintable(hint.captured(1)));
+    QVERIFY2(hint.captured(1).contains("--dir=" + demo.dataDir()), qPrintable(hint.captured(1)));
     demo.stop();
-    QByteArray renewed;
-    QCOMPARE(demo.runCommand({"demo-account", "--new-password", "--dir=" + demo.dataDir()}, &renewed), 0);
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QProcess shell;
+    shell.setWorkingDirectory(elsewhere.path());
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start("/bin/sh", {"-c", hint.captured(1)});
+    QVERIFY(shell.waitForFinished(30000));
+    const QByteArray renewed = shell.readAll();
+    QVERIFY2(shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0, renewed.constData());
+    QVERIFY2(QDir(elsewhere.path()).isEmpty(), renewed.constData());
     const QRegularExpressionMatch n =
         QRegularExpression(QStringLiteral("Demo account has a new password: e-mail demo@fenvaro.test password (\\S+)"))
             .match(QString::fromUtf8(renewed));
@@ -734,6 +754,47 @@ void TestServerAccess::demoAccountCreatedOnce()
                      {{"identity", "demo@fenvaro.test"}, {"password", n.captured(1)}}, {}, &status);
     QCOMPARE(status, 200);
     QCOMPARE(again.value("record").toObject().value("verified").toBool(), true);
+}
+
+// A new password is given only where the demo account lives: a folder that
+// is not the server's (run from the wrong place, a mistyped --dir) is left
+// as it was, with no new data folder or database.
+void TestServerAccess::newDemoPasswordRefusedElsewhere_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("withData");
+    QTest::addColumn<QString>("message");
+
+    QTest::addRow("no folder") << "pb_data" << false << "holds no server data";
+    QTest::addRow("empty folder") << "" << false << "holds no server data";
+    QTest::addRow("data without the demo account") << "" << true << "has no demo account";
+}
+
+void TestServerAccess::newDemoPasswordRefusedElsewhere()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, withData);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString dataDir = folder.isEmpty() ? dir.path() : dir.filePath(folder);
+    if (withData)
+        QCOMPARE(m_server.runCommand({"superuser", "upsert", "admin@test.local", kPassword, "--dir=" + dataDir}), 0);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QByteArray out;
+    const int code = m_server.runCommand({"demo-account", "--new-password", "--dir=" + dataDir}, &out);
+    QVERIFY2(code > 0, out.constData());
+    QVERIFY2(out.contains(message.toUtf8()), out.constData());
+    QVERIFY2(!out.contains("Demo account has a new password") && !out.contains("Demo account created"),
+             out.constData());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    if (withData) {
+        // Still no demo account there: the plain command creates it now.
+        QCOMPARE(m_server.runCommand({"demo-account", "--dir=" + dataDir}, &out), 0);
+        QVERIFY2(out.contains("Demo account created"), out.constData());
+    }
 }
 
 // Runs last: it restarts the shared server without the Google settings.
