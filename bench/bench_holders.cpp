@@ -2,8 +2,8 @@
 // the optimistic list and to the reloaded list, and from a realtime change
 // to the reloaded list (the 500 ms debounce left out), beside the raw
 // repository read of the same rows, and one copy of the whole list; then
-// what the interface thread spends when the space of the replaced lists goes
-// back to the system at rest, beside that hand-back run on it.
+// the interface thread's slowest allocation after a reload, beside the same
+// while the allocator's free pages go back to the system on another thread.
 #include "core/clock.h"
 #include "core/large_blocks.h"
 #include "coro_wait.h"
@@ -26,10 +26,16 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <functional>
+#include <iterator>
+#include <thread>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 namespace {
 void settle(int ms = 50)
@@ -43,6 +49,86 @@ double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+double highest(const QList<double> &v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
+// Allocations and frees of the interface thread's usual sizes, from small
+// objects to pages of a list, a few dozen blocks alive at once. Under a busy
+// machine the slowest malloc is often one the scheduler paused; one that
+// slept (a voluntary switch: it waited for an arena's lock) is told apart.
+struct AllocationRun
+{
+    double worstMs = 0;      // the slowest single malloc
+    double worstSleptMs = 0; // the slowest malloc that slept, 0 when none did
+    double trimMs = 0;       // how long the trim beside it ran
+};
+
+long voluntarySwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// One malloc and one free of the pattern, the malloc timed.
+void allocateOnce(QList<void *> &live, int &next, AllocationRun &run)
+{
+    static constexpr size_t sizes[] = {24, 200, 1500, 4096, 20000, 100000, 300000};
+    const long switches = voluntarySwitches();
+    QElapsedTimer t;
+    t.start();
+    void *block = std::malloc(sizes[next % std::size(sizes)]);
+    const double ms = t.nsecsElapsed() / 1e6;
+    run.worstMs = std::max(run.worstMs, ms);
+    if (voluntarySwitches() != switches)
+        run.worstSleptMs = std::max(run.worstSleptMs, ms);
+    static_cast<char *>(block)[0] = 1;
+    const int slot = next % int(live.size());
+    std::free(live[slot]);
+    live[slot] = block;
+    ++next;
+}
+
+AllocationRun allocateWhile(const std::function<bool()> &going)
+{
+    QList<void *> live(64, nullptr);
+    int next = 0;
+    AllocationRun run;
+    while (going())
+        allocateOnce(live, next, run);
+    for (void *block : live)
+        std::free(block);
+    return run;
+}
+
+AllocationRun allocateFor(double ms)
+{
+    QElapsedTimer t;
+    t.start();
+    return allocateWhile([&] { return t.nsecsElapsed() < qint64(ms * 1e6); });
+}
+
+AllocationRun allocateBesideTrim()
+{
+    std::atomic<int> phase{0}; // 1 trimming, 2 done
+    double trimMs = 0;
+    std::thread worker([&] {
+        phase = 1;
+        QElapsedTimer t;
+        t.start();
+        malloc_trim(0);
+        trimMs = t.nsecsElapsed() / 1e6;
+        phase = 2;
+    });
+    while (phase.load() == 0) {}
+    AllocationRun run = allocateWhile([&] { return phase.load() == 1; });
+    worker.join();
+    run.trimMs = trimMs;
+    return run;
 }
 } // namespace
 
@@ -129,10 +215,15 @@ int main(int argc, char **argv)
         copies.append(t.nsecsElapsed() / 1e6);
     }
 
-    // The space of the replaced lists goes back to the system once the
-    // reloads rest: what the interface thread spends on it (handing it to a
-    // worker), beside the hand-back itself run on this thread, each right
-    // after a reload of the whole list.
+    // The interface thread's allocations once a reload of the whole list has
+    // freed the list it replaced: their worst latency with nothing beside
+    // them (a window that draws, as the hand-back at rest waits for a pause
+    // in the frames), beside the same while the allocator's free pages go
+    // back to the system on another thread (malloc_trim, which holds each
+    // arena's lock while it trims it: what a hand-back does to a drawing
+    // window's allocations). Each round goes on allocating for a moment after
+    // its reload first, as the interface thread does, so the freed list's
+    // consolidation is behind it in both.
     const auto reload = [&] {
         bool reloaded = false;
         auto conn = QObject::connect(&holder, &TransactionNotifier::stateChanged, [&] { reloaded = true; });
@@ -140,20 +231,22 @@ int main(int argc, char **argv)
         while (!reloaded)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QObject::disconnect(conn);
+        allocateFor(20);
     };
-    QList<double> handedOver, trimsHere;
-    for (int i = 0; i < rounds; ++i) {
+    constexpr int trimRounds = 15;
+    QList<double> worstAlone, sleptAlone, worstBesideTrim, sleptBesideTrim, trimMs;
+    for (int i = 0; i < trimRounds; ++i) {
         reload();
-        QElapsedTimer t;
-        t.start();
-        LargeBlocks::giveBackNow();
-        handedOver.append(t.nsecsElapsed() / 1e6);
-        settle(LargeBlocks::restDelayMs + 500);
+        const AllocationRun trimmed = allocateBesideTrim();
+        worstBesideTrim.append(trimmed.worstMs);
+        sleptBesideTrim.append(trimmed.worstSleptMs);
+        trimMs.append(trimmed.trimMs);
+        settle(200);
         reload();
-        t.restart();
-        malloc_trim(0);
-        trimsHere.append(t.nsecsElapsed() / 1e6);
-        settle(LargeBlocks::restDelayMs + 500);
+        const AllocationRun alone = allocateFor(trimmed.trimMs);
+        worstAlone.append(alone.worstMs);
+        sleptAlone.append(alone.worstSleptMs);
+        settle(200);
     }
 
     const double rawMs = median(raw);
@@ -164,8 +257,13 @@ int main(int argc, char **argv)
     std::printf("add to reloaded state ms %.2f\n", median(added));
     std::printf("realtime change to reloaded list ms %.2f\n", median(realtimeReload));
     std::printf("whole list copy ms %.2f\n", median(copies));
-    std::printf("hand-back of free space after a reload, run on this thread ms %.2f\n", median(trimsHere));
-    std::printf("hand-back at rest, interface thread's part ms %.3f\n", median(handedOver));
+    std::printf("interface thread's worst allocation after a reload ms %.3f (highest of %d rounds %.3f), of those "
+                "that slept ms %.3f (highest %.3f)\n",
+                median(worstAlone), trimRounds, highest(worstAlone), median(sleptAlone), highest(sleptAlone));
+    std::printf("the same while malloc_trim runs on another thread ms %.3f (highest %.3f), of those that slept ms %.3f "
+                "(highest %.3f); the trim %.2f ms\n",
+                median(worstBesideTrim), highest(worstBesideTrim), median(sleptBesideTrim), highest(sleptBesideTrim),
+                median(trimMs));
     std::printf("reload after add / raw %.2f\n", addMs / rawMs);
     std::printf("realtime reload / raw %.2f\n", median(realtimeReload) / rawMs);
     std::printf("ratio %.2f\n", std::max(addMs, median(realtimeReload)) / rawMs);

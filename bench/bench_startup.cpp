@@ -20,10 +20,11 @@
 //
 // Prints the resident memory after start-up next to the empty window's, then
 // at rest (the start-up's synchronisation over, the script heap collected),
-// as the program holds it and trimmed by this program, before and after
-// scrolling the history to its end and back and switching every tab a few
-// times, the time of one history scroll-to-end and of one filter keystroke
-// (each to its drawn frame), and as its last line "ratio <start-up/empty>".
+// as the program holds it and once this program has trimmed the allocator,
+// before and after scrolling the history to its end and back and switching
+// every tab a few times, the time of one history scroll-to-end and of one
+// filter keystroke (each to its drawn frame), and as its last line
+// "ratio <start-up/empty>".
 
 #include "app_run.h"
 #include "large_fixture.h"
@@ -69,6 +70,8 @@ namespace {
 
 constexpr int rounds = 7;
 constexpr int tabRounds = 3;
+// How long the transaction list stays unchanged before memory counts as at rest.
+constexpr int restMs = LargeBlocks::restDelayMs + LargeBlocks::quietFramesMs + 500;
 
 long residentKb()
 {
@@ -378,11 +381,12 @@ int runApp(int argc, char **argv)
     };
     const int lastRow = history->property("count").toInt() - 1;
     // Memory at rest: the start-up's synchronisation has given up, the list
-    // has not been reloaded for longer than the application waits before it
-    // hands the space of replaced lists back, and the script heap is
-    // collected. Printed as the program holds it ("<name>_kb"), then once
-    // this benchmark has handed every free page of the allocator back to the
-    // system at that moment ("<name>_trimmed_kb").
+    // has not changed for restMs (longer than the application waits before
+    // it hands the space of replaced lists back, once the window has not
+    // drawn for a moment), and the script heap is collected. Printed
+    // as the program holds it ("<name>_kb"), then once this benchmark has
+    // handed every free page of the allocator back to the system
+    // ("<name>_trimmed_kb": what a trim at that moment would give back).
     auto printResting = [&](const char *name) {
         main->engine()->collectGarbage();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -392,7 +396,7 @@ int runApp(int argc, char **argv)
     };
     run->settle();
     QDeadlineTimer quiet(30000);
-    while (wholeList->msSinceChange() < LargeBlocks::restDelayMs + 500 && !quiet.hasExpired())
+    while (wholeList->msSinceChange() < restMs && !quiet.hasExpired())
         QTest::qWait(50);
     printResting("rss_rest");
     // To see what is held at rest (under a heap profiler, as memory never
@@ -797,16 +801,16 @@ int drive(int argc, char **argv)
                 median(emptyRss) / 1024);
     std::printf("offscreen, whole transaction list (the history complete) %.1f ms (%s) after the start\n",
                 median(listMs), qPrintable(spread(listMs)));
-    std::printf("resident at rest once the start-up's synchronisation gave up, untrimmed (as the program holds it): "
-                "%.1f MB (aim 120 MB)\n",
+    std::printf("resident at rest once the start-up's synchronisation gave up, as the program holds it: %.1f MB "
+                "(aim 120 MB)\n",
                 median(appRssRest) / 1024);
     std::printf("resident at rest once the start-up's synchronisation gave up, trimmed by this benchmark: %.1f MB\n",
                 median(appRssRestTrimmed) / 1024);
-    std::printf("resident at rest after scrolling the history to its end and back and %d rounds of every tab, "
-                "untrimmed: %.1f MB (%+.1f MB)\n",
+    std::printf("resident at rest after scrolling the history to its end and back and %d rounds of every tab, as the "
+                "program holds it: %.1f MB (%+.1f MB)\n",
                 tabRounds, median(appRssAfter) / 1024, (median(appRssAfter) - median(appRssRest)) / 1024);
     std::printf("resident at rest after scrolling the history to its end and back and %d rounds of every tab, "
-                "trimmed: %.1f MB\n",
+                "trimmed by this benchmark: %.1f MB\n",
                 tabRounds, median(appRssAfterTrimmed) / 1024);
     std::printf("history scroll to its end %.2f ms, filter keystroke %.2f ms (aim 16 ms each)\n", median(scrollMs),
                 median(keyMs));

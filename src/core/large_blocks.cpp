@@ -1,11 +1,13 @@
 #include "core/large_blocks.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdlib> // names the C library (__GLIBC__)
 
 #if defined(__GLIBC__)
@@ -39,6 +41,22 @@ Trimmer &trimmer()
     static Trimmer t;
     return t;
 }
+
+// When a window last drew a frame (QDeadlineTimer's clock, ms), or 0.
+std::atomic<qint64> lastFrameMs{0};
+
+#if defined(__GLIBC__)
+// How long until no frame has been drawn for quietFramesMs; 0 when that is so.
+int msUntilFramesQuiet()
+{
+    const qint64 last = lastFrameMs.load(std::memory_order_relaxed);
+    if (last == 0)
+        return 0;
+    const qint64 quietAt = last + quietFramesMs;
+    const qint64 now = QDeadlineTimer::current().deadline();
+    return now >= quietAt ? 0 : int(quietAt - now);
+}
+#endif
 
 void runTrims()
 {
@@ -102,10 +120,23 @@ void giveBackAtRest()
         timer = new QTimer(QCoreApplication::instance());
         timer->setSingleShot(true);
         timer->setInterval(restDelayMs);
-        QObject::connect(timer, &QTimer::timeout, [] { giveBackNow(); });
+        // A window drawing (an animation, a scroll) would see its next
+        // allocation wait for the trim: the hand-back waits for a pause.
+        QObject::connect(timer, &QTimer::timeout, [] {
+            const int wait = msUntilFramesQuiet();
+            if (wait > 0)
+                timer->start(wait);
+            else
+                giveBackNow();
+        });
     }
-    timer->start();
+    timer->start(restDelayMs);
 #endif
+}
+
+void noteFrame()
+{
+    lastFrameMs.store(QDeadlineTimer::current().deadline(), std::memory_order_relaxed);
 }
 
 namespace Detail {

@@ -13,7 +13,9 @@
 // the next list (glibc's own pairing once it has raised its mapping size:
 // handing back a list's pages at every free made each copy of it fault
 // them in again, several times slower), and every free page goes back once
-// the reloads have stopped for a while.
+// the reloads have stopped for a while and no window has drawn a frame for
+// a moment: the hand-back holds each arena's lock while it trims it, the
+// interface thread's arena among them, and an allocation there waits for it.
 namespace LargeBlocks {
 
 /// Blocks from this size get a mapping of their own.
@@ -22,15 +24,22 @@ constexpr int mapFromBytes = 32 * 1024 * 1024;
 constexpr int keepTopBytes = mapFromBytes;
 /// How long after the last reload the free space is handed back.
 constexpr int restDelayMs = 2000;
+/// How long no window must have drawn before the free space is handed back.
+constexpr int quietFramesMs = 1000;
 
 /// Call once, first thing in the process. Does nothing off glibc.
 void configure();
 
 /// A large list has just replaced another: once this has not been called
-/// for restDelayMs, every free page of the allocator goes back to the
-/// system, through giveBackNow. Call it on the interface thread, under a
-/// running application. Does nothing off glibc.
+/// for restDelayMs and no frame has been noted for quietFramesMs, every free
+/// page of the allocator goes back to the system, through giveBackNow. Call
+/// it on the interface thread, under a running application. Does nothing off
+/// glibc.
 void giveBackAtRest();
+
+/// A window has just drawn a frame: a hand-back at rest waits until none has
+/// been drawn for quietFramesMs. Callable from any thread.
+void noteFrame();
 
 /// Hands every free page of the allocator back to the system on a worker
 /// thread of the global pool, and returns at once. One hand-back runs at a

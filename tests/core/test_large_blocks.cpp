@@ -2,6 +2,7 @@
 
 #include "core/large_blocks.h"
 
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
 
@@ -66,6 +67,24 @@ private Q_SLOTS:
         QVERIFY(trimThread.load() != nullptr);
         QVERIFY(trimThread.load() != QThread::currentThread());
         QCOMPARE(trims.load(), 0); // still held, and this thread is not waiting for it
+        release.release();
+        QVERIFY(waitForTrims(1));
+    }
+
+    // While a window draws, the hand-back at rest waits for a pause in its
+    // frames: a trim then would make the drawing thread's next allocation
+    // wait for it.
+    void giveBackAtRestWaitsForAPauseInTheFrames()
+    {
+        LargeBlocks::giveBackAtRest();
+        QElapsedTimer drawing;
+        drawing.start();
+        while (drawing.elapsed() < LargeBlocks::restDelayMs + LargeBlocks::quietFramesMs + 500) {
+            LargeBlocks::noteFrame();
+            QTest::qWait(20);
+        }
+        QCOMPARE(started.available(), 0);
+        QVERIFY(QTest::qWaitFor([] { return started.available() > 0; }, LargeBlocks::quietFramesMs + 3000));
         release.release();
         QVERIFY(waitForTrims(1));
     }

@@ -162,26 +162,6 @@ int depth(QmlScene &s)
     return s.root()->property("depth").toInt();
 }
 
-DatabaseHold::DatabaseHold(LocalDbService *db) : m_gate(std::make_shared<std::binary_semaphore>(0))
-{
-    auto hold = [gate = m_gate](DbConnection &) { gate->acquire(); };
-    m_job.emplace(db->run(std::move(hold)));
-}
-
-DatabaseHold::~DatabaseHold()
-{
-    release();
-}
-
-void DatabaseHold::release()
-{
-    if (!m_job)
-        return;
-    m_gate->release();
-    TestSupport::wait(std::move(*m_job));
-    m_job.reset();
-}
-
 QString toastMessage()
 {
     return ToastController::instance()->message();

@@ -23,8 +23,6 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
-#include <semaphore>
 
 #include <qcoro/qcorotask.h>
 
@@ -83,23 +81,6 @@ template <typename T> T *object(QmlTestSupport::QmlScene &s, const QString &name
 }
 // The navigator's depth (the scene's root is an AppNavigator).
 int depth(QmlTestSupport::QmlScene &s);
-
-// Keeps the database thread busy from construction until release() or the
-// end of the scope: every read queued meanwhile waits, so the holders that
-// start loading stay loading.
-class DatabaseHold
-{
-public:
-    explicit DatabaseHold(LocalDbService *db);
-    ~DatabaseHold();
-    DatabaseHold(const DatabaseHold &) = delete;
-    DatabaseHold &operator=(const DatabaseHold &) = delete;
-    void release();
-
-private:
-    std::shared_ptr<std::binary_semaphore> m_gate;
-    std::optional<QCoro::Task<>> m_job;
-};
 
 // The toast's last message and type, shown or not.
 QString toastMessage();

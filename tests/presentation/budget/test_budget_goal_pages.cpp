@@ -1006,7 +1006,7 @@ private Q_SLOTS:
         {
             // Loading: the database answers no read until the hold ends.
             Pages p;
-            ScreenFixture::DatabaseHold hold(p.f.db.get());
+            DatabaseHold hold(p.f.db.get());
             p.signIn(kUser);
             auto s = open("openBudgets", size);
             QVERIFY(item(*s, "budgetPageBusy")->isVisible());

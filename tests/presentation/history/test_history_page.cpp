@@ -413,7 +413,7 @@ private Q_SLOTS:
         }
         // A new sign-in whose lists wait for the database.
         m_user = std::make_unique<ScreenFixture::SignedInHolders>();
-        ScreenFixture::DatabaseHold hold(m_user->f.db.get());
+        DatabaseHold hold(m_user->f.db.get());
         m_user->signIn(user);
         auto s = load(width);
         QVERIFY(item(*s, "historyBusy")->isVisible());

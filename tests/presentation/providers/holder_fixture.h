@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
+#include <semaphore>
 
 // Counts pushes and remote deletes; fails the next `failPushes` pushes.
 class RecordingEngine : public SyncEngine
@@ -37,6 +39,35 @@ public:
         remoteDeletes.append(localId);
         co_return;
     }
+};
+
+// Keeps the database thread busy from construction until release() or the
+// end of the scope: every job queued meanwhile waits, so the holders that
+// start loading stay loading and a write waits at its first step that
+// reaches SQLite.
+class DatabaseHold
+{
+public:
+    explicit DatabaseHold(LocalDbService *db) : m_gate(std::make_shared<std::binary_semaphore>(0))
+    {
+        auto hold = [gate = m_gate](DbConnection &) { gate->acquire(); };
+        m_job.emplace(db->run(std::move(hold)));
+    }
+    ~DatabaseHold() { release(); }
+    DatabaseHold(const DatabaseHold &) = delete;
+    DatabaseHold &operator=(const DatabaseHold &) = delete;
+    void release()
+    {
+        if (!m_job)
+            return;
+        m_gate->release();
+        TestSupport::wait(std::move(*m_job));
+        m_job.reset();
+    }
+
+private:
+    std::shared_ptr<std::binary_semaphore> m_gate;
+    std::optional<QCoro::Task<>> m_job;
 };
 
 // A temporary database with the sync services over an offline backend.

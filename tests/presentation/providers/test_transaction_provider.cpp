@@ -201,22 +201,41 @@ private Q_SLOTS:
         WAIT_UNTIL(f.engine->remoteDeletes.contains(old));
     }
 
-    // The holder goes (a change of user) while a delete waits behind its
-    // save: the delete ends too, doing nothing.
+    // The holder goes (a change of user) while its add waits for the
+    // database and a delete waits behind the add: the delete ends doing
+    // nothing, and the add reports what SQLite holds. An expense is still at
+    // its budget check, before its row is written: nothing is stored and the
+    // session message comes; an income is writing its row: it is stored and
+    // reported saved.
+    void waitingDeleteEndsWithItsHolder_data()
+    {
+        QTest::addColumn<bool>("isExpense");
+        QTest::addColumn<bool>("stored");
+        QTest::addRow("gone during the budget check") << true << false;
+        QTest::addRow("gone while the row is written") << false << true;
+    }
     void waitingDeleteEndsWithItsHolder()
     {
+        QFETCH(bool, isExpense);
+        QFETCH(bool, stored);
         HolderFixture f;
         const qint64 old = f.insertTransaction(user, 1000, true, QStringLiteral("Makanan"),
                                                QStringLiteral("2026-03-01T08:00:00.000"), QStringLiteral("pbrec1"));
         auto h = makeHolder(f);
         settle(*h);
-        auto adding = h->addTransaction(expense(5000));
+        Transaction added = expense(5000);
+        added.isExpense = isExpense;
+        DatabaseHold hold(f.db.get());
+        auto adding = h->addTransaction(added);
         auto deleting = h->deleteTransaction(old);
         QVERIFY(h->isSaving());
         h.reset();
+        hold.release();
         TestSupport::wait(std::move(deleting), std::chrono::seconds(5));
         QCOMPARE(TestSupport::failureOf(std::move(adding)),
-                 QStringLiteral("Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi."));
+                 stored ? QStringLiteral("<no failure>")
+                        : QStringLiteral("Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi."));
+        QCOMPARE(f.rows(QStringLiteral("SELECT id FROM transactions WHERE amount = 5000")).size(), stored ? 1 : 0);
         QCOMPARE(f.rows(QStringLiteral("SELECT is_deleted FROM transactions WHERE id = ?"), {old})[0]
                      .value(u"is_deleted")
                      .toLongLong(),
