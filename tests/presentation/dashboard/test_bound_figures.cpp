@@ -2,8 +2,9 @@
 // real holders on a temporary database, filled with amounts at the bound
 // every amount field takes (99.999.999.999.999) and sums just above it: at
 // phone and desktop widths every text of a card shows whole inside the card
-// (or inside its page, on the two-page view, which clips each page), also
-// when the figures grow under the open page. With FENVARO_SHOTS_DIR set it
+// (or inside its page, on the two-page view, which clips each page) and
+// every item of a layout inside it, also when the figures grow under the
+// open page. With FENVARO_SHOTS_DIR set it
 // also saves a picture of each card.
 #include "core/clock.h"
 #include "core/day_change.h"
@@ -119,6 +120,32 @@ bool isPage(const QQuickItem *i)
            i->objectName() == QStringLiteral("categoryBarPage");
 }
 
+// What a layout holds lies inside it: a layout that missed a change of
+// its items' sizes leaves them where the old sizes put them.
+void collectMisplaced(QQuickItem *from, QStringList &out)
+{
+    if (!from->isVisible())
+        return;
+    if (from->inherits("QQuickLayout")) {
+        const QRectF inside = QRectF(0, 0, from->width(), from->height()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        for (QQuickItem *child : from->childItems()) {
+            const QRectF r(child->x(), child->y(), child->width(), child->height());
+            if (child->isVisible() && !child->inherits("QQuickRepeater") && !inside.contains(r))
+                out.append(QStringLiteral("%1 in a %2 is placed at (%3, %4, %5 x %6), outside it (%7 x %8)")
+                               .arg(QString::fromLatin1(child->metaObject()->className()),
+                                    QString::fromLatin1(from->metaObject()->className()))
+                               .arg(r.x())
+                               .arg(r.y())
+                               .arg(r.width())
+                               .arg(r.height())
+                               .arg(from->width())
+                               .arg(from->height()));
+        }
+    }
+    for (QQuickItem *child : from->childItems())
+        collectMisplaced(child, out);
+}
+
 void collectTexts(QQuickItem *from, QList<QQuickItem *> &out)
 {
     if (!from->isVisible() || from->opacity() == 0)
@@ -197,7 +224,7 @@ QQuickItem *showCard(QmlScene &s, const Card &card)
         if (dots.size() != 2)
             return nullptr;
         s.click(dots.at(card.chartPage));
-        QmlScene::wait(450);
+        QmlScene::wait(750); // the move to the page, then the dots' change
         if (charts->property("currentPage").toInt() != card.chartPage)
             return nullptr;
     }
@@ -286,6 +313,7 @@ private Q_SLOTS:
             if (!why.isEmpty())
                 wrong.append(why);
         }
+        collectMisplaced(item, wrong);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
         // The figures are the bound's: the fill reached the card.
         bool atBound = false;

@@ -18,7 +18,8 @@ Item {
     readonly property var subAmountWidths: [income.fullWidth, expense.fullWidth]
     // The narrower half's room: the layout rounds the halves to whole pixels.
     readonly property real sideBySideRoom: Math.floor((content.width - 2 * halves.columnSpacing - 1) / 2) - income.lead
-    readonly property bool subItemsStacked: 15 * WidgetRules.fitScale(sideBySideRoom, subAmountWidths) < 9
+    readonly property bool subItemsStacked: content.width > 0
+                                            && 15 * WidgetRules.fitScale(sideBySideRoom, subAmountWidths) < 9
     readonly property real subAmountSize: Math.max(9, Math.floor(15 * WidgetRules.fitScale(
         subItemsStacked ? content.width - income.lead : sideBySideRoom, subAmountWidths)))
     implicitHeight: content.implicitHeight + 48

@@ -33,7 +33,7 @@ Column {
 
             // The figures: the total at the left, the daily average at the
             // right, each under its caption; when both do not fit at full
-            // size they shrink alike.
+            // size they shrink alike, and stay under their captions.
             Column {
                 width: parent.width
                 spacing: 4
