@@ -77,16 +77,15 @@ struct BoundFigures : ScreenFixture::SignedInHolders
         transaction(kBound, true, QStringLiteral("Makanan"), QStringLiteral("2025-03-22T08:00:00.000"));
         transaction(1538990, true, QStringLiteral("Transportasi"), QStringLiteral("2025-03-21T08:00:00.000"));
         for (const char *category : {"Makanan", "Transportasi"}) {
-            amount(QStringLiteral("budgets"), col, kBound, [&](qint64 v) {
-                return f.insertBudget(kUser, QString::fromLatin1(category), v, 0.8);
-            });
+            amount(QStringLiteral("budgets"), col, kBound,
+                   [&](qint64 v) { return f.insertBudget(kUser, QString::fromLatin1(category), v, 0.8); });
         }
         f.insertCategory(kUser, QStringLiteral("Makanan"), true, QStringLiteral("utensils"), 0xFFEF4444);
         f.insertCategory(kUser, QStringLiteral("Transportasi"), true, QStringLiteral("car"), 0xFF3B82F6);
         // A goal at the bound, 99 % saved, due first; a small one after it.
-        const qint64 goal = f.insertGoal(kUser, QStringLiteral("Rumah"), live ? 1000 : kBound,
-                                         live ? 990 : 99'000'000'000'000, QStringLiteral("2025-04-30T00:00:00.000"),
-                                         QStringLiteral("home"), 0xFF3B82F6);
+        const qint64 goal =
+            f.insertGoal(kUser, QStringLiteral("Rumah"), live ? 1000 : kBound, live ? 990 : 99'000'000'000'000,
+                         QStringLiteral("2025-04-30T00:00:00.000"), QStringLiteral("home"), 0xFF3B82F6);
         if (live) {
             raises.append({QStringLiteral("goals"), QStringLiteral("target_amount"), goal, kBound});
             raises.append({QStringLiteral("goals"), QStringLiteral("current_amount"), goal, 99'000'000'000'000});
@@ -104,9 +103,9 @@ struct BoundFigures : ScreenFixture::SignedInHolders
     void grow()
     {
         for (const Raise &r : std::as_const(raises))
-            TestSupport::wait(f.db->execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE id = %4")
-                                                .arg(r.table, r.column, QString::number(r.value),
-                                                     QString::number(r.id))));
+            TestSupport::wait(
+                f.db->execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE id = %4")
+                                  .arg(r.table, r.column, QString::number(r.value), QString::number(r.id))));
         TestSupport::wait(sessions->transactions()->loadTransactions());
         TestSupport::wait(sessions->budgets()->loadBudgets());
         TestSupport::wait(sessions->goals()->loadGoals());
@@ -116,8 +115,7 @@ struct BoundFigures : ScreenFixture::SignedInHolders
 // The pages of the two-page view: what is drawn on one must stay on it.
 bool isPage(const QQuickItem *i)
 {
-    return i->objectName() == QStringLiteral("categoryPiePage") ||
-           i->objectName() == QStringLiteral("categoryBarPage");
+    return i->objectName() == QStringLiteral("categoryPiePage") || i->objectName() == QStringLiteral("categoryBarPage");
 }
 
 // What a layout holds lies inside it: a layout that missed a change of
@@ -282,10 +280,7 @@ private Q_SLOTS:
     // the page opens ("open") and after they grew to it under the open page
     // ("grown"), where a line laid out for the smaller figures must make
     // room for the larger ones.
-    void figuresFit_data()
-    {
-        addCardRows({390, 400, 1280}, {QStringLiteral("open"), QStringLiteral("grown")});
-    }
+    void figuresFit_data() { addCardRows({390, 400, 1280}, {QStringLiteral("open"), QStringLiteral("grown")}); }
     void figuresFit()
     {
         QFETCH(int, card);

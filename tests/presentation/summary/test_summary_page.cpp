@@ -512,10 +512,11 @@ private Q_SLOTS:
         for (const char *mode : {"dark", "light"}) {
             ThemeNotifier::instance()->setThemeMode(QString::fromLatin1(mode));
             settleTheme();
+            QmlScene::wait(400); // the dot's own colour change
             const QColor surface = ThemeRuntime::instance()->main()->colors().surface;
-            QTRY_VERIFY2(AppTheme::contrastRatio(dots.at(0)->property("color").value<QColor>(), surface) >=
-                             AppTheme::minMarkContrast,
-                         mode);
+            QVERIFY2(AppTheme::contrastRatio(dots.at(0)->property("color").value<QColor>(), surface) >=
+                         AppTheme::minMarkContrast,
+                     mode);
         }
         // Hover over a bar: its total.
         QList<QQuickItem *> bars = shownItems(*s, "categoryBarFill");
