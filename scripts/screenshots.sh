@@ -15,7 +15,7 @@ export PATH="/usr/local/go/bin:$PATH"
 
 TESTS=(
     test_auth_screens test_auth_flow test_biometric_gate test_main_layout test_dashboard_page test_capture_screens
-    test_proposal_screens test_chat_page test_budget_goal_pages test_summary_page test_history_page
+    test_proposal_screens test_chat_page test_budget_goal_pages test_summary_page test_bound_figures test_history_page
     test_export_page test_profile_screens test_widget_gallery test_desktop_window
 )
 

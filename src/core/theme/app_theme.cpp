@@ -92,20 +92,33 @@ QColor brandText(const AppColorsExtension &c, bool dark)
     return dark ? c.primary : c.primaryDark;
 }
 
-QColor legibleOn(const QColor &color, const QColor &background)
+namespace {
+// `color`, or the nearest shade of it that reaches `minimum` against
+// `background`: mixed towards black or white in small steps, so the hue stays.
+QColor contrastingShade(const QColor &color, const QColor &background, double minimum)
 {
-    if (contrastRatio(color, background) >= minTextContrast)
+    if (contrastRatio(color, background) >= minimum)
         return color;
-    // Mix towards black or white in small steps, so the hue stays.
     const bool lightBackground = AppColorsExtension::relativeLuminance(background) > 0.18;
     const QColor end = lightBackground ? QColor(Qt::black) : QColor(Qt::white);
     QColor shade = color;
-    for (int step = 1; step <= 20 && contrastRatio(shade, background) < minTextContrast; ++step) {
+    for (int step = 1; step <= 20 && contrastRatio(shade, background) < minimum; ++step) {
         const double t = step / 20.0;
         auto ch = [t](int from, int to) { return int(std::lround(from + (to - from) * t)); };
         shade = QColor(ch(color.red(), end.red()), ch(color.green(), end.green()), ch(color.blue(), end.blue()));
     }
     return shade;
+}
+} // namespace
+
+QColor legibleOn(const QColor &color, const QColor &background)
+{
+    return contrastingShade(color, background, minTextContrast);
+}
+
+QColor markOn(const QColor &color, const QColor &background)
+{
+    return contrastingShade(color, background, minMarkContrast);
 }
 
 } // namespace AppTheme

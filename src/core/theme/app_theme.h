@@ -59,8 +59,13 @@ QColor brandText(const AppColorsExtension &c, bool dark);
 // nearest shade of it, deeper on a light background and lighter on a dark
 // one, that does.
 QColor legibleOn(const QColor &color, const QColor &background);
+// The same for a mark that is no text (a page dot): `color` where it stands
+// out from `background` by minMarkContrast, else the nearest shade that does.
+QColor markOn(const QColor &color, const QColor &background);
 // What small text needs against its background.
 inline constexpr double minTextContrast = 4.5;
+// What a glyph or a mark needs against its background.
+inline constexpr double minMarkContrast = 3.0;
 
 inline constexpr int cardRadius = 24;
 inline constexpr int buttonRadius = 16;

@@ -167,6 +167,8 @@ Rectangle {
                         text: ctl.totalSavedText
                         size: 28
                         weight: Font.Bold
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 14
                         elide: Text.ElideRight
                     }
                     Item {
@@ -181,35 +183,18 @@ Rectangle {
                             color: summary.accent
                         }
                     }
-                    // Anchored, not a row layout: a layout inside another is laid out again only when its
-                    // own size changes, so a longer total would keep the width of the one before it.
-                    Item {
+                    // "Terkumpul" and the total target share the line; both shrink alike when they do not fit.
+                    FigureLine {
                         Layout.fillWidth: true
-                        implicitHeight: Math.max(collected.implicitHeight, totalTarget.implicitHeight)
-                        AppText {
-                            id: collected
-                            objectName: "goalsCollected"
-                            anchors.left: parent.left
-                            anchors.right: totalTarget.left
-                            anchors.rightMargin: 8
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: ctl.collectedText
-                            size: 13
-                            weight: Font.Bold
-                            color: ctl.summaryReached ? "#10B981" : Theme.colors.textPrimary
-                            elide: Text.ElideRight
-                        }
-                        AppText {
-                            id: totalTarget
-                            objectName: "goalsTotalTarget"
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: Math.min(Math.ceil(implicitWidth), parent.width / 2)
-                            text: ctl.totalTargetText
-                            size: 13
-                            role: "textSecondary"
-                            elide: Text.ElideRight
-                        }
+                        first.objectName: "goalsCollected"
+                        first.text: ctl.collectedText
+                        first.size: 13
+                        first.weight: Font.Bold
+                        first.color: ctl.summaryReached ? "#10B981" : Theme.colors.textPrimary
+                        second.objectName: "goalsTotalTarget"
+                        second.text: ctl.totalTargetText
+                        second.size: 13
+                        second.role: "textSecondary"
                     }
                 }
             }
@@ -340,24 +325,17 @@ Rectangle {
                                 fillColor: goalRow.modelData.accentColor
                                 sweeps: goalRow.modelData.reached
                             }
-                            RowLayout {
+                            FigureLine {
                                 Layout.fillWidth: true
-                                spacing: 8
-                                AppText {
-                                    objectName: "goalsPageRowSaved"
-                                    Layout.fillWidth: true
-                                    text: goalRow.modelData.savedText
-                                    size: 13
-                                    weight: Font.Bold
-                                    color: goalRow.modelData.reached ? "#10B981" : Theme.colors.textPrimary
-                                    elide: Text.ElideRight
-                                }
-                                AppText {
-                                    objectName: "goalsPageRowTarget"
-                                    text: goalRow.modelData.targetText
-                                    size: 12
-                                    role: "textSecondary"
-                                }
+                                first.objectName: "goalsPageRowSaved"
+                                first.text: goalRow.modelData.savedText
+                                first.size: 13
+                                first.weight: Font.Bold
+                                first.color: goalRow.modelData.reached ? "#10B981" : Theme.colors.textPrimary
+                                second.objectName: "goalsPageRowTarget"
+                                second.text: goalRow.modelData.targetText
+                                second.size: 12
+                                second.role: "textSecondary"
                             }
                             AppButton {
                                 objectName: "goalsPageSaveButton"

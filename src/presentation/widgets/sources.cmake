@@ -29,6 +29,7 @@ list(APPEND FENVARO_QML_FILES
     presentation/widgets/ToastView.qml
     presentation/widgets/AppIcon.qml
     presentation/widgets/AppText.qml
+    presentation/widgets/FigureLine.qml
     presentation/widgets/AppBarTitle.qml
     presentation/widgets/AppButton.qml
     presentation/widgets/BusyDots.qml

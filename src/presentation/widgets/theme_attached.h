@@ -106,6 +106,11 @@ public:
     {
         return AppTheme::legibleOn(c, background);
     }
+    // `c` where it stands out as a mark (a page dot) on `background`, else a shade of it that does.
+    Q_INVOKABLE QColor markOn(const QColor &c, const QColor &background) const
+    {
+        return AppTheme::markOn(c, background);
+    }
 
 Q_SIGNALS:
     void themeChanged();

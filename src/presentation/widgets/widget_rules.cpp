@@ -122,6 +122,30 @@ double WidgetRules::wheelDelta(double angleDeltaY, double pixelDeltaY)
     return -angleDeltaY / 3.0;
 }
 
+QVariantList WidgetRules::sharedWidths(double available, double spacing, double first, double second)
+{
+    first = qMax(0.0, first);
+    second = qMax(0.0, second);
+    const double room = qMax(0.0, available - spacing);
+    if (first + second <= room)
+        return {room - second, second};
+    if (first + second <= 0)
+        return {room / 2, room / 2};
+    const double firstPart = room * first / (first + second);
+    return {firstPart, room - firstPart};
+}
+
+double WidgetRules::fitScale(double room, const QVariantList &widths)
+{
+    double scale = 1;
+    for (const QVariant &w : widths) {
+        const double full = w.toDouble();
+        if (full > 0)
+            scale = qMin(scale, qMax(0.0, room) / full);
+    }
+    return scale;
+}
+
 bool WidgetRules::sheetDismissesAt(double distance, double height, double velocity)
 {
     // A fling downwards closes at any distance; a slow drag past a third of

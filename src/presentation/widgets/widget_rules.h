@@ -39,6 +39,15 @@ public:
     // hidden before it, and the first character shown starts at the left
     // edge, never cut by it. `scroll` is the field's current scroll.
     Q_INVOKABLE static double fieldScroll(QObject *input, double viewportWidth, double scroll);
+    // How two texts share one line `available` wide with `spacing` between
+    // them, given the widths they take at full size: [first, second]. While
+    // both fit, the second keeps its width and the first takes the rest;
+    // otherwise the room is split in the ratio of their full widths, so that
+    // texts shrunk to fit their part shrink by one factor.
+    Q_INVOKABLE static QVariantList sharedWidths(double available, double spacing, double first, double second);
+    // The one scale, at most 1, at which texts `widths` wide at full size all
+    // fit `room`.
+    Q_INVOKABLE static double fitScale(double room, const QVariantList &widths);
     // Whether a sheet dragged down by `distance` of `height` closes on release.
     Q_INVOKABLE static bool sheetDismissesAt(double distance, double height, double velocity);
     // Whether anything listens to `object`'s signal `signature` ("tapped()"):

@@ -93,6 +93,7 @@ private Q_SLOTS:
                 row("delete band glyph", AppTheme::onFill(c.expense), c.expense, 3.0);
                 const QColor amber = QColor::fromRgba(StatusColors::amber);
                 row("budget near status", AppTheme::legibleOn(amber, c.surface), c.surface, 4.5);
+                row("category charts inactive page dot", AppTheme::markOn(c.border, c.surface), c.surface, 3.0);
             }
         }
     }

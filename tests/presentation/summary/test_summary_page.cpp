@@ -5,6 +5,7 @@
 #include "ai_test_fixture.h"
 #include "core/clock.h"
 #include "core/day_change.h"
+#include "core/theme/app_theme.h"
 #include "core/platform/preferences.h"
 #include "data/services/ai/ai_keys.h"
 #include "data/services/ai/gemini_service_provider.h"
@@ -507,6 +508,16 @@ private Q_SLOTS:
         QCOMPARE(text(*s, "categoryPageTitle"), QStringLiteral("Perbandingan Nominal"));
         QVERIFY(shownItems(*s, "categoryChip").isEmpty());
         QTRY_COMPARE(dots.at(1)->width(), 16.0);
+        // The dot of the other page stands out from the card in both themes.
+        for (const char *mode : {"dark", "light"}) {
+            ThemeNotifier::instance()->setThemeMode(QString::fromLatin1(mode));
+            settleTheme();
+            QmlScene::wait(400); // the dot's own colour change
+            const QColor surface = ThemeRuntime::instance()->main()->colors().surface;
+            QVERIFY2(AppTheme::contrastRatio(dots.at(0)->property("color").value<QColor>(), surface) >=
+                         AppTheme::minMarkContrast,
+                     mode);
+        }
         // Hover over a bar: its total.
         QList<QQuickItem *> bars = shownItems(*s, "categoryBarFill");
         QCOMPARE(bars.size(), 3);

@@ -13,9 +13,15 @@ Item {
     readonly property color mainText: balance.controller.mainTextOn(cardColor)
     readonly property color secondaryText: balance.controller.secondaryTextOn(cardColor)
     // The two sub-amounts share one size: the largest, from 15 down to 9,
-    // at which both fit their halves.
-    readonly property real subAmountSize: Math.max(9, Math.floor(15 * Math.min(1, income.fitScale,
-                                                                                expense.fitScale)))
+    // at which both fit their halves. Where not even 9 fits side by side the
+    // halves stand one above the other, each as wide as the card.
+    readonly property var subAmountWidths: [income.fullWidth, expense.fullWidth]
+    // The narrower half's room: the layout rounds the halves to whole pixels.
+    readonly property real sideBySideRoom: Math.floor((content.width - 2 * halves.columnSpacing - 1) / 2) - income.lead
+    readonly property bool subItemsStacked: content.width > 0
+                                            && 15 * WidgetRules.fitScale(sideBySideRoom, subAmountWidths) < 9
+    readonly property real subAmountSize: Math.max(9, Math.floor(15 * WidgetRules.fitScale(
+        subItemsStacked ? content.width - income.lead : sideBySideRoom, subAmountWidths)))
     implicitHeight: content.implicitHeight + 48
     height: implicitHeight
     opacity: 0
@@ -124,9 +130,13 @@ Item {
             verticalAlignment: Text.AlignVCenter
         }
         Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Qt.rgba(1, 1, 1, 0.2) }
-        RowLayout {
+        GridLayout {
+            id: halves
+            objectName: "balanceHalves"
             Layout.fillWidth: true
-            spacing: 12
+            columns: balance.subItemsStacked ? 1 : 3
+            columnSpacing: 12
+            rowSpacing: 12
             BalanceSubItem {
                 id: income
                 Layout.fillWidth: true
@@ -139,7 +149,12 @@ Item {
                 mainText: balance.mainText
                 secondaryText: balance.secondaryText
             }
-            Rectangle { Layout.preferredWidth: 1; Layout.preferredHeight: 36; color: Qt.rgba(1, 1, 1, 0.2) }
+            Rectangle {
+                visible: !balance.subItemsStacked
+                Layout.preferredWidth: 1
+                Layout.preferredHeight: 36
+                color: Qt.rgba(1, 1, 1, 0.2)
+            }
             BalanceSubItem {
                 id: expense
                 Layout.fillWidth: true
@@ -165,9 +180,9 @@ Item {
         property color mainText
         property color secondaryText
         property real amountSize: 15
-        // How far the amount at full size must shrink to fit (1: not at all).
-        readonly property real fitScale: fullSize.advanceWidth > 0
-                                         ? Math.min(1, amount.width / fullSize.advanceWidth) : 1
+        // The amount's width at full size, and the room before it (the icon tile and the gap).
+        readonly property real fullWidth: fullSize.advanceWidth
+        readonly property real lead: 36 + spacing
         spacing: 10
         TextMetrics {
             id: fullSize

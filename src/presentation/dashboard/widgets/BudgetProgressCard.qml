@@ -112,24 +112,16 @@ Rectangle {
                     value: figures.usageBar
                     fillColor: figures.usageColor
                 }
-                RowLayout {
+                FigureLine {
                     Layout.fillWidth: true
-                    spacing: 8
-                    AppText {
-                        objectName: "budgetSpent"
-                        Layout.fillWidth: true
-                        text: figures.spentText
-                        size: 14
-                        weight: Font.Bold
-                        elide: Text.ElideRight
-                    }
-                    AppText {
-                        objectName: "budgetLimit"
-                                                text: figures.limitText
-                        size: 12
-                        role: "textSecondary"
-                        elide: Text.ElideRight
-                    }
+                    first.objectName: "budgetSpent"
+                    first.text: figures.spentText
+                    first.size: 14
+                    first.weight: Font.Bold
+                    second.objectName: "budgetLimit"
+                    second.text: figures.limitText
+                    second.size: 12
+                    second.role: "textSecondary"
                 }
                 Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.colors.border }
                 RowLayout {
@@ -152,6 +144,8 @@ Rectangle {
                             text: figures.dailySafeText
                             size: 15
                             weight: Font.Bold
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 8
                             elide: Text.ElideRight
                         }
                     }
@@ -227,22 +221,16 @@ Rectangle {
                         fillColor: budgetRow.modelData.color
                         pulses: budgetRow.modelData.pulses
                     }
-                    RowLayout {
+                    FigureLine {
                         Layout.fillWidth: true
-                        spacing: 8
-                        AppText {
-                            Layout.fillWidth: true
-                            text: budgetRow.modelData.spentText
-                            size: 12
-                            role: "textSecondary"
-                            elide: Text.ElideRight
-                        }
-                        AppText {
-                                                        text: budgetRow.modelData.limitText
-                            size: 12
-                            role: "textSecondary"
-                            elide: Text.ElideRight
-                        }
+                        first.objectName: "budgetRowSpent"
+                        first.text: budgetRow.modelData.spentText
+                        first.size: 12
+                        first.role: "textSecondary"
+                        second.objectName: "budgetRowLimit"
+                        second.text: budgetRow.modelData.limitText
+                        second.size: 12
+                        second.role: "textSecondary"
                     }
                 }
             }

@@ -140,24 +140,18 @@ Rectangle {
                         fillColor: goalRow.modelData.accentColor
                         sweeps: goalRow.modelData.reached
                     }
-                    RowLayout {
+                    FigureLine {
                         Layout.fillWidth: true
-                        spacing: 8
-                        AppText {
-                            Layout.fillWidth: true
-                            text: goalRow.modelData.savedText
-                            size: 13
-                            weight: Font.Bold
-                            color: goalRow.modelData.reached ? goalRow.modelData.accentColor : Theme.colors.textPrimary
-                            elide: Text.ElideRight
-                        }
-                        AppText {
-                                                        text: goalRow.modelData.targetText
-                            size: 12
-                            role: "textSecondary"
-                            roleOpacity: 0.7
-                            elide: Text.ElideRight
-                        }
+                        first.objectName: "goalRowSaved"
+                        first.text: goalRow.modelData.savedText
+                        first.size: 13
+                        first.weight: Font.Bold
+                        first.color: goalRow.modelData.reached ? goalRow.modelData.accentColor : Theme.colors.textPrimary
+                        second.objectName: "goalRowTarget"
+                        second.text: goalRow.modelData.targetText
+                        second.size: 12
+                        second.role: "textSecondary"
+                        second.roleOpacity: 0.7
                     }
                 }
             }

@@ -46,7 +46,9 @@ Rectangle {
             AppText {
                 objectName: row.amountName
                 Layout.fillWidth: true
+                Layout.fillHeight: true
                 horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
                 text: row.amountText
                 size: 16
                 weight: Font.Bold
@@ -104,7 +106,9 @@ Rectangle {
                 AppText {
                     objectName: "cashflowNet"
                     Layout.fillWidth: true
+                    Layout.fillHeight: true
                     horizontalAlignment: Text.AlignRight
+                    verticalAlignment: Text.AlignVCenter
                     text: card.controller.netText
                     size: 17
                     weight: Font.Bold

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Fenvaro
 
 // "Tren Pengeluaran (7 Hari)": the seven days' total and daily average above
@@ -32,28 +31,32 @@ Column {
             anchors.margins: 20
             spacing: 20
 
-            RowLayout {
+            // The figures: the total at the left, the daily average at the
+            // right, each under its caption; when both do not fit at full
+            // size they shrink alike, and stay under their captions.
+            Column {
                 width: parent.width
-                ColumnLayout {
-                    spacing: 4
-                    AppText { text: "Total Pengeluaran (7 hari)"; size: 12; role: "textSecondary" }
-                    AppText { objectName: "trendTotal"; text: root.controller.trendTotalText; size: 18; weight: Font.Bold }
+                spacing: 4
+                FigureLine {
+                    width: parent.width
+                    first.text: "Total Pengeluaran (7 hari)"
+                    first.size: 12
+                    first.role: "textSecondary"
+                    second.text: "Rata-rata Harian"
+                    second.size: 12
+                    second.role: "textSecondary"
                 }
-                Item { Layout.fillWidth: true }
-                ColumnLayout {
-                    spacing: 4
-                    AppText {
-                        Layout.alignment: Qt.AlignRight
-                        text: "Rata-rata Harian"; size: 12; role: "textSecondary"
-                    }
-                    AppText {
-                        objectName: "trendAverage"
-                        Layout.alignment: Qt.AlignRight
-                        text: root.controller.trendAverageText
-                        size: 18
-                        weight: Font.Bold
-                        role: "primary"
-                    }
+                FigureLine {
+                    width: parent.width
+                    first.objectName: "trendTotal"
+                    first.text: root.controller.trendTotalText
+                    first.size: 18
+                    first.weight: Font.Bold
+                    second.objectName: "trendAverage"
+                    second.text: root.controller.trendAverageText
+                    second.size: 18
+                    second.weight: Font.Bold
+                    second.role: "primary"
                 }
             }
 
@@ -102,6 +105,9 @@ Column {
                         text: modelData.text
                         size: 11
                         role: "textSecondary"
+                        // A label of the largest weeks is shrunk to its room.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 7
                     }
                 }
                 // One weekday under each day, 8 pixels below the axis.

@@ -132,6 +132,7 @@ Column {
                         objectName: "categoryPiePage"
                         width: pages.width
                         height: pages.height
+                        clip: true
                         EmptyState { anchors.centerIn: parent; visible: !charts.hasEntries }
                         RingPieItem {
                             id: pie
@@ -216,6 +217,7 @@ Column {
                         objectName: "categoryBarPage"
                         width: pages.width
                         height: pages.height
+                        clip: true
                         readonly property real topRoom: 24
                         readonly property real bottomRoom: 28
                         readonly property real plotHeight: height - topRoom - bottomRoom
@@ -233,14 +235,22 @@ Column {
                                 x: slot * index
                                 width: slot
                                 height: barPage.height
+                                // Shrunk to fit its column, as wide labels of large totals need.
                                 AppText {
                                     objectName: "categoryBarLabel"
                                     anchors.horizontalCenter: parent.horizontalCenter
-                                    y: (barPage.topRoom - height) / 2
+                                    width: Math.min(implicitWidth, column.slot - 4)
+                                    height: barPage.topRoom
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
                                     text: column.modelData.barLabel
                                     size: 11
                                     weight: Font.Bold
                                     role: "textSecondary"
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 7
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
                                 }
                                 // Background bar up to the largest total.
                                 Rectangle {
@@ -332,7 +342,7 @@ Column {
                         width: current ? 16 : 6
                         height: 6
                         radius: 3
-                        color: current ? Theme.colors.warning : Theme.colors.border
+                        color: current ? Theme.colors.warning : Theme.markOn(Theme.colors.border, Theme.colors.surface)
                         Behavior on width { NumberAnimation { duration: 300 } }
                         Behavior on color { ColorAnimation { duration: 300 } }
                         TapHandler { margin: 6; onTapped: root.moveToPage(dot.index) }
