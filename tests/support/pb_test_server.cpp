@@ -216,7 +216,11 @@ bool PbTestServer::waitForHealth(int timeoutMs)
         }
         int status = 0;
         requestRaw("GET", QStringLiteral("/api/health"), {}, {}, &status);
-        if (status == 200)
+        // The port was only probed free: another test's server may have
+        // taken it first and answer the health check while this one fails
+        // to bind. The answer counts once this server says it listens there.
+        m_output += m_process->readAll();
+        if (status == 200 && m_output.contains(QByteArray("Server started at ") + m_baseUrl.toUtf8()))
             return true;
         QTest::qWait(100);
     }
