@@ -5,6 +5,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngineExtensionPlugin>
+#include <QQuickWindow>
 #include <QUrl>
 
 #include "core/clock.h"
@@ -83,5 +84,6 @@ int main(int argc, char *argv[])
     }
     QApplication::setFont(QFont(Fonts::textFamily()));
     engine.load(mainUrl);
+    AppStartup::noteFramesOf(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)));
     return application.exec();
 }

@@ -2,6 +2,7 @@
 
 #include "core/config/env_config.h"
 #include "core/errors.h"
+#include "core/large_blocks.h"
 #include "core/logging.h"
 #include "core/platform/google_sign_out.h"
 #include "core/platform/preferences.h"
@@ -24,6 +25,7 @@
 #include "presentation/providers/background_task_provider.h"
 
 #include <QNetworkAccessManager>
+#include <QQuickWindow>
 
 AppServices::AppServices() = default;
 
@@ -135,4 +137,13 @@ QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
     services->sessions->attach(services->auth.get());
     if (app)
         app->setUserSessions(services->sessions.get());
+}
+
+void AppStartup::noteFramesOf(QQuickWindow *window)
+{
+    if (!window)
+        return;
+    // Emitted on the render thread.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [] { LargeBlocks::noteFrame(); }, Qt::DirectConnection);
 }

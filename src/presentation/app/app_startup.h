@@ -16,6 +16,7 @@ class LocalDbService;
 class LocalNotificationService;
 class PbSyncBackend;
 class Preferences;
+class QQuickWindow;
 class RealtimeSyncService;
 class SecureStore;
 class SyncEngine;
@@ -64,4 +65,9 @@ struct Options
 /// Runs the steps; failures of the database and notification steps are
 /// logged and start-up goes on.
 QCoro::Task<> run(App *app, AppServices *services, Options options);
+
+/// Notes every frame `window` draws, so that handing free memory back to the
+/// system at rest waits for a pause in its drawing. Call once, for the root
+/// window, when the root view is created.
+void noteFramesOf(QQuickWindow *window);
 } // namespace AppStartup

@@ -16,9 +16,6 @@
 #include "presentation/providers/holder_write.h"
 #include "presentation/providers/notification_provider.h"
 
-#include <QGuiApplication>
-#include <QQuickWindow>
-
 #include <qcoro/qcorosignal.h>
 
 namespace {
@@ -33,23 +30,6 @@ QString errorTextOf(std::exception_ptr e)
         return Errors::displayText(ex);
     } catch (...) {
         return QStringLiteral("unknown error");
-    }
-}
-
-// Every frame of the application's windows is noted, so the allocator's
-// hand-back at rest waits for a pause in the drawing.
-void noteFramesOfWindows()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    for (QWindow *w : QGuiApplication::topLevelWindows()) {
-        auto *window = qobject_cast<QQuickWindow *>(w);
-        if (!window || window->property("fenvaroFramesNoted").toBool())
-            continue;
-        window->setProperty("fenvaroFramesNoted", true);
-        // Emitted on the render thread.
-        QObject::connect(
-            window, &QQuickWindow::frameSwapped, window, [] { LargeBlocks::noteFrame(); }, Qt::DirectConnection);
     }
 }
 
@@ -196,7 +176,6 @@ void TransactionNotifier::setReloaded(QList<Transaction> list)
     }
     setState(ListState<Transaction>::data(std::move(list)));
     // The list it replaced is free space in the allocator now.
-    noteFramesOfWindows();
     LargeBlocks::giveBackAtRest();
 }
 

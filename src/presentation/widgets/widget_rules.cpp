@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QtMath>
 
+#include <cmath>
+
 namespace {
 // QObject::isSignalConnected is protected; a pointer to it taken through a
 // subclass may be called on any object.
@@ -144,6 +146,17 @@ double WidgetRules::fitScale(double room, const QVariantList &widths)
             scale = qMin(scale, qMax(0.0, room) / full);
     }
     return scale;
+}
+
+QVariantMap WidgetRules::pairedFigures(double width, double gap, double lead, const QVariantList &widths,
+                                       double largest, double smallest)
+{
+    // The narrower half's room: a layout rounds the halves to whole pixels.
+    const double halfRoom = std::floor((width - gap) / 2) - lead;
+    const bool stacked = width > 0 && largest * fitScale(halfRoom, widths) < smallest;
+    const double room = stacked ? width - lead : halfRoom;
+    const double size = qMax(smallest, std::floor(largest * fitScale(room, widths)));
+    return {{QStringLiteral("stacked"), stacked}, {QStringLiteral("size"), size}};
 }
 
 bool WidgetRules::sheetDismissesAt(double distance, double height, double velocity)

@@ -48,6 +48,15 @@ public:
     // The one scale, at most 1, at which texts `widths` wide at full size all
     // fit `room`.
     Q_INVOKABLE static double fitScale(double room, const QVariantList &widths);
+    // How two figures `widths` wide at size `largest` stand in a row `width`
+    // wide: side by side in halves `gap` apart, each half losing `lead` to
+    // what stands before its figure, at the largest whole size down to
+    // `smallest` at which both fit; where not even `smallest` fits, one above
+    // the other, each as wide as the row, at the largest size from `largest`
+    // down to `smallest` that fits there. {stacked: bool, size: real}; a row
+    // not laid out yet (width 0) stands side by side.
+    Q_INVOKABLE static QVariantMap pairedFigures(double width, double gap, double lead, const QVariantList &widths,
+                                                 double largest, double smallest);
     // Whether a sheet dragged down by `distance` of `height` closes on release.
     Q_INVOKABLE static bool sheetDismissesAt(double distance, double height, double velocity);
     // Whether anything listens to `object`'s signal `signature` ("tapped()"):

@@ -15,13 +15,10 @@ Item {
     // The two sub-amounts share one size: the largest, from 15 down to 9,
     // at which both fit their halves. Where not even 9 fits side by side the
     // halves stand one above the other, each as wide as the card.
-    readonly property var subAmountWidths: [income.fullWidth, expense.fullWidth]
-    // The narrower half's room: the layout rounds the halves to whole pixels.
-    readonly property real sideBySideRoom: Math.floor((content.width - 2 * halves.columnSpacing - 1) / 2) - income.lead
-    readonly property bool subItemsStacked: content.width > 0
-                                            && 15 * WidgetRules.fitScale(sideBySideRoom, subAmountWidths) < 9
-    readonly property real subAmountSize: Math.max(9, Math.floor(15 * WidgetRules.fitScale(
-        subItemsStacked ? content.width - income.lead : sideBySideRoom, subAmountWidths)))
+    readonly property var subFigures: WidgetRules.pairedFigures(content.width, 2 * halves.columnSpacing + 1, income.lead,
+                                                                [income.fullWidth, expense.fullWidth], 15, 9)
+    readonly property bool subItemsStacked: subFigures.stacked
+    readonly property real subAmountSize: subFigures.size
     implicitHeight: content.implicitHeight + 48
     height: implicitHeight
     opacity: 0
