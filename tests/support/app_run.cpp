@@ -72,6 +72,7 @@ AppWindow::AppWindow(QSize size, const std::function<void()> &startUp)
     m_window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().value(0));
     if (m_window)
         m_window->resize(size);
+    AppStartup::noteFramesOf(m_window);
 }
 
 AppWindow::~AppWindow() = default;

@@ -1,6 +1,8 @@
 #include "screen_fixture.h"
 
 #include "coro_wait.h"
+#include "core/clock.h"
+#include "core/day_change.h"
 #include "core/platform/preferences.h"
 #include "data/services/local_db_service/local_db_service.h"
 #include "presentation/providers/theme_provider.h"
@@ -24,6 +26,15 @@ Preferences *setUpScreens(const QString &prefsPath, QObject *owner)
     ThemeNotifier::setInstance(new ThemeNotifier(prefs, owner));
     PaletteNotifier::setInstance(new PaletteNotifier(prefs, owner));
     return prefs;
+}
+
+void pinClock(const QDateTime &now)
+{
+    if (now.isValid())
+        Clock::setNowForTesting([now] { return now; });
+    else
+        Clock::setNowForTesting({});
+    DayChange::instance()->check();
 }
 
 void settleTheme()

@@ -15,6 +15,7 @@
 #include "qml_test_support.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QQuickItem>
@@ -40,6 +41,9 @@ Preferences *setUpScreens(const QString &prefsPath, QObject *owner);
 void settleTheme();
 // The theme mode ("light", "dark" or "system") set and settled.
 void showMode(const QString &mode);
+// The clock stopped at `now`, and the day-change timer set for it; an
+// invalid `now` gives the real clock back.
+void pinClock(const QDateTime &now);
 
 // The window size of a scene `width` wide: 844 high for a phone, 800 above
 // the desktop line of 800.

@@ -2,8 +2,6 @@
 // offscreen, over real transaction, budget, goal and category holders on a
 // temporary database, with the clock pinned in Asia/Jakarta (UTC+7). Only
 // the haptics are a fake. With FENVARO_SHOTS_DIR set it also saves pictures.
-#include "core/clock.h"
-#include "core/day_change.h"
 #include "core/platform/haptics.h"
 #include "core/platform/preferences.h"
 #include "no_task_services.h"
@@ -157,15 +155,14 @@ private Q_SLOTS:
     }
     void init()
     {
-        Clock::setNowForTesting([] { return kNow; });
-        DayChange::instance()->check();
+        ScreenFixture::pinClock(kNow);
         ToastController::instance()->dismiss();
         m_haptics.clear();
         Haptics::setHandlerForTesting([this](Haptics::Impact i) { m_haptics.append(i); });
     }
     void cleanupTestCase()
     {
-        Clock::setNowForTesting({});
+        ScreenFixture::pinClock({});
         Haptics::setHandlerForTesting({});
     }
 

@@ -6,8 +6,6 @@
 // every item of a layout inside it, also when the figures grow under the
 // open page. With FENVARO_SHOTS_DIR set it
 // also saves a picture of each card.
-#include "core/clock.h"
-#include "core/day_change.h"
 #include "core/utils/amount_limit.h"
 #include "presentation/providers/budget_provider.h"
 #include "presentation/providers/goal_provider.h"
@@ -267,13 +265,11 @@ private Q_SLOTS:
     }
     void init()
     {
-        Clock::setNowForTesting([] { return kNow; });
-        DayChange::instance()->check();
+        ScreenFixture::pinClock(kNow);
     }
     void cleanupTestCase()
     {
-        Clock::setNowForTesting({});
-        DayChange::instance()->check();
+        ScreenFixture::pinClock({});
     }
 
     // Every text of the card shows whole, with the figures at the bound when

@@ -134,14 +134,12 @@ private Q_SLOTS:
 
     void init()
     {
-        Clock::setNowForTesting([] { return kNow; });
-        DayChange::instance()->check();
+        ScreenFixture::pinClock(kNow);
     }
 
     void cleanupTestCase()
     {
-        Clock::setNowForTesting({});
-        DayChange::instance()->check();
+        ScreenFixture::pinClock({});
     }
 
     // The filled home tab: seven transactions, three budgets and three goals.

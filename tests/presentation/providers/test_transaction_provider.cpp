@@ -399,8 +399,11 @@ private Q_SLOTS:
         f.insertBudget(user, QStringLiteral("Makanan"), 100, 0.8);
         auto h = makeHolder(f);
         settle(*h);
+        // Held, so the budget's read cannot end before the holder goes.
+        DatabaseHold hold(f.db.get());
         auto adding = h->addTransaction(expense(90));
         h.reset();
+        hold.release();
         QCOMPARE(TestSupport::failureOf(std::move(adding)),
                  QStringLiteral("Sesi tidak aktif. Silakan login ulang untuk menyimpan transaksi."));
         QVERIFY(f.rows(QStringLiteral("SELECT * FROM transactions")).isEmpty());

@@ -3,8 +3,6 @@
 // the model services as local fake servers; the clock is pinned in
 // Asia/Jakarta. With FENVARO_SHOTS_DIR set it also saves pictures.
 #include "ai_test_fixture.h"
-#include "core/clock.h"
-#include "core/day_change.h"
 #include "core/theme/app_theme.h"
 #include "core/platform/preferences.h"
 #include "data/services/ai/ai_keys.h"
@@ -22,6 +20,7 @@
 #include "presentation/widgets/theme_attached.h"
 #include "no_task_services.h"
 #include "qml_test_support.h"
+#include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
 
@@ -163,8 +162,7 @@ private Q_SLOTS:
     }
     void init()
     {
-        Clock::setNowForTesting([] { return kNow; });
-        DayChange::instance()->check();
+        ScreenFixture::pinClock(kNow);
         startServers();
         m_keys = std::make_unique<AiKeys>();
         m_keys->setKeys(kGeminiKey, kMimoKey, QString());
@@ -180,8 +178,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase()
     {
-        Clock::setNowForTesting({});
-        DayChange::instance()->check();
+        ScreenFixture::pinClock({});
     }
 
     // The month's figures on the four cards, as the phone shows them.

@@ -598,6 +598,34 @@ AppNavigator {
         QCOMPARE(WidgetRules::dropdownMenuHeight(0), 12.0);
     }
 
+    void pairedFigures_data()
+    {
+        // A row 300 wide, halves 25 apart, 20 of each before its figure:
+        // 117 of room in a half, 280 in a row of its own.
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<double>("size");
+        QTest::addRow("both fit whole") << 300.0 << 100.0 << 80.0 << false << 15.0;
+        QTest::addRow("the wider sets the shrink") << 300.0 << 90.0 << 150.0 << false << 11.0;
+        QTest::addRow("the smallest size still fits") << 300.0 << 195.0 << 100.0 << false << 9.0;
+        QTest::addRow("stacked, shrunk to the row") << 300.0 << 300.0 << 100.0 << true << 14.0;
+        QTest::addRow("stacked, at the smallest") << 300.0 << 600.0 << 100.0 << true << 9.0;
+        QTest::addRow("not laid out yet") << 0.0 << 300.0 << 100.0 << false << 9.0;
+    }
+    void pairedFigures()
+    {
+        QFETCH(double, width);
+        QFETCH(double, first);
+        QFETCH(double, second);
+        QFETCH(bool, stacked);
+        QFETCH(double, size);
+        const QVariantMap layout = WidgetRules::pairedFigures(width, 25, 20, {first, second}, 15, 9);
+        QCOMPARE(layout.value("stacked").toBool(), stacked);
+        QCOMPARE(layout.value("size").toDouble(), size);
+    }
+
     void wheelScroll_data()
     {
         QTest::addColumn<double>("offset");
