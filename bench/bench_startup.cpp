@@ -20,11 +20,11 @@
 //
 // Prints the resident memory after start-up next to the empty window's, then
 // at rest (the start-up's synchronisation over, the script heap collected),
-// as the program holds it and once this program has trimmed the allocator,
-// before and after scrolling the history to its end and back and switching
-// every tab a few times, the time of one history scroll-to-end and of one
-// filter keystroke (each to its drawn frame), and as its last line
-// "ratio <start-up/empty>".
+// as the program holds it, once this program has trimmed the allocator, and
+// in a run whose own hand-back at rest does nothing, before and after
+// scrolling the history to its end and back and switching every tab a few
+// times, the time of one history scroll-to-end and of one filter keystroke
+// (each to its drawn frame), and as its last line "ratio <start-up/empty>".
 
 #include "app_run.h"
 #include "large_fixture.h"
@@ -268,6 +268,9 @@ int runEmpty(int argc, char **argv, bool controls)
 int runApp(int argc, char **argv)
 {
     LargeBlocks::configure();
+    // To weigh the hand-back at rest: the same run with it doing nothing.
+    if (qEnvironmentVariableIsSet("BENCH_STARTUP_NO_HANDBACK"))
+        LargeBlocks::Detail::setTrim([] {});
     const QString dbPath = QString::fromLocal8Bit(argv[2]);
     const QString prefsPath = QString::fromLocal8Bit(argv[3]);
     const qint64 balance = QByteArray(argv[4]).toLongLong();
@@ -762,18 +765,25 @@ int drive(int argc, char **argv)
         return 0;
 
     QList<double> emptyMs, controlsMs, appMs, listMs, emptyRss, appRss, appRssRest, appRssRestTrimmed, appRssAfter,
-        appRssAfterTrimmed, scrollMs, keyMs;
+        appRssAfterTrimmed, bareRssRest, bareRssAfter, scrollMs, keyMs;
+    QProcessEnvironment bareEnv = env;
+    bareEnv.insert(QStringLiteral("BENCH_STARTUP_NO_HANDBACK"), QStringLiteral("1"));
     // One start of each first, unmeasured: the program's files reach the page cache.
     for (int r = -1; r < rounds; ++r) {
         const ChildResult empty = runChild({QStringLiteral("--empty")}, env);
         const ChildResult controls = runChild({QStringLiteral("--controls")}, env);
         const QString db = dir.filePath(QStringLiteral("run.db"));
         const QString prefs = dir.filePath(QStringLiteral("run.ini"));
-        for (const QString &f : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"), prefs})
-            QFile::remove(f);
-        QFile::copy(fixturePath, db);
-        const ChildResult full = runChild({QStringLiteral("--app"), db, prefs, QString::number(facts.balance())}, env);
-        if (!empty.ok || !controls.ok || !full.ok)
+        // Each application run starts from the fixture as it was built.
+        auto startApp = [&](const QProcessEnvironment &appEnv) {
+            for (const QString &f : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"), prefs})
+                QFile::remove(f);
+            QFile::copy(fixturePath, db);
+            return runChild({QStringLiteral("--app"), db, prefs, QString::number(facts.balance())}, appEnv);
+        };
+        const ChildResult full = startApp(env);
+        const ChildResult bare = startApp(bareEnv);
+        if (!empty.ok || !controls.ok || !full.ok || !bare.ok)
             return 1;
         if (r < 0)
             continue;
@@ -787,6 +797,8 @@ int drive(int argc, char **argv)
         appRssRestTrimmed << full.values.value(QStringLiteral("rss_rest_trimmed_kb"));
         appRssAfter << full.values.value(QStringLiteral("rss_after_kb"));
         appRssAfterTrimmed << full.values.value(QStringLiteral("rss_after_trimmed_kb"));
+        bareRssRest << bare.values.value(QStringLiteral("rss_rest_kb"));
+        bareRssAfter << bare.values.value(QStringLiteral("rss_after_kb"));
         scrollMs << full.values.value(QStringLiteral("scroll_ms"));
         keyMs << full.values.value(QStringLiteral("keystroke_ms"));
     }
@@ -806,12 +818,18 @@ int drive(int argc, char **argv)
                 median(appRssRest) / 1024);
     std::printf("resident at rest once the start-up's synchronisation gave up, trimmed by this benchmark: %.1f MB\n",
                 median(appRssRestTrimmed) / 1024);
+    std::printf("resident at rest once the start-up's synchronisation gave up, without the program's hand-back: %.1f "
+                "MB\n",
+                median(bareRssRest) / 1024);
     std::printf("resident at rest after scrolling the history to its end and back and %d rounds of every tab, as the "
                 "program holds it: %.1f MB (%+.1f MB)\n",
                 tabRounds, median(appRssAfter) / 1024, (median(appRssAfter) - median(appRssRest)) / 1024);
     std::printf("resident at rest after scrolling the history to its end and back and %d rounds of every tab, "
                 "trimmed by this benchmark: %.1f MB\n",
                 tabRounds, median(appRssAfterTrimmed) / 1024);
+    std::printf("resident at rest after scrolling the history to its end and back and %d rounds of every tab, "
+                "without the program's hand-back: %.1f MB\n",
+                tabRounds, median(bareRssAfter) / 1024);
     std::printf("history scroll to its end %.2f ms, filter keystroke %.2f ms (aim 16 ms each)\n", median(scrollMs),
                 median(keyMs));
     std::printf("ratio %.2f\n", startup / empty);
