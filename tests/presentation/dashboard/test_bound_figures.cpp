@@ -263,14 +263,8 @@ private Q_SLOTS:
         ScreenFixture::setUpScreens(m_dir.filePath(QStringLiteral("prefs.ini")), this);
         ScreenFixture::showMode(QStringLiteral("light"));
     }
-    void init()
-    {
-        ScreenFixture::pinClock(kNow);
-    }
-    void cleanupTestCase()
-    {
-        ScreenFixture::pinClock({});
-    }
+    void init() { ScreenFixture::pinClock(kNow); }
+    void cleanupTestCase() { ScreenFixture::pinClock({}); }
 
     // Every text of the card shows whole, with the figures at the bound when
     // the page opens ("open") and after they grew to it under the open page

@@ -132,15 +132,9 @@ private Q_SLOTS:
         ScreenFixture::showMode(QStringLiteral("light"));
     }
 
-    void init()
-    {
-        ScreenFixture::pinClock(kNow);
-    }
+    void init() { ScreenFixture::pinClock(kNow); }
 
-    void cleanupTestCase()
-    {
-        ScreenFixture::pinClock({});
-    }
+    void cleanupTestCase() { ScreenFixture::pinClock({}); }
 
     // The filled home tab: seven transactions, three budgets and three goals.
     void filledDashboard()

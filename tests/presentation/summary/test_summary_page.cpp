@@ -176,10 +176,7 @@ private Q_SLOTS:
         m_prefs.reset();
         stopServers();
     }
-    void cleanupTestCase()
-    {
-        ScreenFixture::pinClock({});
-    }
+    void cleanupTestCase() { ScreenFixture::pinClock({}); }
 
     // The month's figures on the four cards, as the phone shows them.
     void filledPage()
