@@ -240,6 +240,24 @@ std::unique_ptr<QmlScene> openPage(const char *page, int width)
     return s;
 }
 
+// The card in its page at `width`, over `w`'s figures, which grow to the
+// bound under the open page when `w.live`; nullptr when it cannot be shown.
+QQuickItem *openCard(BoundFigures &w, std::unique_ptr<QmlScene> &s, const Card &c, int width)
+{
+    w.fill();
+    w.start();
+    if (QTest::currentTestFailed())
+        return nullptr;
+    s = openPage(c.page, width);
+    if (!s->isValid())
+        return nullptr;
+    if (w.live) {
+        w.grow();
+        QmlScene::wait(300); // the charts' move to their new shape
+    }
+    return showCard(*s, c);
+}
+
 void addCardRows(const QList<int> &widths, const QStringList &modes)
 {
     QTest::addColumn<int>("card");
@@ -279,15 +297,8 @@ private Q_SLOTS:
         const Card &c = kCards[card];
         BoundFigures w;
         w.live = mode == QStringLiteral("grown");
-        w.fill();
-        w.start();
-        auto s = openPage(c.page, width);
-        QVERIFY(s->isValid());
-        if (w.live) {
-            w.grow();
-            QmlScene::wait(300); // the charts' move to their new shape
-        }
-        QQuickItem *item = showCard(*s, c);
+        std::unique_ptr<QmlScene> s;
+        QQuickItem *item = openCard(w, s, c, width);
         QVERIFY2(item, c.item);
         QList<QQuickItem *> texts;
         collectTexts(item, texts);
@@ -310,9 +321,15 @@ private Q_SLOTS:
         QVERIFY2(atBound, "no figure at the bound on the card");
     }
 
-    // A picture of each card at the bound, light and dark.
+    // A picture of each card at the bound, light and dark, and at phone
+    // width after the figures grew to it under the open page.
     void screenshots_data() { addCardRows({390, 400, 1280}, {QStringLiteral("light"), QStringLiteral("dark")}); }
-    void screenshots()
+    void screenshots() { picture(false); }
+    void liveScreenshots_data() { addCardRows({390}, {QStringLiteral("light"), QStringLiteral("dark")}); }
+    void liveScreenshots() { picture(true); }
+
+private:
+    void picture(bool live)
     {
         QFETCH(int, card);
         QFETCH(int, width);
@@ -322,18 +339,19 @@ private Q_SLOTS:
         const Card &c = kCards[card];
         ScreenFixture::showMode(mode);
         BoundFigures w;
-        w.fill();
-        w.start();
-        auto s = openPage(c.page, width);
-        QVERIFY(s->isValid());
-        QQuickItem *item = showCard(*s, c);
+        w.live = live;
+        std::unique_ptr<QmlScene> s;
+        QQuickItem *item = openCard(w, s, c, width);
         QVERIFY2(item, c.item);
         QTest::mouseMove(s->window(), QPoint(-1, -1));
         QmlScene::wait(50);
         const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).adjusted(-12, -12, 12, 12);
         const QImage shot = s->window()->grabWindow().copy(r.toAlignedRect());
         QString name = QString::fromLatin1(c.row).replace(QLatin1Char(' '), QLatin1Char('-'));
-        QVERIFY(Screenshots::save(shot, QStringLiteral("bound-%1-%2-%3").arg(name, mode).arg(width)));
+        QString file = QStringLiteral("bound-%1-%2-%3").arg(name, mode).arg(width);
+        if (live)
+            file += QStringLiteral("-after-change");
+        QVERIFY(Screenshots::save(shot, file));
         ScreenFixture::showMode(QStringLiteral("light"));
     }
 };
