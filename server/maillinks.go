@@ -28,8 +28,8 @@ func useServedAddressInLinks(app core.App, listenAddr string, tls bool) {
 
 	rebase := func(app core.App, msg *mailer.Message) {
 		if served, ok := servedAppURL(app.Settings().Meta.AppURL, listenAddr, tls); ok {
-			msg.HTML = rebaseLinks(msg.HTML, pocketBaseDefaultAppURL, served)
-			msg.Text = rebaseLinks(msg.Text, pocketBaseDefaultAppURL, served)
+			msg.HTML = rebaseLinks(msg.HTML, served)
+			msg.Text = rebaseLinks(msg.Text, served)
 		}
 	}
 	// Runs before every other handler of these hooks, including the mail log
@@ -59,11 +59,14 @@ func useServedAddressInLinks(app core.App, listenAddr string, tls bool) {
 	})
 }
 
-// rebaseLinks replaces the base address from by to wherever from stands as a
-// whole address (not as the start of a longer host or port).
-func rebaseLinks(body, from, to string) string {
-	pattern := regexp.MustCompile(regexp.QuoteMeta(from) + `([^0-9A-Za-z.:-]|$)`)
-	return pattern.ReplaceAllStringFunc(body, func(m string) string {
-		return to + m[len(from):]
+// defaultAppURLLink matches PocketBase's default application URL where it
+// stands as a whole address (not as the start of a longer host or port).
+var defaultAppURLLink = regexp.MustCompile(regexp.QuoteMeta(pocketBaseDefaultAppURL) + `([^0-9A-Za-z.:-]|$)`)
+
+// rebaseLinks puts the base address to wherever the default application URL
+// stands as a whole address in body.
+func rebaseLinks(body, to string) string {
+	return defaultAppURLLink.ReplaceAllStringFunc(body, func(m string) string {
+		return to + m[len(pocketBaseDefaultAppURL):]
 	})
 }
