@@ -25,6 +25,7 @@ func main() {
 	app.RootCmd.AddCommand(newServeCommand(app))
 	app.RootCmd.AddCommand(cmd.NewSuperuserCommand(app))
 	app.RootCmd.AddCommand(newDemoAccountCommand(app))
+	app.RootCmd.AddCommand(newSuperuserPasswordCommand(app))
 
 	// PocketBase v0.39 swallows command errors and exits 0; scripts and
 	// tests need to see a refused flag or a failed upsert as a failure.
@@ -35,7 +36,12 @@ func main() {
 		fmt.Fprintln(os.Stderr, "Error:", err)
 		os.Exit(1)
 	}
-	if err := app.Execute(); err != nil {
+	err := app.Execute()
+	if restoreEchoAfterInterrupt(os.Stderr) {
+		fmt.Fprintln(os.Stderr, "Interrupted; nothing was changed.")
+		os.Exit(130)
+	}
+	if err != nil {
 		log.Fatal(err)
 	}
 	if failed {
