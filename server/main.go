@@ -73,6 +73,8 @@ func newServeCommand(app core.App) *cobra.Command {
 	app.OnServe().BindFunc(func(se *core.ServeEvent) error {
 		if noInstaller {
 			se.InstallerFunc = nil
+		} else if se.InstallerFunc != nil {
+			se.InstallerFunc = installerLink(serve.OutOrStdout())
 		}
 		useServedAddressInLinks(se.App, se.Server.Addr, servesTLS)
 		if err := applyGoogleProvider(se.App); err != nil {

@@ -8,7 +8,9 @@ import (
 	"fmt"
 	"io"
 	"os"
+	"strings"
 	"sync"
+	"time"
 
 	"github.com/pocketbase/ozzo-validation/v4/is"
 	"github.com/pocketbase/pocketbase/core"
@@ -46,6 +48,40 @@ func newSuperuserPasswordCommand(app core.App) *cobra.Command {
 			return setSuperuserPassword(app, email, c.InOrStdin(), c.ErrOrStderr(), c.OutOrStdout())
 		},
 	}
+}
+
+// installerLink is PocketBase's installer without its browser: PocketBase
+// hands the installer link, whose token lets anyone create the first
+// superuser, to xdg-open and so to the browser, and every local user can
+// read their argument lists for as long as they run. The link is printed
+// for the user to open, with the command that needs no link at all.
+func installerLink(out io.Writer) func(app core.App, installer *core.Record, baseURL string) error {
+	return func(app core.App, installer *core.Record, baseURL string) error {
+		token, err := installer.NewStaticAuthToken(installerLinkLifetime)
+		if err != nil {
+			return err
+		}
+		fmt.Fprintf(out, "\nNo superuser yet. To create the first one, open this link in a browser within %d minutes:\n%s/_/#/pbinstall/%s\nor run: %s\n\n",
+			int(installerLinkLifetime.Minutes()), strings.TrimRight(baseURL, "/"), token, superuserCommandLine(app.DataDir()))
+		return nil
+	}
+}
+
+// installerLinkLifetime is PocketBase's own for the installer link.
+const installerLinkLifetime = 30 * time.Minute
+
+// superuserCommandLine is the command that makes a superuser for dataDir,
+// as it can be typed from any folder (see renewCommandLine).
+func superuserCommandLine(dataDir string) string {
+	exe, err := os.Executable()
+	if err != nil {
+		exe = os.Args[0]
+	}
+	line := shellQuote(exe) + " " + superuserPasswordCommandName + " EMAIL " + shellQuote("--dir="+absPath(dataDir))
+	if os.Geteuid() == 0 && os.Getenv("SUDO_USER") != "" {
+		line = "sudo " + line
+	}
+	return line
 }
 
 // setSuperuserPassword creates the superuser email, or replaces its
