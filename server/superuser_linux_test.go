@@ -179,12 +179,19 @@ func TestSuperuserPasswordProcess(t *testing.T) {
 		t.Run(c.name, func(t *testing.T) {
 			dir := filepath.Join(t.TempDir(), "pb_data")
 			cmd, stdin, out := runServerMain(t, superuserPasswordCommandName, email, "--dir="+dir)
+			var err error
 
 			// The process waits for its standard input, so it is still
-			// running while its argument list is read.
-			cmdline, err := os.ReadFile(fmt.Sprintf("/proc/%d/cmdline", cmd.Process.Pid))
-			if err != nil {
-				t.Fatal(err)
+			// running while its argument list is read (empty until the
+			// new program has been set up).
+			var cmdline []byte
+			for deadline := time.Now().Add(10 * time.Second); len(cmdline) == 0; time.Sleep(5 * time.Millisecond) {
+				if time.Now().After(deadline) {
+					t.Fatal("the argument list stays empty")
+				}
+				if cmdline, err = os.ReadFile(fmt.Sprintf("/proc/%d/cmdline", cmd.Process.Pid)); err != nil {
+					t.Fatal(err)
+				}
 			}
 			if !bytes.Contains(cmdline, []byte(email)) {
 				t.Fatalf("not the command's argument list: %q", cmdline)
