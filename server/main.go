@@ -37,7 +37,7 @@ func main() {
 		os.Exit(1)
 	}
 	err := app.Execute()
-	if restoreEchoAfterInterrupt(os.Stderr) {
+	if restoreEchoAfterInterrupt() {
 		fmt.Fprintln(os.Stderr, "Interrupted; nothing was changed.")
 		os.Exit(130)
 	}

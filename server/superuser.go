@@ -146,7 +146,7 @@ func setSuperuserPassword(app core.App, email string, in io.Reader, prompts, out
 // off, with its state from before; state is nil while no prompt is open.
 var echoOff struct {
 	sync.Mutex
-	fd    int
+	tty   *os.File
 	state *term.State
 }
 
@@ -159,7 +159,7 @@ func readTerminalPassword(tty *os.File, prompts io.Writer, prompt string) (strin
 		return "", err
 	}
 	echoOff.Lock()
-	echoOff.fd, echoOff.state = fd, state
+	echoOff.tty, echoOff.state = tty, state
 	echoOff.Unlock()
 	defer func() {
 		echoOff.Lock()
@@ -167,9 +167,15 @@ func readTerminalPassword(tty *os.File, prompts io.Writer, prompt string) (strin
 		echoOff.Unlock()
 	}()
 
-	fmt.Fprint(prompts, prompt)
+	// Asked on the terminal itself, as sudo does: standard error may be
+	// elsewhere (or coloured as an error).
+	shown := io.Writer(tty)
+	if _, err := fmt.Fprint(tty, prompt); err != nil {
+		shown = prompts
+		fmt.Fprint(shown, prompt)
+	}
 	line, err := term.ReadPassword(fd)
-	fmt.Fprintln(prompts) // the Enter that was not echoed
+	fmt.Fprintln(shown) // the Enter that was not echoed
 	if err != nil {
 		return "", fmt.Errorf("reading the password from the terminal: %w", err)
 	}
@@ -180,15 +186,15 @@ func readTerminalPassword(tty *os.File, prompts io.Writer, prompt string) (strin
 // prompt is still open. PocketBase ends on an interrupt (Ctrl-C) without
 // waiting for the command, so a prompt still open then was interrupted, and
 // the shell must not be left without echo. It tells whether there was one.
-func restoreEchoAfterInterrupt(prompts io.Writer) bool {
+func restoreEchoAfterInterrupt() bool {
 	echoOff.Lock()
 	defer echoOff.Unlock()
 	if echoOff.state == nil {
 		return false
 	}
-	_ = term.Restore(echoOff.fd, echoOff.state)
+	_ = term.Restore(int(echoOff.tty.Fd()), echoOff.state)
 	echoOff.state = nil
-	fmt.Fprintln(prompts)
+	fmt.Fprintln(echoOff.tty) // the line the prompt left open
 	return true
 }
 

@@ -112,11 +112,14 @@ func TestSuperuserPasswordOnTerminal(t *testing.T) {
 			if strings.Contains(string(shown), "typed") || strings.Contains(string(shown), "short") {
 				t.Errorf("the terminal showed what was typed: %q", shown)
 			}
-			if n := strings.Count(prompts.String(), "Password for superuser "+email+": "); n != 1 {
-				t.Errorf("asked %d times for the password: %q", n, prompts.String())
+			if n := strings.Count(string(shown), "Password for superuser "+email+": "); n != 1 {
+				t.Errorf("asked %d times for the password: %q", n, shown)
 			}
-			if n := strings.Count(prompts.String(), "Again: "); n != c.prompts-1 {
-				t.Errorf("asked %d times again, want %d: %q", n, c.prompts-1, prompts.String())
+			if n := strings.Count(string(shown), "Again: "); n != c.prompts-1 {
+				t.Errorf("asked %d times again, want %d: %q", n, c.prompts-1, shown)
+			}
+			if strings.Contains(prompts.String(), "Password for") || strings.Contains(prompts.String(), "Again") {
+				t.Errorf("asked elsewhere than on the terminal: %q", prompts.String())
 			}
 
 			if c.want == "" {
