@@ -38,9 +38,14 @@ refuse() {
 # is checked again below.
 [ -f "$file" ] && [ ! -L "$file" ] || refuse "$file is not a regular file."
 
+me="$(id -u)"
 dir="$(dirname -- "$file")"
-dir_mode="$(stat -L -c '%a' -- "$dir")" || refuse "the folder of $file cannot be examined."
+dir_stat="$(stat -L -c '%a %u' -- "$dir")" || refuse "the folder of $file cannot be examined."
+read -r dir_mode dir_owner <<<"$dir_stat"
 if (( 8#$dir_mode & 8#022 )); then
+    if (( 8#$dir_mode & 8#1000 )) || { [ "$dir_owner" != "$me" ] && [ "$dir_owner" != "${SUDO_UID:-}" ]; }; then
+        refuse "$file is in the folder $dir, which other users may change (mode $dir_mode); move it to a folder of your own that only you can write to."
+    fi
     refuse "$file is in the folder $dir, which other users may change (mode $dir_mode); keep the file in a folder only you can write to: chmod go-w '$dir'"
 fi
 
@@ -54,7 +59,6 @@ read -r opened_dev opened_ino mode owner kind <<<"$opened"
 if [ "$opened_dev $opened_ino" != "$named" ]; then
     refuse "$file was replaced while it was being opened; nothing was read."
 fi
-me="$(id -u)"
 if [ "$owner" != "$me" ] && ! { [ "$me" = 0 ] && [ "$owner" = "${SUDO_UID:-}" ]; }; then
     refuse "$file belongs to another user (uid $owner); use a file of your own."
 fi
