@@ -37,6 +37,7 @@ func main() {
 		os.Exit(1)
 	}
 	err := app.Execute()
+	// Execute also returns on an interrupt, without waiting for the command.
 	if restoreEchoAfterInterrupt() {
 		fmt.Fprintln(os.Stderr, "Interrupted; nothing was changed.")
 		os.Exit(130)
