@@ -14,10 +14,11 @@ DATA_DIR="${FENVARO_SERVER_DATA:-$PWD/server/pb_data}"
 ADDR="${FENVARO_SERVER_ADDR:-127.0.0.1:8090}"
 SERVER="$BUILD_DIR/server/fenvaro-server"
 
-# The model keys come from a file only its owner can read and reach the
-# server through its environment alone: a command line (sudo's included)
-# is readable by every local user and stays in the shell's history. The
-# file is checked before anything starts, so a refused one stops here.
+# The server's secrets (the model keys, Google sign-in's client id and
+# secret) come from a file only its owner can read and reach the server
+# through its environment alone: a command line (sudo's included) is
+# readable by every local user and stays in the shell's history. The file
+# is checked before anything starts, so a refused one stops here.
 KEYS_FILE="${KEYS_FILE:-$PWD/server/keys.env}"
 with_keys=()
 ai_note="AI features: off (no model key in $KEYS_FILE; see the README)."

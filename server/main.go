@@ -25,6 +25,7 @@ func main() {
 	app.RootCmd.AddCommand(newServeCommand(app))
 	app.RootCmd.AddCommand(cmd.NewSuperuserCommand(app))
 	app.RootCmd.AddCommand(newDemoAccountCommand(app))
+	app.RootCmd.AddCommand(newSuperuserPasswordCommand(app))
 
 	// PocketBase v0.39 swallows command errors and exits 0; scripts and
 	// tests need to see a refused flag or a failed upsert as a failure.
@@ -35,7 +36,13 @@ func main() {
 		fmt.Fprintln(os.Stderr, "Error:", err)
 		os.Exit(1)
 	}
-	if err := app.Execute(); err != nil {
+	err := app.Execute()
+	// Execute also returns on an interrupt, without waiting for the command.
+	if restoreEchoAfterInterrupt() {
+		fmt.Fprintln(os.Stderr, "Interrupted; nothing was changed.")
+		os.Exit(130)
+	}
+	if err != nil {
 		log.Fatal(err)
 	}
 	if failed {
@@ -67,6 +74,8 @@ func newServeCommand(app core.App) *cobra.Command {
 	app.OnServe().BindFunc(func(se *core.ServeEvent) error {
 		if noInstaller {
 			se.InstallerFunc = nil
+		} else if se.InstallerFunc != nil {
+			se.InstallerFunc = installerLink(serve.OutOrStdout())
 		}
 		useServedAddressInLinks(se.App, se.Server.Addr, servesTLS)
 		if err := applyGoogleProvider(se.App); err != nil {
