@@ -322,12 +322,12 @@ private Q_SLOTS:
             QCOMPARE(recordsOf(m_server, a.userId).size(), 24);
             if (push == 0) {
                 QCOMPARE(log.count("POST /api/batch"), batches);
-                QCOMPARE(log.count(listing), 1 + listings);
                 QCOMPARE(log.count(check), checks);
                 QVERIFY2(writes(single) <= singles && (batchLimit > 0 || writes(single) >= 1),
                          qPrintable(QString::number(writes(single)) + " single writes"));
                 QCOMPARE(writes(single == QStringLiteral("POST") ? QStringLiteral("PATCH") : QStringLiteral("POST")),
                          batchLimit > 0 ? 0 : 24);
+                QCOMPARE(log.count(listing), 1 + listings);
             } else {
                 // Only the refused rows are left, and they cost as little.
                 QVERIFY2(log.count("POST /api/batch") <= 1, qPrintable(log.lines.join(u',')));

@@ -452,29 +452,23 @@ private Q_SLOTS:
         int questions = 0;
         connect(&proxy, &FaultProxy::forwarded, this,
                 [&](const QByteArray &head) { questions += head.startsWith("POST /api/files/token") ? 1 : 0; });
-
         QNetworkAccessManager probes;
         ConnectionNotifier monitor(dev.facade.get(), &probes, nullptr, ConnectionNotifier::Options{200ms, 2s});
         monitor.setLoginBackend(dev.backend.get());
-        QTest::qWait(100);
-        const qsizetype stored = dev.store->operations().size();
-        QTRY_VERIFY_WITH_TIMEOUT(questions >= 3, 5000);
-        QVERIFY(auth->isSignedIn());
-        QCOMPARE(dev.store->operations().size(), stored);
-
-        proxy.setRefusing(true);
         QSignalSpy probed(&monitor, &ConnectionNotifier::probed);
-        QTRY_VERIFY_WITH_TIMEOUT(probed.count() >= 3, 5000);
-        QVERIFY(!monitor.isOnline());
+        QTRY_VERIFY_WITH_TIMEOUT(probed.count() >= 2, 5000);
         QVERIFY(auth->isSignedIn());
-        proxy.setRefusing(false);
-        QTRY_VERIFY_WITH_TIMEOUT(monitor.isOnline(), 5000);
 
         const QString renewed = QStringLiteral("sandi-baru-98765");
         QTest::ignoreMessage(QtWarningMsg, "ConnectionNotifier: The login was refused: the server no longer takes "
                                            "the login's token");
         QVERIFY(m_server->setPassword(userId, renewed));
+        probed.clear();
+        questions = 0;
         QTRY_VERIFY_WITH_TIMEOUT(auth->user() == nullptr, 5000);
+        // At most one question a heartbeat that reached the server.
+        QVERIFY2(questions >= 1 && questions <= probed.count() + 1,
+                 qPrintable(QStringLiteral("%1 questions, %2 probes").arg(questions).arg(probed.count())));
         QVERIFY(!dev.core->isAuthenticated());
         QCOMPARE(auth->takeSessionNotice(), QStringLiteral("Sesi tidak aktif. Silakan login ulang."));
         QCOMPARE(dev.rows(QStringLiteral("transactions"), QStringLiteral("is_synced = 0 AND pb_id IS NULL")).size(), 3);
@@ -492,6 +486,28 @@ private Q_SLOTS:
             local.insert(row.value(u"pb_id").toString());
         QCOMPARE(local, onServer);
         QCOMPARE(records(QStringLiteral("transactions_sync"), userId).size(), 3);
+
+        // The new login holds: the questions go on and store nothing.
+        const qsizetype stored = dev.store->operations().size();
+        questions = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(questions >= 3, 5000);
+        QVERIFY(auth->isSignedIn());
+        QCOMPARE(dev.store->operations().size(), stored);
+        // The question's answer lost on its way (a gateway's 502), then the
+        // server out of reach: the session stays.
+        proxy.dropAnswers("POST /api/files/token");
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.droppedAnswers() >= 2, 5000);
+        proxy.keepAnswers();
+        QVERIFY(auth->isSignedIn());
+        proxy.setRefusing(true);
+        proxy.cutAll();
+        probed.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(probed.count() >= 3, 5000);
+        QVERIFY(!monitor.isOnline());
+        QVERIFY(auth->isSignedIn());
+        proxy.setRefusing(false);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.isOnline(), 5000);
+        QVERIFY(auth->isSignedIn());
     }
 
     // A check of the login whose refusal arrives after the same user signed
