@@ -237,6 +237,18 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("SyncEngine: Pending transactions sync stopped: the login could not be "
                                           "confirmed (the server takes the login, but its account is not verified)")}
             << 0 << 60 << 2 << 1 << 0 << 10;
+        // The same on the other paths of a push: rows pushed one by one
+        // (the first refusal's check ends the push), and the reset's
+        // deletions (the first batch's listing is not vouched for).
+        const QString unconfirmed = QStringLiteral("SyncEngine: Pending transactions sync stopped: the login could "
+                                                   "not be confirmed (the server takes the login, but its account "
+                                                   "is not verified)");
+        QTest::addRow("push of 6 edits and 6 new rows one by one, account marked unverified")
+            << "create"
+            << "unverified" << 6 << 12 << 6 << 0 << QStringList{unconfirmed} << 6 << 6 << -1 << 1 << 6 << 0;
+        QTest::addRow("reset, account marked unverified")
+            << "reset"
+            << "unverified" << 30 << 30 << 30 << 0 << QStringList{unconfirmed} << 0 << 0 << 1 << 1 << 0 << 10;
         // 30 edits in one batch, one of a record deleted elsewhere: the
         // check after the batch's first refusal accepts, and the password
         // changes right after it. The batch sent again is refused as a
