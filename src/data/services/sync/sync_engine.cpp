@@ -901,8 +901,15 @@ QCoro::Task<> SyncEngine::vouchRows(std::shared_ptr<PushState> state, qint64 loc
         if (i >= state->next || id == localId || state->inFlight.contains(id))
             take(state->rows.at(i));
     }
-    auto findHeld = [table, targets](DbConnection &c) { return SyncStore::heldByOthers(c, table, targets); };
-    const QSet<qint64> held = co_await m_db->run(std::move(findHeld));
+    QSet<qint64> held;
+    try {
+        auto findHeld = [table, targets](DbConnection &c) { return SyncStore::heldByOthers(c, table, targets); };
+        held = co_await m_db->run(std::move(findHeld));
+    } catch (const std::exception &e) {
+        // Nothing is listed then; the login is still asked about.
+        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " records not listed: " + errorText(e);
+        targets.clear();
+    }
     if (!self)
         co_return;
     QStringList ids;
