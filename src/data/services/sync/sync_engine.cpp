@@ -865,13 +865,16 @@ QCoro::Task<> SyncEngine::vouchRows(std::shared_ptr<PushState> state, qint64 loc
     QPointer self(this);
     const EntitySyncConfigBase &config = *state->config;
     const QString table = config.tableName();
-    while (state->vouching) {
+    for (;;) {
+        // A listing followed by a check that accepted found the row's record
+        // gone: its refusal, whenever it came, says no more.
+        if (state->gone.contains(localId))
+            co_return;
+        if (!state->vouching)
+            break;
         const QFuture<void> running = *state->vouching;
         co_await running;
         if (!self)
-            co_return;
-        // The check of that listing came after it: a record it lacks is gone.
-        if (state->gone.contains(localId))
             co_return;
     }
     if (state->stopped)
