@@ -22,7 +22,8 @@ class LocalDbService;
 
 // Raised inside a push before a request it may no longer send: it was
 // stopped, the login is no longer its user's, or the server refused that
-// login (`why` then says what it found). The push ends there.
+// login or a check of it did not accept (`why` then says what it found).
+// The push ends there.
 class PushStopped : public AppException
 {
 public:
