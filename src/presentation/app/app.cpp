@@ -18,6 +18,8 @@
 #include "core/platform/app_lifecycle.h"
 #include "presentation/providers/connection_provider.h"
 #include "presentation/providers/desktop_chat_panel_provider.h"
+#include "data/services/sync/sync_engine.h"
+#include "data/services/sync/sync_service.h"
 #include "presentation/providers/sync_cycles.h"
 
 // --- summary ---
@@ -211,7 +213,10 @@ ConnectionNotifier *App::connectionProvider()
         // backend client, so it carries no login token.
         if (!m_probeNetwork)
             m_probeNetwork = new QNetworkAccessManager(this);
-        m_connection = new ConnectionNotifier(m_backend, m_probeNetwork, syncCycles(), this);
+        auto *connection = new ConnectionNotifier(m_backend, m_probeNetwork, syncCycles(), this);
+        if (m_sync && m_sync->engine())
+            connection->setLoginBackend(m_sync->engine()->backend());
+        m_connection = connection;
     }
     return static_cast<ConnectionNotifier *>(m_connection.data());
 }

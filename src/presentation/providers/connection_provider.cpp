@@ -5,6 +5,7 @@
 #include "data/services/pocketbase/pb_client.h"
 #include "data/services/pocketbase/pb_core.h"
 #include "data/services/pocketbase/pocketbase_service.h"
+#include "data/services/sync/sync_backend.h"
 #include "presentation/providers/sync_cycles.h"
 
 #include <QNetworkAccessManager>
@@ -133,6 +134,27 @@ QCoro::Task<> ConnectionNotifier::checkConnection()
     if (m_backend)
         m_backend->setOnline(reachable);
     Q_EMIT probed(reachable);
+    if (reachable && self)
+        co_await checkLogin();
+}
+
+QCoro::Task<> ConnectionNotifier::checkLogin()
+{
+    QPointer self(this);
+    QPointer<SyncBackend> login = m_login;
+    if (!login || m_checkingLogin || login->loginUserId().isEmpty())
+        co_return;
+    // Realtime goes on delivering nothing to a login the server dropped, and
+    // says nothing of it: only a question tells. An answer that is not a
+    // clear refusal (an outage, a time-out) leaves the session as it is.
+    m_checkingLogin = true;
+    QString cause;
+    const SyncBackend::LoginCheck check = co_await login->probeLogin(&cause);
+    if (!self)
+        co_return;
+    m_checkingLogin = false;
+    if (check == SyncBackend::LoginCheck::Refused)
+        qCWarning(lcSync).noquote() << QStringLiteral("ConnectionNotifier: The login was refused: ") + cause;
 }
 
 void ConnectionNotifier::onNotifierChange(bool online)

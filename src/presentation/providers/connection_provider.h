@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/services/sync/sync_backend.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -19,7 +21,10 @@ class SyncCycles;
 // token), writes the answer into the backend client's online flag, follows
 // that flag as its state, and when the backend answers again after an
 // outage asks for the catch-up cycle. Once made it runs until the process
-// ends, also after a sign-out.
+// ends, also after a sign-out. While someone is signed in, each probe that
+// finds the backend reachable also asks it whether it still takes the login,
+// so that a session ended on another device ends here too while the window
+// sits idle.
 class ConnectionNotifier : public QObject
 {
     Q_OBJECT
@@ -50,6 +55,10 @@ public:
     QUrl healthUrl() const;
     /// One probe: sets the online flag from its answer. Never raises.
     QCoro::Task<> checkConnection();
+    /// The backend asked about the login after each probe that reached the
+    /// server (not owned; null for none). Its refusal ends the session
+    /// through its loginRefused signal, as a refused push does.
+    void setLoginBackend(SyncBackend *backend) { m_login = backend; }
 
 Q_SIGNALS:
     void stateChanged(bool online);
@@ -58,10 +67,15 @@ Q_SIGNALS:
 
 private:
     void onNotifierChange(bool online);
+    /// Asks whether the server still takes the login, unless nobody is
+    /// signed in or an earlier question is still out. Never raises.
+    QCoro::Task<> checkLogin();
 
     QPointer<PocketbaseService> m_backend;
     QPointer<QNetworkAccessManager> m_network;
     QPointer<SyncCycles> m_cycles;
+    QPointer<SyncBackend> m_login;
+    bool m_checkingLogin = false;
     Options m_options;
     QTimer m_heartbeat;
     bool m_online = true;

@@ -242,58 +242,100 @@ private Q_SLOTS:
 
     // The server applies a batch whole or not at all, and names the request
     // that failed it: the row it refused goes on its own and stays pending,
-    // and the other rows of that batch are sent as a batch again.
+    // and the other rows of that batch are sent as a batch again. An edit of
+    // a record deleted on another device stays pending too, push after push,
+    // but costs no request per row: one listing of the batch's records,
+    // vouched for by one check of the login made after it, finds every such
+    // record at once, and those rows are not sent again, in a batch or on
+    // their own. Rows pushed one by one find them the same way after the
+    // first refusal. Each push below is counted: batch requests, listings
+    // of the records, checks of the login and single writes.
     void refusedRowFallsBackAlone_data()
     {
-        QTest::addColumn<bool>("recordGone");
-        QTest::addRow("record deleted on the server") << true;
-        QTest::addRow("value refused by the server") << false;
+        QTest::addColumn<int>("gone");          // edits of records deleted on the server
+        QTest::addColumn<bool>("valueRefused"); // else a new row whose value the server refuses
+        QTest::addColumn<int>("batchLimit");
+        QTest::addColumn<int>("batches");
+        QTest::addColumn<int>("listings"); // besides the lookup of the push
+        QTest::addColumn<int>("checks");
+        QTest::addColumn<int>("singles"); // at most, with the kind of write
+        QTest::addColumn<QString>("single");
+        const QString patch = QStringLiteral("PATCH");
+        const QString post = QStringLiteral("POST");
+        // Three batches, the failed one again without the refused row.
+        QTest::addRow("record deleted on the server") << 1 << false << 10 << 4 << 1 << 1 << 0 << patch;
+        QTest::addRow("20 records deleted on the server") << 20 << false << 250 << 2 << 1 << 1 << 0 << patch;
+        // Six rows go side by side; the others are not sent.
+        QTest::addRow("20 records deleted, rows one by one") << 20 << false << 0 << 0 << 1 << 1 << 6 << patch;
+        // A refused value is the row's own fault and asks nothing.
+        QTest::addRow("value refused by the server") << 0 << true << 10 << 4 << 0 << 0 << 1 << post;
     }
     void refusedRowFallsBackAlone()
     {
-        QFETCH(bool, recordGone);
+        QFETCH(int, gone);
+        QFETCH(bool, valueRefused);
+        QFETCH(int, batchLimit);
+        QFETCH(int, batches);
+        QFETCH(int, listings);
+        QFETCH(int, checks);
+        QFETCH(int, singles);
+        QFETCH(QString, single);
         const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl());
         a.signIn(email, password);
-        a.backend->setBatchLimit(10);
+        a.backend->setBatchLimit(batchLimit);
         RequestLog log(a);
-        qint64 bad = 0;
-        if (recordGone) {
-            bad = a.insert("transactions", txRow(a.userId, 7));
+        QList<qint64> bad;
+        if (gone > 0) {
+            for (int i = 0; i < gone; ++i)
+                bad << a.insert("transactions", txRow(a.userId, 7 + i));
             TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
-            const QString pb = a.rows("transactions").first().value(u"pb_id").toString();
-            int status = 0;
-            m_server.request("DELETE", "/api/collections/transactions_sync/records/" + pb, {},
-                             m_server.superuserToken(), &status);
-            QCOMPARE(status, 204);
-            a.exec("UPDATE transactions SET amount = 8, is_synced = 0 WHERE id = ?", {bad});
+            for (const SqlRow &row : a.rows("transactions")) {
+                int status = 0;
+                m_server.request("DELETE",
+                                 "/api/collections/transactions_sync/records/" + row.value(u"pb_id").toString(), {},
+                                 m_server.superuserToken(), &status);
+                QCOMPARE(status, 204);
+            }
+            a.exec("UPDATE transactions SET amount = amount + 1000, is_synced = 0");
             fill(a, 24, 100);
         } else {
+            QVERIFY(valueRefused);
             fill(a, 12, 100);
             // Longer than the server's text limit.
-            bad = a.insert("transactions", txRow(a.userId, 7, QString(6000, u'x')));
+            bad << a.insert("transactions", txRow(a.userId, 7, QString(6000, u'x')));
             fill(a, 12, 200);
         }
-        log.lines.clear();
-        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        const auto writes = [&](const QString &method) {
+            return log.starting(method + " /api/collections/transactions_sync/records");
+        };
+        const QString listing = QStringLiteral("GET /api/collections/transactions_sync/records");
+        const QString check = QStringLiteral("POST /api/collections/users/auth-refresh");
+        for (int push = 0; push < 2; ++push) {
+            log.lines.clear();
+            TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
 
-        QCOMPARE(a.count("transactions", "is_synced = 0"), 1);
-        QCOMPARE(a.count("transactions", "is_synced = 0 AND id = ?", {bad}), 1);
-        QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 24);
-        QCOMPARE(recordsOf(m_server, a.userId).size(), 24);
-        // Three batches, the failed one again without the refused row, and
-        // that row alone (besides the listing of the records). A missing
-        // record is what a refused login would meet as well: the login is
-        // confirmed before the batch goes again, and after the row's own
-        // answer. A refused value is the row's own fault and asks nothing.
-        const int checks = recordGone ? 2 : 0;
-        QCOMPARE(log.count("POST /api/batch"), 4);
-        QCOMPARE(log.count("POST /api/collections/users/auth-refresh"), checks);
-        QCOMPARE(log.lines.size() - 4 - checks - 1, 1);
-        QCOMPARE(log.count(recordGone ? "PATCH /api/collections/transactions_sync/records/" +
-                                            a.rows("transactions", "id = ?", {bad}).first().value(u"pb_id").toString()
-                                      : "POST /api/collections/transactions_sync/records"),
-                 1);
+            QCOMPARE(a.count("transactions", "is_synced = 0"), bad.size());
+            for (const qint64 id : std::as_const(bad))
+                QCOMPARE(a.count("transactions", "is_synced = 0 AND id = ?", {id}), 1);
+            QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 24);
+            QCOMPARE(recordsOf(m_server, a.userId).size(), 24);
+            if (push == 0) {
+                QCOMPARE(log.count("POST /api/batch"), batches);
+                QCOMPARE(log.count(check), checks);
+                QVERIFY2(writes(single) <= singles && (batchLimit > 0 || writes(single) >= 1),
+                         qPrintable(QString::number(writes(single)) + " single writes"));
+                QCOMPARE(writes(single == QStringLiteral("POST") ? QStringLiteral("PATCH") : QStringLiteral("POST")),
+                         batchLimit > 0 ? 0 : 24);
+                QCOMPARE(log.count(listing), 1 + listings);
+            } else {
+                // Only the refused rows are left, and they cost as little.
+                QVERIFY2(log.count("POST /api/batch") <= 1, qPrintable(log.lines.join(u',')));
+                QVERIFY2(log.count(listing) <= 1 + listings, qPrintable(log.lines.join(u',')));
+                QCOMPARE(log.count(check), checks);
+                QVERIFY2(writes(single) <= std::max(1, singles), qPrintable(log.lines.join(u',')));
+            }
+        }
     }
 
     // A row edited while its batch travels is linked to its record but

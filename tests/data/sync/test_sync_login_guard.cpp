@@ -150,7 +150,9 @@ private Q_SLOTS:
     // made while it travelled. Many rows waiting end the push at its first
     // batches, not one batch per row. An account marked unverified keeps
     // its token, but the records' rules no longer serve it: its empty
-    // listing removes nothing either.
+    // listing removes nothing either, and a push that cannot have the login
+    // confirmed ends at once, its rows pending. A refusal after a check that
+    // accepted is not taken on faith: the password may have changed since.
     void refusedLoginTakesNothingAsDeleted_data()
     {
         QTest::addColumn<QString>("step");
@@ -163,62 +165,98 @@ private Q_SLOTS:
         QTest::addColumn<int>("edited");     // for "create": synchronised rows edited offline
         QTest::addColumn<int>("added");      // for "create": rows recorded offline
         QTest::addColumn<int>("maxBatches"); // batch requests of the step at most; -1 for any
+        QTest::addColumn<int>("maxChecks");  // checks of the login at most; -1 for any
+        QTest::addColumn<int>("maxSingles"); // single creates and updates at most; -1 for any
+        QTest::addColumn<int>("batchLimit");
         const QString refused = QStringLiteral("SyncEngine: The login was refused: the server no longer takes "
                                                "the login's token");
         const QString stopped = QStringLiteral("SyncEngine: Pending transactions sync stopped: the server no "
                                                "longer takes the login's token");
         QTest::addRow("remote delete") << "delete"
-                                       << "password" << 3 << 3 << 3 << 1 << QStringList{refused} << 0 << 0 << -1;
+                                       << "password" << 3 << 3 << 3 << 1 << QStringList{refused} << 0 << 0 << -1 << -1
+                                       << -1 << 10;
         QTest::addRow("reset") << "reset"
-                               << "password" << 3 << 3 << 3 << 1 << QStringList{refused, stopped} << 0 << 0 << -1;
+                               << "password" << 3 << 3 << 3 << 1 << QStringList{refused, stopped} << 0 << 0 << -1 << -1
+                               << -1 << 10;
         QTest::addRow("pull") << "pull"
                               << "password" << 3 << 3 << 3 << 1
                               << QStringList{refused, QStringLiteral("SyncEngine: Pull transactions dropped: the "
                                                                      "server no longer takes the login's token")}
-                              << 0 << 0 << -1;
+                              << 0 << 0 << -1 << -1 << -1 << 10;
         QTest::addRow("push of a new row")
             << "create"
-            << "password" << 3 << 4 << 3 << 1 << QStringList{refused, stopped} << 0 << 1 << -1;
+            << "password" << 3 << 4 << 3 << 1 << QStringList{refused, stopped} << 0 << 1 << -1 << 1 << 1 << 10;
         QTest::addRow("push of an edit") << "update"
                                          << "password" << 3 << 3 << 3 << 1 << QStringList{refused, stopped} << 0 << 0
-                                         << -1;
+                                         << -1 << 1 << 1 << 10;
         // Recorded offline, in batches of 10: the first refused write of a
         // batch has the login confirmed, and its refusal ends the push, so
         // two batches at most travel (two go side by side), whatever the
         // number of rows.
         QTest::addRow("push of 45 new rows")
             << "create"
-            << "password" << 3 << 48 << 3 << 1 << QStringList{refused, stopped} << 0 << 45 << 2;
+            << "password" << 3 << 48 << 3 << 1 << QStringList{refused, stopped} << 0 << 45 << 2 << 1 << 0 << 10;
         QTest::addRow("push of 20 edits and 25 new rows")
             << "create"
-            << "password" << 20 << 45 << 20 << 1 << QStringList{refused, stopped} << 20 << 25 << 2;
+            << "password" << 20 << 45 << 20 << 1 << QStringList{refused, stopped} << 20 << 25 << 2 << 1 << 0 << 10;
         // 30 rows in batches of 10: the first batch, which meets a record
         // deleted elsewhere, goes whole; the password changes before the
         // second.
         QTest::addRow("reset, password changed after the first batch")
             << "reset"
-            << "password after the first batch" << 30 << 20 << 20 << 1 << QStringList{refused, stopped} << 0 << 0 << -1;
+            << "password after the first batch" << 30 << 20 << 20 << 1 << QStringList{refused, stopped} << 0 << 0 << -1
+            << -1 << -1 << 10;
         // The first batch meets a record deleted elsewhere; the password
         // changes while the listing of the batch's other records travels,
         // so that the server lists them to a guest: none.
         QTest::addRow("reset, password changed while the listing travels")
             << "reset"
             << "password while the listing travels" << 30 << 30 << 29 << 1 << QStringList{refused, stopped} << 0 << 0
-            << -1;
+            << -1 << -1 << -1 << 10;
         // The password changed, the pull's download goes to the server as a
         // guest's and comes back empty after the same user signed in again
         // with the new password.
         QTest::addRow("pull, signed in again while the download travels")
             << "pull"
             << "signed in again while the download travels" << 3 << 3 << 3 << 0
-            << QStringList{QStringLiteral("SyncEngine: Pull transactions dropped: the login changed")} << 0 << 0 << -1;
+            << QStringList{QStringLiteral("SyncEngine: Pull transactions dropped: the login changed")} << 0 << 0 << -1
+            << -1 << -1 << 10;
         QTest::addRow("pull, account marked unverified")
             << "pull"
             << "unverified" << 3 << 3 << 3 << 0
             << QStringList{QStringLiteral("SyncEngine: The login could not be confirmed (the server takes the "
                                           "login, but its account is not verified); records missing from answers "
                                           "are kept")}
-            << 0 << 0 << -1;
+            << 0 << 0 << -1 << -1 << -1 << 10;
+        // The account marked unverified while 60 rows wait: every create is
+        // refused with nothing named, and the check does not accept. The
+        // push ends at its first batches (two go side by side).
+        QTest::addRow("push of 60 new rows, account marked unverified")
+            << "create"
+            << "unverified" << 3 << 63 << 3 << 0
+            << QStringList{QStringLiteral("SyncEngine: Pending transactions sync stopped: the login could not be "
+                                          "confirmed (the server takes the login, but its account is not verified)")}
+            << 0 << 60 << 2 << 1 << 0 << 10;
+        // The same on the other paths of a push: rows pushed one by one
+        // (the first refusal's check ends the push), and the reset's
+        // deletions (the first batch's listing is not vouched for).
+        const QString unconfirmed = QStringLiteral("SyncEngine: Pending transactions sync stopped: the login could "
+                                                   "not be confirmed (the server takes the login, but its account "
+                                                   "is not verified)");
+        QTest::addRow("push of 6 edits and 6 new rows one by one, account marked unverified")
+            << "create"
+            << "unverified" << 6 << 12 << 6 << 0 << QStringList{unconfirmed} << 6 << 6 << -1 << 1 << 6 << 0;
+        QTest::addRow("reset, account marked unverified")
+            << "reset"
+            << "unverified" << 30 << 30 << 30 << 0 << QStringList{unconfirmed} << 0 << 0 << 1 << 1 << 0 << 10;
+        // 30 edits in one batch, one of a record deleted elsewhere: the
+        // check after the batch's first refusal accepts, and the password
+        // changes right after it. The batch sent again is refused as a
+        // guest's: one listing and one new check, which refuses.
+        QTest::addRow("push of 30 edits, password changed after a check that accepted")
+            << "create"
+            << "password after an accepted check" << 30 << 30 << 29 << 1 << QStringList{refused, stopped} << 30 << 0
+            << 3 << 2 << 0 << 250;
     }
     void refusedLoginTakesNothingAsDeleted()
     {
@@ -232,12 +270,15 @@ private Q_SLOTS:
         QFETCH(int, edited);
         QFETCH(int, added);
         QFETCH(int, maxBatches);
+        QFETCH(int, maxChecks);
+        QFETCH(int, maxSingles);
+        QFETCH(int, batchLimit);
         FaultProxy proxy(quint16(QUrl(m_server.baseUrl()).port()));
         QVERIFY(proxy.listen());
         SyncTestDevice d(proxy.baseUrl());
         const QString email = m_server.newUser(password);
         d.signIn(email, password);
-        d.backend->setBatchLimit(10);
+        d.backend->setBatchLimit(batchLimit);
         const QString user = d.userId;
         for (int i = 0; i < rows; ++i)
             d.insert(QStringLiteral("transactions"), txRow(user, 15000 + i, QStringLiteral("Makanan")));
@@ -261,8 +302,9 @@ private Q_SLOTS:
         }
         const bool afterFirstBatch = change == QStringLiteral("password after the first batch");
         const bool whileListing = change == QStringLiteral("password while the listing travels");
+        const bool afterCheck = change == QStringLiteral("password after an accepted check");
         const bool signedInAgain = change == QStringLiteral("signed in again while the download travels");
-        if (afterFirstBatch || whileListing) {
+        if (afterFirstBatch || whileListing || afterCheck) {
             // Deleted on another device: the first batch meets it missing.
             int status = 0;
             m_server.request("DELETE",
@@ -287,9 +329,24 @@ private Q_SLOTS:
             QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
         QSignalSpy refused(d.backend.get(), &SyncBackend::loginRefused);
         int batches = 0;
-        connect(&proxy, &FaultProxy::forwarded, this,
-                [&](const QByteArray &head) { batches += head.startsWith("POST /api/batch") ? 1 : 0; });
-        if (whileListing || signedInAgain) {
+        int checks = 0;
+        int singles = 0;
+        connect(&proxy, &FaultProxy::forwarded, this, [&](const QByteArray &head) {
+            batches += head.startsWith("POST /api/batch") ? 1 : 0;
+            singles += head.startsWith("POST /api/collections/transactions_sync/records") ||
+                               head.startsWith("PATCH /api/collections/transactions_sync/records/")
+                           ? 1
+                           : 0;
+            if (head.startsWith("POST /api/collections/users/auth-refresh") && ++checks == 1 && afterCheck)
+                proxy.holdNext("POST /api/batch"); // the batch sent again after the check
+        });
+        if (afterCheck) {
+            QCoro::Task<> pass = d.sync->syncPendingTransactions(user);
+            QVERIFY(QTest::qWaitFor([&] { return proxy.heldRequests() == 1; }, 10000));
+            changePassword();
+            proxy.releaseHeld();
+            TestSupport::wait(std::move(pass));
+        } else if (whileListing || signedInAgain) {
             // The listing that follows the batch, or the pull's download, is
             // held on its way; meanwhile the login changes.
             proxy.holdNext("GET /api/collections/transactions_sync/records");
@@ -321,6 +378,10 @@ private Q_SLOTS:
 
         if (maxBatches >= 0)
             QVERIFY2(batches >= 1 && batches <= maxBatches, qPrintable(QString::number(batches) + " batches"));
+        if (maxChecks >= 0)
+            QVERIFY2(checks >= 1 && checks <= maxChecks, qPrintable(QString::number(checks) + " checks"));
+        if (maxSingles >= 0)
+            QVERIFY2(singles <= maxSingles, qPrintable(QString::number(singles) + " single writes"));
         QCOMPARE(d.count(QStringLiteral("transactions")), kept);
         QVERIFY(d.rows(QStringLiteral("transactions")) == before.mid(before.size() - kept));
         QCOMPARE(refused.count(), refusals);
@@ -374,9 +435,10 @@ private Q_SLOTS:
         QCOMPARE(d.count(QStringLiteral("transactions"), QStringLiteral("is_synced = 1")), others);
     }
 
-    // Only the server's own refusal counts: a 401 or 403 of a proxy or a
-    // captive portal between (a page of its own, or JSON that is not the
-    // server's error object) says nothing of the login.
+    // Only the server's own refusal counts, for the check and for the idle
+    // session's question alike: a 401 or 403 of a proxy or a captive portal
+    // between (a page of its own, or JSON that is not the server's error
+    // object) says nothing of the login, nor does an outage.
     void refusalNotTheServersSaysNothing_data()
     {
         QTest::addColumn<int>("status");
@@ -392,6 +454,9 @@ private Q_SLOTS:
         QTest::addRow("a proxy's 403 in JSON of its own")
             << 403 << QByteArray("application/json") << QByteArray(R"({"error":"forbidden","code":403})") << false;
         QTest::addRow("a 401 without a body") << 401 << QByteArray() << QByteArray() << false;
+        QTest::addRow("the server's 503")
+            << 503 << QByteArray("application/json")
+            << QByteArray(R"({"status":503,"message":"Unavailable.","data":{}})") << false;
     }
     void refusalNotTheServersSaysNothing()
     {
@@ -411,11 +476,15 @@ private Q_SLOTS:
         d.auth.save(token, QJsonObject{{"id", QStringLiteral("abcdefghijklmno")}, {"verified", true}});
         QVERIFY(d.backend->isLoginValid());
 
+        // The check after a refused write, and the idle session's question.
         QSignalSpy refusals(d.backend.get(), &SyncBackend::loginRefused);
         const SyncBackend::LoginCheck check = TestSupport::wait(d.backend->checkLogin());
         QCOMPARE(check, refused ? SyncBackend::LoginCheck::Refused : SyncBackend::LoginCheck::Unknown);
         QCOMPARE(refusals.count(), refused ? 1 : 0);
-        QCOMPARE(portal.requests().size(), 1);
+        const SyncBackend::LoginCheck probe = TestSupport::wait(d.backend->probeLogin());
+        QCOMPARE(probe, check);
+        QCOMPARE(refusals.count(), refused ? 2 : 0);
+        QCOMPARE(portal.requests().size(), 2);
     }
 };
 

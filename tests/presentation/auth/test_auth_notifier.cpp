@@ -12,6 +12,7 @@
 #include "data/services/ai/ai_keys.h"
 #include "presentation/auth/auth_controllers.h"
 #include "presentation/providers/auth_provider.h"
+#include "presentation/providers/connection_provider.h"
 
 #include <QJsonArray>
 #include <QMutex>
@@ -425,6 +426,88 @@ private Q_SLOTS:
             local.insert(row.value(u"pb_id").toString());
         QCOMPARE(live.size(), 2);
         QCOMPARE(local, onServer);
+    }
+
+    // The password changed on another device while the window sits idle:
+    // no write of this window meets the refusal, and realtime no longer
+    // delivers to the old login without saying so. The connection monitor's
+    // question at the heartbeat ends the session within a period, with the
+    // notice of a refused push; the rows recorded offline stay pending and
+    // reach the server once after signing in again. While the login holds,
+    // the questions store nothing, and a server that cannot be reached
+    // ends no session.
+    void idleSessionEndsAtTheHeartbeat()
+    {
+        FaultProxy proxy(quint16(QUrl(m_server->baseUrl()).port()));
+        QVERIFY(proxy.listen());
+        AuthTestDevice dev(proxy.baseUrl(), std::make_shared<MemorySecureStore>(), newDbPath());
+        AuthNotifier *auth = dev.start();
+        dev.waitForCheck();
+        const QString email = m_server->newUser(kPassword);
+        TestSupport::wait(auth->login(email, kPassword));
+        const QString userId = auth->userId();
+        QVERIFY(!userId.isEmpty());
+        for (int i = 0; i < 3; ++i)
+            dev.insertTransaction(userId, false);
+        int questions = 0;
+        connect(&proxy, &FaultProxy::forwarded, this,
+                [&](const QByteArray &head) { questions += head.startsWith("POST /api/files/token") ? 1 : 0; });
+        QNetworkAccessManager probes;
+        ConnectionNotifier monitor(dev.facade.get(), &probes, nullptr, ConnectionNotifier::Options{200ms, 2s});
+        monitor.setLoginBackend(dev.backend.get());
+        QSignalSpy probed(&monitor, &ConnectionNotifier::probed);
+        QTRY_VERIFY_WITH_TIMEOUT(probed.count() >= 2, 5000);
+        QVERIFY(auth->isSignedIn());
+
+        const QString renewed = QStringLiteral("sandi-baru-98765");
+        QTest::ignoreMessage(QtWarningMsg, "ConnectionNotifier: The login was refused: the server no longer takes "
+                                           "the login's token");
+        QVERIFY(m_server->setPassword(userId, renewed));
+        probed.clear();
+        questions = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(auth->user() == nullptr, 5000);
+        // At most one question a heartbeat that reached the server.
+        QVERIFY2(questions >= 1 && questions <= probed.count() + 1,
+                 qPrintable(QStringLiteral("%1 questions, %2 probes").arg(questions).arg(probed.count())));
+        QVERIFY(!dev.core->isAuthenticated());
+        QCOMPARE(auth->takeSessionNotice(), QStringLiteral("Sesi tidak aktif. Silakan login ulang."));
+        QCOMPARE(dev.rows(QStringLiteral("transactions"), QStringLiteral("is_synced = 0 AND pb_id IS NULL")).size(), 3);
+        QCOMPARE(records(QStringLiteral("transactions_sync"), userId).size(), 0);
+
+        QSignalSpy pushed(auth, &AuthNotifier::pendingPushFinished);
+        TestSupport::wait(auth->login(email, renewed));
+        QVERIFY(pushed.count() > 0 || pushed.wait(15000));
+        QSet<QString> onServer;
+        for (const QJsonObject &r : records(QStringLiteral("transactions_sync"), userId))
+            onServer.insert(r.value(QStringLiteral("id")).toString());
+        QCOMPARE(onServer.size(), 3);
+        QSet<QString> local;
+        for (const SqlRow &row : dev.rows(QStringLiteral("transactions"), QStringLiteral("is_synced = 1")))
+            local.insert(row.value(u"pb_id").toString());
+        QCOMPARE(local, onServer);
+        QCOMPARE(records(QStringLiteral("transactions_sync"), userId).size(), 3);
+
+        // The new login holds: the questions go on and store nothing.
+        const qsizetype stored = dev.store->operations().size();
+        questions = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(questions >= 3, 5000);
+        QVERIFY(auth->isSignedIn());
+        QCOMPARE(dev.store->operations().size(), stored);
+        // The question's answer lost on its way (a gateway's 502), then the
+        // server out of reach: the session stays.
+        proxy.dropAnswers("POST /api/files/token");
+        QTRY_VERIFY_WITH_TIMEOUT(proxy.droppedAnswers() >= 2, 5000);
+        proxy.keepAnswers();
+        QVERIFY(auth->isSignedIn());
+        proxy.setRefusing(true);
+        proxy.cutAll();
+        probed.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(probed.count() >= 3, 5000);
+        QVERIFY(!monitor.isOnline());
+        QVERIFY(auth->isSignedIn());
+        proxy.setRefusing(false);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.isOnline(), 5000);
+        QVERIFY(auth->isSignedIn());
     }
 
     // A check of the login whose refusal arrives after the same user signed

@@ -128,19 +128,67 @@ QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::checkLogin(QString *cause)
         *cause = QString::fromUtf8("the login changed while it was checked");
         co_return LoginCheck::Unknown;
     }
+    co_return refusal(status, body, userId, cause);
+}
+
+SyncBackend::LoginCheck PbSyncBackend::refusal(int status, const QJsonObject &body, const QString &userId,
+                                               QString *cause)
+{
     // 401: the token is no longer taken; 403: it is taken, but not for a
     // user of this collection. Only when the server itself says so: a proxy
     // or a captive portal between answers such codes with a body of its own.
     if (status != 401 && status != 403)
-        co_return LoginCheck::Unknown;
+        return LoginCheck::Unknown;
     if (!isServerError(body, status)) {
         *cause = QString::fromUtf8("an answer ") + QString::number(status) + QString::fromUtf8(" not the server's own");
-        co_return LoginCheck::Unknown;
+        return LoginCheck::Unknown;
     }
     *cause = status == 401 ? QString::fromUtf8("the server no longer takes the login's token")
                            : QString::fromUtf8("the server takes the login's token, but not for a user");
     Q_EMIT loginRefused(userId);
-    co_return LoginCheck::Refused;
+    return LoginCheck::Refused;
+}
+
+QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::probeLogin(QString *cause)
+{
+    QString unasked;
+    if (!cause)
+        cause = &unasked;
+    const QString userId = loginUserId();
+    if (userId.isEmpty()) {
+        *cause = QString::fromUtf8("there is no login to check");
+        co_return LoginCheck::Unknown;
+    }
+    const quint64 epoch = m_client->authStore()->epoch();
+    QPointer self(this);
+    const auto sameLogin = [&] {
+        return self && m_client && m_client->authStore() && m_client->authStore()->epoch() == epoch;
+    };
+    int status = -1;
+    QJsonObject body;
+    try {
+        // The server answers a token it no longer takes (its password
+        // changed, for one) with its own 401, and gives a file token to any
+        // login it takes; that token is thrown away.
+        co_await require(m_client).send(QByteArrayLiteral("POST"), QStringLiteral("/api/files/token"));
+        if (!sameLogin()) {
+            *cause = QString::fromUtf8("the login changed while it was checked");
+            co_return LoginCheck::Unknown;
+        }
+        co_return LoginCheck::Accepted;
+    } catch (const ClientResponseError &e) {
+        status = e.status();
+        body = e.response();
+        *cause = QString::fromUtf8("the server could not be asked: ") + e.message();
+    } catch (const std::exception &e) {
+        *cause = QString::fromUtf8("the server could not be asked: ") + QString::fromUtf8(e.what());
+        co_return LoginCheck::Unknown;
+    }
+    if (!sameLogin()) {
+        *cause = QString::fromUtf8("the login changed while it was checked");
+        co_return LoginCheck::Unknown;
+    }
+    co_return refusal(status, body, userId, cause);
 }
 
 QCoro::Task<> PbSyncBackend::writeBatch(QString collection, QList<RecordWrite> writes)

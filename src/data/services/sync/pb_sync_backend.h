@@ -30,6 +30,9 @@ public:
     /// 403; Unknown, saying nothing, when the login changed before the
     /// answer came.
     QCoro::Task<LoginCheck> checkLogin(QString *cause = nullptr) override;
+    /// Asks for a file token, which the server gives to any login it takes
+    /// and which nobody stores: the login kept here is not rewritten.
+    QCoro::Task<LoginCheck> probeLogin(QString *cause = nullptr) override;
     int batchLimit() const override { return m_batchLimit; }
     QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override;
     QCoro::Task<> subscribe(QString collection, EventHandler handler) override;
@@ -43,6 +46,10 @@ public:
     void setBatchLimit(int limit) { m_batchLimit = std::max(0, limit); }
 
 private:
+    /// What the server's refusal of a check (`status`, `body`) says of the
+    /// login of `userId`; emits loginRefused when it refuses it.
+    LoginCheck refusal(int status, const QJsonObject &body, const QString &userId, QString *cause);
+
     QPointer<PbClient> m_client;
     int m_batchLimit = defaultBatchLimit;
 };

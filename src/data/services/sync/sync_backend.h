@@ -82,6 +82,17 @@ public:
         co_return LoginCheck::Accepted;
     }
 
+    /// Asks the server, renewing and storing nothing, whether it still takes
+    /// the login's token: Refused (and loginRefused emitted) on the same
+    /// answers as checkLogin, Unknown when it could not be asked. Accepted
+    /// says only that the token was taken; it vouches for no answer, as
+    /// checkLogin's acceptance does. For a watch of an idle session.
+    virtual QCoro::Task<LoginCheck> probeLogin(QString *cause = nullptr)
+    {
+        Q_UNUSED(cause)
+        co_return LoginCheck::Accepted;
+    }
+
     /// How many writes one batch may hold; 0 when the backend takes no
     /// batches, so every write goes on its own.
     virtual int batchLimit() const { return 0; }

@@ -53,6 +53,11 @@ bool vanishes(const QSet<QString> &removable, const QList<SqlRow> &maps)
     return false;
 }
 
+QString recordGone()
+{
+    return QString::fromUtf8("its record is no longer on the server");
+}
+
 QString notFoundUnconfirmed()
 {
     return QString::fromUtf8("not found, under a login the server did not confirm");
@@ -147,6 +152,12 @@ struct SyncEngine::PushState
     qsizetype next = 0;
     /// Set when a request could no longer be sent: no worker takes more rows.
     bool stopped = false;
+    /// Rows taken by a worker whose push has not ended.
+    QSet<qint64> inFlight;
+    /// Rows whose records a vouched listing lacks: not sent in this push.
+    QSet<qint64> gone;
+    /// The listing and check of vouchRows under way, when one is.
+    std::optional<QFuture<void>> vouching;
 };
 
 SyncEngine::SyncEngine(LocalDbService *db, SyncBackend *backend, QObject *parent)
@@ -184,6 +195,8 @@ void SyncEngine::requireSender(const Sender &sender) const
     if (sender.epoch != m_pushEpoch || !m_backend || sender.userId.isEmpty() ||
         m_backend->loginEpoch() != sender.loginEpoch || m_backend->loginUserId() != sender.userId)
         throw PushStopped();
+    if (sender.proof->refused || sender.proof->unconfirmed)
+        throw PushStopped(sender.proof->cause);
 }
 
 bool SyncEngine::loginOwns(const QString &userId, const QString &what) const
@@ -208,7 +221,7 @@ QCoro::Task<SyncBackend::LoginCheck> SyncEngine::confirmLogin(Sender sender, QSt
         if (!self)
             co_return SyncBackend::LoginCheck::Unknown;
     }
-    if (sender.proof->refused)
+    if (sender.proof->refused || sender.proof->unconfirmed)
         throw PushStopped(sender.proof->cause);
     requireSender(sender);
     QString found;
@@ -234,6 +247,17 @@ QCoro::Task<SyncBackend::LoginCheck> SyncEngine::confirmLogin(Sender sender, QSt
         }
         throw PushStopped(sender.proof->cause);
     }
+    if (check != SyncBackend::LoginCheck::Accepted && sender.pushing) {
+        // A push can neither trust the answers it met nor tell them from a
+        // guest's: it ends, its rows pending, rather than meet the same
+        // answer row after row. Set before the check ends, so that the
+        // callers waiting for it stop as well.
+        if (!sender.proof->unconfirmed) {
+            sender.proof->unconfirmed = true;
+            sender.proof->cause = QString::fromUtf8("the login could not be confirmed (") + found + u')';
+        }
+        throw PushStopped(sender.proof->cause);
+    }
     requireSender(sender);
     if (cause)
         *cause = found;
@@ -255,7 +279,7 @@ QCoro::Task<bool> SyncEngine::absenceCounts(Sender sender)
 
 QString SyncEngine::stopCause(const Sender &sender, const PushStopped &stop)
 {
-    return sender.proof->refused ? sender.proof->cause : stop.why();
+    return sender.proof->refused || sender.proof->unconfirmed ? sender.proof->cause : stop.why();
 }
 
 QCoro::Task<QString> SyncEngine::deviceId()
@@ -458,7 +482,6 @@ QCoro::Task<SyncEngine::BatchRun> SyncEngine::runBatch(QString collection, QList
     left.reserve(writes.size());
     for (qsizetype i = 0; i < writes.size(); ++i)
         left.append(i);
-    bool loginConfirmed = false;
     while (!left.isEmpty()) {
         QList<RecordWrite> sending;
         sending.reserve(left.size());
@@ -496,20 +519,64 @@ QCoro::Task<SyncEngine::BatchRun> SyncEngine::runBatch(QString collection, QList
             run.stoppedAt = std::move(named);
             break;
         }
-        if (!loginConfirmed && guestWouldBeRefused(named.status, answer)) {
+        if (guestWouldBeRefused(named.status, answer)) {
             // Under a login the server no longer takes, every write of the
-            // batch would be refused in turn, one batch each: the login is
-            // asked about once before the batch goes again, and a refusal
-            // ends the push here.
-            loginConfirmed = true;
-            co_await confirmLogin(sender);
+            // batch would be refused in turn, one batch each; an update of
+            // a record deleted elsewhere is refused the same way, and so
+            // would be every other one of the batch. One listing finds the
+            // records of the batch's updates that are gone, and the check
+            // made after it vouches for the listing (a guest's lists
+            // nothing) and for the refusal. Asked anew at every such
+            // refusal: an acceptance says nothing of answers given after it.
+            QStringList updated;
+            for (const qsizetype i : std::as_const(left))
+                if (writes.at(i).kind == RecordWrite::Kind::Update)
+                    updated.append(writes.at(i).recordId);
+            const std::optional<QSet<QString>> missing = co_await missingRecords(collection, updated, sender);
             if (!self)
                 co_return BatchRun{};
+            bool namedMissing = false;
+            if (missing && !missing->isEmpty()) {
+                const qsizetype namedIndex = named.index;
+                left.removeIf([&](qsizetype i) {
+                    const RecordWrite &w = writes.at(i);
+                    if (w.kind != RecordWrite::Kind::Update || !missing->contains(w.recordId))
+                        return false;
+                    run.missing.append(i);
+                    namedMissing = namedMissing || i == namedIndex;
+                    return true;
+                });
+            }
+            if (!namedMissing) {
+                left.removeOne(named.index);
+                run.refused.append(std::move(named));
+            }
+            continue;
         }
         left.removeAt(refused);
         run.refused.append(std::move(named));
     }
     co_return run;
+}
+
+QCoro::Task<std::optional<QSet<QString>>> SyncEngine::missingRecords(QString collection, QStringList ids, Sender sender)
+{
+    QPointer self(this);
+    std::optional<QSet<QString>> listed;
+    if (!ids.isEmpty()) {
+        listed = co_await listedOf(collection, ids, sender);
+        if (!self)
+            co_return std::nullopt;
+    }
+    // After the listing: only a check made after an answer vouches for it.
+    const bool counts = co_await absenceCounts(sender);
+    if (!self || !counts || (!ids.isEmpty() && !listed))
+        co_return std::nullopt;
+    QSet<QString> missing;
+    for (const QString &id : std::as_const(ids))
+        if (!listed->contains(id))
+            missing.insert(id);
+    co_return missing;
 }
 
 QCoro::Task<std::optional<QSet<QString>>> SyncEngine::listedOf(QString collection, QStringList ids, Sender sender)
@@ -784,12 +851,80 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
     if (!refused || !self)
         co_return;
     // Under a login the server no longer takes, every write is refused: the
-    // push ends at the first, and a refusal ends the session.
+    // push ends at the first, and a refusal ends the session. Records
+    // deleted elsewhere are found at once, so that their rows are not sent.
     try {
-        co_await confirmLogin(state->sender);
+        co_await vouchRows(state, localId);
     } catch (const PushStopped &) {
         state->stopped = true;
     }
+}
+
+QCoro::Task<> SyncEngine::vouchRows(std::shared_ptr<PushState> state, qint64 localId)
+{
+    QPointer self(this);
+    const EntitySyncConfigBase &config = *state->config;
+    const QString table = config.tableName();
+    for (;;) {
+        // A listing followed by a check that accepted found the row's record
+        // gone: its refusal, whenever it came, says no more.
+        if (state->gone.contains(localId))
+            co_return;
+        if (!state->vouching)
+            break;
+        const QFuture<void> running = *state->vouching;
+        co_await running;
+        if (!self)
+            co_return;
+    }
+    if (state->stopped)
+        throw PushStopped();
+    QPromise<void> settled;
+    settled.start();
+    state->vouching = settled.future();
+    auto settle = qScopeGuard([&settled, state] {
+        state->vouching.reset();
+        settled.finish();
+    });
+
+    // The records the rows not done yet would update: this row's, those of
+    // the rows on their way and of the rows left. A target another row
+    // holds is not updated (the row gets a record of its own).
+    QList<QPair<QString, qint64>> targets;
+    const auto take = [&](const SqlRow &row) {
+        const qint64 id = row.value(u"id").toLongLong();
+        QString target = row.value(u"pb_id").toString();
+        if (target.isEmpty())
+            target = state->lookup.ids.value(id);
+        if (!target.isEmpty() && !state->gone.contains(id))
+            targets.append({target, id});
+    };
+    for (qsizetype i = 0; i < state->rows.size(); ++i) {
+        const qint64 id = state->rows.at(i).value(u"id").toLongLong();
+        if (i >= state->next || id == localId || state->inFlight.contains(id))
+            take(state->rows.at(i));
+    }
+    QSet<qint64> held;
+    try {
+        auto findHeld = [table, targets](DbConnection &c) { return SyncStore::heldByOthers(c, table, targets); };
+        held = co_await m_db->run(std::move(findHeld));
+    } catch (const std::exception &e) {
+        // Nothing is listed then; the login is still asked about.
+        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " records not listed: " + errorText(e);
+        targets.clear();
+    }
+    if (!self)
+        co_return;
+    QStringList ids;
+    for (const auto &t : std::as_const(targets))
+        if (!held.contains(t.second))
+            ids.append(t.first);
+    const std::optional<QSet<QString>> missing = co_await missingRecords(config.collectionName(), ids, state->sender);
+    if (!self || !missing)
+        co_return;
+    for (const auto &t : std::as_const(targets))
+        if (!held.contains(t.second) && missing->contains(t.first))
+            state->gone.insert(t.second);
 }
 
 QCoro::Task<> SyncEngine::pushWorker(std::shared_ptr<PushState> state)
@@ -797,7 +932,18 @@ QCoro::Task<> SyncEngine::pushWorker(std::shared_ptr<PushState> state)
     QPointer self(this);
     while (self && !state->stopped && state->next < state->rows.size()) {
         SqlRow row = state->rows.at(state->next++);
+        const qint64 id = row.value(u"id").toLongLong();
+        if (state->gone.contains(id)) {
+            // Its record was deleted on another device: it stays pending.
+            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + state->config->tableName() + " " +
+                                               QString::number(id) + " failed: " + recordGone();
+            continue;
+        }
+        state->inFlight.insert(id);
         co_await pushRow(std::move(row), state);
+        if (!self)
+            co_return;
+        state->inFlight.remove(id);
     }
 }
 
@@ -807,6 +953,8 @@ QCoro::Task<> SyncEngine::pushEach(QList<SqlRow> rows, std::shared_ptr<PushState
     auto alone = std::make_shared<PushState>(*state);
     alone->rows = std::move(rows);
     alone->next = 0;
+    alone->inFlight.clear();
+    alone->vouching.reset();
     std::vector<QCoro::Task<>> workers;
     const qsizetype count = std::min<qsizetype>(parallelRows, alone->rows.size());
     for (qsizetype i = 0; i < count; ++i)
@@ -916,6 +1064,11 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
                                                " refused in its batch, pushing it on its own: " + r.error;
             alone.append(batched.at(r.index));
         }
+        // An edit of a record deleted on another device stays pending, as
+        // its update would fail at every push; it is not sent on its own.
+        for (const qsizetype i : std::as_const(run.missing))
+            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + QString::number(targets.at(i).second) +
+                                               " failed: " + recordGone();
         if (!run.unsent.isEmpty()) {
             // No single row to blame: each row goes on its own, and only a
             // bad one stays pending. Every write of a row is safe to repeat,
@@ -971,7 +1124,8 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     if (!m_db->isOpen())
         throw DatabaseNotInitialized();
     // Every request goes under this user's login, or not at all.
-    const Sender sender = senderFor(userId);
+    Sender sender = senderFor(userId);
+    sender.pushing = true;
     if (!loginOwns(userId, "Push " + table))
         co_return;
     const auto logStopped = [table, sender](const PushStopped &stop) {

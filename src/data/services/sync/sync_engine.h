@@ -22,7 +22,8 @@ class LocalDbService;
 
 // Raised inside a push before a request it may no longer send: it was
 // stopped, the login is no longer its user's, or the server refused that
-// login (`why` then says what it found). The push ends there.
+// login or a check of it did not accept (`why` then says what it found).
+// The push ends there.
 class PushStopped : public AppException
 {
 public:
@@ -133,6 +134,10 @@ private:
     struct LoginProof
     {
         bool refused = false;
+        /// A check of a push that did not accept (no answer, an answer
+        /// that is not the server's, an account it no longer serves): the
+        /// push sends nothing more, and its rows stay pending.
+        bool unconfirmed = false;
         QString cause;
         /// The check of the pass under way, when one is: another caller
         /// waits for it and takes its refusal, so that the server is asked
@@ -149,6 +154,8 @@ private:
         quint64 epoch = 0;
         quint64 loginEpoch = 0;
         std::shared_ptr<LoginProof> proof = std::make_shared<LoginProof>();
+        /// A push: a check that does not accept ends it, as a refusal does.
+        bool pushing = false;
     };
     /// The sender of a pass that begins now. Taken before the pass's first
     /// request, so that a check can only vouch for answers given under it.
@@ -157,7 +164,9 @@ private:
     /// answer that refused a write or missed a record; `cause` gets what it
     /// found. A refusal holds for the rest of the pass. Raises PushStopped
     /// when the login is refused, or when the pass may no longer send (also
-    /// when the login is no longer the one the pass began under).
+    /// when the login is no longer the one the pass began under). For a
+    /// push, also when the check does not accept: that holds for the rest
+    /// of the push too.
     QCoro::Task<SyncBackend::LoginCheck> confirmLogin(Sender sender, QString *cause = nullptr);
     /// The one rule by which an answer proves a record gone (a 404, or a
     /// record missing from a listing or a download): only when a check of
@@ -188,8 +197,11 @@ private:
     {
         QList<qsizetype> stored;     ///< in the batch that went through
         QList<RefusedWrite> refused; ///< taken out, in the order they were named
-        QList<qsizetype> unsent;     ///< left when a batch failed without naming a write
-        QString error;               ///< why that batch failed
+        /// Updates taken out because a listing, vouched for by a check of
+        /// the login after it, lacks their records (deleted elsewhere).
+        QList<qsizetype> missing;
+        QList<qsizetype> unsent; ///< left when a batch failed without naming a write
+        QString error;           ///< why that batch failed
         /// The named write at which `keepBatching` ended the batching (it
         /// is among `unsent`).
         std::optional<RefusedWrite> stoppedAt;
@@ -199,15 +211,30 @@ private:
     /// again, until one goes through, none is left, or a batch fails without
     /// naming a write (on its way, on the server, or for a server that takes
     /// no batches). `keepBatching` may instead end the batching at a named
-    /// write, which then counts as unsent. The first named write refused as
-    /// a guest would be has the login confirmed before the batch goes
-    /// again. Raises PushStopped, sending nothing more, when the push may no
-    /// longer send or the login is refused.
+    /// write, which then counts as unsent. Each named write refused as a
+    /// guest would be has the records of the batch's updates listed and the
+    /// login confirmed after that, before the batch goes again: the updates
+    /// whose records the listing lacks leave the batch with it. Raises
+    /// PushStopped, sending nothing more, when the push may no longer send
+    /// or the check does not accept.
     QCoro::Task<BatchRun> runBatch(QString collection, QList<RecordWrite> writes, Sender sender,
                                    std::function<bool(const RefusedWrite &)> keepBatching);
 
+    /// The records among `ids` that a listing made now lacks, vouched for
+    /// by a check of the login made after it (nothing is listed when `ids`
+    /// is empty, the check is made all the same); none known when the
+    /// listing failed. Raises PushStopped unless the check accepts.
+    QCoro::Task<std::optional<QSet<QString>>> missingRecords(QString collection, QStringList ids, Sender sender);
+
     struct PushState;
     QCoro::Task<> pushWorker(std::shared_ptr<PushState> state);
+    /// After a refusal of the row `localId` pushed on its own that a guest
+    /// would get as well: lists the records of the rows of the push not yet
+    /// done that update one, then checks the login; the rows whose records
+    /// the listing lacks are not sent in this push. Waits for such a check
+    /// under way instead, and asks anew only when that one did not find the
+    /// row's record missing. Raises PushStopped unless the check accepts.
+    QCoro::Task<> vouchRows(std::shared_ptr<PushState> state, qint64 localId);
     QCoro::Task<> pushRow(SqlRow row, std::shared_ptr<PushState> state);
     /// Takes batches of up to `limit` rows off the state's rows until none
     /// is left.
