@@ -24,8 +24,13 @@
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"
 
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 
 AppServices::AppServices() = default;
 
@@ -61,8 +66,49 @@ AppServices::~AppServices()
     preferences.reset();
 }
 
+AppStartup::SceneGraph AppStartup::sceneGraphFor(const QString &glRenderer, const QString &quickBackend,
+                                                 const QString &rhiBackend)
+{
+    if (!quickBackend.isEmpty() || !rhiBackend.isEmpty())
+        return SceneGraph::Default;
+    for (const char *rasteriser : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (glRenderer.contains(QLatin1String(rasteriser), Qt::CaseInsensitive))
+            return SceneGraph::Software;
+    }
+    return SceneGraph::Default;
+}
+
+AppStartup::SceneGraph AppStartup::chooseSceneGraph()
+{
+    // QMLSCENE_DEVICE is the older name Qt still reads.
+    QString quickBackend = qEnvironmentVariable("QT_QUICK_BACKEND");
+    if (quickBackend.isEmpty())
+        quickBackend = qEnvironmentVariable("QMLSCENE_DEVICE");
+    const QString rhiBackend = qEnvironmentVariable("QSG_RHI_BACKEND");
+    QString renderer;
+    // The renderer's name needs a context; the user's own choice needs none.
+    if (quickBackend.isEmpty() && rhiBackend.isEmpty() &&
+        qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QOffscreenSurface surface;
+        surface.create();
+        QOpenGLContext context;
+        if (context.create() && context.makeCurrent(&surface)) {
+            if (const GLubyte *name = context.functions()->glGetString(GL_RENDERER))
+                renderer = QString::fromLatin1(reinterpret_cast<const char *>(name));
+            context.doneCurrent();
+        }
+    }
+    const SceneGraph choice = sceneGraphFor(renderer, quickBackend, rhiBackend);
+    if (choice == SceneGraph::Software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    return choice;
+}
+
 QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
 {
+    // Before the first window, which the root view makes.
+    chooseSceneGraph();
+
     // The text font ships inside the program; nothing is fetched at run time.
     Fonts::registerAll();
 
