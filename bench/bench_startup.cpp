@@ -342,13 +342,24 @@ int restChild(TestSupport::AppWindow &main, TestSupport::AppRun &run, const Whol
     auto measure = [&](const char *state) {
         const int f0 = frames.load();
         const double c0 = processCpuMs();
+        const QMap<QString, double> threads0 = threadCpuMs();
         QTest::qWait(restWindowMs);
         std::printf("rest_%s_frames %d\n", state, frames.load() - f0);
         std::printf("rest_%s_cpu_ms %.1f\n", state, processCpuMs() - c0);
+        // The threads that used most of it, for a look at where it went.
+        const QMap<QString, double> threads1 = threadCpuMs();
+        QStringList busiest;
+        for (auto it = threads1.begin(); it != threads1.end(); ++it) {
+            const double ms = it.value() - threads0.value(it.key());
+            if (ms >= 10)
+                busiest << QStringLiteral("%1:%2").arg(it.key()).arg(ms, 0, 'f', 0);
+        }
+        std::printf("rest_%s_threads %s\n", state, qPrintable(busiest.join(QLatin1Char(','))));
         std::printf("rest_%s_window_active %d\n", state, window->isActive() ? 1 : 0);
         std::fflush(stdout);
     };
     auto memory = [&](const char *state) {
+        std::printf("rest_%s_before_collection_kb %ld\n", state, residentKb());
         main.engine()->collectGarbage();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::printf("rest_%s_kb %ld\n", state, residentKb());
@@ -936,9 +947,14 @@ bool restRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 bal
                                .arg(cpu, 0, 'f', 0)
                                .arg(cpu / (windowS * 10), 0, 'f', 2);
             if (r.values.contains(key + QStringLiteral("kb")))
-                line += QStringLiteral(", resident held %1 MB, trimmed %2 MB")
-                            .arg(r.values.value(key + QStringLiteral("kb")) / 1024, 0, 'f', 1)
-                            .arg(r.values.value(key + QStringLiteral("trimmed_kb")) / 1024, 0, 'f', 1);
+                line +=
+                    QStringLiteral(", resident held %1 MB (%2 MB before the script heap's collection), trimmed %3 MB")
+                        .arg(r.values.value(key + QStringLiteral("kb")) / 1024, 0, 'f', 1)
+                        .arg(r.values.value(key + QStringLiteral("before_collection_kb")) / 1024, 0, 'f', 1)
+                        .arg(r.values.value(key + QStringLiteral("trimmed_kb")) / 1024, 0, 'f', 1);
+            const QString threads = r.texts.value(key + QStringLiteral("threads"));
+            if (!threads.isEmpty())
+                line += QStringLiteral(" [threads, ms: %1]").arg(threads);
             std::printf("%s\n", qPrintable(line));
         }
         std::printf("  (window not active reached: %s; minimised reached: %s)\n",

@@ -24,6 +24,7 @@
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QOffscreenSurface>
@@ -66,17 +67,52 @@ AppServices::~AppServices()
     preferences.reset();
 }
 
-AppStartup::SceneGraph AppStartup::sceneGraphFor(const QString &glRenderer, const QString &quickBackend,
-                                                 const QString &rhiBackend)
+AppStartup::SceneGraph AppStartup::sceneGraphFor(bool graphicsDevice, const QString &glRenderer,
+                                                 const QString &quickBackend, const QString &rhiBackend)
 {
     if (!quickBackend.isEmpty() || !rhiBackend.isEmpty())
         return SceneGraph::Default;
+    if (!graphicsDevice)
+        return SceneGraph::Software;
     for (const char *rasteriser : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
         if (glRenderer.contains(QLatin1String(rasteriser), Qt::CaseInsensitive))
             return SceneGraph::Software;
     }
     return SceneGraph::Default;
 }
+
+namespace {
+// Whether the machine has a device a graphics processor answers on: a DRM
+// render node, or the device of a driver that makes none. Elsewhere than
+// on Linux there is no telling, so there is one.
+bool hasGraphicsDevice()
+{
+#if defined(Q_OS_LINUX)
+    const QDir dri(QStringLiteral("/dev/dri"));
+    if (!dri.entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty())
+        return true;
+    return !QDir(QStringLiteral("/dev")).entryList({QStringLiteral("nvidia[0-9]*")}, QDir::System).isEmpty();
+#else
+    return true;
+#endif
+}
+
+QString openGlRenderer()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {};
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    QString renderer;
+    if (context.create() && context.makeCurrent(&surface)) {
+        if (const GLubyte *name = context.functions()->glGetString(GL_RENDERER))
+            renderer = QString::fromLatin1(reinterpret_cast<const char *>(name));
+        context.doneCurrent();
+    }
+    return renderer;
+}
+} // namespace
 
 AppStartup::SceneGraph AppStartup::chooseSceneGraph()
 {
@@ -85,20 +121,11 @@ AppStartup::SceneGraph AppStartup::chooseSceneGraph()
     if (quickBackend.isEmpty())
         quickBackend = qEnvironmentVariable("QMLSCENE_DEVICE");
     const QString rhiBackend = qEnvironmentVariable("QSG_RHI_BACKEND");
-    QString renderer;
-    // The renderer's name needs a context; the user's own choice needs none.
-    if (quickBackend.isEmpty() && rhiBackend.isEmpty() &&
-        qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        QOffscreenSurface surface;
-        surface.create();
-        QOpenGLContext context;
-        if (context.create() && context.makeCurrent(&surface)) {
-            if (const GLubyte *name = context.functions()->glGetString(GL_RENDERER))
-                renderer = QString::fromLatin1(reinterpret_cast<const char *>(name));
-            context.doneCurrent();
-        }
-    }
-    const SceneGraph choice = sceneGraphFor(renderer, quickBackend, rhiBackend);
+    // The user's own choice needs no look at the machine.
+    const bool asked = !quickBackend.isEmpty() || !rhiBackend.isEmpty();
+    const bool device = asked || hasGraphicsDevice();
+    const QString renderer = !asked && device ? openGlRenderer() : QString();
+    const SceneGraph choice = sceneGraphFor(device, renderer, quickBackend, rhiBackend);
     if (choice == SceneGraph::Software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     return choice;

@@ -70,18 +70,23 @@ enum class SceneGraph {
     Software,
 };
 
-/// The scene graph for a machine whose OpenGL renderer is called
-/// `glRenderer` ("" when no OpenGL context can be made there), with
-/// QT_QUICK_BACKEND and QSG_RHI_BACKEND set to `quickBackend` and
-/// `rhiBackend` ("" when unset): software where OpenGL is only a software
-/// rasteriser (Mesa's llvmpipe, softpipe or swrast), since that draws every
+/// The scene graph for a machine with or without a graphics device
+/// (`graphicsDevice`: a render node or a graphics card device under /dev)
+/// whose OpenGL renderer is called `glRenderer` ("" when it was not asked
+/// or no OpenGL context could be made), with QT_QUICK_BACKEND and
+/// QSG_RHI_BACKEND set to `quickBackend` and `rhiBackend` ("" when unset):
+/// software where OpenGL can only be a software rasteriser (no graphics
+/// device, or Mesa's llvmpipe, softpipe or swrast), since that draws every
 /// frame of the whole window with the processor; Qt's choice where the user
-/// asked for a backend or there is a graphics processor.
-SceneGraph sceneGraphFor(const QString &glRenderer, const QString &quickBackend, const QString &rhiBackend);
+/// asked for a backend or a graphics processor answers.
+SceneGraph sceneGraphFor(bool graphicsDevice, const QString &glRenderer, const QString &quickBackend,
+                         const QString &rhiBackend);
 
-/// Makes that choice for this process from its environment and its OpenGL
-/// renderer. Call once the application object exists and before any window
-/// is made; run() calls it first.
+/// Makes that choice for this process from its environment, its devices
+/// and, where there is a graphics device, its OpenGL renderer (asking it
+/// loads the OpenGL driver, which a software rasteriser's makes tens of
+/// megabytes). Call once the application object exists and before any
+/// window is made; run() calls it first.
 SceneGraph chooseSceneGraph();
 
 /// Runs the steps; failures of the database and notification steps are

@@ -1,5 +1,5 @@
-// The scene graph the start-up chooses from the OpenGL renderer's name and
-// the user's environment.
+// The scene graph the start-up chooses from the machine's graphics device,
+// the OpenGL renderer's name and the user's environment.
 #include "presentation/app/app_startup.h"
 
 #include <QtTest>
@@ -12,37 +12,44 @@ class TestSceneGraphChoice : public QObject
 private Q_SLOTS:
     void choice_data()
     {
+        QTest::addColumn<bool>("device");
         QTest::addColumn<QString>("renderer");
         QTest::addColumn<QString>("quickBackend");
         QTest::addColumn<QString>("rhiBackend");
         QTest::addColumn<SceneGraph>("expected");
         const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
-        QTest::addRow("llvmpipe") << llvmpipe << QString() << QString() << SceneGraph::Software;
-        QTest::addRow("softpipe") << QStringLiteral("softpipe") << QString() << QString() << SceneGraph::Software;
+        QTest::addRow("llvmpipe") << true << llvmpipe << QString() << QString() << SceneGraph::Software;
+        QTest::addRow("softpipe") << true << QStringLiteral("softpipe") << QString() << QString()
+                                  << SceneGraph::Software;
         QTest::addRow("swrast, any case")
-            << QStringLiteral("Mesa SWRAST") << QString() << QString() << SceneGraph::Software;
+            << true << QStringLiteral("Mesa SWRAST") << QString() << QString() << SceneGraph::Software;
         QTest::addRow("classic software rasterizer")
-            << QStringLiteral("Software Rasterizer") << QString() << QString() << SceneGraph::Software;
-        QTest::addRow("a graphics processor") << QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << QString()
-                                              << QString() << SceneGraph::Default;
-        QTest::addRow("another graphics processor")
-            << QStringLiteral("NVIDIA GeForce RTX 3060/PCIe/SSE2") << QString() << QString() << SceneGraph::Default;
-        QTest::addRow("no OpenGL") << QString() << QString() << QString() << SceneGraph::Default;
-        // The user's own choice stands, whatever the renderer.
+            << true << QStringLiteral("Software Rasterizer") << QString() << QString() << SceneGraph::Software;
+        QTest::addRow("a graphics processor") << true << QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)")
+                                              << QString() << QString() << SceneGraph::Default;
+        QTest::addRow("another graphics processor") << true << QStringLiteral("NVIDIA GeForce RTX 3060/PCIe/SSE2")
+                                                    << QString() << QString() << SceneGraph::Default;
+        QTest::addRow("no OpenGL") << true << QString() << QString() << QString() << SceneGraph::Default;
+        // Without a graphics device OpenGL can only be drawn by the processor.
+        QTest::addRow("no graphics device") << false << QString() << QString() << QString() << SceneGraph::Software;
+        // The user's own choice stands, whatever the machine.
+        QTest::addRow("no graphics device, QT_QUICK_BACKEND=rhi")
+            << false << QString() << QStringLiteral("rhi") << QString() << SceneGraph::Default;
         QTest::addRow("llvmpipe, QT_QUICK_BACKEND=rhi")
-            << llvmpipe << QStringLiteral("rhi") << QString() << SceneGraph::Default;
+            << true << llvmpipe << QStringLiteral("rhi") << QString() << SceneGraph::Default;
         QTest::addRow("llvmpipe, QSG_RHI_BACKEND=opengl")
-            << llvmpipe << QString() << QStringLiteral("opengl") << SceneGraph::Default;
+            << true << llvmpipe << QString() << QStringLiteral("opengl") << SceneGraph::Default;
         QTest::addRow("llvmpipe, QT_QUICK_BACKEND=software")
-            << llvmpipe << QStringLiteral("software") << QString() << SceneGraph::Default;
+            << true << llvmpipe << QStringLiteral("software") << QString() << SceneGraph::Default;
     }
     void choice()
     {
+        QFETCH(bool, device);
         QFETCH(QString, renderer);
         QFETCH(QString, quickBackend);
         QFETCH(QString, rhiBackend);
         QFETCH(SceneGraph, expected);
-        QCOMPARE(AppStartup::sceneGraphFor(renderer, quickBackend, rhiBackend), expected);
+        QCOMPARE(AppStartup::sceneGraphFor(device, renderer, quickBackend, rhiBackend), expected);
     }
 };
 
