@@ -368,10 +368,16 @@ int restChild(TestSupport::AppWindow &main, TestSupport::AppRun &run, const Whol
         std::fflush(stdout);
     };
 
-    run.settle();
-    QDeadlineTimer quiet(30000);
-    while (list.msSinceChange() < restMs && !quiet.hasExpired())
-        QTest::qWait(50);
+    // What a change of the window's state starts (the synchronisation of a
+    // return to the foreground, with its reload) ends before a state counts
+    // as at rest.
+    auto settle = [&] {
+        run.settle();
+        QDeadlineTimer quiet(30000);
+        while (list.msSinceChange() < restMs && !quiet.hasExpired())
+            QTest::qWait(50);
+    };
+    settle();
     activate(window);
     QTest::qWait(1000);
     measure("dashboard");
@@ -387,23 +393,29 @@ int restChild(TestSupport::AppWindow &main, TestSupport::AppRun &run, const Whol
     other.show();
     const bool otherActive = activate(&other);
     QTest::qWait(500);
+    settle();
     measure("dashboard_inactive");
     std::printf("rest_inactive_reached %d\n", otherActive && !window->isActive() ? 1 : 0);
     other.hide();
     activate(window);
 
+    settle();
     window->hide();
     QTest::qWait(500);
+    settle();
     measure("dashboard_hidden");
     window->show();
     activate(window);
+    settle();
 
     window->showMinimized();
     QTest::qWait(500);
+    settle();
     std::printf("rest_minimised_reached %d\n", window->visibility() == QWindow::Minimized ? 1 : 0);
     measure("dashboard_minimised");
     window->showNormal();
     activate(window);
+    settle();
 
     QObject *layout = main.findObject("mainLayoutController");
     if (!layout)

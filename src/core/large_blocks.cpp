@@ -159,8 +159,17 @@ void noteFrame()
     f.next = (f.next + 1) % busyFrames;
     // The oldest of the last busyFrames frames, this one included.
     const qint64 oldest = f.at[f.next];
-    if (oldest != 0 && now - oldest < qint64(busyFrames - 1) * busyFrameGapMs)
-        lastBusyMs.store(now, std::memory_order_relaxed);
+    if (oldest == 0 || now - oldest >= qint64(busyFrames - 1) * busyFrameGapMs)
+        return;
+    const qint64 before = lastBusyMs.exchange(now, std::memory_order_relaxed);
+    lock.unlock();
+    // A new stretch of drawing (a scroll, a page opening) frees what it
+    // drew with as it goes: that goes back too once it has ended.
+    if (before == 0 || now - before >= quietFramesMs) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [] { giveBackAtRest(); }, Qt::QueuedConnection);
+    }
 }
 
 namespace Detail {

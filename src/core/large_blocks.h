@@ -38,7 +38,9 @@ constexpr int busyFrameGapMs = 25;
 /// Call once, first thing in the process. Does nothing off glibc.
 void configure();
 
-/// A large list has just replaced another: once this has not been called
+/// A large list has just replaced another, or a window has just changed
+/// state (noteFrame calls it too when a stretch of drawing begins): once
+/// this has not been called
 /// for restDelayMs and no frames in quick succession have been noted for
 /// quietFramesMs, every free
 /// page of the allocator goes back to the system, through giveBackNow. Call
@@ -47,8 +49,9 @@ void configure();
 void giveBackAtRest();
 
 /// A window has just drawn a frame: a hand-back at rest waits until no
-/// frames have come in quick succession for quietFramesMs. Callable from any
-/// thread.
+/// frames have come in quick succession for quietFramesMs, and the first of
+/// a new stretch of them asks for one (on the application's thread). Callable
+/// from any thread.
 void noteFrame();
 
 /// Hands every free page of the allocator back to the system on a worker

@@ -99,6 +99,22 @@ private Q_SLOTS:
         QVERIFY(waitForTrims(1));
     }
 
+    // A stretch of drawing frees what it drew with: once it has ended, that
+    // goes back without a list having changed.
+    void aStretchOfDrawingIsFollowedByAHandBack()
+    {
+        QElapsedTimer drawing;
+        drawing.start();
+        while (drawing.elapsed() < 300) {
+            LargeBlocks::noteFrame();
+            QTest::qWait(5);
+        }
+        QVERIFY(QTest::qWaitFor([] { return started.available() > 0; },
+                                LargeBlocks::restDelayMs + LargeBlocks::quietFramesMs + 3000));
+        release.release();
+        QVERIFY(waitForTrims(1));
+    }
+
     // Hand-backs asked for while one runs follow it once, never beside it.
     void requestsDuringATrimMakeOneMore_data()
     {

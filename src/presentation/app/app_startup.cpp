@@ -219,4 +219,8 @@ void AppStartup::noteFramesOf(QQuickWindow *window)
     // Emitted on the render thread.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window, [] { LargeBlocks::noteFrame(); }, Qt::DirectConnection);
+    // A window put behind another, hidden, minimised or brought back has
+    // drawn and freed; once it rests, that goes back to the system.
+    QObject::connect(window, &QWindow::activeChanged, window, [] { LargeBlocks::giveBackAtRest(); });
+    QObject::connect(window, &QWindow::visibilityChanged, window, [] { LargeBlocks::giveBackAtRest(); });
 }

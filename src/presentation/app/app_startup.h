@@ -94,7 +94,8 @@ SceneGraph chooseSceneGraph();
 QCoro::Task<> run(App *app, AppServices *services, Options options);
 
 /// Notes every frame `window` draws, so that handing free memory back to the
-/// system at rest waits for a pause in its drawing. Call once, for the root
+/// system at rest waits for a pause in its drawing, and asks for that
+/// hand-back whenever the window changes state. Call once, for the root
 /// window, when the root view is created.
 void noteFramesOf(QQuickWindow *window);
 } // namespace AppStartup
