@@ -922,7 +922,13 @@ bool restRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 bal
     const char *const states[] = {
         "dashboard", "dashboard_inactive", "dashboard_hidden", "dashboard_minimised", "summary", "history", "profile"};
     std::printf("(offscreen, Qt Quick has no OpenGL here and draws in software whatever is asked)\n");
+    // BENCH_STARTUP_REST_ONLY=<platform>-<asked>[,...] keeps those alone.
+    const QStringList only =
+        qEnvironmentVariable("BENCH_STARTUP_REST_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const Config &c : configs) {
+        if (!only.isEmpty() &&
+            !only.contains(QStringLiteral("%1-%2").arg(QLatin1String(c.platform), QLatin1String(c.asked))))
+            continue;
         QProcessEnvironment childEnv = env;
         childEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
         if (QByteArray(c.platform) == "xcb") {
