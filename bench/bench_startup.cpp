@@ -12,7 +12,7 @@
 // First, on a private Xvfb (skipped, with a line saying so, where there is
 // none), whole processes with the xcb platform are timed from their start
 // by this program to their first frame and to their whole transaction list,
-// once with the default scene-graph backend (OpenGL) and once with
+// once with OpenGL (QSG_RHI_BACKEND=opengl) and once with
 // QT_QUICK_BACKEND=software, each against an empty Qt Quick window process
 // of the same round: one line "xcb ratio <application/empty> (<backend>)"
 // each. Then offscreen starts against a login store that answers after
@@ -850,20 +850,23 @@ bool xcbRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 bala
     struct Backend
     {
         const char *name;
-        const char *quickBackend; // QT_QUICK_BACKEND, or null for the default
+        // The variable that asks for it: the application would choose
+        // software by itself where OpenGL is a software rasteriser.
+        const char *variable;
+        const char *value;
         QList<double> emptyMs, appMs, listMs;
         QList<ChildResult> emptyRuns, appRuns;
     };
-    Backend backends[] = {{"opengl", nullptr, {}, {}, {}, {}, {}}, {"software", "software", {}, {}, {}, {}, {}}};
+    Backend backends[] = {{"opengl", "QSG_RHI_BACKEND", "opengl", {}, {}, {}, {}, {}},
+                          {"software", "QT_QUICK_BACKEND", "software", {}, {}, {}, {}, {}}};
     const QString db = dir.filePath(QStringLiteral("xcb.db"));
     const QString prefs = dir.filePath(QStringLiteral("xcb.ini"));
     for (int r = -1; r < rounds; ++r) {
         for (Backend &b : backends) {
             QProcessEnvironment childEnv = env;
-            if (b.quickBackend)
-                childEnv.insert(QStringLiteral("QT_QUICK_BACKEND"), QString::fromLatin1(b.quickBackend));
-            else
-                childEnv.remove(QStringLiteral("QT_QUICK_BACKEND"));
+            childEnv.remove(QStringLiteral("QT_QUICK_BACKEND"));
+            childEnv.remove(QStringLiteral("QSG_RHI_BACKEND"));
+            childEnv.insert(QString::fromLatin1(b.variable), QString::fromLatin1(b.value));
             for (const QString &f : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"), prefs})
                 QFile::remove(f);
             QFile::copy(fixturePath, db);

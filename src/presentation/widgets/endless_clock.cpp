@@ -49,15 +49,6 @@ void EndlessClock::setRunning(bool running)
     refresh();
 }
 
-void EndlessClock::setTicks(bool ticks)
-{
-    if (m_ticks == ticks)
-        return;
-    m_ticks = ticks;
-    Q_EMIT ticksChanged();
-    refresh();
-}
-
 bool EndlessClock::windowAwake(const QQuickWindow *window)
 {
     if (!window || !window->isVisible() || !window->isActive())
@@ -89,16 +80,15 @@ void EndlessClock::watchWindow(QQuickWindow *window)
 void EndlessClock::refresh()
 {
     const bool active = m_running && isVisible() && windowAwake(m_window);
-    const bool tick = active && m_ticks;
-    const bool paced = tick ? drawsInSoftware(m_window) : m_paced;
+    const bool paced = active ? drawsInSoftware(m_window) : m_paced;
     auto ticking = [this] { return m_pacer.isActive() || m_everyFrame->state() == QAbstractAnimation::Running; };
-    if (ticking() && (!tick || paced != m_paced)) {
+    if (ticking() && (!active || paced != m_paced)) {
         advance();
         m_pacer.stop();
         m_everyFrame->stop();
         m_since.invalidate();
     }
-    if (tick && !ticking()) {
+    if (active && !ticking()) {
         m_timeAtStart = m_time;
         m_since.start();
         if (paced)

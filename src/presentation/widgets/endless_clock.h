@@ -16,14 +16,11 @@ class QAbstractAnimation;
 // behind another one, hidden or minimised draws no frame for it. Where the
 // scene graph draws in software (each frame costs the processor), `time`
 // moves on `pacedFramesPerSecond` times a second; elsewhere at every frame.
-// With `ticks` false it only says whether such an animation may run
-// (`active`), for one Qt Quick runs by itself.
 class EndlessClock : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool running READ isRunning WRITE setRunning NOTIFY runningChanged)
-    Q_PROPERTY(bool ticks READ ticks WRITE setTicks NOTIFY ticksChanged)
     Q_PROPERTY(bool active READ isActive NOTIFY activeChanged)
     Q_PROPERTY(double time READ time NOTIFY timeChanged)
     Q_PROPERTY(bool paced READ isPaced NOTIFY pacedChanged)
@@ -35,8 +32,6 @@ public:
 
     bool isRunning() const { return m_running; }
     void setRunning(bool running);
-    bool ticks() const { return m_ticks; }
-    void setTicks(bool ticks);
     bool isActive() const { return m_active; }
     /// Milliseconds run so far; it stands still while the clock is not active.
     double time() const { return m_time; }
@@ -49,7 +44,6 @@ public:
 
 Q_SIGNALS:
     void runningChanged();
-    void ticksChanged();
     void activeChanged();
     void timeChanged();
     void pacedChanged();
@@ -63,7 +57,6 @@ private:
     void advance();
 
     bool m_running = false;
-    bool m_ticks = true;
     bool m_active = false;
     bool m_paced = false;
     double m_time = 0;
