@@ -283,7 +283,8 @@ const char *sceneGraphName(QQuickWindow *window)
 // allocation (what a frame drawn meanwhile would wait).
 struct HandBackWatch
 {
-    std::atomic<int> phase{0}; // 0 idle, 1 asked, 2 the interface thread allocates, 3 trimming, 4 done
+    // 0 idle, 1 asked, 2 the interface thread allocates, 3 trimming, 4 trimmed, 5 the watch has ended
+    std::atomic<int> phase{0};
     std::atomic<int> count{0};
     BenchAllocations::AllocationRun worst;
 };
@@ -302,6 +303,7 @@ void watchedTrim()
             BenchAllocations::allocateWhile([] { return handBack.phase.load() != 4; });
         handBack.worst.worstMs = std::max(handBack.worst.worstMs, run.worstMs);
         handBack.worst.worstSleptMs = std::max(handBack.worst.worstSleptMs, run.worstSleptMs);
+        handBack.phase = 5;
         },
         Qt::QueuedConnection);
     // The interface thread may be busy drawing: not longer than a moment.
@@ -315,7 +317,14 @@ void watchedTrim()
     malloc_trim(0);
     handBack.worst.trimMs = std::max(handBack.worst.trimMs, t.nsecsElapsed() / 1e6);
     ++handBack.count;
-    handBack.phase = 4;
+    const bool watched = handBack.phase.exchange(4) == 2;
+    // The watch's own blocks, freed once it ends, are not the program's: they
+    // go back too, so that they count in neither figure of memory.
+    QDeadlineTimer watchEnds(200);
+    while (watched && handBack.phase.load() != 5 && !watchEnds.hasExpired())
+        QThread::usleep(200);
+    if (watched)
+        malloc_trim(0);
 }
 
 // At rest for BENCH_STARTUP_REST_MS (10 s) at a time, the start-up's
