@@ -4,6 +4,7 @@
 // repository read of the same rows, and one copy of the whole list; then
 // the interface thread's slowest allocation after a reload, beside the same
 // while the allocator's free pages go back to the system on another thread.
+#include "allocation_run.h"
 #include "core/clock.h"
 #include "core/large_blocks.h"
 #include "coro_wait.h"
@@ -38,6 +39,8 @@
 #include <sys/resource.h>
 
 namespace {
+using namespace BenchAllocations;
+
 void settle(int ms = 50)
 {
     QEventLoop loop;
@@ -54,62 +57,6 @@ double median(QList<double> v)
 double highest(const QList<double> &v)
 {
     return *std::max_element(v.begin(), v.end());
-}
-
-// Allocations and frees of the interface thread's usual sizes, from small
-// objects to pages of a list, a few dozen blocks alive at once. Under a busy
-// machine the slowest malloc is often one the scheduler paused; one that
-// slept (a voluntary switch: it waited for an arena's lock) is told apart.
-struct AllocationRun
-{
-    double worstMs = 0;      // the slowest single malloc
-    double worstSleptMs = 0; // the slowest malloc that slept, 0 when none did
-    double trimMs = 0;       // how long the trim beside it ran
-};
-
-long voluntarySwitches()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
-}
-
-// One malloc and one free of the pattern, the malloc timed.
-void allocateOnce(QList<void *> &live, int &next, AllocationRun &run)
-{
-    static constexpr size_t sizes[] = {24, 200, 1500, 4096, 20000, 100000, 300000};
-    const long switches = voluntarySwitches();
-    QElapsedTimer t;
-    t.start();
-    void *block = std::malloc(sizes[next % std::size(sizes)]);
-    const double ms = t.nsecsElapsed() / 1e6;
-    run.worstMs = std::max(run.worstMs, ms);
-    if (voluntarySwitches() != switches)
-        run.worstSleptMs = std::max(run.worstSleptMs, ms);
-    static_cast<char *>(block)[0] = 1;
-    const int slot = next % int(live.size());
-    std::free(live[slot]);
-    live[slot] = block;
-    ++next;
-}
-
-AllocationRun allocateWhile(const std::function<bool()> &going)
-{
-    QList<void *> live(64, nullptr);
-    int next = 0;
-    AllocationRun run;
-    while (going())
-        allocateOnce(live, next, run);
-    for (void *block : live)
-        std::free(block);
-    return run;
-}
-
-AllocationRun allocateFor(double ms)
-{
-    QElapsedTimer t;
-    t.start();
-    return allocateWhile([&] { return t.nsecsElapsed() < qint64(ms * 1e6); });
 }
 
 AllocationRun allocateBesideTrim()

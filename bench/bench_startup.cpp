@@ -12,11 +12,20 @@
 // First, on a private Xvfb (skipped, with a line saying so, where there is
 // none), whole processes with the xcb platform are timed from their start
 // by this program to their first frame and to their whole transaction list,
-// once with the default scene-graph backend (OpenGL) and once with
+// once with OpenGL (QSG_RHI_BACKEND=opengl) and once with
 // QT_QUICK_BACKEND=software, each against an empty Qt Quick window process
 // of the same round: one line "xcb ratio <application/empty> (<backend>)"
 // each. Then offscreen starts against a login store that answers after
 // 100 ms time what loading Main.qml's types during the start-up gains.
+//
+// At rest, one process per platform and scene graph (offscreen; xcb with
+// the scene graph the application chooses, then with software and with
+// OpenGL forced), 10 s a state: on the dashboard, whose budget bars pulse,
+// while its window is active, not active, hidden and minimised, then on
+// each other tab: the frames drawn and the processor time of all threads;
+// on the dashboard and the history also the resident memory as the program
+// holds it and once trimmed, and the interface thread's worst allocation
+// while the program's own hand-back at rest runs.
 //
 // Prints the resident memory after start-up next to the empty window's, then
 // at rest (the start-up's synchronisation over, the script heap collected),
@@ -26,6 +35,7 @@
 // times, the time of one history scroll-to-end and of one filter keystroke
 // (each to its drawn frame), and as its last line "ratio <start-up/empty>".
 
+#include "allocation_run.h"
 #include "app_run.h"
 #include "large_fixture.h"
 #include "test_main_support.h"
@@ -50,14 +60,17 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <qcoro/qcorotimer.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,6 +78,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -237,6 +251,199 @@ private:
     std::chrono::milliseconds m_delay;
 };
 
+// --- at rest -------------------------------------------------------------
+
+// The processor time of the whole process so far (every thread: the
+// interface, the renderer, the rasteriser's), in milliseconds.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+const char *sceneGraphName(QQuickWindow *window)
+{
+    const QSGRendererInterface *ri = window->rendererInterface();
+    switch (ri ? ri->graphicsApi() : QSGRendererInterface::Unknown) {
+    case QSGRendererInterface::Software:
+        return "software";
+    case QSGRendererInterface::OpenGL:
+        return "opengl";
+    case QSGRendererInterface::Vulkan:
+        return "vulkan";
+    default:
+        return "other";
+    }
+}
+
+// The application's own hand-back at rest, watched: while it runs on its
+// worker, the interface thread allocates as it usually does and times each
+// allocation (what a frame drawn meanwhile would wait).
+struct HandBackWatch
+{
+    // 0 idle, 1 asked, 2 the interface thread allocates, 3 trimming, 4 trimmed, 5 the watch has ended
+    std::atomic<int> phase{0};
+    std::atomic<int> count{0};
+    BenchAllocations::AllocationRun worst;
+};
+HandBackWatch handBack;
+
+void watchedTrim()
+{
+    handBack.phase = 1;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+        int asked = 1;
+        if (!handBack.phase.compare_exchange_strong(asked, 2))
+            return; // the trim went ahead without waiting for this thread
+        const BenchAllocations::AllocationRun run =
+            BenchAllocations::allocateWhile([] { return handBack.phase.load() != 4; });
+        handBack.worst.worstMs = std::max(handBack.worst.worstMs, run.worstMs);
+        handBack.worst.worstSleptMs = std::max(handBack.worst.worstSleptMs, run.worstSleptMs);
+        handBack.phase = 5;
+        },
+        Qt::QueuedConnection);
+    // The interface thread may be busy drawing: not longer than a moment.
+    QDeadlineTimer ready(200);
+    while (handBack.phase.load() != 2 && !ready.hasExpired())
+        QThread::usleep(200);
+    int asked = 1;
+    handBack.phase.compare_exchange_strong(asked, 3);
+    QElapsedTimer t;
+    t.start();
+    malloc_trim(0);
+    handBack.worst.trimMs = std::max(handBack.worst.trimMs, t.nsecsElapsed() / 1e6);
+    ++handBack.count;
+    const bool watched = handBack.phase.exchange(4) == 2;
+    // The watch's own blocks, freed once it ends, are not the program's: they
+    // go back too, so that they count in neither figure of memory.
+    QDeadlineTimer watchEnds(200);
+    while (watched && handBack.phase.load() != 5 && !watchEnds.hasExpired())
+        QThread::usleep(200);
+    if (watched)
+        malloc_trim(0);
+}
+
+// At rest for BENCH_STARTUP_REST_MS (10 s) at a time, the start-up's
+// synchronisation over: on the dashboard (the tab the application opens
+// on, with bars pulsing) while the window is active, not active, hidden and
+// minimised, then on each other tab while it is active: the frames drawn
+// and the processor time of the whole process; on the dashboard and the
+// history also the resident memory as the program holds it and once this
+// program has trimmed the allocator.
+int restChild(TestSupport::AppWindow &main, TestSupport::AppRun &run, const WholeListWatch &list)
+{
+    QQuickWindow *window = main.window();
+    const int restWindowMs = qEnvironmentVariableIntValue("BENCH_STARTUP_REST_MS") > 0
+                                 ? qEnvironmentVariableIntValue("BENCH_STARTUP_REST_MS")
+                                 : 10000;
+    std::printf("scene_graph %s\n", sceneGraphName(window));
+    std::atomic<int> frames{0};
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; }, Qt::DirectConnection);
+    auto activate = [&](QWindow *w) {
+        w->requestActivate();
+        return QTest::qWaitForWindowActive(w, 3000);
+    };
+    auto measure = [&](const char *state) {
+        const int f0 = frames.load();
+        const double c0 = processCpuMs();
+        const QMap<QString, double> threads0 = threadCpuMs();
+        QTest::qWait(restWindowMs);
+        std::printf("rest_%s_frames %d\n", state, frames.load() - f0);
+        std::printf("rest_%s_cpu_ms %.1f\n", state, processCpuMs() - c0);
+        // The threads that used most of it, for a look at where it went.
+        const QMap<QString, double> threads1 = threadCpuMs();
+        QStringList busiest;
+        for (auto it = threads1.begin(); it != threads1.end(); ++it) {
+            const double ms = it.value() - threads0.value(it.key());
+            if (ms >= 10)
+                busiest << QStringLiteral("%1:%2").arg(it.key()).arg(ms, 0, 'f', 0);
+        }
+        std::printf("rest_%s_threads %s\n", state, qPrintable(busiest.join(QLatin1Char(','))));
+        std::printf("rest_%s_window_active %d\n", state, window->isActive() ? 1 : 0);
+        std::fflush(stdout);
+    };
+    auto memory = [&](const char *state) {
+        std::printf("rest_%s_before_collection_kb %ld\n", state, residentKb());
+        main.engine()->collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::printf("rest_%s_kb %ld\n", state, residentKb());
+        malloc_trim(0);
+        std::printf("rest_%s_trimmed_kb %ld\n", state, residentKb());
+        std::fflush(stdout);
+    };
+
+    // What a change of the window's state starts (the synchronisation of a
+    // return to the foreground, with its reload) ends before a state counts
+    // as at rest.
+    auto settle = [&] {
+        run.settle();
+        QDeadlineTimer quiet(30000);
+        while (list.msSinceChange() < restMs && !quiet.hasExpired())
+            QTest::qWait(50);
+    };
+    settle();
+    activate(window);
+    QTest::qWait(1000);
+    measure("dashboard");
+    memory("dashboard");
+    std::printf("handback_count %d\n", handBack.count.load());
+    std::printf("handback_worst_alloc_ms %.3f\n", handBack.worst.worstMs);
+    std::printf("handback_worst_slept_ms %.3f\n", handBack.worst.worstSleptMs);
+    std::printf("handback_trim_ms %.3f\n", handBack.worst.trimMs);
+
+    // Another window of the program takes the focus.
+    QWindow other;
+    other.resize(200, 200);
+    other.show();
+    const bool otherActive = activate(&other);
+    QTest::qWait(500);
+    settle();
+    measure("dashboard_inactive");
+    std::printf("rest_inactive_reached %d\n", otherActive && !window->isActive() ? 1 : 0);
+    other.hide();
+    activate(window);
+
+    settle();
+    window->hide();
+    QTest::qWait(500);
+    settle();
+    measure("dashboard_hidden");
+    window->show();
+    activate(window);
+    settle();
+
+    window->showMinimized();
+    QTest::qWait(500);
+    settle();
+    std::printf("rest_minimised_reached %d\n", window->visibility() == QWindow::Minimized ? 1 : 0);
+    measure("dashboard_minimised");
+    window->showNormal();
+    activate(window);
+    settle();
+
+    QObject *layout = main.findObject("mainLayoutController");
+    if (!layout)
+        return 4;
+    const struct
+    {
+        int tab;
+        const char *state;
+    } tabs[] = {{1, "summary"}, {2, "history"}, {3, "profile"}};
+    for (const auto &t : tabs) {
+        QMetaObject::invokeMethod(layout, "goToTab", Q_ARG(int, t.tab));
+        QTest::qWait(1500);
+        measure(t.state);
+        if (t.tab == 2)
+            memory(t.state);
+    }
+    return 0;
+}
+
 // --- the children ---------------------------------------------------------
 
 // An empty window: a plain Qt Quick one (the reference), or with
@@ -271,6 +478,8 @@ int runApp(int argc, char **argv)
     // To weigh the hand-back at rest: the same run with it doing nothing.
     if (qEnvironmentVariableIsSet("BENCH_STARTUP_NO_HANDBACK"))
         LargeBlocks::Detail::setTrim([] {});
+    else if (qEnvironmentVariableIsSet("BENCH_STARTUP_REST"))
+        LargeBlocks::Detail::setTrim(watchedTrim);
     const QString dbPath = QString::fromLocal8Bit(argv[2]);
     const QString prefsPath = QString::fromLocal8Bit(argv[3]);
     const qint64 balance = QByteArray(argv[4]).toLongLong();
@@ -348,6 +557,13 @@ int runApp(int argc, char **argv)
         std::fflush(stdout);
         QDir(ownHome).removeRecursively();
         std::_Exit(0);
+    }
+    // The rounds at rest end the process once they are measured.
+    if (qEnvironmentVariableIsSet("BENCH_STARTUP_REST")) {
+        const int code = restChild(*main, *run, *wholeList);
+        std::fflush(stdout);
+        QDir(ownHome).removeRecursively();
+        std::_Exit(code);
     }
 
     QObject *layout = main->findObject("mainLayoutController");
@@ -454,6 +670,7 @@ struct ChildResult
 {
     bool ok = false;
     QHash<QString, double> values;
+    QHash<QString, QString> texts; // the same lines, as words
 };
 
 ChildResult runChild(const QStringList &args, const QProcessEnvironment &env)
@@ -471,8 +688,10 @@ ChildResult runChild(const QStringList &args, const QProcessEnvironment &env)
     const QByteArray out = child.readAllStandardOutput();
     for (const QByteArray &line : out.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
-        if (parts.size() == 2)
+        if (parts.size() == 2) {
             result.values.insert(QString::fromLatin1(parts.at(0)), parts.at(1).toDouble());
+            result.texts.insert(QString::fromLatin1(parts.at(0)), QString::fromLatin1(parts.at(1)));
+        }
     }
     result.ok = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     if (!result.ok)
@@ -640,20 +859,23 @@ bool xcbRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 bala
     struct Backend
     {
         const char *name;
-        const char *quickBackend; // QT_QUICK_BACKEND, or null for the default
+        // The variable that asks for it: the application would choose
+        // software by itself where OpenGL is a software rasteriser.
+        const char *variable;
+        const char *value;
         QList<double> emptyMs, appMs, listMs;
         QList<ChildResult> emptyRuns, appRuns;
     };
-    Backend backends[] = {{"opengl", nullptr, {}, {}, {}, {}, {}}, {"software", "software", {}, {}, {}, {}, {}}};
+    Backend backends[] = {{"opengl", "QSG_RHI_BACKEND", "opengl", {}, {}, {}, {}, {}},
+                          {"software", "QT_QUICK_BACKEND", "software", {}, {}, {}, {}, {}}};
     const QString db = dir.filePath(QStringLiteral("xcb.db"));
     const QString prefs = dir.filePath(QStringLiteral("xcb.ini"));
     for (int r = -1; r < rounds; ++r) {
         for (Backend &b : backends) {
             QProcessEnvironment childEnv = env;
-            if (b.quickBackend)
-                childEnv.insert(QStringLiteral("QT_QUICK_BACKEND"), QString::fromLatin1(b.quickBackend));
-            else
-                childEnv.remove(QStringLiteral("QT_QUICK_BACKEND"));
+            childEnv.remove(QStringLiteral("QT_QUICK_BACKEND"));
+            childEnv.remove(QStringLiteral("QSG_RHI_BACKEND"));
+            childEnv.insert(QString::fromLatin1(b.variable), QString::fromLatin1(b.value));
             for (const QString &f : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"), prefs})
                 QFile::remove(f);
             QFile::copy(fixturePath, db);
@@ -684,6 +906,98 @@ bool xcbRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 bala
         std::printf("xcb ratio %.2f (%s)\n", median(b.appMs) / median(b.emptyMs), b.name);
     }
     std::fflush(stdout);
+    return true;
+}
+
+// One child at rest per platform and scene graph (the application's own
+// choice, then each forced): prints what it drew, used and held in each
+// state. False when a child failed.
+bool restRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 balance, QProcessEnvironment env)
+{
+    env.insert(QStringLiteral("BENCH_STARTUP_REST"), QStringLiteral("1"));
+    env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    env.remove(QStringLiteral("QSG_RHI_BACKEND"));
+    std::unique_ptr<PrivateXServer> server;
+    struct Config
+    {
+        const char *platform;
+        const char *asked; // what the environment asks for, or "default"
+        const char *variable;
+        const char *value;
+    };
+    const Config configs[] = {
+        {"offscreen", "default", nullptr, nullptr},
+        {"xcb", "default", nullptr, nullptr},
+        {"xcb", "software", "QT_QUICK_BACKEND", "software"},
+        {"xcb", "opengl", "QSG_RHI_BACKEND", "opengl"},
+    };
+    const char *const states[] = {
+        "dashboard", "dashboard_inactive", "dashboard_hidden", "dashboard_minimised", "summary", "history", "profile"};
+    std::printf("(offscreen, Qt Quick has no OpenGL here and draws in software whatever is asked)\n");
+    // BENCH_STARTUP_REST_ONLY=<platform>-<asked>[,...] keeps those alone.
+    const QStringList only =
+        qEnvironmentVariable("BENCH_STARTUP_REST_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const Config &c : configs) {
+        if (!only.isEmpty() &&
+            !only.contains(QStringLiteral("%1-%2").arg(QLatin1String(c.platform), QLatin1String(c.asked))))
+            continue;
+        QProcessEnvironment childEnv = env;
+        childEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(c.platform));
+        if (QByteArray(c.platform) == "xcb") {
+            if (!server)
+                server = std::make_unique<PrivateXServer>();
+            if (server->display().isEmpty()) {
+                std::printf("rest under xcb skipped: %s\n", qPrintable(server->error()));
+                continue;
+            }
+            childEnv.insert(QStringLiteral("DISPLAY"), server->display());
+        }
+        if (c.variable)
+            childEnv.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+        const QString db = dir.filePath(QStringLiteral("rest.db"));
+        const QString prefs = dir.filePath(QStringLiteral("rest.ini"));
+        for (const QString &f : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm"), prefs})
+            QFile::remove(f);
+        QFile::copy(fixturePath, db);
+        const ChildResult r = runChild({QStringLiteral("--app"), db, prefs, QString::number(balance)}, childEnv);
+        if (!r.ok)
+            return false;
+        const double windowS = (qEnvironmentVariableIntValue("BENCH_STARTUP_REST_MS") > 0
+                                    ? qEnvironmentVariableIntValue("BENCH_STARTUP_REST_MS")
+                                    : 10000) /
+                               1e3;
+        std::printf("at rest, %s, scene graph asked %s, drawn with %s, %.0f s a state:\n", c.platform, c.asked,
+                    qPrintable(r.texts.value(QStringLiteral("scene_graph"))), windowS);
+        for (const char *state : states) {
+            const QString key = QStringLiteral("rest_%1_").arg(QString::fromLatin1(state));
+            const double cpu = r.values.value(key + QStringLiteral("cpu_ms"));
+            QString line = QStringLiteral("  %1: %2 frames, processor %3 ms (%4 % of one core)")
+                               .arg(QString::fromLatin1(state), -20)
+                               .arg(r.values.value(key + QStringLiteral("frames")))
+                               .arg(cpu, 0, 'f', 0)
+                               .arg(cpu / (windowS * 10), 0, 'f', 2);
+            if (r.values.contains(key + QStringLiteral("kb")))
+                line +=
+                    QStringLiteral(", resident held %1 MB (%2 MB before the script heap's collection), trimmed %3 MB")
+                        .arg(r.values.value(key + QStringLiteral("kb")) / 1024, 0, 'f', 1)
+                        .arg(r.values.value(key + QStringLiteral("before_collection_kb")) / 1024, 0, 'f', 1)
+                        .arg(r.values.value(key + QStringLiteral("trimmed_kb")) / 1024, 0, 'f', 1);
+            const QString threads = r.texts.value(key + QStringLiteral("threads"));
+            if (!threads.isEmpty())
+                line += QStringLiteral(" [threads, ms: %1]").arg(threads);
+            std::printf("%s\n", qPrintable(line));
+        }
+        std::printf("  (window not active reached: %s; minimised reached: %s)\n",
+                    r.values.value(QStringLiteral("rest_inactive_reached")) > 0 ? "yes" : "no",
+                    r.values.value(QStringLiteral("rest_minimised_reached")) > 0 ? "yes" : "no");
+        std::printf("  the program's hand-backs at rest on the dashboard: %.0f; the interface thread's worst "
+                    "allocation during them %.3f ms, of those that slept %.3f ms; the longest trim %.2f ms\n",
+                    r.values.value(QStringLiteral("handback_count")),
+                    r.values.value(QStringLiteral("handback_worst_alloc_ms")),
+                    r.values.value(QStringLiteral("handback_worst_slept_ms")),
+                    r.values.value(QStringLiteral("handback_trim_ms")));
+        std::fflush(stdout);
+    }
     return true;
 }
 
@@ -725,11 +1039,13 @@ bool keyringRounds(const QTemporaryDir &dir, const QString &fixturePath, qint64 
 }
 
 // With "--xcb-only" the offscreen rounds are left out (and so is the last
-// line's ratio); "--keyring-only" runs the slow keyring's rounds alone.
+// line's ratio); "--keyring-only" runs the slow keyring's rounds alone,
+// "--rest-only" the rounds at rest alone.
 int drive(int argc, char **argv)
 {
     const bool xcbOnly = argc > 1 && QByteArray(argv[1]) == "--xcb-only";
     const bool keyringOnly = argc > 1 && QByteArray(argv[1]) == "--keyring-only";
+    const bool restOnly = argc > 1 && QByteArray(argv[1]) == "--rest-only";
     Clock::pinSystemZone();
     TestSupport::initTestEnvironment();
     QCoreApplication app(argc, argv);
@@ -755,8 +1071,12 @@ int drive(int argc, char **argv)
     env.insert(QStringLiteral("POCKETBASE_URL"), QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
     std::printf("backend address http://127.0.0.1:%u (closed)\n", unsigned(closedPort));
 
-    if (!keyringOnly && !xcbRounds(dir, fixturePath, facts.balance(), env))
+    if (!keyringOnly && !restOnly && !xcbRounds(dir, fixturePath, facts.balance(), env))
         return 1;
+    if (!keyringOnly && !xcbOnly && !restRounds(dir, fixturePath, facts.balance(), env))
+        return 1;
+    if (restOnly)
+        return 0;
     if (xcbOnly)
         return 0;
     if (!keyringRounds(dir, fixturePath, facts.balance(), env))

@@ -42,14 +42,29 @@ Trimmer &trimmer()
     return t;
 }
 
-// When a window last drew a frame (QDeadlineTimer's clock, ms), or 0.
-std::atomic<qint64> lastFrameMs{0};
+// When the windows last drew frames in quick succession (QDeadlineTimer's
+// clock, ms), or 0; the times of the last frames drawn, newest at `next - 1`.
+struct Frames
+{
+    QMutex mutex;
+    qint64 at[busyFrames] = {};
+    int next = 0;
+};
+
+Frames &frames()
+{
+    static Frames f;
+    return f;
+}
+
+std::atomic<qint64> lastBusyMs{0};
 
 #if defined(__GLIBC__)
-// How long until no frame has been drawn for quietFramesMs; 0 when that is so.
+// How long until no frames have come in quick succession for quietFramesMs;
+// 0 when that is so.
 int msUntilFramesQuiet()
 {
-    const qint64 last = lastFrameMs.load(std::memory_order_relaxed);
+    const qint64 last = lastBusyMs.load(std::memory_order_relaxed);
     if (last == 0)
         return 0;
     const qint64 quietAt = last + quietFramesMs;
@@ -120,8 +135,9 @@ void giveBackAtRest()
         timer = new QTimer(QCoreApplication::instance());
         timer->setSingleShot(true);
         timer->setInterval(restDelayMs);
-        // A window drawing (an animation, a scroll) would see its next
-        // allocation wait for the trim: the hand-back waits for a pause.
+        // A window drawing at full rate (an animation, a scroll) would see
+        // its next allocation wait for the trim: the hand-back waits for a
+        // pause, or for frames sparse enough to leave it time between them.
         QObject::connect(timer, &QTimer::timeout, [] {
             const int wait = msUntilFramesQuiet();
             if (wait > 0)
@@ -136,7 +152,24 @@ void giveBackAtRest()
 
 void noteFrame()
 {
-    lastFrameMs.store(QDeadlineTimer::current().deadline(), std::memory_order_relaxed);
+    const qint64 now = QDeadlineTimer::current().deadline();
+    Frames &f = frames();
+    QMutexLocker lock(&f.mutex);
+    f.at[f.next] = now;
+    f.next = (f.next + 1) % busyFrames;
+    // The oldest of the last busyFrames frames, this one included.
+    const qint64 oldest = f.at[f.next];
+    if (oldest == 0 || now - oldest >= qint64(busyFrames - 1) * busyFrameGapMs)
+        return;
+    const qint64 before = lastBusyMs.exchange(now, std::memory_order_relaxed);
+    lock.unlock();
+    // A new stretch of drawing (a scroll, a page opening) frees what it
+    // drew with as it goes: that goes back too once it has ended.
+    if (before == 0 || now - before >= quietFramesMs) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [] { giveBackAtRest(); }, Qt::QueuedConnection);
+    }
 }
 
 namespace Detail {

@@ -13,9 +13,11 @@
 // the next list (glibc's own pairing once it has raised its mapping size:
 // handing back a list's pages at every free made each copy of it fault
 // them in again, several times slower), and every free page goes back once
-// the reloads have stopped for a while and no window has drawn a frame for
-// a moment: the hand-back holds each arena's lock while it trims it, the
-// interface thread's arena among them, and an allocation there waits for it.
+// the reloads have stopped for a while and no window has drawn frames in
+// quick succession for a moment: the hand-back holds each arena's lock while
+// it trims it, the interface thread's arena among them, and an allocation
+// there waits for it. The sparse frames of an animation paced to a few a
+// second (a pulse drawn in software) leave it the time between them.
 namespace LargeBlocks {
 
 /// Blocks from this size get a mapping of their own.
@@ -24,21 +26,32 @@ constexpr int mapFromBytes = 32 * 1024 * 1024;
 constexpr int keepTopBytes = mapFromBytes;
 /// How long after the last reload the free space is handed back.
 constexpr int restDelayMs = 2000;
-/// How long no window must have drawn before the free space is handed back.
+/// How long no window must have drawn frames in quick succession before the
+/// free space is handed back.
 constexpr int quietFramesMs = 1000;
+/// Frames come in quick succession when busyFrames of them are drawn within
+/// (busyFrames - 1) * busyFrameGapMs: a window drawing at its display's rate,
+/// not an animation paced to 25 frames a second.
+constexpr int busyFrames = 4;
+constexpr int busyFrameGapMs = 25;
 
 /// Call once, first thing in the process. Does nothing off glibc.
 void configure();
 
-/// A large list has just replaced another: once this has not been called
-/// for restDelayMs and no frame has been noted for quietFramesMs, every free
+/// A large list has just replaced another, or a window has just changed
+/// state (noteFrame calls it too when a stretch of drawing begins): once
+/// this has not been called
+/// for restDelayMs and no frames in quick succession have been noted for
+/// quietFramesMs, every free
 /// page of the allocator goes back to the system, through giveBackNow. Call
 /// it on the interface thread, under a running application. Does nothing off
 /// glibc.
 void giveBackAtRest();
 
-/// A window has just drawn a frame: a hand-back at rest waits until none has
-/// been drawn for quietFramesMs. Callable from any thread.
+/// A window has just drawn a frame: a hand-back at rest waits until no
+/// frames have come in quick succession for quietFramesMs, and the first of
+/// a new stretch of them asks for one (on the application's thread). Callable
+/// from any thread.
 void noteFrame();
 
 /// Hands every free page of the allocator back to the system on a worker

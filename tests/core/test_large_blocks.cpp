@@ -71,20 +71,46 @@ private Q_SLOTS:
         QVERIFY(waitForTrims(1));
     }
 
-    // While a window draws, the hand-back at rest waits for a pause in its
-    // frames: a trim then would make the drawing thread's next allocation
-    // wait for it.
+    // While a window draws at its display's rate, the hand-back at rest waits
+    // for a pause in its frames: a trim then would make the drawing thread's
+    // next allocation wait for it. The sparse frames of an animation paced
+    // to 25 a second leave the trim the time between them: it goes ahead.
+    void giveBackAtRestWaitsForAPauseInTheFrames_data()
+    {
+        QTest::addColumn<int>("frameGapMs");
+        QTest::addColumn<bool>("waits");
+        QTest::addRow("display rate") << 5 << true;
+        QTest::addRow("paced animation") << 40 << false;
+    }
     void giveBackAtRestWaitsForAPauseInTheFrames()
     {
+        QFETCH(int, frameGapMs);
+        QFETCH(bool, waits);
         LargeBlocks::giveBackAtRest();
         QElapsedTimer drawing;
         drawing.start();
         while (drawing.elapsed() < LargeBlocks::restDelayMs + LargeBlocks::quietFramesMs + 500) {
             LargeBlocks::noteFrame();
-            QTest::qWait(20);
+            QTest::qWait(frameGapMs);
         }
-        QCOMPARE(started.available(), 0);
+        QCOMPARE(started.available() == 0, waits);
         QVERIFY(QTest::qWaitFor([] { return started.available() > 0; }, LargeBlocks::quietFramesMs + 3000));
+        release.release();
+        QVERIFY(waitForTrims(1));
+    }
+
+    // A stretch of drawing frees what it drew with: once it has ended, that
+    // goes back without a list having changed.
+    void aStretchOfDrawingIsFollowedByAHandBack()
+    {
+        QElapsedTimer drawing;
+        drawing.start();
+        while (drawing.elapsed() < 300) {
+            LargeBlocks::noteFrame();
+            QTest::qWait(5);
+        }
+        QVERIFY(QTest::qWaitFor([] { return started.available() > 0; },
+                                LargeBlocks::restDelayMs + LargeBlocks::quietFramesMs + 3000));
         release.release();
         QVERIFY(waitForTrims(1));
     }

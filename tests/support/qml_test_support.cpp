@@ -2,6 +2,7 @@
 
 #include "core/platform/window_theme.h"
 #include "core/theme/fonts.h"
+#include "presentation/widgets/endless_clock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,10 +85,21 @@ QQuickItem *findItem(QQuickItem *from, const QString &objectName)
 }
 
 namespace {
-// Where every shown item stands: its window position, size, scale and opacity.
+// Whether an endless animation moves the item (a spinner, a pulse): its
+// clock runs among its children.
+bool movedByEndlessClock(const QQuickItem *item)
+{
+    for (const QQuickItem *child : item->childItems())
+        if (const auto *clock = qobject_cast<const EndlessClock *>(child); clock && clock->isActive())
+            return true;
+    return false;
+}
+
+// Where every shown item stands: its window position, size, scale and
+// opacity. What an endless animation moves never stands still; it is left out.
 void sampleItems(QQuickItem *item, QList<qreal> &out)
 {
-    if (!item->isVisible())
+    if (!item->isVisible() || movedByEndlessClock(item))
         return;
     const QPointF at = item->mapToScene(QPointF(0, 0));
     out << at.x() << at.y() << item->width() << item->height() << item->scale() << item->opacity();

@@ -24,8 +24,14 @@
 #include "presentation/providers/auth_provider.h"
 #include "presentation/providers/background_task_provider.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 
 AppServices::AppServices() = default;
 
@@ -61,8 +67,75 @@ AppServices::~AppServices()
     preferences.reset();
 }
 
+AppStartup::SceneGraph AppStartup::sceneGraphFor(bool graphicsDevice, const QString &glRenderer,
+                                                 const QString &quickBackend, const QString &rhiBackend)
+{
+    if (!quickBackend.isEmpty() || !rhiBackend.isEmpty())
+        return SceneGraph::Default;
+    if (!graphicsDevice)
+        return SceneGraph::Software;
+    for (const char *rasteriser : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (glRenderer.contains(QLatin1String(rasteriser), Qt::CaseInsensitive))
+            return SceneGraph::Software;
+    }
+    return SceneGraph::Default;
+}
+
+namespace {
+// Whether the machine has a device a graphics processor answers on: a DRM
+// render node, or the device of a driver that makes none. Elsewhere than
+// on Linux there is no telling, so there is one.
+bool hasGraphicsDevice()
+{
+#if defined(Q_OS_LINUX)
+    const QDir dri(QStringLiteral("/dev/dri"));
+    if (!dri.entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty())
+        return true;
+    return !QDir(QStringLiteral("/dev")).entryList({QStringLiteral("nvidia[0-9]*")}, QDir::System).isEmpty();
+#else
+    return true;
+#endif
+}
+
+QString openGlRenderer()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {};
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    QString renderer;
+    if (context.create() && context.makeCurrent(&surface)) {
+        if (const GLubyte *name = context.functions()->glGetString(GL_RENDERER))
+            renderer = QString::fromLatin1(reinterpret_cast<const char *>(name));
+        context.doneCurrent();
+    }
+    return renderer;
+}
+} // namespace
+
+AppStartup::SceneGraph AppStartup::chooseSceneGraph()
+{
+    // QMLSCENE_DEVICE is the older name Qt still reads.
+    QString quickBackend = qEnvironmentVariable("QT_QUICK_BACKEND");
+    if (quickBackend.isEmpty())
+        quickBackend = qEnvironmentVariable("QMLSCENE_DEVICE");
+    const QString rhiBackend = qEnvironmentVariable("QSG_RHI_BACKEND");
+    // The user's own choice needs no look at the machine.
+    const bool asked = !quickBackend.isEmpty() || !rhiBackend.isEmpty();
+    const bool device = asked || hasGraphicsDevice();
+    const QString renderer = !asked && device ? openGlRenderer() : QString();
+    const SceneGraph choice = sceneGraphFor(device, renderer, quickBackend, rhiBackend);
+    if (choice == SceneGraph::Software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    return choice;
+}
+
 QCoro::Task<> AppStartup::run(App *app, AppServices *services, Options options)
 {
+    // Before the first window, which the root view makes.
+    chooseSceneGraph();
+
     // The text font ships inside the program; nothing is fetched at run time.
     Fonts::registerAll();
 
@@ -146,4 +219,8 @@ void AppStartup::noteFramesOf(QQuickWindow *window)
     // Emitted on the render thread.
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window, [] { LargeBlocks::noteFrame(); }, Qt::DirectConnection);
+    // A window put behind another, hidden, minimised or brought back has
+    // drawn and freed; once it rests, that goes back to the system.
+    QObject::connect(window, &QWindow::activeChanged, window, [] { LargeBlocks::giveBackAtRest(); });
+    QObject::connect(window, &QWindow::visibilityChanged, window, [] { LargeBlocks::giveBackAtRest(); });
 }

@@ -43,7 +43,7 @@ struct AppServices
     ~AppServices();
 };
 
-// Start-up before the root view, strictly in order: fonts, ".env", the
+// Start-up before the root view, strictly in order: the scene graph, fonts, ".env", the
 // preferences and the backend client with its saved login, the local
 // database, local notifications; then the sync services, the
 // authentication holder, the model services, the AI insight holder (which
@@ -62,12 +62,40 @@ struct Options
     bool loadEnv = true;
 };
 
+/// What Qt Quick draws with.
+enum class SceneGraph {
+    /// Qt's own choice, or the one its environment variables ask for.
+    Default,
+    /// Qt Quick's software renderer, which redraws only what changed.
+    Software,
+};
+
+/// The scene graph for a machine with or without a graphics device
+/// (`graphicsDevice`: a render node or a graphics card device under /dev)
+/// whose OpenGL renderer is called `glRenderer` ("" when it was not asked
+/// or no OpenGL context could be made), with QT_QUICK_BACKEND and
+/// QSG_RHI_BACKEND set to `quickBackend` and `rhiBackend` ("" when unset):
+/// software where OpenGL can only be a software rasteriser (no graphics
+/// device, or Mesa's llvmpipe, softpipe or swrast), since that draws every
+/// frame of the whole window with the processor; Qt's choice where the user
+/// asked for a backend or a graphics processor answers.
+SceneGraph sceneGraphFor(bool graphicsDevice, const QString &glRenderer, const QString &quickBackend,
+                         const QString &rhiBackend);
+
+/// Makes that choice for this process from its environment, its devices
+/// and, where there is a graphics device, its OpenGL renderer (asking it
+/// loads the OpenGL driver, which a software rasteriser's makes tens of
+/// megabytes). Call once the application object exists and before any
+/// window is made; run() calls it first.
+SceneGraph chooseSceneGraph();
+
 /// Runs the steps; failures of the database and notification steps are
-/// logged and start-up goes on.
+/// logged and start-up goes on. The scene graph is chosen first.
 QCoro::Task<> run(App *app, AppServices *services, Options options);
 
 /// Notes every frame `window` draws, so that handing free memory back to the
-/// system at rest waits for a pause in its drawing. Call once, for the root
+/// system at rest waits for a pause in its drawing, and asks for that
+/// hand-back whenever the window changes state. Call once, for the root
 /// window, when the root view is created.
 void noteFramesOf(QQuickWindow *window);
 } // namespace AppStartup

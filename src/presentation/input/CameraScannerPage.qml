@@ -193,11 +193,11 @@ Rectangle {
                     GradientStop { position: 0.7; color: cameraView.frameColor }
                     GradientStop { position: 1; color: "transparent" }
                 }
-                SequentialAnimation on y {
-                    running: cameraView.visible && !ctl.processing
-                    loops: Animation.Infinite
-                    NumberAnimation { from: 0; to: page.height / 2 - 6; duration: 2500 }
-                    NumberAnimation { from: page.height / 2 - 6; to: 0; duration: 2500 }
+                // Down half the page in 2.5 s and back.
+                y: (1 - Math.abs(1 - scanClock.time % 5000 / 2500)) * (page.height / 2 - 6)
+                EndlessClock {
+                    id: scanClock
+                    running: !ctl.processing
                 }
             }
         }

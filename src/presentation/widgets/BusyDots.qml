@@ -29,12 +29,11 @@ Item {
                 y: spinner.height / 2 + Math.sin(index * Math.PI / 2) * (root.size / 2 - root.dotSize / 2) - height / 2
             }
         }
-        RotationAnimator on rotation {
-            from: 0
-            to: 360
-            duration: 1000
-            loops: Animation.Infinite
-            running: root.visible
+        // One turn a second while shown in the active window.
+        rotation: clock.time % 1000 * 0.36
+        EndlessClock {
+            id: clock
+            running: true
         }
     }
 }

@@ -8,11 +8,9 @@ VoiceWaveformPainter {
     implicitWidth: 200
     color: Theme.colors.primary
 
-    NumberAnimation on phase {
-        from: 0
-        to: 1
-        duration: 1500
-        loops: Animation.Infinite
-        running: root.visible
+    phase: clock.time % 1500 / 1500
+    EndlessClock {
+        id: clock
+        running: true
     }
 }

@@ -9,6 +9,7 @@ list(APPEND FENVARO_SOURCES
     presentation/widgets/date_selection.h presentation/widgets/date_selection.cpp
     presentation/widgets/speech_dictation.h presentation/widgets/speech_dictation.cpp
     presentation/widgets/holder_page.h presentation/widgets/holder_page.cpp
+    presentation/widgets/endless_clock.h presentation/widgets/endless_clock.cpp
     presentation/widgets/thousands_separator_formatter.h presentation/widgets/thousands_separator_formatter.cpp
 )
 set(_fenvaro_widget_singletons

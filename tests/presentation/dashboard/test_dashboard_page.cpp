@@ -27,8 +27,10 @@
 #include <QElapsedTimer>
 #include <QJSValue>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QThread>
+#include <QWindow>
 
 #include <limits>
 
@@ -200,6 +202,38 @@ private Q_SLOTS:
         QVERIFY(!findItem(budgetRows.at(0), "budgetRowBar")->property("animating").toBool());
         page->setVisible(true);
         QVERIFY(findItem(budgetRows.at(0), "budgetRowBar")->property("animating").toBool());
+
+        // Nor while its window is behind another one, hidden or minimised:
+        // the window then draws no frame at all.
+        QQuickItem *bar = findItem(budgetRows.at(0), "budgetRowBar");
+        QQuickWindow *window = s->window();
+        int frames = 0;
+        connect(window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+        QWindow other;
+        other.resize(100, 100);
+        other.show();
+        other.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!bar->property("animating").toBool());
+        QmlScene::wait(100);
+        frames = 0;
+        QmlScene::wait(400);
+        QCOMPARE(frames, 0);
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(bar->property("animating").toBool());
+        window->showMinimized();
+        QTRY_VERIFY(!bar->property("animating").toBool());
+        window->showNormal();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(bar->property("animating").toBool());
+        window->hide();
+        QVERIFY(!bar->property("animating").toBool());
+        window->show();
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(bar->property("animating").toBool());
 
         // The page wrote nothing.
         QCOMPARE(d.f.rows(QStringLiteral("SELECT id FROM transactions WHERE is_synced = 0")).size(), 0);

@@ -265,8 +265,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(notes));
     }
 
-    // The round cut (and the effects library it needs) is made only for a
-    // picture, and cuts that picture by the round mask.
+    // The round cut is made only for a picture, and shows that picture cut
+    // round, whatever the scene graph draws with (here in software).
     void avatarCutOnlyWithAPicture_data()
     {
         QTest::addColumn<bool>("withPicture");
@@ -310,13 +310,19 @@ Item {
             return;
         }
         QTRY_COMPARE(ScreenFixture::items(*s, QStringLiteral("avatarRoundCut"), true).size(), 2);
+        QmlScene::wait(200);
+        const QImage drawn = s->window()->grabWindow();
+        const qreal dpr = s->window()->devicePixelRatio();
         for (QQuickItem *cut : ScreenFixture::items(*s, QStringLiteral("avatarRoundCut"))) {
             auto *picture = cut->property("source").value<QQuickItem *>();
-            auto *mask = cut->property("maskSource").value<QQuickItem *>();
-            QVERIFY(picture && mask);
+            QVERIFY(picture);
             QCOMPARE(picture->property("source").toUrl(), QUrl(url));
-            QCOMPARE(mask->property("radius").toReal(), mask->width() / 2);
             QCOMPARE(cut->size(), picture->size());
+            // Red inside the circle; outside it, at the square's corner, what lies beneath.
+            const QPointF centre = cut->mapToScene(QPointF(cut->width() / 2, cut->height() / 2)) * dpr;
+            const QPointF corner = cut->mapToScene(QPointF(1, 1)) * dpr;
+            QCOMPARE(drawn.pixelColor(centre.toPoint()), QColor(Qt::red));
+            QVERIFY(drawn.pixelColor(corner.toPoint()) != QColor(Qt::red));
         }
     }
 

@@ -34,11 +34,12 @@ Item {
             anchors.fill: parent
             color: root.color
         }
-        SequentialAnimation on y {
-            running: root.visible
-            loops: Animation.Infinite
-            NumberAnimation { from: 2; to: 24; duration: 1100; easing.type: Easing.InOutSine }
-            NumberAnimation { from: 24; to: 2; duration: 1100; easing.type: Easing.InOutSine }
+        // Down from 2 to 24 in 1.1 s and back, easing in and out.
+        readonly property real leg: Math.abs(1 - clock.time % 2200 / 1100)
+        y: 2 + 22 * (1 + Math.cos(Math.PI * leg)) / 2
+        EndlessClock {
+            id: clock
+            running: true
         }
     }
 }

@@ -51,12 +51,10 @@ Item {
             g.arc(spinner.width / 2, spinner.height / 2, spinner.width / 2 - 1, -Math.PI / 2, Math.PI, false)
             g.stroke()
         }
-        RotationAnimator on rotation {
-            from: 0
-            to: 360
-            duration: 1000
-            loops: Animation.Infinite
-            running: spinner.visible
+        rotation: spinnerClock.time % 1000 * 0.36
+        EndlessClock {
+            id: spinnerClock
+            running: true
         }
     }
     ProfileCameraBadge {

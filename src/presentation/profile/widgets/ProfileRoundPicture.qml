@@ -17,16 +17,10 @@ Item {
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
     }
-    Rectangle {
-        id: mask
-        anchors.fill: parent
-        radius: width / 2
-        visible: false
-    }
     Loader {
         anchors.fill: parent
         active: root.url !== ""
         visible: root.ready
-        Component.onCompleted: setSource(Qt.resolvedUrl("ProfileRoundCut.qml"), { "source": image, "maskSource": mask })
+        Component.onCompleted: setSource(Qt.resolvedUrl("ProfileRoundCut.qml"), { "source": image })
     }
 }
