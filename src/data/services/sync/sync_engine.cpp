@@ -142,7 +142,6 @@ struct SyncEngine::PushState
     QString userId;
     QString deviceId;
     Sender sender;
-    ExistingIds lookup;
     QList<SqlRow> rows;
     qsizetype next = 0;
     /// Set when a request could no longer be sent: no worker takes more rows.
@@ -656,25 +655,30 @@ QCoro::Task<> SyncEngine::pushDeletions(QList<SqlRow> rows, const EntitySyncConf
     };
 
     // A row never linked to a record mostly has none, and each such delete
-    // would fail a whole batch once: when the listing, read whole under the
-    // user's login, holds no record of its id, the row goes without a
-    // request. When the listing fails, such rows go on their own.
+    // would fail a whole batch once: when a listing of those rows' own ids,
+    // read under the user's login, holds no record of a row's id, the row
+    // goes without a request. When the listing fails, such rows go on their
+    // own.
     QList<SqlRow> unlinked;
     QList<SqlRow> linked;
     for (SqlRow &row : rows)
         (row.value(u"pb_id").toString().isEmpty() ? unlinked : linked).append(std::move(row));
     if (!unlinked.isEmpty()) {
-        requireSender(sender);
-        const ExistingIds listing = co_await getExistingLocalIds(sender.userId, config);
+        QStringList targets;
+        targets.reserve(unlinked.size());
+        for (const SqlRow &row : std::as_const(unlinked))
+            targets.append(deletionTarget(row, table, device));
+        const std::optional<QSet<QString>> listed = co_await listedOf(config.collectionName(), targets, sender);
         if (!self)
             co_return;
         requireSender(sender);
         QList<qint64> noRecord;
         QList<SqlRow> single;
-        for (SqlRow &row : unlinked) {
-            if (!listing.ok)
+        for (qsizetype i = 0; i < unlinked.size(); ++i) {
+            SqlRow &row = unlinked[i];
+            if (!listed)
                 single.append(std::move(row));
-            else if (listing.listed.contains(deletionTarget(row, table, device)))
+            else if (listed->contains(targets.at(i)))
                 linked.append(std::move(row));
             else
                 noRecord.append(row.value(u"id").toLongLong());
@@ -744,9 +748,10 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
     bool refused = false;
     try {
         const QJsonObject body = config.bodyFromRow(row);
+        // A row without a backend id is created under this device's id for
+        // it; when an earlier create made that record (its answer lost), the
+        // create finds it and updates it instead.
         QString target = row.value(u"pb_id").toString();
-        if (target.isEmpty())
-            target = state->lookup.ids.value(localId);
         if (!target.isEmpty()) {
             auto checkTargetHeld = [table, target, localId](DbConnection &c) {
                 return SyncStore::pbIdHeldByOther(c, table, target, localId);
@@ -839,10 +844,7 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
             continue;
         }
         const qint64 localId = row.value(u"id").toLongLong();
-        QString target = row.value(u"pb_id").toString();
-        if (target.isEmpty())
-            target = state->lookup.ids.value(localId);
-        targets.append({target, localId});
+        targets.append({row.value(u"pb_id").toString(), localId});
         bodies.append(std::move(body));
         batched.append(std::move(row));
     }
@@ -870,13 +872,10 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
     }
     if (!batched.isEmpty()) {
         // A row with a record updates it, and fails when the record has
-        // gone; a row without one writes the record of this device's id for
-        // it. When the listing was read whole and held no record of that
-        // id, it is created, which spares the server looking it up;
-        // otherwise an earlier push whose answer was lost may have made it,
-        // and it is upserted. A create that still finds the record (made
-        // since the listing) fails the batch, and the row on its own links
-        // to it.
+        // gone; a row without one upserts the record of this device's id
+        // for it: an earlier push whose answer was lost may have made it,
+        // and the server looks that id up itself, so that no listing of the
+        // user's records is needed.
         QList<RecordWrite> writes;
         QList<SyncStore::PushedRow> written;
         writes.reserve(batched.size());
@@ -892,8 +891,7 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
             } else {
                 target = SyncValues::ownRecordId(state->deviceId, state->userId, table, localId);
                 write.body.insert(QString::fromUtf8("id"), target);
-                const bool absent = state->lookup.ok && !state->lookup.listed.contains(target);
-                write.kind = absent ? RecordWrite::Kind::Create : RecordWrite::Kind::Upsert;
+                write.kind = RecordWrite::Kind::Upsert;
             }
             writes.append(std::move(write));
             written.append({localId, target, batched.at(i)});
@@ -1027,13 +1025,6 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     state->rows = co_await m_db->run(std::move(readChanges));
     if (!self)
         co_return;
-    // The listing only serves to link pending rows: with none, nothing is
-    // listed.
-    if (!state->rows.isEmpty()) {
-        state->lookup = co_await getExistingLocalIds(userId, config);
-        if (!self)
-            co_return;
-    }
 
     std::vector<QCoro::Task<>> workers;
     // Many rows travel in batches; a lone row, or a backend without batches,
