@@ -93,6 +93,12 @@ public:
         ++listings;
         co_return co_await m_inner->listPage(collection, page, perPage, filter, sort, fields);
     }
+    bool listsByKey() const override { return m_inner->listsByKey(); }
+    QCoro::Task<RecordPage> listKeyPage(QString collection, int perPage, QString filter, QString fields) override
+    {
+        ++listings;
+        co_return co_await m_inner->listKeyPage(collection, perPage, filter, fields);
+    }
 
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override
     {

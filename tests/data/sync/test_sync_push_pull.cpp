@@ -317,8 +317,8 @@ private Q_SLOTS:
         TestSupport::wait(a.db->run(std::move(job)));
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
         QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 1105);
-        // A second push finds every record through the lookup (over two
-        // pages) and makes none twice.
+        // A second push upserts every record under its own id and makes
+        // none twice.
         a.exec("UPDATE transactions SET pb_id = NULL, is_synced = 0");
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
         QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 1105);
@@ -329,6 +329,61 @@ private Q_SLOTS:
         QCOMPARE(b.count("transactions"), 1105);
         QCOMPARE(b.query("SELECT SUM(amount) FROM transactions").first().values().first().toLongLong(),
                  1105LL * 1106 / 2);
+    }
+
+    // A listing goes page by key: each page starts after the last id of the
+    // one before, and the listing ends with a short page, so a history that
+    // fills its last page exactly takes one more, empty page. Read whole,
+    // it lets the pull remove a row whose record is gone.
+    void keyPagesReadEveryRecord_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("pages");
+        QTest::addRow("none") << 0 << 1;
+        QTest::addRow("less than a page") << 2 << 1;
+        QTest::addRow("one full page") << 3 << 2;
+        QTest::addRow("two full pages") << 6 << 3;
+        QTest::addRow("a record past two pages") << 7 << 3;
+    }
+    void keyPagesReadEveryRecord()
+    {
+        QFETCH(int, records);
+        QFETCH(int, pages);
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        for (int i = 0; i < records; ++i)
+            a.insert("transactions", txRow(a.userId, i + 1, "Makanan", QDateTime::currentDateTime()));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_synced = 1"), records);
+
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice b(proxy.baseUrl());
+        b.signIn(email, password);
+        b.engine->setListPageSize(3);
+        int listings = 0;
+        QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &head) {
+            if (head.startsWith("GET /api/collections/transactions_sync/records?"))
+                ++listings;
+        });
+        const DownloadResult download = TestSupport::wait(b.engine->downloadAll(b.sync->transactionConfig()));
+        QVERIFY(download.ok);
+        QVERIFY(download.complete);
+        QCOMPARE(listings, pages);
+        QSet<qint64> amounts;
+        for (const SqlRow &map : download.maps)
+            amounts.insert(map.value(u"amount").toLongLong());
+        QCOMPARE(amounts.size(), records);
+
+        // A synchronised row of a record that is gone.
+        SqlRow gone = txRow(b.userId, 5, "Makanan", QDateTime::currentDateTime());
+        gone.insert("pb_id", QString("gonegonegone001"));
+        gone.insert("is_synced", qint64(1));
+        b.insert("transactions", gone);
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        QCOMPARE(b.count("transactions"), records);
+        QCOMPARE(b.count("transactions", "pb_id = 'gonegonegone001'"), 0);
     }
 
     void removalStepOnlyAfterCompleteDownload()

@@ -22,6 +22,8 @@ public:
     quint64 loginEpoch() const override;
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                      QString fields) override;
+    bool listsByKey() const override { return true; }
+    QCoro::Task<RecordPage> listKeyPage(QString collection, int perPage, QString filter, QString fields) override;
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override;
     QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) override;
     QCoro::Task<> deleteRecord(QString collection, QString id) override;

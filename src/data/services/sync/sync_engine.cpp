@@ -278,10 +278,56 @@ QCoro::Task<QString> SyncEngine::ownRecordId(QString userId, QString table, qint
 
 // --- listing ------------------------------------------------------------------
 
-QCoro::Task<QList<QJsonObject>> SyncEngine::listAll(QString collection, QString filter, QString fields, bool *complete)
+QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QString filter, QString fields,
+                                                      bool *complete)
 {
     QPointer self(this);
     SyncBackend *backend = m_backend;
+    QList<QJsonObject> items;
+    QString last;
+    bool ordered = true;
+    // Each page starts after the last id read: a record added or removed
+    // meanwhile shifts no other record from one page to the next, so every
+    // record that stays throughout is read once. The listing ends with a
+    // page shorter than the server's own page size (it may serve fewer
+    // than asked for).
+    for (;;) {
+        QString paged = filter;
+        if (!last.isEmpty()) {
+            const QString after =
+                PbFilter::build(QString::fromUtf8("id > {:after}"), {{QString::fromUtf8("after"), PbFilter::Id{last}}});
+            paged = filter.isEmpty() ? after : u'(' + filter + QString::fromUtf8(") && ") + after;
+        }
+        const RecordPage page = co_await backend->listKeyPage(collection, m_pageSize, paged, fields);
+        if (!self)
+            co_return items;
+        const QString before = last;
+        for (const QJsonObject &item : page.items) {
+            const QString id = item.value(QString::fromUtf8("id")).toString();
+            // Out of order, the key would skip records.
+            if (id.isEmpty() || id <= last) {
+                ordered = false;
+                break;
+            }
+            items.append(item);
+            last = id;
+        }
+        const int served = page.perPage > 0 ? std::min(page.perPage, m_pageSize) : m_pageSize;
+        if (!ordered || page.items.size() < served || last == before)
+            break;
+    }
+    if (complete)
+        *complete = ordered;
+    co_return items;
+}
+
+QCoro::Task<QList<QJsonObject>> SyncEngine::listAll(QString collection, QString filter, QString fields, bool *complete)
+{
+    if (m_backend->listsByKey())
+        co_return co_await listByKey(std::move(collection), std::move(filter), std::move(fields), complete);
+    QPointer self(this);
+    SyncBackend *backend = m_backend;
+    const int pageSize = m_pageSize;
     const QString sort = QString::fromUtf8("id");
     QList<QJsonObject> items;
     QHash<QString, qsizetype> seen;

@@ -14,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,6 +66,9 @@ class SyncEngine : public QObject
 public:
     /// Largest page the backend serves.
     static constexpr int pageSize = 1000;
+    /// The page size of the listings (smaller in tests, to reach several
+    /// pages with a few records).
+    void setListPageSize(int size) { m_pageSize = std::clamp(size, 1, pageSize); }
 
     SyncEngine(LocalDbService *db, SyncBackend *backend, QObject *parent = nullptr);
     ~SyncEngine() override;
@@ -243,8 +247,12 @@ private:
     /// Creates a record under this device's id for the row, or updates it
     /// when an earlier create already made it (its answer lost). Gives the id.
     QCoro::Task<QString> createOwn(QString collection, QString ownId, QJsonObject body, Sender sender);
+    /// Every record of `filter` with `fields`; `complete` tells whether the
+    /// listing was read whole. By key when the backend lists so, else by
+    /// page number with the totals checked.
     QCoro::Task<QList<QJsonObject>> listAll(QString collection, QString filter, QString fields,
                                             bool *complete = nullptr);
+    QCoro::Task<QList<QJsonObject>> listByKey(QString collection, QString filter, QString fields, bool *complete);
     bool signedIn() const;
     /// Whether the login is `userId`'s; logs the skipped `what` when not.
     bool loginOwns(const QString &userId, const QString &what) const;
@@ -252,6 +260,7 @@ private:
     LocalDbService *m_db;
     SyncBackend *m_backend;
     QString m_deviceId;
+    int m_pageSize = pageSize;
     quint64 m_pushEpoch = 0;
     /// Per table, the local ids of the deletions a running push took on.
     QHash<QString, QSet<qint64>> m_claimedDeletions;
