@@ -53,6 +53,32 @@ bool vanishes(const QSet<QString> &removable, const QList<SqlRow> &maps)
     return false;
 }
 
+// The newest "updated" among raw records: the server writes them all in
+// one form, so the texts order as the times do.
+QString latestUpdate(const QList<QJsonObject> &records)
+{
+    QString latest;
+    for (const QJsonObject &r : records) {
+        const QString updated = r.value(QString::fromUtf8("updated")).toString();
+        if (updated > latest)
+            latest = updated;
+    }
+    return latest;
+}
+
+// `mark` (the server's "2025-03-05 07:30:00.123Z") moved `back` earlier, in
+// the same form; empty when it cannot be read.
+QString markBefore(const QString &mark, std::chrono::milliseconds back)
+{
+    QString iso = mark;
+    iso.replace(u' ', u'T');
+    QDateTime at = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!at.isValid())
+        return QString();
+    at = at.toUTC().addMSecs(-back.count());
+    return at.toString(QString::fromUtf8("yyyy-MM-dd HH:mm:ss.zzz")) + u'Z';
+}
+
 QString notFoundUnconfirmed()
 {
     return QString::fromUtf8("not found, under a login the server did not confirm");
@@ -1241,6 +1267,7 @@ QCoro::Task<DownloadResult> SyncEngine::downloadAll(const EntitySyncConfigBase &
             result.maps.append(config.recordToDownloadMap(r));
         result.ok = true;
         result.complete = complete;
+        result.latest = latestUpdate(records);
     } catch (const std::exception &e) {
         qCWarning(lcSync).noquote() << "SyncEngine: Download " + config.collectionName() + " error: " + errorText(e);
         result = DownloadResult{};
@@ -1252,6 +1279,90 @@ QCoro::Task<QList<SqlRow>> SyncEngine::downloadFromCloud(const EntitySyncConfigB
 {
     DownloadResult result = co_await downloadAll(config);
     co_return std::move(result.maps);
+}
+
+QCoro::Task<SyncEngine::Changes> SyncEngine::downloadChanges(const EntitySyncConfigBase &config, QString userId,
+                                                             QString since)
+{
+    Changes changes;
+    QPointer self(this);
+    const QString collection = config.collectionName();
+    const QString table = config.tableName();
+    const QString owner = ownerFilter(m_backend->loginUserId());
+    try {
+        // The ids first: a record made after this listing is among the
+        // changes read next, or else among those missing below.
+        bool listedWhole = false;
+        const QList<QJsonObject> ids = co_await listAll(collection, owner, QString::fromUtf8("id"), &listedWhole);
+        if (!self)
+            co_return changes;
+        changes.listed.reserve(ids.size());
+        for (const QJsonObject &r : ids)
+            changes.listed.insert(SyncValues::text(r, QString::fromUtf8("id")));
+        const QString changedSince =
+            owner + QString::fromUtf8(" && ") +
+            PbFilter::build(QString::fromUtf8("updated >= {:since}"), {{QString::fromUtf8("since"), since}});
+        bool changedWhole = false;
+        QList<QJsonObject> records = co_await listAll(collection, changedSince, QString(), &changedWhole);
+        if (!self)
+            co_return changes;
+
+        // A record listed that no row holds and that is not among the
+        // changes (its update stamped before the mark, or a row removed
+        // here) is read by its id.
+        auto readHeld = [table, userId](DbConnection &c) { return SyncStore::heldPbIds(c, table, userId); };
+        const QSet<QString> held = co_await m_db->run(std::move(readHeld));
+        if (!self)
+            co_return changes;
+        QSet<QString> read;
+        read.reserve(records.size());
+        for (const QJsonObject &r : std::as_const(records))
+            read.insert(SyncValues::text(r, QString::fromUtf8("id")));
+        QStringList missing;
+        for (const QString &id : std::as_const(changes.listed))
+            if (!held.contains(id) && !read.contains(id))
+                missing.append(id);
+        bool missingWhole = true;
+        if (missing.size() > m_pageSize) {
+            // Read whole instead: by ids they would cost a request each few.
+            qCInfo(lcSync).noquote() << "SyncEngine: " + QString::number(missing.size()) + " " + table +
+                                            " records unknown here, downloading them all";
+            records = co_await listAll(collection, owner, QString(), &changedWhole);
+            if (!self)
+                co_return changes;
+        } else {
+            // The server takes filters of at most 3500 characters and 200
+            // expressions; one "id={:iN}||" is 22 characters.
+            constexpr qsizetype idsPerListing = 140;
+            std::sort(missing.begin(), missing.end());
+            for (qsizetype from = 0; from < missing.size(); from += idsPerListing) {
+                QStringList terms;
+                PbFilter::Params params;
+                for (qsizetype i = from; i < std::min(missing.size(), from + idsPerListing); ++i) {
+                    const QString name = QString::fromUtf8("i") + QString::number(i - from);
+                    terms << QString::fromUtf8("id={:") + name + u'}';
+                    params.append({name, PbFilter::Id{missing.at(i)}});
+                }
+                bool whole = false;
+                const QString byIds = owner + QString::fromUtf8(" && (") +
+                                      PbFilter::build(terms.join(QString::fromUtf8("||")), params) + u')';
+                records += co_await listAll(collection, byIds, QString(), &whole);
+                if (!self)
+                    co_return changes;
+                missingWhole = missingWhole && whole;
+            }
+        }
+        changes.download.maps.reserve(records.size());
+        for (const QJsonObject &r : std::as_const(records))
+            changes.download.maps.append(config.recordToDownloadMap(r));
+        changes.download.ok = changedWhole && missingWhole;
+        changes.download.complete = listedWhole;
+        changes.download.latest = latestUpdate(records);
+    } catch (const std::exception &e) {
+        qCWarning(lcSync).noquote() << "SyncEngine: Download " + collection + " error: " + errorText(e);
+        changes = Changes{};
+    }
+    co_return changes;
 }
 
 QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBase &config)
@@ -1279,15 +1390,33 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
         const QSet<QString> removable = co_await m_db->run(std::move(readSyncedIds));
         if (!self)
             co_return;
-        DownloadResult download = co_await downloadAll(*owned, userId);
+        auto readMark = [table, userId](DbConnection &c) { return SyncStore::pullMark(c, table, userId); };
+        const QString mark = co_await m_db->run(std::move(readMark));
+        if (!self)
+            co_return;
+        const QString since = mark.isEmpty() ? QString() : markBefore(mark, m_pullOverlap);
+
+        DownloadResult download;
+        std::optional<QSet<QString>> listed;
+        if (since.isEmpty()) {
+            download = co_await downloadAll(*owned, userId);
+        } else if (loginOwns(userId, "Download " + collection)) {
+            Changes changes = co_await downloadChanges(*owned, userId, since);
+            download = std::move(changes.download);
+            listed = std::move(changes.listed);
+        }
         if (!self || !download.ok)
             co_return;
+        const bool readWhole = download.complete;
         try {
             // A download that began under an earlier login (a sign-in since,
             // also of the same user) is stale: what a sign-in restored may be
             // newer, and a guest's empty answer would pass for complete.
             requireSender(sender);
-            if (download.complete && vanishes(removable, download.maps)) {
+            const bool gone = listed ? std::any_of(removable.cbegin(), removable.cend(),
+                                                   [&](const QString &id) { return !listed->contains(id); })
+                                     : vanishes(removable, download.maps);
+            if (download.complete && gone) {
                 // Rows would go for records missing from the listing: only
                 // when the server still takes the login, which a guest's
                 // empty listing would not show.
@@ -1300,9 +1429,15 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
             qCWarning(lcSync).noquote() << "SyncEngine: Pull " + table + " dropped: " + stopCause(sender, stop);
             co_return;
         }
-        auto mergeDownload =
-            [owned, userId, maps = std::move(download.maps), complete = download.complete, removable](DbConnection &c) {
-            return SyncStore::merge(c, *owned, userId, maps, complete, removable);
+        // The mark moves only forward, and only over a listing read whole: a
+        // record missed by one read in part may have changed before it.
+        const QString nextMark = readWhole ? std::max(mark, download.latest) : mark;
+        auto mergeDownload = [owned, userId, maps = std::move(download.maps), complete = download.complete, removable,
+                              listed = std::move(listed), nextMark, table](DbConnection &c) {
+            SyncStore::MergeResult merged =
+                SyncStore::merge(c, *owned, userId, maps, complete, removable, listed ? &*listed : nullptr);
+            SyncStore::setPullMark(c, table, userId, nextMark);
+            return merged;
         };
         const SyncStore::MergeResult merged = co_await m_db->transaction(std::move(mergeDownload));
         if (!self)

@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,9 @@ struct DownloadResult
     QList<SqlRow> maps;    ///< download maps, one per record, in backend order
     bool ok = false;       ///< every page arrived
     bool complete = false; ///< the distinct records read equal the reported total
+    /// The newest update time among the records (the server's text); empty
+    /// when none has one.
+    QString latest;
 };
 
 // The records this device made for a user's rows, as the backend listed them.
@@ -104,9 +108,17 @@ public:
     /// login is that user's.
     virtual QCoro::Task<DownloadResult> downloadAll(const EntitySyncConfigBase &config, QString userId = QString());
     /// Downloads and merges into the table, the server winning over
-    /// synchronised rows. Does nothing (logged) when the login is not
-    /// `userId`'s. Never raises.
+    /// synchronised rows. Once the table's records were read whole (by a
+    /// pull or the sign-in's restore), only the records changed since are
+    /// downloaded, beside a listing of every record's id for the removal of
+    /// rows whose record is gone. Does nothing (logged) when the login is
+    /// not `userId`'s. Never raises.
     virtual QCoro::Task<> pullAndMerge(QString userId, const EntitySyncConfigBase &config);
+    /// How far before the newest update a pull has seen the next one looks
+    /// again: a write stamped earlier may still be waiting for the server's
+    /// database when a later one is read.
+    static constexpr std::chrono::milliseconds defaultPullOverlap{10000};
+    void setPullOverlap(std::chrono::milliseconds overlap) { m_pullOverlap = overlap; }
 
     /// Ends every running push, single push and remote delete before its
     /// next request (sign-out): a request in flight still ends, none is sent
@@ -253,6 +265,15 @@ private:
     QCoro::Task<QList<QJsonObject>> listAll(QString collection, QString filter, QString fields,
                                             bool *complete = nullptr);
     QCoro::Task<QList<QJsonObject>> listByKey(QString collection, QString filter, QString fields, bool *complete);
+    /// What an incremental pull read: the records changed since `since`
+    /// and those listed but held by no row here, and the ids of every
+    /// record (`listed`, with whether that listing was read whole).
+    struct Changes
+    {
+        DownloadResult download;
+        QSet<QString> listed;
+    };
+    QCoro::Task<Changes> downloadChanges(const EntitySyncConfigBase &config, QString userId, QString since);
     bool signedIn() const;
     /// Whether the login is `userId`'s; logs the skipped `what` when not.
     bool loginOwns(const QString &userId, const QString &what) const;
@@ -261,6 +282,7 @@ private:
     SyncBackend *m_backend;
     QString m_deviceId;
     int m_pageSize = pageSize;
+    std::chrono::milliseconds m_pullOverlap = defaultPullOverlap;
     quint64 m_pushEpoch = 0;
     /// Per table, the local ids of the deletions a running push took on.
     QHash<QString, QSet<qint64>> m_claimedDeletions;
