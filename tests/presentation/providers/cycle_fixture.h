@@ -41,8 +41,10 @@ public:
     bool listsByKey() const override { return m_inner->listsByKey(); }
     QCoro::Task<RecordPage> listKeyPage(QString collection, int perPage, QString filter, QString fields) override
     {
-        // A push looks records up by their ids; a pull lists the user's.
-        note(filter.contains(QStringLiteral("id=")) ? "push" : "pull", collection);
+        // A push looks records up by their ids alone; a pull lists the
+        // user's.
+        const bool lookup = filter.contains(QStringLiteral("id=")) && !filter.contains(QStringLiteral("user"));
+        note(lookup ? "push" : "pull", collection);
         co_return co_await m_inner->listKeyPage(collection, perPage, filter, fields);
     }
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override
@@ -66,6 +68,7 @@ public:
         note("push", collection);
         co_await m_inner->writeBatch(collection, std::move(writes));
     }
+    bool realtimeConnected() const override { return m_inner->realtimeConnected(); }
     QCoro::Task<> subscribe(QString collection, EventHandler handler) override
     {
         note("subscribe", collection);

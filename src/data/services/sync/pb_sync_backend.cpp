@@ -198,6 +198,11 @@ QCoro::Task<> PbSyncBackend::writeBatch(QString collection, QList<RecordWrite> w
     }
 }
 
+bool PbSyncBackend::realtimeConnected() const
+{
+    return m_client && m_client->realtime() && m_client->realtime()->isConnected();
+}
+
 QCoro::Task<> PbSyncBackend::subscribe(QString collection, EventHandler handler)
 {
     Pb::RealtimeHandler forward = [handler](const RealtimeEvent &event) { handler(event.action, event.record); };

@@ -34,6 +34,7 @@ public:
     QCoro::Task<LoginCheck> checkLogin(QString *cause = nullptr) override;
     int batchLimit() const override { return m_batchLimit; }
     QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override;
+    bool realtimeConnected() const override;
     QCoro::Task<> subscribe(QString collection, EventHandler handler) override;
     QCoro::Task<> unsubscribe(QString collection) override;
 

@@ -111,6 +111,10 @@ public:
         co_return;
     }
 
+    /// Whether the realtime stream is open now (false for a backend that
+    /// cannot tell).
+    virtual bool realtimeConnected() const { return false; }
+
     using EventHandler = std::function<void(const QString &action, const QJsonObject &record)>;
     /// Subscribes to every record event of `collection` ("<collection>/*");
     /// completes when the server accepted the subscription.
