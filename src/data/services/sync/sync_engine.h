@@ -41,9 +41,11 @@ private:
 // The result of a full download of one collection.
 struct DownloadResult
 {
-    QList<SqlRow> maps;    ///< download maps, one per record, in backend order
-    bool ok = false;       ///< every page arrived
-    bool complete = false; ///< the distinct records read equal the reported total
+    QList<SqlRow> maps; ///< download maps, one per record, in backend order
+    bool ok = false;    ///< every page arrived
+    /// The listing was read whole: by key, every page in order up to a short
+    /// one; by page number, as many distinct records as the reported total.
+    bool complete = false;
     /// The newest update time among the records (the server's text); empty
     /// when none has one.
     QString latest;
@@ -55,8 +57,9 @@ struct ExistingIds
     QHash<qint64, QString> ids; ///< local id to backend id
     /// The id of every record listed, also those that link to no row here.
     QSet<QString> listed;
-    /// Every page arrived and the count agrees: an id missing from `listed`
-    /// had no record when the listing was read. False on any failure.
+    /// The listing was read whole (see DownloadResult::complete): an id
+    /// missing from `listed` had no record when it was read. False on any
+    /// failure.
     bool ok = false;
 };
 
