@@ -156,6 +156,7 @@ void FaultProxy::onClientData(Link *link)
         startRequest(link, head);
         toUpstream(link, head);
         link->bodyLeft = bodyLength(head);
+        ++m_requests;
         Q_EMIT forwarded(head);
         // A slot may have cut the connection.
         if (!client || !m_links.contains(link))
@@ -202,8 +203,10 @@ void FaultProxy::onNewConnection()
                 }
                 return;
             }
-            if (link->client)
+            if (link->client) {
+                m_toClient += data.size();
                 link->client->write(data);
+            }
         });
         connect(client, &QTcpSocket::disconnected, this, [this, link] { closeLink(link); });
         connect(link->upstream, &QTcpSocket::disconnected, this, [this, link] {

@@ -68,6 +68,16 @@ public:
     /// Asked faults that have not fired yet (drops and holds).
     int waitingFaults() const { return int(m_dropPrefixes.size() + m_holdPrefixes.size()); }
 
+    /// Requests passed on towards the server, and bytes of the server's
+    /// answers passed back to the client, since the last resetCounts.
+    int requests() const { return m_requests; }
+    qint64 bytesToClient() const { return m_toClient; }
+    void resetCounts()
+    {
+        m_requests = 0;
+        m_toClient = 0;
+    }
+
 Q_SIGNALS:
     /// A request's head (request line and headers) was passed on towards
     /// the server; once per request.
@@ -105,5 +115,7 @@ private:
     int m_held = 0;
     int m_cut = 0;
     int m_refused = 0;
+    int m_requests = 0;
+    qint64 m_toClient = 0;
     bool m_refusing = false;
 };

@@ -10,9 +10,16 @@ SyncCycles::SyncCycles(SyncService *sync, RealtimeSyncService *realtime, Hooks h
       m_sync(sync),
       m_realtime(realtime),
       m_hooks(std::move(hooks))
-{}
+{
+    if (m_realtime)
+        m_realtime->setCatchUpHandler([this] { request(Origin::Realtime); });
+}
 
-SyncCycles::~SyncCycles() = default;
+SyncCycles::~SyncCycles()
+{
+    if (m_realtime)
+        m_realtime->setCatchUpHandler({});
+}
 
 QList<SyncCycles::Step> SyncCycles::stepsFor(Origins origins)
 {
@@ -20,11 +27,15 @@ QList<SyncCycles::Step> SyncCycles::stepsFor(Origins origins)
     if (origins & (Origin::Resume | Origin::Reconnect))
         steps << Step::Subscribe;
     // The catch-up after an outage leaves categories out; the layout's
-    // cycles carry them, so a merged cycle with either does too.
+    // cycles carry them, so a merged cycle with either does too. The
+    // realtime stream's catch-up only pulls what its events would have
+    // brought.
     const bool categories = bool(origins & (Origin::Initial | Origin::Resume));
-    steps << Step::PushTransactions << Step::PushBudgets << Step::PushGoals;
-    if (categories)
-        steps << Step::PushCategories;
+    if (origins & (Origin::Initial | Origin::Resume | Origin::Reconnect)) {
+        steps << Step::PushTransactions << Step::PushBudgets << Step::PushGoals;
+        if (categories)
+            steps << Step::PushCategories;
+    }
     steps << Step::PullTransactions << Step::PullBudgets << Step::PullGoals;
     if (categories)
         steps << Step::PullCategories;
@@ -50,11 +61,33 @@ bool SyncCycles::layoutAlive(const Cycle &cycle)
     return false;
 }
 
+bool SyncCycles::pullsCovered(const QString &userId) const
+{
+    return m_covered && m_covered->userId == userId && m_realtime && m_realtime->isLive() &&
+           m_realtime->subscribedUserId() == userId && m_realtime->reconnections() == m_covered->reconnections;
+}
+
+void SyncCycles::pullsBegin(const QString &userId)
+{
+    m_pullsBegun = true;
+    m_realtimeJoined = false;
+    if (m_realtime && m_realtime->isLive() && m_realtime->subscribedUserId() == userId)
+        m_covered = Coverage{userId, m_realtime->reconnections()};
+    else
+        m_covered.reset();
+}
+
 void SyncCycles::request(Origin origin, QObject *layout)
 {
     const QString userId = m_hooks.currentUserId ? m_hooks.currentUserId() : QString();
     if (userId.isEmpty())
         return;
+    if (m_running && origin == Origin::Realtime && !m_pullsBegun && m_runningUserId == userId) {
+        // Every cycle pulls the three kinds: the running one does so after
+        // the stream came back.
+        m_realtimeJoined = true;
+        return;
+    }
     if (!m_running) {
         Cycle cycle;
         cycle.userId = userId;
@@ -86,13 +119,27 @@ QCoro::Task<> SyncCycles::runQueue(Cycle first)
         Cycle cycle = std::move(*next);
         next.reset();
         const QString current = m_hooks.currentUserId ? m_hooks.currentUserId() : QString();
-        // Without its main layout, only the connection monitor's part is left.
+        // Without its main layout, only the catch-ups are left.
         if (!layoutAlive(cycle))
-            cycle.origins &= Origin::Reconnect;
+            cycle.origins &= Origins(Origin::Reconnect) | Origin::Realtime;
         if (cycle.origins && current == cycle.userId) {
+            m_runningUserId = cycle.userId;
+            m_pullsBegun = false;
+            m_realtimeJoined = false;
             const bool ok = co_await runCycle(cycle);
             if (!self)
                 co_return;
+            m_runningUserId.clear();
+            if (std::exchange(m_realtimeJoined, false)) {
+                // The cycle ended before its pulls: the stream's catch-up
+                // still has to run.
+                if (!m_queued) {
+                    m_queued = Cycle{};
+                    m_queued->userId = cycle.userId;
+                }
+                if (m_queued->userId == cycle.userId)
+                    merge(*m_queued, Origin::Realtime, nullptr);
+            }
             Q_EMIT cycleFinished(cycle.origins, ok);
         }
         if (m_queued) {
@@ -110,7 +157,8 @@ QCoro::Task<> SyncCycles::runStep(Step step, QString userId)
     if (step == Step::Subscribe) {
         // Renews the realtime subscription when it is not in place for this
         // user; it logs its own failures and never raises.
-        if (RealtimeSyncService *rt = m_realtime)
+        QPointer<RealtimeSyncService> rt = m_realtime;
+        if (rt)
             co_await rt->subscribe(userId);
         co_return;
     }
@@ -153,12 +201,36 @@ QCoro::Task<bool> SyncCycles::runCycle(Cycle cycle)
     const Origins origins = cycle.origins;
     bool ok = true;
     QString error;
+    bool skipPulls = false;
     for (Step step : stepsFor(origins)) {
+        const bool pull = step == Step::PullTransactions || step == Step::PullBudgets || step == Step::PullGoals ||
+                          step == Step::PullCategories;
+        if (pull && !m_pullsBegun) {
+            // The monitor's catch-up alone pulls nothing when an earlier
+            // cycle pulled after the stream came back, and the stream has
+            // stayed up since.
+            skipPulls = origins == Origins(Origin::Reconnect) && !m_realtimeJoined && pullsCovered(cycle.userId);
+            if (!skipPulls)
+                pullsBegin(cycle.userId);
+            else
+                m_pullsBegun = true;
+        }
+        if (pull && skipPulls)
+            continue;
         Q_EMIT stepStarted(step, origins);
         if (step == Step::Subscribe) {
             co_await runStep(step, cycle.userId);
             if (!self)
                 co_return false;
+            if (origins & Origin::Reconnect) {
+                // The pulls go after the stream is back: events sent before
+                // that are in them, and none is lost after.
+                QPointer<RealtimeSyncService> rt = m_realtime;
+                if (rt)
+                    co_await rt->waitForStream(streamWait);
+                if (!self)
+                    co_return false;
+            }
             continue;
         }
         try {
@@ -190,7 +262,7 @@ QCoro::Task<bool> SyncCycles::runCycle(Cycle cycle)
     // succeeded; the foreground cycle reloads in every case. The layout's
     // cycles reload only while their layout is still shown.
     const bool layoutShown = layoutAlive(cycle);
-    const bool reload = (ok && (origins & Origin::Reconnect)) ||
+    const bool reload = (ok && (origins & (Origins(Origin::Reconnect) | Origin::Realtime))) ||
                         (layoutShown && ((origins & Origin::Resume) || (ok && (origins & Origin::Initial))));
     if (reload && m_hooks.reloadLists) {
         Q_EMIT stepStarted(Step::Reload, origins);

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -16,11 +17,18 @@ class RealtimeSyncService;
 class SyncService;
 
 // Runs the full synchronisation cycles of the signed-in user: the main
-// layout's first-frame and foreground cycles and the connection monitor's
-// catch-up after an outage. Only one cycle runs at a time: a cycle asked for
-// while another runs waits behind it, and every request arriving meanwhile
-// merges into that one waiting cycle, which keeps the steps of all of them.
-// The waiting cycle is dropped when the signed-in user signs out or changes.
+// layout's first-frame and foreground cycles, the connection monitor's
+// catch-up after an outage and the realtime stream's after a drop. Only one
+// cycle runs at a time: a cycle asked for while another runs waits behind
+// it, and every request arriving meanwhile merges into that one waiting
+// cycle, which keeps the steps of all of them. The waiting cycle is dropped
+// when the signed-in user signs out or changes.
+//
+// One outage gives one catch-up: the realtime stream's catch-up joins a
+// running cycle that has not begun its pulls yet; the monitor's catch-up
+// waits for the stream to come back before it pulls, and leaves its pulls
+// out when a cycle already pulled after the stream came back and the stream
+// has stayed up since (no event was lost since then).
 class SyncCycles : public QObject
 {
     Q_OBJECT
@@ -32,6 +40,7 @@ public:
         Initial = 0x1,   ///< after the main layout's first frame
         Resume = 0x2,    ///< the application came back to the foreground
         Reconnect = 0x4, ///< the backend answered again after an outage
+        Realtime = 0x8,  ///< the realtime stream came back after a drop: its events meanwhile are lost
     };
     Q_DECLARE_FLAGS(Origins, Origin)
     Q_FLAG(Origins)
@@ -61,8 +70,14 @@ public:
         std::function<void()> reloadLists;
     };
 
-    /// `sync` and `realtime` are not owned; `realtime` may be null.
+    /// `sync` and `realtime` are not owned; `realtime` may be null. The
+    /// realtime service's catch-up after a drop is asked of these cycles.
     SyncCycles(SyncService *sync, RealtimeSyncService *realtime, Hooks hooks, QObject *parent = nullptr);
+
+    /// How long the monitor's catch-up waits for a dropped realtime stream
+    /// to come back before it pulls: the stream tries again at least every
+    /// 2 seconds.
+    static constexpr std::chrono::milliseconds streamWait{3000};
     ~SyncCycles() override;
 
     /// Asks for a cycle. Without a signed-in user nothing happens. `layout`
@@ -104,7 +119,20 @@ private:
         bool hadLayout = false;
     };
 
+    /// A cycle that began its pulls while the realtime stream was up: until
+    /// the stream drops, no event is lost after them.
+    struct Coverage
+    {
+        QString userId;
+        quint64 reconnections = 0;
+    };
+
     static void merge(Cycle &into, Origin origin, QObject *layout);
+    /// Whether an earlier cycle's pulls hold everything up to now for the
+    /// user (see Coverage).
+    bool pullsCovered(const QString &userId) const;
+    /// Notes that the running cycle begins its pulls.
+    void pullsBegin(const QString &userId);
     QCoro::Task<> runQueue(Cycle first);
     QCoro::Task<bool> runCycle(Cycle cycle);
     QCoro::Task<> runStep(Step step, QString userId);
@@ -114,6 +142,13 @@ private:
     QPointer<RealtimeSyncService> m_realtime;
     Hooks m_hooks;
     bool m_running = false;
+    /// The running cycle's user, and whether it has begun its pulls.
+    QString m_runningUserId;
+    bool m_pullsBegun = false;
+    /// A realtime catch-up joined the running cycle, whose pulls have not
+    /// begun yet.
+    bool m_realtimeJoined = false;
+    std::optional<Coverage> m_covered;
     std::optional<Cycle> m_queued;
 };
 

@@ -36,6 +36,8 @@ SqlRow txRow(const QString &user, qint64 amount, const QString &category = QStri
 struct RequestLog
 {
     QStringList lines;
+    /// The filters of the listings, in order.
+    QStringList filters;
     explicit RequestLog(SyncTestDevice &device)
     {
         QObject::connect(&device.nam, &QNetworkAccessManager::finished, &device.nam, [this](QNetworkReply *reply) {
@@ -47,6 +49,9 @@ struct RequestLog
             if (reply->operation() == QNetworkAccessManager::DeleteOperation)
                 method = "DELETE";
             lines << QString::fromLatin1(method) + u' ' + reply->url().path();
+            const QString filter = QUrlQuery(reply->url()).queryItemValue("filter", QUrl::FullyDecoded);
+            if (!filter.isEmpty())
+                filters << filter;
         });
     }
     int count(const QString &line) const { return int(lines.count(line)); }
@@ -57,17 +62,16 @@ struct RequestLog
 };
 
 // The real backend with faults of its own: a batch stored by the server
-// whose answer never arrives, single writes failing, the id lookup failing
-// or answering that there are no records. Counts the batches, the kinds of
-// their writes and the single writes.
+// whose answer never arrives, single writes failing. Counts the batches,
+// the kinds of their writes, the single writes and the listings.
 class LosingBackend : public SyncBackend
 {
 public:
     explicit LosingBackend(SyncBackend *inner) : m_inner(inner) {}
     bool loseBatchAnswers = false;
     bool refuseSingles = false;
-    bool failLookup = false;
-    bool hideRecords = false;
+    /// Listings read (pages).
+    int listings = 0;
     /// A batch holding a write of this record fails on it with a refusal
     /// other than "not found"; the write alone goes through.
     QString refuseInBatch;
@@ -86,12 +90,16 @@ public:
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                      QString fields) override
     {
-        if (failLookup && !fields.isEmpty())
-            throw ClientResponseError::unreachable(QStringLiteral("connection refused"));
-        if (hideRecords && !fields.isEmpty())
-            co_return RecordPage{.page = page, .perPage = perPage, .totalItems = 0, .totalPages = 0};
+        ++listings;
         co_return co_await m_inner->listPage(collection, page, perPage, filter, sort, fields);
     }
+    bool listsByKey() const override { return m_inner->listsByKey(); }
+    QCoro::Task<RecordPage> listKeyPage(QString collection, int perPage, QString filter, QString fields) override
+    {
+        ++listings;
+        co_return co_await m_inner->listKeyPage(collection, perPage, filter, fields);
+    }
+
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override
     {
         ++singles;
@@ -256,7 +264,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("valueRefused"); // else a new row whose value the server refuses
         QTest::addColumn<int>("batchLimit");
         QTest::addColumn<int>("batches");
-        QTest::addColumn<int>("listings"); // besides the lookup of the push
+        QTest::addColumn<int>("listings");
         QTest::addColumn<int>("checks");
         QTest::addColumn<int>("singles"); // at most, with the kind of write
         QTest::addColumn<QString>("single");
@@ -327,11 +335,11 @@ private Q_SLOTS:
                          qPrintable(QString::number(writes(single)) + " single writes"));
                 QCOMPARE(writes(single == QStringLiteral("POST") ? QStringLiteral("PATCH") : QStringLiteral("POST")),
                          batchLimit > 0 ? 0 : 24);
-                QCOMPARE(log.count(listing), 1 + listings);
+                QCOMPARE(log.count(listing), listings);
             } else {
                 // Only the refused rows are left, and they cost as little.
                 QVERIFY2(log.count("POST /api/batch") <= 1, qPrintable(log.lines.join(u',')));
-                QVERIFY2(log.count(listing) <= 1 + listings, qPrintable(log.lines.join(u',')));
+                QVERIFY2(log.count(listing) <= listings, qPrintable(log.lines.join(u',')));
                 QCOMPARE(log.count(check), checks);
                 QVERIFY2(writes(single) <= std::max(1, singles), qPrintable(log.lines.join(u',')));
             }
@@ -384,22 +392,12 @@ private Q_SLOTS:
     void lostBatchAnswerMakesNoSecondRecord_data()
     {
         QTest::addColumn<bool>("singlesFail");
-        QTest::addColumn<int>("nextLookup"); // 0: records found, 1: lookup failed, 2: no records listed
-        QTest::addColumn<int>("nextKind");
-        QTest::addColumn<int>("nextSingles");
-        QTest::addRow("rows sent again one by one at once") << false << 0 << 0 << 0;
-        QTest::addRow("next push, records found by the lookup") << true << 0 << int(RecordWrite::Kind::Update) << 0;
-        QTest::addRow("next push, lookup failed: upserts in one batch")
-            << true << 1 << int(RecordWrite::Kind::Upsert) << 0;
-        QTest::addRow("next push, records missed by the lookup: creates refused, rows alone")
-            << true << 2 << int(RecordWrite::Kind::Create) << 60;
+        QTest::addRow("rows sent again one by one at once") << false;
+        QTest::addRow("next push upserts the records in one batch") << true;
     }
     void lostBatchAnswerMakesNoSecondRecord()
     {
         QFETCH(bool, singlesFail);
-        QFETCH(int, nextLookup);
-        QFETCH(int, nextKind);
-        QFETCH(int, nextSingles);
         const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl());
         a.signIn(email, password);
@@ -412,22 +410,23 @@ private Q_SLOTS:
         losing.refuseSingles = singlesFail;
         TestSupport::wait(engine.syncPending(a.userId, config));
         QCOMPARE(losing.batches, 1);
-        // The listing was read and held nothing: plain creates.
-        QCOMPARE(losing.kinds, QSet<RecordWrite::Kind>{RecordWrite::Kind::Create});
+        // Rows without a record upsert the record of their own id: nothing
+        // is listed first.
+        QCOMPARE(losing.kinds, QSet<RecordWrite::Kind>{RecordWrite::Kind::Upsert});
+        QCOMPARE(losing.listings, 0);
         QCOMPARE(recordsOf(m_server, a.userId).size(), 30);
         if (singlesFail) {
             QCOMPARE(a.count("transactions", "is_synced = 0 AND pb_id IS NULL"), 30);
             losing.loseBatchAnswers = false;
             losing.refuseSingles = false;
-            losing.failLookup = nextLookup == 1;
-            losing.hideRecords = nextLookup == 2;
             losing.kinds.clear();
             losing.singles = 0;
             TestSupport::wait(engine.syncPending(a.userId, config));
             QCOMPARE(losing.batches, 2);
-            QCOMPARE(losing.kinds, QSet<RecordWrite::Kind>{RecordWrite::Kind(nextKind)});
-            // Each row alone: its create meets the record, which it updates.
-            QCOMPARE(losing.singles, nextSingles);
+            // The upserts find the records the lost batch made.
+            QCOMPARE(losing.kinds, QSet<RecordWrite::Kind>{RecordWrite::Kind::Upsert});
+            QCOMPARE(losing.singles, 0);
+            QCOMPARE(losing.listings, 0);
         }
         QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 30);
         const QList<QJsonObject> records = recordsOf(m_server, a.userId);
@@ -617,23 +616,32 @@ private Q_SLOTS:
         QCOMPARE(serverIds().count(other), 1);
     }
 
-    // A push with nothing to create or update lists no records: the listing
-    // serves only to link pending rows. Deletions of linked rows need none
-    // either.
-    void pushWithoutChangesListsNoRecords_data()
+    // A push costs what it touches, not the history: a new row is created
+    // under its own id, an edit updates the record its row holds, many rows
+    // go as one batch, and deletions of linked rows delete them; none of
+    // these lists the user's records. Rows marked deleted that were never
+    // linked are looked up by their own ids alone.
+    void pushListsNoHistory_data()
     {
-        QTest::addColumn<bool>("deleteAll");
-        QTest::addColumn<bool>("addRow");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("requests");
         QTest::addColumn<int>("listings");
-        QTest::addRow("nothing pending") << false << false << 0;
-        QTest::addRow("only deletions") << true << false << 0;
-        QTest::addRow("a new row") << false << true << 1;
+        QTest::addColumn<int>("onServer");
+        QTest::addRow("nothing pending") << "" << 0 << 0 << 25;
+        QTest::addRow("only deletions") << "delete-all" << 3 << 0 << 0;
+        QTest::addRow("a new row") << "add" << 1 << 0 << 26;
+        QTest::addRow("an edited row") << "edit" << 1 << 0 << 25;
+        QTest::addRow("new rows in a batch") << "add-three" << 1 << 0 << 28;
+        // The listing misses them both: that counts once the server has
+        // confirmed the login.
+        QTest::addRow("deletions of rows never linked") << "delete-unlinked" << 2 << 1 << 25;
     }
-    void pushWithoutChangesListsNoRecords()
+    void pushListsNoHistory()
     {
-        QFETCH(bool, deleteAll);
-        QFETCH(bool, addRow);
+        QFETCH(QString, change);
+        QFETCH(int, requests);
         QFETCH(int, listings);
+        QFETCH(int, onServer);
         const QString email = m_server.newUser(password);
         SyncTestDevice a(m_server.baseUrl());
         a.signIn(email, password);
@@ -641,16 +649,34 @@ private Q_SLOTS:
         fill(a, 25, 1);
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
         QCOMPARE(a.count("transactions", "is_synced = 1"), 25);
-        if (deleteAll)
+        QStringList unlinked;
+        if (change == "delete-all")
             a.exec("UPDATE transactions SET is_deleted = 1, is_synced = 0");
-        if (addRow)
+        else if (change == "add")
             a.insert("transactions", txRow(a.userId, 9000));
+        else if (change == "add-three")
+            for (int i = 0; i < 3; ++i)
+                a.insert("transactions", txRow(a.userId, 9000 + i));
+        else if (change == "edit")
+            a.exec("UPDATE transactions SET amount = 777, is_synced = 0 WHERE id = (SELECT MIN(id) FROM transactions)");
+        else if (change == "delete-unlinked")
+            for (int i = 0; i < 2; ++i) {
+                const qint64 id = a.insert("transactions", txRow(a.userId, 9000 + i));
+                a.exec("UPDATE transactions SET is_deleted = 1 WHERE id = ?", {id});
+                unlinked << TestSupport::wait(a.engine->ownRecordId(a.userId, "transactions", id));
+            }
 
         RequestLog log(a);
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(log.lines.size(), requests);
         QCOMPARE(log.count("GET /api/collections/transactions_sync/records"), listings);
+        for (const QString &filter : log.filters)
+            for (const QString &id : std::as_const(unlinked))
+                QVERIFY2(filter.contains(id), qPrintable(filter));
         QCOMPARE(a.count("transactions", "is_synced = 0"), 0);
-        QCOMPARE(recordsOf(m_server, a.userId).size(), deleteAll ? 0 : addRow ? 26 : 25);
+        QCOMPARE(recordsOf(m_server, a.userId).size(), onServer);
+        if (change == "edit")
+            QCOMPARE(a.count("transactions", "amount = 777 AND is_synced = 1"), 1);
     }
 
     // A confirmed deletion removes the row only while it is still marked: a

@@ -221,6 +221,20 @@ private Q_SLOTS:
             << "signed in again while the download travels" << 3 << 3 << 3 << 0
             << QStringList{QStringLiteral("SyncEngine: Pull transactions dropped: the login changed")} << 0 << 0 << -1
             << -1 << -1 << 10;
+        // After a pull read the records whole, the next reads only what
+        // changed, beside a listing of ids: a guest's empty listing takes
+        // nothing as deleted there either.
+        QTest::addRow("pull of what changed")
+            << "pull again"
+            << "password" << 3 << 3 << 3 << 1
+            << QStringList{refused, QStringLiteral("SyncEngine: Pull transactions dropped: the "
+                                                   "server no longer takes the login's token")}
+            << 0 << 0 << -1 << -1 << -1 << 10;
+        QTest::addRow("pull of what changed, signed in again while the listing travels")
+            << "pull again"
+            << "signed in again while the download travels" << 3 << 3 << 3 << 0
+            << QStringList{QStringLiteral("SyncEngine: Pull transactions dropped: the login changed")} << 0 << 0 << -1
+            << -1 << -1 << 10;
         QTest::addRow("pull, account marked unverified")
             << "pull"
             << "unverified" << 3 << 3 << 3 << 0
@@ -285,6 +299,8 @@ private Q_SLOTS:
         // Two rows or more: the reset's deletions travel as a batch.
         TestSupport::wait(d.sync->syncPendingTransactions(user));
         QCOMPARE(d.count(QStringLiteral("transactions"), QStringLiteral("is_synced = 1")), rows);
+        if (step == QStringLiteral("pull again"))
+            TestSupport::wait(d.sync->pullTransactions(user));
         const SqlRow firstRow = d.rows(QStringLiteral("transactions")).first();
         const qint64 first = firstRow.value(u"id").toLongLong();
         if (step == QStringLiteral("delete")) {
@@ -370,7 +386,7 @@ private Q_SLOTS:
                 co_return;
             };
             TestSupport::wait(d.engine->syncPending(user, d.sync->transactionConfig(), pause));
-        } else if (step == QStringLiteral("pull")) {
+        } else if (step == QStringLiteral("pull") || step == QStringLiteral("pull again")) {
             TestSupport::wait(d.sync->pullTransactions(user));
         } else {
             TestSupport::wait(d.sync->syncPendingTransactions(user));

@@ -28,6 +28,76 @@ QJsonObject byId(const QList<QJsonObject> &records, const QString &id)
             return r;
     return {};
 }
+// The real backend, counting the records that listings of whole records
+// downloaded (listings of ids alone not counted).
+class CountingBackend : public SyncBackend
+{
+public:
+    explicit CountingBackend(SyncBackend *inner) : m_inner(inner) {}
+    int wholeRecords = 0;
+    QSet<QString> wholeIds;
+
+    bool isLoginValid() const override { return m_inner->isLoginValid(); }
+    QString loginUserId() const override { return m_inner->loginUserId(); }
+    quint64 loginEpoch() const override { return m_inner->loginEpoch(); }
+    QCoro::Task<LoginCheck> checkLogin(QString *cause) override { co_return co_await m_inner->checkLogin(cause); }
+    QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
+                                     QString fields) override
+    {
+        co_return count(co_await m_inner->listPage(collection, page, perPage, filter, sort, fields), fields);
+    }
+    bool listsByKey() const override { return m_inner->listsByKey(); }
+    QCoro::Task<RecordPage> listKeyPage(QString collection, int perPage, QString filter, QString fields) override
+    {
+        co_return count(co_await m_inner->listKeyPage(collection, perPage, filter, fields), fields);
+    }
+    QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override
+    {
+        co_return co_await m_inner->createRecord(collection, body);
+    }
+    QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) override
+    {
+        co_return co_await m_inner->updateRecord(collection, id, body);
+    }
+    QCoro::Task<> deleteRecord(QString collection, QString id) override
+    {
+        co_await m_inner->deleteRecord(collection, id);
+    }
+    QCoro::Task<> subscribe(QString, EventHandler) override { co_return; }
+    QCoro::Task<> unsubscribe(QString) override { co_return; }
+
+private:
+    RecordPage count(RecordPage page, const QString &fields)
+    {
+        if (fields.isEmpty()) {
+            wholeRecords += int(page.items.size());
+            for (const QJsonObject &r : std::as_const(page.items))
+                wholeIds.insert(r.value("id").toString());
+        }
+        return page;
+    }
+    SyncBackend *m_inner;
+};
+
+// The ids of a user's records updated at or after `mark`, read as the
+// superuser.
+QSet<QString> updatedSince(PbTestServer &server, const QString &userId, const QString &mark)
+{
+    QSet<QString> ids;
+    for (const QJsonObject &r : serverRecords(server, "transactions_sync"))
+        if (r.value("user").toString() == userId && r.value("updated").toString() >= mark)
+            ids.insert(r.value("id").toString());
+    return ids;
+}
+
+QString newestUpdate(PbTestServer &server, const QString &userId)
+{
+    QString newest;
+    for (const QJsonObject &r : serverRecords(server, "transactions_sync"))
+        if (r.value("user").toString() == userId)
+            newest = std::max(newest, r.value("updated").toString());
+    return newest;
+}
 } // namespace
 
 class TestSyncPushPull : public QObject
@@ -317,8 +387,8 @@ private Q_SLOTS:
         TestSupport::wait(a.db->run(std::move(job)));
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
         QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 1105);
-        // A second push finds every record through the lookup (over two
-        // pages) and makes none twice.
+        // A second push upserts every record under its own id and makes
+        // none twice.
         a.exec("UPDATE transactions SET pb_id = NULL, is_synced = 0");
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
         QCOMPARE(a.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), 1105);
@@ -329,6 +399,143 @@ private Q_SLOTS:
         QCOMPARE(b.count("transactions"), 1105);
         QCOMPARE(b.query("SELECT SUM(amount) FROM transactions").first().values().first().toLongLong(),
                  1105LL * 1106 / 2);
+    }
+
+    // A listing goes page by key: each page starts after the last id of the
+    // one before, and the listing ends with a short page, so a history that
+    // fills its last page exactly takes one more, empty page. Read whole,
+    // it lets the pull remove a row whose record is gone.
+    void keyPagesReadEveryRecord_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("pages");
+        QTest::addRow("none") << 0 << 1;
+        QTest::addRow("less than a page") << 2 << 1;
+        QTest::addRow("one full page") << 3 << 2;
+        QTest::addRow("two full pages") << 6 << 3;
+        QTest::addRow("a record past two pages") << 7 << 3;
+    }
+    void keyPagesReadEveryRecord()
+    {
+        QFETCH(int, records);
+        QFETCH(int, pages);
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        for (int i = 0; i < records; ++i)
+            a.insert("transactions", txRow(a.userId, i + 1, "Makanan", QDateTime::currentDateTime()));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_synced = 1"), records);
+
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice b(proxy.baseUrl());
+        b.signIn(email, password);
+        b.engine->setListPageSize(3);
+        int listings = 0;
+        QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &head) {
+            if (head.startsWith("GET /api/collections/transactions_sync/records?"))
+                ++listings;
+        });
+        const DownloadResult download = TestSupport::wait(b.engine->downloadAll(b.sync->transactionConfig()));
+        QVERIFY(download.ok);
+        QVERIFY(download.complete);
+        QCOMPARE(listings, pages);
+        QSet<qint64> amounts;
+        for (const SqlRow &map : download.maps)
+            amounts.insert(map.value(u"amount").toLongLong());
+        QCOMPARE(amounts.size(), records);
+
+        // A synchronised row of a record that is gone.
+        SqlRow gone = txRow(b.userId, 5, "Makanan", QDateTime::currentDateTime());
+        gone.insert("pb_id", QString("gonegonegone001"));
+        gone.insert("is_synced", qint64(1));
+        b.insert("transactions", gone);
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        QCOMPARE(b.count("transactions"), records);
+        QCOMPARE(b.count("transactions", "pb_id = 'gonegonegone001'"), 0);
+    }
+
+    // Once a pull has read the records whole, the next one downloads only
+    // the records changed since its newest update (and a record that no
+    // row here holds), and removes the rows of deleted records by a listing
+    // of ids alone.
+    void pullDownloadsWhatChanged()
+    {
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
+        a.signIn(email, password);
+        b.signIn(email, password);
+        // One by one, so that their update times mostly differ.
+        a.backend->setBatchLimit(0);
+        QList<qint64> ids;
+        for (int i = 0; i < 8; ++i)
+            ids << a.insert("transactions", txRow(a.userId, 100 + i, "Makanan", QDateTime::currentDateTime()));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+
+        CountingBackend counting(b.backend.get());
+        SyncEngine engine(b.db.get(), &counting);
+        engine.setPullOverlap(std::chrono::milliseconds(0));
+        const EntitySyncConfigBase &config = b.sync->transactionConfig();
+        TestSupport::wait(engine.pullAndMerge(b.userId, config));
+        QCOMPARE(counting.wholeRecords, 8);
+        const QString mark = newestUpdate(m_server, a.userId);
+
+        // On the other device: an edit, a deletion and a new expense; here,
+        // a row lost.
+        a.exec("UPDATE transactions SET amount = 5555, is_synced = 0 WHERE id = ?", {ids.at(1)});
+        a.exec("UPDATE transactions SET is_deleted = 1, is_synced = 0 WHERE id = ?", {ids.at(2)});
+        a.insert("transactions", txRow(a.userId, 9999, "Tagihan", QDateTime::currentDateTime()));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        b.exec("DELETE FROM transactions WHERE amount = 103");
+        const QString lost = a.rows("transactions", "amount = 103").first().value(u"pb_id").toString();
+
+        counting.wholeRecords = 0;
+        counting.wholeIds.clear();
+        TestSupport::wait(engine.pullAndMerge(b.userId, config));
+        QSet<QString> expected = updatedSince(m_server, a.userId, mark);
+        expected.insert(lost);
+        QCOMPARE(counting.wholeIds, expected);
+        QCOMPARE(counting.wholeRecords, int(expected.size()));
+        QVERIFY(expected.size() < 8);
+
+        QCOMPARE(b.count("transactions"), 8);
+        QCOMPARE(b.count("transactions", "amount = 5555"), 1);
+        QCOMPARE(b.count("transactions", "amount = 102"), 0);
+        QCOMPARE(b.count("transactions", "amount = 9999"), 1);
+        QCOMPARE(b.count("transactions", "amount = 103"), 1);
+    }
+
+    // The sign-in's restore reads the records whole: the first pull after
+    // it downloads none of them again.
+    void restoreThenPullDownloadsNothingAgain()
+    {
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
+        a.signIn(email, password);
+        b.signIn(email, password);
+        a.backend->setBatchLimit(0);
+        for (int i = 0; i < 6; ++i)
+            a.insert("transactions", txRow(a.userId, 100 + i, "Makanan", QDateTime::currentDateTime()));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        const QString mark = newestUpdate(m_server, a.userId);
+
+        CountingBackend counting(b.backend.get());
+        SyncEngine engine(b.db.get(), &counting);
+        engine.setPullOverlap(std::chrono::milliseconds(0));
+        SyncService service(&engine);
+        SignInRestore restore(b.db.get(), &service);
+        TestSupport::wait(restore.restoreAll(b.userId));
+        QCOMPARE(counting.wholeRecords, 6);
+        QCOMPARE(b.count("transactions"), 6);
+
+        counting.wholeRecords = 0;
+        counting.wholeIds.clear();
+        TestSupport::wait(service.pullTransactions(b.userId));
+        // Only the records of the newest update time come again.
+        QCOMPARE(counting.wholeIds, updatedSince(m_server, a.userId, mark));
+        QVERIFY(counting.wholeRecords < 6);
+        QCOMPARE(b.count("transactions"), 6);
     }
 
     void removalStepOnlyAfterCompleteDownload()

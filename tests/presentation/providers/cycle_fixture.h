@@ -18,7 +18,7 @@
 // The real backend client seen through a recorder: every record operation
 // and subscription is written down as "<op> <collection>" in call order,
 // where a push shows as "push" (its id lookup or its writes) and a pull as
-// "pull" (a full listing).
+// "pull" (a listing of the user's records).
 class RecordingBackend : public SyncBackend
 {
     Q_OBJECT
@@ -37,6 +37,15 @@ public:
     {
         note(fields.isEmpty() ? "pull" : "push", collection);
         co_return co_await m_inner->listPage(collection, page, perPage, filter, sort, fields);
+    }
+    bool listsByKey() const override { return m_inner->listsByKey(); }
+    QCoro::Task<RecordPage> listKeyPage(QString collection, int perPage, QString filter, QString fields) override
+    {
+        // A push looks records up by their ids alone; a pull lists the
+        // user's.
+        const bool lookup = filter.contains(QStringLiteral("id=")) && !filter.contains(QStringLiteral("user"));
+        note(lookup ? "push" : "pull", collection);
+        co_return co_await m_inner->listKeyPage(collection, perPage, filter, fields);
     }
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override
     {
@@ -59,6 +68,7 @@ public:
         note("push", collection);
         co_await m_inner->writeBatch(collection, std::move(writes));
     }
+    bool realtimeConnected() const override { return m_inner->realtimeConnected(); }
     QCoro::Task<> subscribe(QString collection, EventHandler handler) override
     {
         note("subscribe", collection);

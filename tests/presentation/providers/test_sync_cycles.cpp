@@ -314,6 +314,58 @@ private Q_SLOTS:
         QTRY_VERIFY(probes.size() >= before + 2);
         QCOMPARE(finished.size(), 1);
     }
+
+    // One outage gives one catch-up: the realtime stream coming back and the
+    // connection monitor finding the server again pull once between them,
+    // whichever comes first; the changes made meanwhile arrive.
+    void outageCatchesUpOnce_data()
+    {
+        QTest::addColumn<bool>("monitorFirst");
+        QTest::addRow("monitor first, stream back while its cycle waits") << true;
+        QTest::addRow("stream first, monitor later") << false;
+    }
+    void outageCatchesUpOnce()
+    {
+        QFETCH(bool, monitorFirst);
+        FaultProxy proxy(quint16(QUrl(m_server.baseUrl()).port()));
+        QVERIFY(proxy.listen());
+        CycleDevice d(proxy.baseUrl());
+        d.signIn(m_server.newUser(password), password);
+        TestSupport::wait(d.realtime->subscribe(d.userId));
+        QVERIFY(d.realtime->isLive());
+        // A history read once; then one pull as a measure of what a
+        // catch-up reads.
+        serverTransaction(d.userId, 1111);
+        TestSupport::wait(d.sync->pullTransactions(d.userId));
+        d.recorder->log.clear();
+        TestSupport::wait(d.sync->pullTransactions(d.userId));
+        const int onePull = int(d.recorder->log.count("pull transactions_sync"));
+        QVERIFY(onePull > 0);
+
+        QSignalSpy finished(d.cycles.get(), &SyncCycles::cycleFinished);
+        proxy.setRefusing(true);
+        proxy.cutAll();
+        QTRY_VERIFY(!d.client->realtime()->isConnected());
+        // Made while this device was cut off: its event is lost.
+        serverTransaction(d.userId, 4321);
+        d.recorder->log.clear();
+        proxy.setRefusing(false);
+        if (monitorFirst) {
+            d.cycles->request(Origin::Reconnect);
+            QTRY_VERIFY_WITH_TIMEOUT(d.client->realtime()->isConnected(), 10000);
+            waitIdle(d.cycles.get());
+            QCOMPARE(finished.size(), 1);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+            waitIdle(d.cycles.get());
+            d.cycles->request(Origin::Reconnect);
+            waitIdle(d.cycles.get());
+            QCOMPARE(finished.size(), 2);
+        }
+        QCOMPARE(int(d.recorder->log.count("pull transactions_sync")), onePull);
+        QCOMPARE(count(d, "transactions", "amount = 4321"), 1);
+        QVERIFY(d.realtime->isLive());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSyncCycles)

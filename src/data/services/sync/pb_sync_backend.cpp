@@ -62,6 +62,23 @@ QCoro::Task<RecordPage> PbSyncBackend::listPage(QString collection, int page, in
     co_return result;
 }
 
+QCoro::Task<RecordPage> PbSyncBackend::listKeyPage(QString collection, int perPage, QString filter, QString fields)
+{
+    Pb::ListOptions options;
+    options.filter = filter;
+    options.sort = QString::fromUtf8("id");
+    options.fields = fields;
+    // Counting every match would cost the server a pass over all of them on
+    // each page.
+    options.skipTotal = true;
+    const Pb::ResultList list = co_await require(m_client).collection(collection).getList(1, perPage, options);
+    RecordPage result;
+    result.items = list.items;
+    result.page = 1;
+    result.perPage = list.perPage;
+    co_return result;
+}
+
 QCoro::Task<QJsonObject> PbSyncBackend::createRecord(QString collection, QJsonObject body)
 {
     co_return co_await require(m_client).collection(collection).create(body);
@@ -227,6 +244,11 @@ QCoro::Task<> PbSyncBackend::writeBatch(QString collection, QList<RecordWrite> w
         if (r.status < 200 || r.status > 299)
             throw ClientResponseError(r.status, r.body.toObject(), QString::fromUtf8("batch request failed"));
     }
+}
+
+bool PbSyncBackend::realtimeConnected() const
+{
+    return m_client && m_client->realtime() && m_client->realtime()->isConnected();
 }
 
 QCoro::Task<> PbSyncBackend::subscribe(QString collection, EventHandler handler)

@@ -22,6 +22,8 @@ public:
     quint64 loginEpoch() const override;
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                      QString fields) override;
+    bool listsByKey() const override { return true; }
+    QCoro::Task<RecordPage> listKeyPage(QString collection, int perPage, QString filter, QString fields) override;
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override;
     QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) override;
     QCoro::Task<> deleteRecord(QString collection, QString id) override;
@@ -35,6 +37,7 @@ public:
     QCoro::Task<LoginCheck> probeLogin(QString *cause = nullptr) override;
     int batchLimit() const override { return m_batchLimit; }
     QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override;
+    bool realtimeConnected() const override;
     QCoro::Task<> subscribe(QString collection, EventHandler handler) override;
     QCoro::Task<> unsubscribe(QString collection) override;
 

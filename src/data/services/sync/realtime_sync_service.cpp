@@ -11,6 +11,8 @@
 #include "data/services/sync/sync_service.h"
 #include "data/services/sync/sync_values.h"
 
+#include <qcoro/qcorosignal.h>
+
 namespace {
 RealtimeSyncService *s_instance = nullptr;
 
@@ -67,7 +69,13 @@ RealtimeSyncService::RealtimeSyncService(LocalDbService *db, SyncBackend *backen
     connect(&m_debounce, &QTimer::timeout, this, &RealtimeSyncService::fireReloads);
     if (backend) {
         connect(backend, &SyncBackend::realtimeReconnected, this, [this] {
-            if (m_subscribed)
+            ++m_reconnections;
+            Q_EMIT streamBack();
+            if (!m_subscribed)
+                return;
+            if (m_catchUpHandler)
+                m_catchUpHandler();
+            else
                 Async::detach(catchUp(), lcRealtime(), QString::fromUtf8("RealtimeSync: catch-up failed:"));
         });
     }
@@ -96,6 +104,18 @@ QString RealtimeSyncService::tableOf(Kind kind)
 QString RealtimeSyncService::collectionOf(Kind kind)
 {
     return entryOf(kind).config.collectionName();
+}
+
+bool RealtimeSyncService::isLive() const
+{
+    return m_subscribed && m_backend && m_backend->realtimeConnected();
+}
+
+QCoro::Task<> RealtimeSyncService::waitForStream(std::chrono::milliseconds limit)
+{
+    if (!m_subscribed || !m_backend || m_backend->realtimeConnected())
+        co_return;
+    co_await qCoro(this, &RealtimeSyncService::streamBack, limit);
 }
 
 QCoro::Task<> RealtimeSyncService::subscribe(QString userId)

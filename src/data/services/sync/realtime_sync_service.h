@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -69,6 +70,19 @@ public:
     /// of other users are dropped. (The subscriptions call this.)
     void receiveEvent(Kind kind, const QString &action, const QJsonObject &record, const QString &userId);
 
+    /// Who catches up after the stream came back from a drop. Unset, the
+    /// service pulls the three kinds itself; set (by the synchronisation
+    /// cycles), it asks that instead, so that an outage gives one catch-up.
+    void setCatchUpHandler(std::function<void()> handler) { m_catchUpHandler = std::move(handler); }
+    /// How many times the stream came back after a drop.
+    quint64 reconnections() const { return m_reconnections; }
+    /// Whether the subscriptions are open and their stream is up now: no
+    /// event is lost from here on while the count of reconnections stays.
+    bool isLive() const;
+    /// Waits until the stream of the open subscriptions is back, at most
+    /// `limit`; at once when it is up or nothing is subscribed. Never raises.
+    QCoro::Task<> waitForStream(std::chrono::milliseconds limit);
+
     /// The local table of a kind.
     static QString tableOf(Kind kind);
     /// The backend collection of a kind.
@@ -80,6 +94,8 @@ Q_SIGNALS:
     void eventHandled(RealtimeSyncService::Kind kind, bool changed);
     /// The catch-up after a reconnection finished.
     void caughtUp();
+    /// The stream came back after a drop (before the catch-up is asked for).
+    void streamBack();
 
 private:
     struct Event
@@ -112,4 +128,6 @@ private:
     QTimer m_debounce;
     QSet<Kind> m_reloadKinds;
     bool m_catchingUp = false;
+    std::function<void()> m_catchUpHandler;
+    quint64 m_reconnections = 0;
 };

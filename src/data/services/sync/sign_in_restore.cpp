@@ -9,8 +9,6 @@
 #include "data/services/sync/sync_store.h"
 
 namespace {
-enum Which { Transactions, Budgets, Goals, Categories };
-
 // Whether the login may fill `userId`'s tables: it is that user's, or there
 // is none (the downloads are then empty). A newer sign-in holds the login
 // otherwise: its records must not land under this user.
@@ -32,7 +30,7 @@ SignInRestore::SignInRestore(LocalDbService *db, SyncService *sync, QObject *par
       m_sync(sync)
 {}
 
-QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigBase *config, QString word, int which)
+QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigBase *config, QString word)
 {
     if (!loginAllows(m_sync, userId, word))
         co_return;
@@ -44,27 +42,28 @@ QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigB
     bool failed = false;
     QString error;
     try {
-        QList<SqlRow> maps;
-        switch (which) {
-        case Transactions:
-            maps = co_await m_sync->downloadFromCloud();
-            break;
-        case Budgets:
-            maps = co_await m_sync->downloadBudgetsFromCloud();
-            break;
-        case Goals:
-            maps = co_await m_sync->downloadGoalsFromCloud();
-            break;
-        default:
-            maps = co_await m_sync->downloadCategoriesFromCloud();
-            break;
+        // The table was emptied: until this step has written what it read,
+        // a pull reads it whole.
+        if (m_db && m_db->isOpen()) {
+            auto dropMark = [table = owned->tableName(), userId](DbConnection &c) {
+                SyncStore::setPullMark(c, table, userId, QString());
+            };
+            co_await m_db->run(std::move(dropMark));
+            if (!self || !m_sync)
+                co_return;
         }
-        if (!self || maps.isEmpty())
+        DownloadResult download = co_await m_sync->engine()->downloadAll(*owned);
+        if (!self || download.maps.isEmpty())
             co_return;
         if (!m_db || !m_db->isOpen())
             throw DatabaseNotInitialized();
-        auto restoreRows = [owned, userId, maps](DbConnection &c) {
-            return SyncStore::restore(c, *owned, userId, maps);
+        // Read whole, the records are known up to their newest update: the
+        // pulls after this one download only what changed since.
+        const QString mark = download.complete ? download.latest : QString();
+        auto restoreRows = [owned, userId, maps = std::move(download.maps), mark](DbConnection &c) {
+            const int count = SyncStore::restore(c, *owned, userId, maps);
+            SyncStore::setPullMark(c, owned->tableName(), userId, mark);
+            return count;
         };
         const int count = co_await m_db->transaction(std::move(restoreRows));
         if (!self)
@@ -89,28 +88,28 @@ QCoro::Task<> SignInRestore::restoreTransactions(QString userId)
         co_await m_db->clearUserCache(userId);
     if (!self || !m_sync)
         co_return;
-    co_await restoreStep(userId, &m_sync->transactionConfig(), QString::fromUtf8("transactions"), Transactions);
+    co_await restoreStep(userId, &m_sync->transactionConfig(), QString::fromUtf8("transactions"));
 }
 
 QCoro::Task<> SignInRestore::restoreBudgets(QString userId)
 {
     if (!m_sync)
         co_return;
-    co_await restoreStep(userId, &m_sync->budgetConfig(), QString::fromUtf8("budgets"), Budgets);
+    co_await restoreStep(userId, &m_sync->budgetConfig(), QString::fromUtf8("budgets"));
 }
 
 QCoro::Task<> SignInRestore::restoreGoals(QString userId)
 {
     if (!m_sync)
         co_return;
-    co_await restoreStep(userId, &m_sync->goalConfig(), QString::fromUtf8("goals"), Goals);
+    co_await restoreStep(userId, &m_sync->goalConfig(), QString::fromUtf8("goals"));
 }
 
 QCoro::Task<> SignInRestore::restoreCategories(QString userId)
 {
     if (!m_sync)
         co_return;
-    co_await restoreStep(userId, &m_sync->categoryConfig(), QString::fromUtf8("categories"), Categories);
+    co_await restoreStep(userId, &m_sync->categoryConfig(), QString::fromUtf8("categories"));
 }
 
 QCoro::Task<> SignInRestore::restoreAll(QString userId)

@@ -37,7 +37,7 @@ public:
     QCoro::Task<> restoreAll(QString userId);
 
 private:
-    QCoro::Task<> restoreStep(QString userId, const EntitySyncConfigBase *config, QString word, int which);
+    QCoro::Task<> restoreStep(QString userId, const EntitySyncConfigBase *config, QString word);
 
     LocalDbService *m_db;
     QPointer<SyncService> m_sync;

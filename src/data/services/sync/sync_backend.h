@@ -59,6 +59,21 @@ public:
     /// `fields` empty for none.
     virtual QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                              QString fields) = 0;
+    /// Whether listKeyPage serves: a listing then goes page by key, each
+    /// page starting after the last id of the one before, which costs the
+    /// server the same wherever the page lies; otherwise by page number.
+    virtual bool listsByKey() const { return false; }
+    /// The first page of `filter` (built safely, the key already in it) in
+    /// id order, without totals; `fields` empty for all, else naming "id".
+    virtual QCoro::Task<RecordPage> listKeyPage(QString collection, int perPage, QString filter, QString fields)
+    {
+        Q_UNUSED(collection)
+        Q_UNUSED(perPage)
+        Q_UNUSED(filter)
+        Q_UNUSED(fields)
+        throw ClientResponseError::refused(QString::fromUtf8("this backend lists by page number"));
+        co_return RecordPage{};
+    }
     virtual QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) = 0;
     virtual QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) = 0;
     virtual QCoro::Task<> deleteRecord(QString collection, QString id) = 0;
@@ -106,6 +121,10 @@ public:
         throw ClientResponseError::refused(QString::fromUtf8("this backend takes no batches"));
         co_return;
     }
+
+    /// Whether the realtime stream is open now (false for a backend that
+    /// cannot tell).
+    virtual bool realtimeConnected() const { return false; }
 
     using EventHandler = std::function<void(const QString &action, const QJsonObject &record)>;
     /// Subscribes to every record event of `collection` ("<collection>/*");

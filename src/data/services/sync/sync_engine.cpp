@@ -58,6 +58,32 @@ QString recordGone()
     return QString::fromUtf8("its record is no longer on the server");
 }
 
+// The newest "updated" among raw records: the server writes them all in
+// one form, so the texts order as the times do.
+QString latestUpdate(const QList<QJsonObject> &records)
+{
+    QString latest;
+    for (const QJsonObject &r : records) {
+        const QString updated = r.value(QString::fromUtf8("updated")).toString();
+        if (updated > latest)
+            latest = updated;
+    }
+    return latest;
+}
+
+// `mark` (the server's "2025-03-05 07:30:00.123Z") moved `back` earlier, in
+// the same form; empty when it cannot be read.
+QString markBefore(const QString &mark, std::chrono::milliseconds back)
+{
+    QString iso = mark;
+    iso.replace(u' ', u'T');
+    QDateTime at = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!at.isValid())
+        return QString();
+    at = at.toUTC().addMSecs(-back.count());
+    return at.toString(QString::fromUtf8("yyyy-MM-dd HH:mm:ss.zzz")) + u'Z';
+}
+
 QString notFoundUnconfirmed()
 {
     return QString::fromUtf8("not found, under a login the server did not confirm");
@@ -147,7 +173,6 @@ struct SyncEngine::PushState
     QString userId;
     QString deviceId;
     Sender sender;
-    ExistingIds lookup;
     QList<SqlRow> rows;
     qsizetype next = 0;
     /// Set when a request could no longer be sent: no worker takes more rows.
@@ -303,10 +328,56 @@ QCoro::Task<QString> SyncEngine::ownRecordId(QString userId, QString table, qint
 
 // --- listing ------------------------------------------------------------------
 
-QCoro::Task<QList<QJsonObject>> SyncEngine::listAll(QString collection, QString filter, QString fields, bool *complete)
+QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QString filter, QString fields,
+                                                      bool *complete)
 {
     QPointer self(this);
     SyncBackend *backend = m_backend;
+    QList<QJsonObject> items;
+    QString last;
+    bool ordered = true;
+    // Each page starts after the last id read: a record added or removed
+    // meanwhile shifts no other record from one page to the next, so every
+    // record that stays throughout is read once. The listing ends with a
+    // page shorter than the server's own page size (it may serve fewer
+    // than asked for).
+    for (;;) {
+        QString paged = filter;
+        if (!last.isEmpty()) {
+            const QString after =
+                PbFilter::build(QString::fromUtf8("id > {:after}"), {{QString::fromUtf8("after"), PbFilter::Id{last}}});
+            paged = filter.isEmpty() ? after : u'(' + filter + QString::fromUtf8(") && ") + after;
+        }
+        const RecordPage page = co_await backend->listKeyPage(collection, m_pageSize, paged, fields);
+        if (!self)
+            co_return items;
+        const QString before = last;
+        for (const QJsonObject &item : page.items) {
+            const QString id = item.value(QString::fromUtf8("id")).toString();
+            // Out of order, the key would skip records.
+            if (id.isEmpty() || id <= last) {
+                ordered = false;
+                break;
+            }
+            items.append(item);
+            last = id;
+        }
+        const int served = page.perPage > 0 ? std::min(page.perPage, m_pageSize) : m_pageSize;
+        if (!ordered || page.items.size() < served || last == before)
+            break;
+    }
+    if (complete)
+        *complete = ordered;
+    co_return items;
+}
+
+QCoro::Task<QList<QJsonObject>> SyncEngine::listAll(QString collection, QString filter, QString fields, bool *complete)
+{
+    if (m_backend->listsByKey())
+        co_return co_await listByKey(std::move(collection), std::move(filter), std::move(fields), complete);
+    QPointer self(this);
+    SyncBackend *backend = m_backend;
+    const int pageSize = m_pageSize;
     const QString sort = QString::fromUtf8("id");
     QList<QJsonObject> items;
     QHash<QString, qsizetype> seen;
@@ -723,25 +794,30 @@ QCoro::Task<> SyncEngine::pushDeletions(QList<SqlRow> rows, const EntitySyncConf
     };
 
     // A row never linked to a record mostly has none, and each such delete
-    // would fail a whole batch once: when the listing, read whole under the
-    // user's login, holds no record of its id, the row goes without a
-    // request. When the listing fails, such rows go on their own.
+    // would fail a whole batch once: when a listing of those rows' own ids,
+    // read under the user's login, holds no record of a row's id, the row
+    // goes without a request. When the listing fails, such rows go on their
+    // own.
     QList<SqlRow> unlinked;
     QList<SqlRow> linked;
     for (SqlRow &row : rows)
         (row.value(u"pb_id").toString().isEmpty() ? unlinked : linked).append(std::move(row));
     if (!unlinked.isEmpty()) {
-        requireSender(sender);
-        const ExistingIds listing = co_await getExistingLocalIds(sender.userId, config);
+        QStringList targets;
+        targets.reserve(unlinked.size());
+        for (const SqlRow &row : std::as_const(unlinked))
+            targets.append(deletionTarget(row, table, device));
+        const std::optional<QSet<QString>> listed = co_await listedOf(config.collectionName(), targets, sender);
         if (!self)
             co_return;
         requireSender(sender);
         QList<qint64> noRecord;
         QList<SqlRow> single;
-        for (SqlRow &row : unlinked) {
-            if (!listing.ok)
+        for (qsizetype i = 0; i < unlinked.size(); ++i) {
+            SqlRow &row = unlinked[i];
+            if (!listed)
                 single.append(std::move(row));
-            else if (listing.listed.contains(deletionTarget(row, table, device)))
+            else if (listed->contains(targets.at(i)))
                 linked.append(std::move(row));
             else
                 noRecord.append(row.value(u"id").toLongLong());
@@ -811,9 +887,10 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
     bool refused = false;
     try {
         const QJsonObject body = config.bodyFromRow(row);
+        // A row without a backend id is created under this device's id for
+        // it; when an earlier create made that record (its answer lost), the
+        // create finds it and updates it instead.
         QString target = row.value(u"pb_id").toString();
-        if (target.isEmpty())
-            target = state->lookup.ids.value(localId);
         if (!target.isEmpty()) {
             auto checkTargetHeld = [table, target, localId](DbConnection &c) {
                 return SyncStore::pbIdHeldByOther(c, table, target, localId);
@@ -987,10 +1064,7 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
             continue;
         }
         const qint64 localId = row.value(u"id").toLongLong();
-        QString target = row.value(u"pb_id").toString();
-        if (target.isEmpty())
-            target = state->lookup.ids.value(localId);
-        targets.append({target, localId});
+        targets.append({row.value(u"pb_id").toString(), localId});
         bodies.append(std::move(body));
         batched.append(std::move(row));
     }
@@ -1018,13 +1092,10 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
     }
     if (!batched.isEmpty()) {
         // A row with a record updates it, and fails when the record has
-        // gone; a row without one writes the record of this device's id for
-        // it. When the listing was read whole and held no record of that
-        // id, it is created, which spares the server looking it up;
-        // otherwise an earlier push whose answer was lost may have made it,
-        // and it is upserted. A create that still finds the record (made
-        // since the listing) fails the batch, and the row on its own links
-        // to it.
+        // gone; a row without one upserts the record of this device's id
+        // for it: an earlier push whose answer was lost may have made it,
+        // and the server looks that id up itself, so that no listing of the
+        // user's records is needed.
         QList<RecordWrite> writes;
         QList<SyncStore::PushedRow> written;
         writes.reserve(batched.size());
@@ -1040,8 +1111,7 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
             } else {
                 target = SyncValues::ownRecordId(state->deviceId, state->userId, table, localId);
                 write.body.insert(QString::fromUtf8("id"), target);
-                const bool absent = state->lookup.ok && !state->lookup.listed.contains(target);
-                write.kind = absent ? RecordWrite::Kind::Create : RecordWrite::Kind::Upsert;
+                write.kind = RecordWrite::Kind::Upsert;
             }
             writes.append(std::move(write));
             written.append({localId, target, batched.at(i)});
@@ -1181,13 +1251,6 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     state->rows = co_await m_db->run(std::move(readChanges));
     if (!self)
         co_return;
-    // The listing only serves to link pending rows: with none, nothing is
-    // listed.
-    if (!state->rows.isEmpty()) {
-        state->lookup = co_await getExistingLocalIds(userId, config);
-        if (!self)
-            co_return;
-    }
 
     std::vector<QCoro::Task<>> workers;
     // Many rows travel in batches; a lone row, or a backend without batches,
@@ -1358,6 +1421,7 @@ QCoro::Task<DownloadResult> SyncEngine::downloadAll(const EntitySyncConfigBase &
             result.maps.append(config.recordToDownloadMap(r));
         result.ok = true;
         result.complete = complete;
+        result.latest = latestUpdate(records);
     } catch (const std::exception &e) {
         qCWarning(lcSync).noquote() << "SyncEngine: Download " + config.collectionName() + " error: " + errorText(e);
         result = DownloadResult{};
@@ -1369,6 +1433,90 @@ QCoro::Task<QList<SqlRow>> SyncEngine::downloadFromCloud(const EntitySyncConfigB
 {
     DownloadResult result = co_await downloadAll(config);
     co_return std::move(result.maps);
+}
+
+QCoro::Task<SyncEngine::Changes> SyncEngine::downloadChanges(const EntitySyncConfigBase &config, QString userId,
+                                                             QString since)
+{
+    Changes changes;
+    QPointer self(this);
+    const QString collection = config.collectionName();
+    const QString table = config.tableName();
+    const QString owner = ownerFilter(m_backend->loginUserId());
+    try {
+        // The ids first: a record made after this listing is among the
+        // changes read next, or else among those missing below.
+        bool listedWhole = false;
+        const QList<QJsonObject> ids = co_await listAll(collection, owner, QString::fromUtf8("id"), &listedWhole);
+        if (!self)
+            co_return changes;
+        changes.listed.reserve(ids.size());
+        for (const QJsonObject &r : ids)
+            changes.listed.insert(SyncValues::text(r, QString::fromUtf8("id")));
+        const QString changedSince =
+            owner + QString::fromUtf8(" && ") +
+            PbFilter::build(QString::fromUtf8("updated >= {:since}"), {{QString::fromUtf8("since"), since}});
+        bool changedWhole = false;
+        QList<QJsonObject> records = co_await listAll(collection, changedSince, QString(), &changedWhole);
+        if (!self)
+            co_return changes;
+
+        // A record listed that no row holds and that is not among the
+        // changes (its update stamped before the mark, or a row removed
+        // here) is read by its id.
+        auto readHeld = [table, userId](DbConnection &c) { return SyncStore::heldPbIds(c, table, userId); };
+        const QSet<QString> held = co_await m_db->run(std::move(readHeld));
+        if (!self)
+            co_return changes;
+        QSet<QString> read;
+        read.reserve(records.size());
+        for (const QJsonObject &r : std::as_const(records))
+            read.insert(SyncValues::text(r, QString::fromUtf8("id")));
+        QStringList missing;
+        for (const QString &id : std::as_const(changes.listed))
+            if (!held.contains(id) && !read.contains(id))
+                missing.append(id);
+        bool missingWhole = true;
+        if (missing.size() > m_pageSize) {
+            // Read whole instead: by ids they would cost a request each few.
+            qCInfo(lcSync).noquote() << "SyncEngine: " + QString::number(missing.size()) + " " + table +
+                                            " records unknown here, downloading them all";
+            records = co_await listAll(collection, owner, QString(), &changedWhole);
+            if (!self)
+                co_return changes;
+        } else {
+            // The server takes filters of at most 3500 characters and 200
+            // expressions; one "id={:iN}||" is 22 characters.
+            constexpr qsizetype idsPerListing = 140;
+            std::sort(missing.begin(), missing.end());
+            for (qsizetype from = 0; from < missing.size(); from += idsPerListing) {
+                QStringList terms;
+                PbFilter::Params params;
+                for (qsizetype i = from; i < std::min(missing.size(), from + idsPerListing); ++i) {
+                    const QString name = QString::fromUtf8("i") + QString::number(i - from);
+                    terms << QString::fromUtf8("id={:") + name + u'}';
+                    params.append({name, PbFilter::Id{missing.at(i)}});
+                }
+                bool whole = false;
+                const QString byIds = owner + QString::fromUtf8(" && (") +
+                                      PbFilter::build(terms.join(QString::fromUtf8("||")), params) + u')';
+                records += co_await listAll(collection, byIds, QString(), &whole);
+                if (!self)
+                    co_return changes;
+                missingWhole = missingWhole && whole;
+            }
+        }
+        changes.download.maps.reserve(records.size());
+        for (const QJsonObject &r : std::as_const(records))
+            changes.download.maps.append(config.recordToDownloadMap(r));
+        changes.download.ok = changedWhole && missingWhole;
+        changes.download.complete = listedWhole;
+        changes.download.latest = latestUpdate(records);
+    } catch (const std::exception &e) {
+        qCWarning(lcSync).noquote() << "SyncEngine: Download " + collection + " error: " + errorText(e);
+        changes = Changes{};
+    }
+    co_return changes;
 }
 
 QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBase &config)
@@ -1396,15 +1544,33 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
         const QSet<QString> removable = co_await m_db->run(std::move(readSyncedIds));
         if (!self)
             co_return;
-        DownloadResult download = co_await downloadAll(*owned, userId);
+        auto readMark = [table, userId](DbConnection &c) { return SyncStore::pullMark(c, table, userId); };
+        const QString mark = co_await m_db->run(std::move(readMark));
+        if (!self)
+            co_return;
+        const QString since = mark.isEmpty() ? QString() : markBefore(mark, m_pullOverlap);
+
+        DownloadResult download;
+        std::optional<QSet<QString>> listed;
+        if (since.isEmpty()) {
+            download = co_await downloadAll(*owned, userId);
+        } else if (loginOwns(userId, "Download " + collection)) {
+            Changes changes = co_await downloadChanges(*owned, userId, since);
+            download = std::move(changes.download);
+            listed = std::move(changes.listed);
+        }
         if (!self || !download.ok)
             co_return;
+        const bool readWhole = download.complete;
         try {
             // A download that began under an earlier login (a sign-in since,
             // also of the same user) is stale: what a sign-in restored may be
             // newer, and a guest's empty answer would pass for complete.
             requireSender(sender);
-            if (download.complete && vanishes(removable, download.maps)) {
+            const bool gone = listed ? std::any_of(removable.cbegin(), removable.cend(),
+                                                   [&](const QString &id) { return !listed->contains(id); })
+                                     : vanishes(removable, download.maps);
+            if (download.complete && gone) {
                 // Rows would go for records missing from the listing: only
                 // when the server still takes the login, which a guest's
                 // empty listing would not show.
@@ -1417,9 +1583,15 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
             qCWarning(lcSync).noquote() << "SyncEngine: Pull " + table + " dropped: " + stopCause(sender, stop);
             co_return;
         }
-        auto mergeDownload =
-            [owned, userId, maps = std::move(download.maps), complete = download.complete, removable](DbConnection &c) {
-            return SyncStore::merge(c, *owned, userId, maps, complete, removable);
+        // The mark moves only forward, and only over a listing read whole: a
+        // record missed by one read in part may have changed before it.
+        const QString nextMark = readWhole ? std::max(mark, download.latest) : mark;
+        auto mergeDownload = [owned, userId, maps = std::move(download.maps), complete = download.complete, removable,
+                              listed = std::move(listed), nextMark, table](DbConnection &c) {
+            SyncStore::MergeResult merged =
+                SyncStore::merge(c, *owned, userId, maps, complete, removable, listed ? &*listed : nullptr);
+            SyncStore::setPullMark(c, table, userId, nextMark);
+            return merged;
         };
         const SyncStore::MergeResult merged = co_await m_db->transaction(std::move(mergeDownload));
         if (!self)

@@ -14,6 +14,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,9 +42,14 @@ private:
 // The result of a full download of one collection.
 struct DownloadResult
 {
-    QList<SqlRow> maps;    ///< download maps, one per record, in backend order
-    bool ok = false;       ///< every page arrived
-    bool complete = false; ///< the distinct records read equal the reported total
+    QList<SqlRow> maps; ///< download maps, one per record, in backend order
+    bool ok = false;    ///< every page arrived
+    /// The listing was read whole: by key, every page in order up to a short
+    /// one; by page number, as many distinct records as the reported total.
+    bool complete = false;
+    /// The newest update time among the records (the server's text); empty
+    /// when none has one.
+    QString latest;
 };
 
 // The records this device made for a user's rows, as the backend listed them.
@@ -51,8 +58,9 @@ struct ExistingIds
     QHash<qint64, QString> ids; ///< local id to backend id
     /// The id of every record listed, also those that link to no row here.
     QSet<QString> listed;
-    /// Every page arrived and the count agrees: an id missing from `listed`
-    /// had no record when the listing was read. False on any failure.
+    /// The listing was read whole (see DownloadResult::complete): an id
+    /// missing from `listed` had no record when it was read. False on any
+    /// failure.
     bool ok = false;
 };
 
@@ -66,6 +74,9 @@ class SyncEngine : public QObject
 public:
     /// Largest page the backend serves.
     static constexpr int pageSize = 1000;
+    /// The page size of the listings (smaller in tests, to reach several
+    /// pages with a few records).
+    void setListPageSize(int size) { m_pageSize = std::clamp(size, 1, pageSize); }
 
     SyncEngine(LocalDbService *db, SyncBackend *backend, QObject *parent = nullptr);
     ~SyncEngine() override;
@@ -101,9 +112,17 @@ public:
     /// login is that user's.
     virtual QCoro::Task<DownloadResult> downloadAll(const EntitySyncConfigBase &config, QString userId = QString());
     /// Downloads and merges into the table, the server winning over
-    /// synchronised rows. Does nothing (logged) when the login is not
-    /// `userId`'s. Never raises.
+    /// synchronised rows. Once the table's records were read whole (by a
+    /// pull or the sign-in's restore), only the records changed since are
+    /// downloaded, beside a listing of every record's id for the removal of
+    /// rows whose record is gone. Does nothing (logged) when the login is
+    /// not `userId`'s. Never raises.
     virtual QCoro::Task<> pullAndMerge(QString userId, const EntitySyncConfigBase &config);
+    /// How far before the newest update a pull has seen the next one looks
+    /// again: a write stamped earlier may still be waiting for the server's
+    /// database when a later one is read.
+    static constexpr std::chrono::milliseconds defaultPullOverlap{10000};
+    void setPullOverlap(std::chrono::milliseconds overlap) { m_pullOverlap = overlap; }
 
     /// Ends every running push, single push and remote delete before its
     /// next request (sign-out): a request in flight still ends, none is sent
@@ -270,8 +289,21 @@ private:
     /// Creates a record under this device's id for the row, or updates it
     /// when an earlier create already made it (its answer lost). Gives the id.
     QCoro::Task<QString> createOwn(QString collection, QString ownId, QJsonObject body, Sender sender);
+    /// Every record of `filter` with `fields`; `complete` tells whether the
+    /// listing was read whole. By key when the backend lists so, else by
+    /// page number with the totals checked.
     QCoro::Task<QList<QJsonObject>> listAll(QString collection, QString filter, QString fields,
                                             bool *complete = nullptr);
+    QCoro::Task<QList<QJsonObject>> listByKey(QString collection, QString filter, QString fields, bool *complete);
+    /// What an incremental pull read: the records changed since `since`
+    /// and those listed but held by no row here, and the ids of every
+    /// record (`listed`, with whether that listing was read whole).
+    struct Changes
+    {
+        DownloadResult download;
+        QSet<QString> listed;
+    };
+    QCoro::Task<Changes> downloadChanges(const EntitySyncConfigBase &config, QString userId, QString since);
     bool signedIn() const;
     /// Whether the login is `userId`'s; logs the skipped `what` when not.
     bool loginOwns(const QString &userId, const QString &what) const;
@@ -279,6 +311,8 @@ private:
     LocalDbService *m_db;
     SyncBackend *m_backend;
     QString m_deviceId;
+    int m_pageSize = pageSize;
+    std::chrono::milliseconds m_pullOverlap = defaultPullOverlap;
     quint64 m_pushEpoch = 0;
     /// Per table, the local ids of the deletions a running push took on.
     QHash<QString, QSet<qint64>> m_claimedDeletions;

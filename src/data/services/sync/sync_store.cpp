@@ -192,7 +192,7 @@ QSet<QString> syncedPbIds(DbConnection &db, const QString &table, const QString 
 }
 
 MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId,
-                  const QList<SqlRow> &maps, bool complete, const QSet<QString> &removable)
+                  const QList<SqlRow> &maps, bool complete, const QSet<QString> &removable, const QSet<QString> *listed)
 {
     const QString table = config.tableName();
     DbConnection::checkIdentifier(table);
@@ -248,7 +248,8 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
         db.forEach(sql("SELECT id, pb_id FROM %1 WHERE user_id = ? AND is_synced = 1 AND pb_id IS NOT NULL", table),
                    {userId}, [&](const DbRowView &r) {
                        const QString pb = r.text(1);
-                       if (!remoteIds.contains(pb) && removable.contains(pb))
+                       const bool onServer = listed ? listed->contains(pb) : remoteIds.contains(pb);
+                       if (!onServer && removable.contains(pb))
                            gone.append(r.integer(0));
                    });
         const QString del = sql("DELETE FROM %1 WHERE id = ?", table);
@@ -257,6 +258,41 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
         result.removed = int(gone.size());
     }
     return result;
+}
+
+QSet<QString> heldPbIds(DbConnection &db, const QString &table, const QString &userId)
+{
+    DbConnection::checkIdentifier(table);
+    QSet<QString> ids;
+    db.forEach(sql("SELECT pb_id FROM %1 WHERE user_id = ? AND pb_id IS NOT NULL", table), {userId},
+               [&](const DbRowView &r) { ids.insert(r.text(0)); });
+    return ids;
+}
+
+namespace {
+void createPullMarks(DbConnection &db)
+{
+    // Beside the record tables, as the device id is.
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS sync_pull_marks (user_id TEXT NOT NULL, tbl TEXT NOT NULL, "
+                              "mark TEXT NOT NULL, PRIMARY KEY (user_id, tbl))"));
+}
+} // namespace
+
+QString pullMark(DbConnection &db, const QString &table, const QString &userId)
+{
+    createPullMarks(db);
+    return db.scalar(QStringLiteral("SELECT mark FROM sync_pull_marks WHERE user_id = ? AND tbl = ?"), {userId, table})
+        .toString();
+}
+
+void setPullMark(DbConnection &db, const QString &table, const QString &userId, const QString &mark)
+{
+    createPullMarks(db);
+    if (mark.isEmpty())
+        db.execute(QStringLiteral("DELETE FROM sync_pull_marks WHERE user_id = ? AND tbl = ?"), {userId, table});
+    else
+        db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_pull_marks (user_id, tbl, mark) VALUES (?, ?, ?)"),
+                   {userId, table, mark});
 }
 
 int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId, const QList<SqlRow> &maps)

@@ -83,10 +83,22 @@ struct MergeResult
 /// The server wins over synchronised rows; pending rows are left alone, and
 /// so is a record of this device's own for a row not yet linked to it (the
 /// push links it). With `complete`, synchronised rows of `removable` whose
-/// record is not among the maps are removed.
+/// record is not among the maps are removed; with `listed`, those whose
+/// record is not among `listed` (a listing of every record's id, when the
+/// maps hold only what changed).
 MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId,
-                  const QList<SqlRow> &maps, bool complete, const QSet<QString> &removable);
+                  const QList<SqlRow> &maps, bool complete, const QSet<QString> &removable,
+                  const QSet<QString> *listed = nullptr);
 
+/// Backend ids held by the user's rows, synchronised or not.
+QSet<QString> heldPbIds(DbConnection &db, const QString &table, const QString &userId);
+
+/// The newest update time (the server's own text) among the records of the
+/// user's table that a pull or a restore has read whole; empty when none
+/// was read since the table was last emptied.
+QString pullMark(DbConnection &db, const QString &table, const QString &userId);
+/// Stores the mark; an empty one removes it.
+void setPullMark(DbConnection &db, const QString &table, const QString &userId, const QString &mark);
 /// Writes downloaded maps into a table emptied for sign-in but for its rows
 /// not yet synchronised (inside the caller's transaction), by the rules of
 /// `merge`; gives how many rows were written.
