@@ -970,9 +970,7 @@ QCoro::Task<> SyncEngine::vouchRows(std::shared_ptr<PushState> state, qint64 loc
     QList<QPair<QString, qint64>> targets;
     const auto take = [&](const SqlRow &row) {
         const qint64 id = row.value(u"id").toLongLong();
-        QString target = row.value(u"pb_id").toString();
-        if (target.isEmpty())
-            target = state->lookup.ids.value(id);
+        const QString target = row.value(u"pb_id").toString();
         if (!target.isEmpty() && !state->gone.contains(id))
             targets.append({target, id});
     };
