@@ -303,7 +303,10 @@ Rectangle {
                                         size: 12
                                         weight: goalRow.modelData.statusBold ? Font.Bold : Font.Normal
                                         color: goalRow.statusColor
-                                        wrapMode: Text.Wrap
+                                        fontSizeMode: Text.HorizontalFit
+                                        minimumPixelSize: 8
+                                        maximumLineCount: 1
+                                        elide: Text.ElideRight
                                     }
                                 }
                                 RowActionMenu {

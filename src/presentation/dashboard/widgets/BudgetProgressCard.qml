@@ -97,7 +97,16 @@ Rectangle {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    AppText { Layout.fillWidth: true; text: "Total Penggunaan"; size: 13; role: "textSecondary" }
+                    AppText {
+                        Layout.fillWidth: true
+                        text: "Total Penggunaan"
+                        size: 13
+                        role: "textSecondary"
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                    }
                     AppText {
                         objectName: "budgetTotalPercent"
                         text: figures.percentText
@@ -136,6 +145,10 @@ Rectangle {
                             text: "Batas Aman Belanja Harian"
                             size: 12
                             role: "textSecondary"
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 8
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
                             elide: Text.ElideRight
                         }
                         AppText {
@@ -146,6 +159,8 @@ Rectangle {
                             weight: Font.Bold
                             fontSizeMode: Text.HorizontalFit
                             minimumPixelSize: 8
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
                             elide: Text.ElideRight
                         }
                     }

@@ -107,6 +107,9 @@ Rectangle {
                 text: "Konfirmasi Transaksi"
                 size: 18
                 weight: Font.Bold
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+                maximumLineCount: 1
                 elide: Text.ElideRight
             }
             AppText {
@@ -278,7 +281,11 @@ Rectangle {
             color: row.valueColor
             size: row.valueFontSize
             weight: Font.DemiBold
-            wrapMode: Text.Wrap
+            // The amount keeps to one line and shrinks to it; the words of
+            // the other rows wrap, and shrink where a word alone is wider.
+            wrapMode: row.valueFontSize > 14 ? Text.NoWrap : Text.WordWrap
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
             maximumLineCount: 2
             elide: Text.ElideRight
         }
