@@ -133,11 +133,27 @@ Rectangle {
                     second.role: "textSecondary"
                 }
                 Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.colors.border }
-                RowLayout {
+                // The days left stand under the daily figure where beside it
+                // the figure would shrink below 12 pixels.
+                GridLayout {
+                    id: dailyRow
+                    readonly property bool stacked: WidgetRules.fitScale(
+                        width - 20 - 2 * columnSpacing - daysLeft.implicitWidth,
+                        [dailySafe.implicitWidth]) * dailySafe.size < 12
                     Layout.fillWidth: true
-                    spacing: 10
-                    AppIcon { codePoint: Icons.calendarClock; size: 20; color: Theme.colors.primary }
+                    columns: stacked ? 2 : 3
+                    columnSpacing: 10
+                    rowSpacing: 4
+                    AppIcon {
+                        Layout.row: 0
+                        Layout.column: 0
+                        codePoint: Icons.calendarClock
+                        size: 20
+                        color: Theme.colors.primary
+                    }
                     ColumnLayout {
+                        Layout.row: 0
+                        Layout.column: 1
                         Layout.fillWidth: true
                         spacing: 2
                         AppText {
@@ -145,13 +161,10 @@ Rectangle {
                             text: "Batas Aman Belanja Harian"
                             size: 12
                             role: "textSecondary"
-                            fontSizeMode: Text.HorizontalFit
-                            minimumPixelSize: 8
                             wrapMode: Text.WordWrap
-                            maximumLineCount: 2
-                            elide: Text.ElideRight
                         }
                         AppText {
+                            id: dailySafe
                             objectName: "budgetDailySafe"
                             Layout.fillWidth: true
                             text: figures.dailySafeText
@@ -159,12 +172,14 @@ Rectangle {
                             weight: Font.Bold
                             fontSizeMode: Text.HorizontalFit
                             minimumPixelSize: 8
-                            wrapMode: Text.WordWrap
-                            maximumLineCount: 2
+                            maximumLineCount: 1
                             elide: Text.ElideRight
                         }
                     }
                     AppText {
+                        id: daysLeft
+                        Layout.row: dailyRow.stacked ? 1 : 0
+                        Layout.column: dailyRow.stacked ? 1 : 2
                         objectName: "budgetDaysLeft"
                         text: figures.daysLeftText
                         size: 12
