@@ -7,8 +7,11 @@
 // open page. With FENVARO_SHOTS_DIR set it
 // also saves a picture of each card.
 #include "core/utils/amount_limit.h"
+#include "core/utils/currency_formatter.h"
+#include "presentation/input/widgets/budget_warning_toast.h"
 #include "presentation/providers/budget_provider.h"
 #include "presentation/providers/goal_provider.h"
+#include "presentation/providers/notification_provider.h"
 #include "presentation/providers/transaction_provider.h"
 #include "presentation/summary/widgets/category_charts_controller.h"
 #include "qml_test_support.h"
@@ -40,6 +43,7 @@ AppNavigator {
     function openHub() { InputHubNavigation.openInputHub(width > 800, 56) }
     function openEdit(map) { Navigator.push(Qt.resolvedUrl("qrc:/Fenvaro/presentation/input/EditTransactionPage.qml"), { "transaction": map }) }
     function openConfirmation(map) { InputHubNavigation.showTransactionConfirmation(map, null) }
+    function openAddress(address) { Navigator.push(Qt.resolvedUrl(address), {}) }
     function showPage(page) {
         Navigator.push(page === "summary" ? summary : page === "dashboard" ? dashboard : page === "budget" ? budgets
                        : page === "history" ? history : goals, {})
@@ -204,6 +208,7 @@ struct Card
     const char *hover = nullptr; // an item of the card the pointer rests on, as for a tooltip
     const char *typed = nullptr; // keypad keys tapped once the card shows, parted by spaces
     bool grows = true;           // whether the card follows figures that grow under it
+    const char *press = nullptr; // an item of the page clicked first, which opens the card
 };
 
 // Clears the keypad's amount, then types the largest it takes.
@@ -227,6 +232,10 @@ const Card kCards[] = {
     {"manual tab amount", "manual", "manualInputTab", -1, 0, nullptr, kTypeLargest},
     {"edit page amount", "edit", "editTransactionPage", -1, 0, nullptr, kTypeLargest},
     {"confirmation sheet", "confirmation", "transactionConfirmationSheet", -1, 0, nullptr, nullptr, false},
+    {"allocation sheet", "goals", "allocateForm", -1, 0, nullptr, nullptr, true, "goalsPageSaveButton"},
+    {"export page summary", "export", "exportSummary", -1, 0},
+    {"notification row", "notifications", "notificationCard", -1, 0, nullptr, nullptr, false},
+    {"budget warning toast", "toast", "appToastCard", -1, 0, nullptr, nullptr, false},
 };
 
 // The visible items under `from` named `name`, or whose name begins with
@@ -245,6 +254,13 @@ void collectNamed(QQuickItem *from, const QString &name, QList<QQuickItem *> &ou
 // The card in the open page, the two-page view on the asked page.
 QQuickItem *showCard(QmlScene &s, const Card &card)
 {
+    if (card.press) {
+        QQuickItem *opener = item(s, QString::fromLatin1(card.press));
+        if (!opener)
+            return nullptr;
+        s.click(opener);
+        settleEntries(s, 350);
+    }
     QList<QQuickItem *> found;
     collectNamed(s.window()->contentItem(), QString::fromLatin1(card.item), found);
     if (found.size() <= card.index)
@@ -300,7 +316,21 @@ std::unique_ptr<QmlScene> openPage(BoundFigures &w, const char *page, int width)
         QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, model->get(0)));
     else if (name == QStringLiteral("confirmation"))
         QMetaObject::invokeMethod(s->root(), "openConfirmation", Q_ARG(QVariant, model->get(0)));
-    else
+    else if (name == QStringLiteral("export"))
+        QMetaObject::invokeMethod(
+            s->root(), "openAddress",
+            Q_ARG(QVariant, QStringLiteral("qrc:/Fenvaro/presentation/profile/ExportDataPage.qml")));
+    else if (name == QStringLiteral("notifications")) {
+        w.sessions->notifications()->add(QStringLiteral("Pengeluaran Dicatat"),
+                                         QStringLiteral("-") + CurrencyFormat::full(kBound) +
+                                             QStringLiteral(" \u2022 Makanan"),
+                                         NotificationType::success);
+        QMetaObject::invokeMethod(
+            s->root(), "openAddress",
+            Q_ARG(QVariant, QStringLiteral("qrc:/Fenvaro/presentation/notification/NotificationPage.qml")));
+    } else if (name == QStringLiteral("toast")) {
+        BudgetWarningToast::show(QStringLiteral("Makanan"), OverspendingResult{kBound, kBound, 1.0});
+    } else
         QMetaObject::invokeMethod(s->root(), "showPage", Q_ARG(QVariant, name));
     settleEntries(*s, 750); // the push and the cards' staggered entrance
     return s;
