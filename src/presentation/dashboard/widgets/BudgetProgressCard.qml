@@ -151,13 +151,16 @@ Rectangle {
                         size: 20
                         color: Theme.colors.primary
                     }
-                    ColumnLayout {
+                    // A column, not a layout: the wrapped caption's height
+                    // follows each width it is given.
+                    Column {
+                        id: dailyColumn
                         Layout.row: 0
                         Layout.column: 1
                         Layout.fillWidth: true
                         spacing: 2
                         AppText {
-                            Layout.fillWidth: true
+                            width: dailyColumn.width
                             text: "Batas Aman Belanja Harian"
                             size: 12
                             role: "textSecondary"
@@ -166,7 +169,7 @@ Rectangle {
                         AppText {
                             id: dailySafe
                             objectName: "budgetDailySafe"
-                            Layout.fillWidth: true
+                            width: dailyColumn.width
                             text: figures.dailySafeText
                             size: 15
                             weight: Font.Bold
