@@ -153,23 +153,42 @@ Rectangle {
                     anchors.top: parent.top
                     anchors.margins: 20
                     spacing: 12
-                    RowLayout {
+                    // The badge stands beside the daily figure while the
+                    // figure keeps at least 16 pixels there, else under it.
+                    GridLayout {
+                        id: safeRow
                         Layout.fillWidth: true
-                        spacing: 12
+                        columns: WidgetRules.fitScale(width - columnSpacing - daysPill.implicitWidth,
+                                                      [dailySafe.implicitWidth]) * dailySafe.size >= 16 ? 2 : 1
+                        columnSpacing: 12
+                        rowSpacing: 8
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 4
-                            AppText { text: "Safe-to-Spend Harian"; size: 13; role: "textSecondary" }
                             AppText {
+                                Layout.fillWidth: true
+                                text: "Safe-to-Spend Harian"
+                                size: 13
+                                role: "textSecondary"
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 8
+                                elide: Text.ElideRight
+                            }
+                            AppText {
+                                id: dailySafe
                                 objectName: "budgetPageDailySafe"
                                 Layout.fillWidth: true
                                 text: ctl.dailySafeText
                                 size: 28
                                 weight: Font.Bold
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 8
                                 elide: Text.ElideRight
+                                maximumLineCount: 1
                             }
                         }
                         Rectangle {
+                            id: daysPill
                             Layout.alignment: Qt.AlignTop
                             implicitWidth: daysBadge.implicitWidth + 20
                             implicitHeight: daysBadge.implicitHeight + 10
@@ -198,23 +217,16 @@ Rectangle {
                             color: ctl.usageColor
                         }
                     }
-                    RowLayout {
+                    FigureLine {
                         Layout.fillWidth: true
-                        spacing: 8
-                        AppText {
-                            objectName: "budgetPageSpent"
-                            Layout.fillWidth: true
-                            text: ctl.spentText + ctl.percentText
-                            size: 13
-                            weight: Font.Bold
-                            elide: Text.ElideRight
-                        }
-                        AppText {
-                            objectName: "budgetPageLimit"
-                            text: ctl.limitText
-                            size: 13
-                            role: "textSecondary"
-                        }
+                        first.objectName: "budgetPageSpent"
+                        first.text: ctl.spentText + ctl.percentText
+                        first.size: 13
+                        first.weight: Font.Bold
+                        second.objectName: "budgetPageLimit"
+                        second.text: ctl.limitText
+                        second.size: 13
+                        second.role: "textSecondary"
                     }
                 }
             }
@@ -324,6 +336,9 @@ Rectangle {
                                         Layout.fillWidth: true
                                         text: budgetRow.modelData.statusText
                                         size: 12
+                                        fontSizeMode: Text.HorizontalFit
+                                        minimumPixelSize: 8
+                                        maximumLineCount: 1
                                         weight: budgetRow.modelData.statusBold ? Font.Bold : Font.Normal
                                         color: Theme.legibleOn(budgetRow.statusColor, budgetRow.color)
                                         elide: Text.ElideRight
@@ -351,24 +366,17 @@ Rectangle {
                                     color: budgetRow.statusColor
                                 }
                             }
-                            RowLayout {
+                            FigureLine {
                                 Layout.fillWidth: true
-                                spacing: 8
-                                AppText {
-                                    objectName: "budgetPageRowSpent"
-                                    Layout.fillWidth: true
-                                    text: budgetRow.modelData.spentText
-                                    size: 12
-                                    weight: Font.Bold
-                                    role: budgetRow.modelData.status === "over" ? "expense" : "textPrimary"
-                                    elide: Text.ElideRight
-                                }
-                                AppText {
-                                    objectName: "budgetPageRowLimit"
-                                    text: budgetRow.modelData.limitText
-                                    size: 12
-                                    role: "textSecondary"
-                                }
+                                first.objectName: "budgetPageRowSpent"
+                                first.text: budgetRow.modelData.spentText
+                                first.size: 12
+                                first.weight: Font.Bold
+                                first.role: budgetRow.modelData.status === "over" ? "expense" : "textPrimary"
+                                second.objectName: "budgetPageRowLimit"
+                                second.text: budgetRow.modelData.limitText
+                                second.size: 12
+                                second.role: "textSecondary"
                             }
                         }
                     }

@@ -13,6 +13,9 @@ Rectangle {
     readonly property bool desktop: PlatformLayout.isDesktopUi
     readonly property bool keyboardOpen: Qt.inputMethod.visible && Qt.inputMethod.keyboardRectangle.height > 0 // qmllint disable type
     readonly property bool chatOpen: App.desktopChatPanelProvider.open
+    // A window too narrow for the side bar, the panel and a readable body
+    // side by side lays the panel over the body.
+    readonly property bool chatOverBody: desktop && chatOpen && controller.chatPanelOverBody(width)
     readonly property alias controller: controller
 
     MainLayoutController {
@@ -79,6 +82,14 @@ Rectangle {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         width: visible ? 440 : 0
+        z: page.chatOverBody ? 1 : 0
+
+        // Over the body, the panel's own ground hides what lies beneath.
+        Rectangle {
+            anchors.fill: parent
+            visible: page.chatOverBody
+            color: Theme.colors.background
+        }
 
         Rectangle {
             objectName: "desktopChatPanelBox"
@@ -108,7 +119,8 @@ Rectangle {
         id: body
         objectName: "mainTabBody"
         color: Theme.colors.background
-        anchors.left: page.desktop ? (chatPanel.visible ? chatPanel.right : sideBar.right) : parent.left
+        anchors.left: page.desktop ? (chatPanel.visible && !page.chatOverBody ? chatPanel.right : sideBar.right)
+                                   : parent.left
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: page.desktop ? parent.bottom : bottomBar.top

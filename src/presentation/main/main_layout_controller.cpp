@@ -61,6 +61,14 @@ void MainLayoutController::goToTab(int index)
     Q_EMIT currentIndexChanged();
 }
 
+bool MainLayoutController::chatPanelOverBody(double windowWidth)
+{
+    constexpr double sideBar = 260;
+    constexpr double chatPanel = 440;
+    constexpr double leastBody = 260;
+    return windowWidth - sideBar - chatPanel < leastBody;
+}
+
 void MainLayoutController::toggleDesktopChat()
 {
     if (m_chatPanel)

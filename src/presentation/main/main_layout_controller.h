@@ -64,6 +64,12 @@ public:
     Q_INVOKABLE void navigateToHistory() { goToTab(HistoryTab); }
     /// Flips the desktop chat panel.
     Q_INVOKABLE void toggleDesktopChat();
+    /// Whether the open chat panel lies over the tab body instead of beside
+    /// it in a desktop window `windowWidth` wide: where the side bar and the
+    /// panel would leave the body less than its least width (260), as a
+    /// window of 960 or more does not, the body keeps the whole width beside
+    /// the side bar and the panel stands above its left part.
+    Q_INVOKABLE static bool chatPanelOverBody(double windowWidth);
     /// The light haptic pulse of a bottom-bar item.
     Q_INVOKABLE void lightImpact();
     /// The medium haptic pulse of the centre button.

@@ -272,14 +272,23 @@ Rectangle {
                         AppIcon { codePoint: Icons.info; size: 18; color: Theme.colors.primary }
                         AppText { text: "Ringkasan Data Terfilter"; size: 14; weight: Font.Bold }
                     }
-                    component SummaryItem: RowLayout {
+                    // A label and its figure, the figure under the label
+                    // where the two have no room side by side.
+                    component SummaryItem: FigureLine {
+                        id: summaryItem
                         property string label
                         property string value
                         property string valueRole: "textPrimary"
                         property string valueName
                         Layout.fillWidth: true
-                        AppText { Layout.fillWidth: true; text: parent.label; size: 13; role: "textSecondary" }
-                        AppText { objectName: parent.valueName; text: parent.value; size: 14; weight: Font.Bold; role: parent.valueRole }
+                        first.text: summaryItem.label
+                        first.size: 13
+                        first.role: "textSecondary"
+                        second.objectName: summaryItem.valueName
+                        second.text: summaryItem.value
+                        second.size: 14
+                        second.weight: Font.Bold
+                        second.role: summaryItem.valueRole
                     }
                     SummaryItem { label: "Jumlah Transaksi"; value: ctl.count + " transaksi"; valueName: "exportSummaryCount" }
                     SummaryItem { label: "Total Pemasukan"; value: ctl.incomeText; valueRole: "income"; valueName: "exportSummaryIncome" }

@@ -84,29 +84,35 @@ ColumnLayout {
             color: Theme.alpha(Theme.colors.primary, 0.06)
             border.width: 1
             border.color: Theme.alpha(Theme.colors.primary, 0.2)
-            GridLayout {
+            // Each label with its figure, the figure under the label where
+            // the two have no room side by side.
+            ColumnLayout {
                 id: info
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.margins: 16
-                columns: 2
-                rowSpacing: 10
-                columnSpacing: 8
-                AppText { Layout.fillWidth: true; text: "Saldo Kas Sekarang:"; size: 13; role: "textSecondary" }
-                AppText {
-                    objectName: "allocateCash"
-                    text: ctl.cashText
-                    size: 14
-                    weight: Font.Bold
-                    role: ctl.cashNegative ? "expense" : "income"
+                spacing: 10
+                FigureLine {
+                    Layout.fillWidth: true
+                    first.text: "Saldo Kas Sekarang:"
+                    first.size: 13
+                    first.role: "textSecondary"
+                    second.objectName: "allocateCash"
+                    second.text: ctl.cashText
+                    second.size: 14
+                    second.weight: Font.Bold
+                    second.role: ctl.cashNegative ? "expense" : "income"
                 }
-                AppText { Layout.fillWidth: true; text: "Sisa Kebutuhan Target:"; size: 13; role: "textSecondary" }
-                AppText {
-                    objectName: "allocateRemaining"
-                    text: ctl.remainingText
-                    size: 14
-                    weight: Font.Bold
+                FigureLine {
+                    Layout.fillWidth: true
+                    first.text: "Sisa Kebutuhan Target:"
+                    first.size: 13
+                    first.role: "textSecondary"
+                    second.objectName: "allocateRemaining"
+                    second.text: ctl.remainingText
+                    second.size: 14
+                    second.weight: Font.Bold
                 }
             }
         }

@@ -285,12 +285,15 @@ Rectangle {
                                         color: goalRow.modelData.goalColor
                                     }
                                 }
-                                ColumnLayout {
+                                // A column, not a layout: the wrapped status's
+                                // height follows each width it is given.
+                                Column {
+                                    id: nameColumn
                                     Layout.fillWidth: true
                                     spacing: 2
                                     AppText {
                                         objectName: "goalsPageRowName"
-                                        Layout.fillWidth: true
+                                        width: nameColumn.width
                                         text: goalRow.modelData.name
                                         size: 15
                                         weight: Font.Bold
@@ -298,12 +301,12 @@ Rectangle {
                                     }
                                     AppText {
                                         objectName: "goalsPageRowStatus"
-                                        Layout.fillWidth: true
+                                        width: nameColumn.width
                                         text: goalRow.modelData.statusText
                                         size: 12
                                         weight: goalRow.modelData.statusBold ? Font.Bold : Font.Normal
                                         color: goalRow.statusColor
-                                        wrapMode: Text.Wrap
+                                        wrapMode: Text.WordWrap
                                     }
                                 }
                                 RowActionMenu {

@@ -58,10 +58,16 @@ Item {
         AppText {
             id: label
             objectName: "buttonLabel"
+            // A button narrower than its label shrinks the label to it.
+            width: Math.max(0, Math.min(implicitWidth, root.width - 16 - (root.iconCodePoint ? 28 : 0)))
             text: root.text
             color: root._fg
             size: root.fontSize
             weight: Font.Bold
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
+            maximumLineCount: 1
+            elide: Text.ElideRight
             anchors.verticalCenter: parent.verticalCenter
         }
     }

@@ -137,6 +137,27 @@ QVariantList WidgetRules::sharedWidths(double available, double spacing, double 
     return {firstPart, room - firstPart};
 }
 
+QVariantMap WidgetRules::figureLine(double available, double spacing, double first, double second, double size,
+                                    double smallest)
+{
+    first = qMax(0.0, first);
+    second = qMax(0.0, second);
+    const double beside = fitScale(available - spacing, {first + second});
+    if (available <= 0 || size * beside >= smallest)
+        return {{QStringLiteral("stacked"), false},
+                {QStringLiteral("widths"), sharedWidths(available, spacing, first, second)}};
+    const double scale = fitScale(available, {first, second});
+    const double firstWidth = scale < 1 ? first * scale : available;
+    const double secondWidth = scale < 1 ? second * scale : available;
+    return {{QStringLiteral("stacked"), true}, {QStringLiteral("widths"), QVariantList{firstWidth, secondWidth}}};
+}
+
+bool WidgetRules::figuresStack(double available, double spacing, double first, double second, double size,
+                               double smallest)
+{
+    return figureLine(available, spacing, first, second, size, smallest).value(QStringLiteral("stacked")).toBool();
+}
+
 double WidgetRules::fitScale(double room, const QVariantList &widths)
 {
     double scale = 1;

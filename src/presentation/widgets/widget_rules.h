@@ -45,6 +45,18 @@ public:
     // otherwise the room is split in the ratio of their full widths, so that
     // texts shrunk to fit their part shrink by one factor.
     Q_INVOKABLE static QVariantList sharedWidths(double available, double spacing, double first, double second);
+    // How two texts `first` and `second` wide at full size stand in a line
+    // `available` wide: side by side, split by sharedWidths, while the one
+    // factor they then shrink by keeps the smaller of their full sizes
+    // (`size`) at `smallest` or more; else one above the other, each given
+    // its full width times the one factor, at most 1, at which both fit the
+    // line. {stacked: bool, widths: [first, second]}; a line not laid out
+    // yet (width 0) stands side by side.
+    Q_INVOKABLE static QVariantMap figureLine(double available, double spacing, double first, double second,
+                                              double size, double smallest);
+    // figureLine(...).stacked: whether the two stand one above the other.
+    Q_INVOKABLE static bool figuresStack(double available, double spacing, double first, double second, double size,
+                                         double smallest);
     // The one scale, at most 1, at which texts `widths` wide at full size all
     // fit `room`.
     Q_INVOKABLE static double fitScale(double room, const QVariantList &widths);

@@ -7,8 +7,11 @@
 // open page. With FENVARO_SHOTS_DIR set it
 // also saves a picture of each card.
 #include "core/utils/amount_limit.h"
+#include "core/utils/currency_formatter.h"
+#include "presentation/input/widgets/budget_warning_toast.h"
 #include "presentation/providers/budget_provider.h"
 #include "presentation/providers/goal_provider.h"
+#include "presentation/providers/notification_provider.h"
 #include "presentation/providers/transaction_provider.h"
 #include "presentation/summary/widgets/category_charts_controller.h"
 #include "qml_test_support.h"
@@ -35,7 +38,16 @@ AppNavigator {
     Component { id: summary; SummaryPage {} }
     Component { id: dashboard; DashboardPage {} }
     Component { id: goals; SavingsGoalsPage {} }
-    function showPage(page) { Navigator.push(page === "summary" ? summary : page === "dashboard" ? dashboard : goals, {}) }
+    Component { id: budgets; BudgetPage {} }
+    Component { id: history; HistoryPage {} }
+    function openHub() { InputHubNavigation.openInputHub(width > 800, 56) }
+    function openEdit(map) { Navigator.push(Qt.resolvedUrl("qrc:/Fenvaro/presentation/input/EditTransactionPage.qml"), { "transaction": map }) }
+    function openConfirmation(map) { InputHubNavigation.showTransactionConfirmation(map, null) }
+    function openAddress(address) { Navigator.push(Qt.resolvedUrl(address), {}) }
+    function showPage(page) {
+        Navigator.push(page === "summary" ? summary : page === "dashboard" ? dashboard : page === "budget" ? budgets
+                       : page === "history" ? history : goals, {})
+    }
 }
 )";
 
@@ -190,10 +202,18 @@ struct Card
 {
     const char *row;
     const char *page;
-    const char *item;
-    int chartPage; // the two-page view's page to show; -1 when the card has none
-    int index;     // which of the items so named
+    const char *item;            // an objectName; one ending in "_" names every item it begins
+    int chartPage;               // the two-page view's page to show; -1 when the card has none
+    int index;                   // which of the items so named
+    const char *hover = nullptr; // an item of the card the pointer rests on, as for a tooltip
+    const char *typed = nullptr; // keypad keys tapped once the card shows, parted by spaces
+    bool grows = true;           // whether the card follows figures that grow under it
+    const char *press = nullptr; // an item of the page clicked first, which opens the card
 };
+
+// Clears the keypad's amount, then types the largest it takes.
+const char *const kTypeLargest = "del del del del del del del del del del del del del del "
+                                 "9 9 9 9 9 9 9 9 9 9 9 000";
 const Card kCards[] = {
     {"trend card", "summary", "expenseTrendChart", -1, 0},
     {"category charts pie page", "summary", "categoryChartsCard", 0, 0},
@@ -204,12 +224,45 @@ const Card kCards[] = {
     {"balance card", "dashboard", "balanceCard", -1, 0},
     {"budget progress card", "dashboard", "budgetProgressCard", -1, 0},
     {"savings goals card", "dashboard", "savingsGoalsCard", -1, 0},
+    {"category bar tooltip", "summary", "categoryChartsCard", 1, 0, "categoryBar"},
+    {"recent transaction row", "dashboard", "recentRow", -1, 0},
+    {"budget page summary card", "budget", "budgetSummaryCard", -1, 0},
+    {"budget page row", "budget", "budgetPageRow", -1, 0},
+    {"history row", "history", "transactionItemCard_", -1, 0},
+    {"manual tab amount", "manual", "manualInputTab", -1, 0, nullptr, kTypeLargest},
+    {"edit page amount", "edit", "editTransactionPage", -1, 0, nullptr, kTypeLargest},
+    {"confirmation sheet", "confirmation", "transactionConfirmationSheet", -1, 0, nullptr, nullptr, false},
+    {"allocation sheet", "goals", "allocateForm", -1, 0, nullptr, nullptr, true, "goalsPageSaveButton"},
+    {"export page summary", "export", "exportSummary", -1, 0},
+    {"notification row", "notifications", "notificationCard", -1, 0, nullptr, nullptr, false},
+    {"budget warning toast", "toast", "appToastCard", -1, 0, nullptr, nullptr, false},
 };
+
+// The visible items under `from` named `name`, or whose name begins with
+// it when it ends in "_", in tree order.
+void collectNamed(QQuickItem *from, const QString &name, QList<QQuickItem *> &out)
+{
+    if (!from->isVisible())
+        return;
+    const QString own = from->objectName();
+    if (name.endsWith(QLatin1Char('_')) ? own.startsWith(name) : own == name)
+        out.append(from);
+    for (QQuickItem *child : from->childItems())
+        collectNamed(child, name, out);
+}
 
 // The card in the open page, the two-page view on the asked page.
 QQuickItem *showCard(QmlScene &s, const Card &card)
 {
-    const QList<QQuickItem *> found = items(s, QString::fromLatin1(card.item), true);
+    if (card.press) {
+        QQuickItem *opener = item(s, QString::fromLatin1(card.press));
+        if (!opener)
+            return nullptr;
+        s.click(opener);
+        settleEntries(s, 350);
+    }
+    QList<QQuickItem *> found;
+    collectNamed(s.window()->contentItem(), QString::fromLatin1(card.item), found);
     if (found.size() <= card.index)
         return nullptr;
     if (card.chartPage >= 0) {
@@ -224,10 +277,30 @@ QQuickItem *showCard(QmlScene &s, const Card &card)
         if (charts->property("currentPage").toInt() != card.chartPage)
             return nullptr;
     }
+    if (card.typed) {
+        const QStringList keys = QString::fromLatin1(card.typed).split(QLatin1Char(' '));
+        for (const QString &key : keys) {
+            QQuickItem *k = item(s, key == QStringLiteral("del") ? QStringLiteral("numpadDelete")
+                                                                 : QStringLiteral("numpadKey_") + key);
+            if (!k)
+                return nullptr;
+            s.click(k);
+        }
+        QmlScene::wait(50);
+    }
+    if (card.hover) {
+        const QList<QQuickItem *> under = items(found.at(card.index), QString::fromLatin1(card.hover), true);
+        if (under.isEmpty())
+            return nullptr;
+        QTest::mouseMove(s.window(), under.first()->mapToScene(under.first()->boundingRect().center()).toPoint());
+        QmlScene::wait(50);
+    }
     return found.at(card.index);
 }
 
-std::unique_ptr<QmlScene> openPage(const char *page, int width)
+// The page `page` opened at `width`; the edit page and the confirmation
+// sheet over the week's expense at the bound.
+std::unique_ptr<QmlScene> openPage(BoundFigures &w, const char *page, int width)
 {
     // Tall enough that every card lies in view.
     auto s = std::make_unique<QmlScene>(kScene, QSize(width, 3000));
@@ -235,7 +308,30 @@ std::unique_ptr<QmlScene> openPage(const char *page, int width)
         qWarning().noquote() << s->errorString();
         return s;
     }
-    QMetaObject::invokeMethod(s->root(), "showPage", Q_ARG(QVariant, QString::fromLatin1(page)));
+    const QString name = QString::fromLatin1(page);
+    auto *model = w.sessions->transactions()->model();
+    if (name == QStringLiteral("manual"))
+        QMetaObject::invokeMethod(s->root(), "openHub");
+    else if (name == QStringLiteral("edit"))
+        QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, model->get(0)));
+    else if (name == QStringLiteral("confirmation"))
+        QMetaObject::invokeMethod(s->root(), "openConfirmation", Q_ARG(QVariant, model->get(0)));
+    else if (name == QStringLiteral("export"))
+        QMetaObject::invokeMethod(
+            s->root(), "openAddress",
+            Q_ARG(QVariant, QStringLiteral("qrc:/Fenvaro/presentation/profile/ExportDataPage.qml")));
+    else if (name == QStringLiteral("notifications")) {
+        w.sessions->notifications()->add(QStringLiteral("Pengeluaran Dicatat"),
+                                         QStringLiteral("-") + CurrencyFormat::full(kBound) +
+                                             QStringLiteral(" \u2022 Makanan"),
+                                         NotificationType::success);
+        QMetaObject::invokeMethod(
+            s->root(), "openAddress",
+            Q_ARG(QVariant, QStringLiteral("qrc:/Fenvaro/presentation/notification/NotificationPage.qml")));
+    } else if (name == QStringLiteral("toast")) {
+        BudgetWarningToast::show(QStringLiteral("Makanan"), OverspendingResult{kBound, kBound, 1.0});
+    } else
+        QMetaObject::invokeMethod(s->root(), "showPage", Q_ARG(QVariant, name));
     settleEntries(*s, 750); // the push and the cards' staggered entrance
     return s;
 }
@@ -248,7 +344,7 @@ QQuickItem *openCard(BoundFigures &w, std::unique_ptr<QmlScene> &s, const Card &
     w.start();
     if (QTest::currentTestFailed())
         return nullptr;
-    s = openPage(c.page, width);
+    s = openPage(w, c.page, width);
     if (!s->isValid())
         return nullptr;
     if (w.live) {
@@ -258,7 +354,13 @@ QQuickItem *openCard(BoundFigures &w, std::unique_ptr<QmlScene> &s, const Card &
     return showCard(*s, c);
 }
 
-void addCardRows(const QList<int> &widths, const QStringList &modes)
+// Every width the tab body takes: from a window on half a screen with the
+// chat panel open up to a wide desktop, phones between.
+const QList<int> kWidths = {260, 300, 390, 400, 1280};
+
+// Rows of every card at each width and mode; with `growing` (and in mode
+// "grown") only the cards that follow figures growing under them.
+void addCardRows(const QList<int> &widths, const QStringList &modes, bool growing = false)
 {
     QTest::addColumn<int>("card");
     QTest::addColumn<int>("width");
@@ -266,7 +368,8 @@ void addCardRows(const QList<int> &widths, const QStringList &modes)
     for (int c = 0; c < int(std::size(kCards)); ++c)
         for (int width : widths)
             for (const QString &mode : modes)
-                QTest::addRow("%s %d %s", kCards[c].row, width, qPrintable(mode)) << c << width << mode;
+                if (kCards[c].grows || (!growing && mode != QStringLiteral("grown")))
+                    QTest::addRow("%s %d %s", kCards[c].row, width, qPrintable(mode)) << c << width << mode;
 }
 } // namespace
 
@@ -288,7 +391,7 @@ private Q_SLOTS:
     // the page opens ("open") and after they grew to it under the open page
     // ("grown"), where a line laid out for the smaller figures must make
     // room for the larger ones.
-    void figuresFit_data() { addCardRows({390, 400, 1280}, {QStringLiteral("open"), QStringLiteral("grown")}); }
+    void figuresFit_data() { addCardRows(kWidths, {QStringLiteral("open"), QStringLiteral("grown")}); }
     void figuresFit()
     {
         QFETCH(int, card);
@@ -321,11 +424,12 @@ private Q_SLOTS:
         QVERIFY2(atBound, "no figure at the bound on the card");
     }
 
-    // A picture of each card at the bound, light and dark, and at phone
-    // width after the figures grew to it under the open page.
-    void screenshots_data() { addCardRows({390, 400, 1280}, {QStringLiteral("light"), QStringLiteral("dark")}); }
+    // A picture of each card at the bound, light and dark, at every width,
+    // and at the narrowest and a phone's width after the figures grew to it
+    // under the open page.
+    void screenshots_data() { addCardRows(kWidths, {QStringLiteral("light"), QStringLiteral("dark")}); }
     void screenshots() { picture(false); }
-    void liveScreenshots_data() { addCardRows({390}, {QStringLiteral("light"), QStringLiteral("dark")}); }
+    void liveScreenshots_data() { addCardRows({260, 390}, {QStringLiteral("light"), QStringLiteral("dark")}, true); }
     void liveScreenshots() { picture(true); }
 
 private:
@@ -343,8 +447,10 @@ private:
         std::unique_ptr<QmlScene> s;
         QQuickItem *item = openCard(w, s, c, width);
         QVERIFY2(item, c.item);
-        QTest::mouseMove(s->window(), QPoint(-1, -1));
-        QmlScene::wait(50);
+        if (!c.hover) {
+            QTest::mouseMove(s->window(), QPoint(-1, -1));
+            QmlScene::wait(50);
+        }
         const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).adjusted(-12, -12, 12, 12);
         const QImage shot = s->window()->grabWindow().copy(r.toAlignedRect());
         QString name = QString::fromLatin1(c.row).replace(QLatin1Char(' '), QLatin1Char('-'));

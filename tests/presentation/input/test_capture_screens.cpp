@@ -755,6 +755,109 @@ private Q_SLOTS:
                     .isNull());
     }
 
+    // The desktop keyboard types on the keypad of the manual tab and of the
+    // edit page as taps do, by the same rules and bound: a key is "5" (top
+    // row), "kp5" (keypad), "bs", "ret", "enter" (keypad), "ctrl+5", or
+    // "picker" (the category sheet opens above the tab), "field" (the note
+    // field takes the focus) or "page" (the page takes it back).
+    void keyboardTypesOnTheNumpad_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("shown"); // the amount display afterwards
+        QTest::addColumn<qint64>("stored"); // the saved amount; -1 when nothing saved
+        const QStringList nines(13, QStringLiteral("9"));
+        QTest::addRow("manual top row") << "manual" << QStringList{"1", "2", "0"} << "Rp 120" << qint64(-1);
+        QTest::addRow("manual keypad") << "manual" << QStringList{"kp4", "kp0", "kp0"} << "Rp 400" << qint64(-1);
+        QTest::addRow("manual backspace") << "manual" << QStringList{"8", "7", "bs"} << "Rp 8" << qint64(-1);
+        QTest::addRow("manual backspace to zero") << "manual" << QStringList{"8", "bs", "bs"} << "Rp 0" << qint64(-1);
+        QTest::addRow("manual stops at twelve digits") << "manual" << nines << "Rp 999.999.999.999" << qint64(-1);
+        QTest::addRow("manual shortcut keys type nothing")
+            << "manual" << QStringList{"ctrl+5", "3"} << "Rp 3" << qint64(-1);
+        QTest::addRow("manual return saves") << "manual" << QStringList{"2", "5", "ret"} << "" << qint64(25);
+        QTest::addRow("manual keypad enter saves") << "manual" << QStringList{"kp9", "enter"} << "" << qint64(9);
+        QTest::addRow("manual enter at zero saves nothing") << "manual" << QStringList{"ret"} << "Rp 0" << qint64(-1);
+        QTest::addRow("manual sheet above takes the keys")
+            << "manual" << QStringList{"4", "picker", "7", "bs", "ret"} << "Rp 4" << qint64(-1);
+        QTest::addRow("edit appends to the stored amount")
+            << "edit" << QStringList{"kp5", "bs", "bs", "1"} << "Rp 50.001" << qint64(-1);
+        QTest::addRow("edit return saves") << "edit" << QStringList{"bs", "ret"} << "" << qint64(5000);
+        QTest::addRow("edit note field keeps its digits")
+            << "edit" << QStringList{"field", "7", "bs", "7"} << "Rp 50.000" << qint64(-1);
+        QTest::addRow("edit page takes the keys back")
+            << "edit" << QStringList{"field", "page", "7"} << "Rp 500.007" << qint64(-1);
+    }
+    void keyboardTypesOnTheNumpad()
+    {
+        QFETCH(QString, host);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, shown);
+        QFETCH(qint64, stored);
+        WarningRecorder warnings;
+        const bool edit = host == QStringLiteral("edit");
+        qint64 id = -1;
+        if (edit) {
+            id = m_user->f.insertTransaction(user, 50000, true, QStringLiteral("Makanan"),
+                                             QStringLiteral("2025-03-01T09:00:00.000"));
+            TestSupport::wait(transactions()->loadTransactions());
+        }
+        auto s = load(1280);
+        if (edit) {
+            QMetaObject::invokeMethod(s->root(), "openEdit", Q_ARG(QVariant, transactions()->model()->get(0)));
+            QmlScene::wait(400);
+        } else {
+            openHub(*s, true);
+        }
+        const QString amount = edit ? QStringLiteral("editAmount") : QStringLiteral("manualAmount");
+        QVERIFY(item(*s, amount));
+        for (const QString &k : std::as_const(keys)) {
+            if (k == QStringLiteral("picker")) {
+                s->click(item(*s, "manualCategoryChip"));
+                QmlScene::wait(350);
+                QVERIFY(item(*s, "categoryPickerSheet"));
+            } else if (k == QStringLiteral("field")) {
+                item(*s, "editNoteField")->forceActiveFocus();
+                QVERIFY(item(*s, "editNoteField")->hasActiveFocus());
+            } else if (k == QStringLiteral("page")) {
+                item(*s, "editTransactionPage")->forceActiveFocus(); // as a tap beside the field does
+                QVERIFY(!item(*s, "editNoteField")->hasActiveFocus());
+            } else {
+                const bool keypad = k.startsWith(QStringLiteral("kp")) || k == QStringLiteral("enter");
+                Qt::KeyboardModifiers mods = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+                QString key = keypad && k != QStringLiteral("enter") ? k.mid(2) : k;
+                if (key.startsWith(QStringLiteral("ctrl+"))) {
+                    mods |= Qt::ControlModifier;
+                    key = key.mid(5);
+                }
+                const Qt::Key code = key == QStringLiteral("bs")      ? Qt::Key_Backspace
+                                     : key == QStringLiteral("ret")   ? Qt::Key_Return
+                                     : key == QStringLiteral("enter") ? Qt::Key_Enter
+                                                                      : Qt::Key(Qt::Key_0 + key.toInt());
+                QTest::keyClick(s->window(), code, mods);
+            }
+        }
+        QmlScene::wait(50);
+        if (stored < 0) {
+            QCOMPARE(item(*s, amount)->property("text").toString(), shown);
+            QCOMPARE(depth(*s), keys.contains(QStringLiteral("picker")) ? 2 : 1);
+            if (edit)
+                QCOMPARE(m_user->f.rows(QStringLiteral("SELECT amount FROM transactions WHERE id = ?"), {id})[0]
+                             .value(QStringLiteral("amount"))
+                             .toLongLong(),
+                         50000);
+            else
+                QVERIFY(storedRows().isEmpty());
+        } else {
+            QTRY_COMPARE(depth(*s), 0);
+            const QList<SqlRow> rows = storedRows();
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0].value(QStringLiteral("amount")).toLongLong(), stored);
+        }
+        if (keys.contains(QStringLiteral("field")) && !keys.contains(QStringLiteral("page")))
+            QCOMPARE(item(*s, "editNoteField")->property("text").toString(), QStringLiteral("7"));
+        QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
+    }
+
     void screenshots_data() { Screenshots::addModeAndWidthRows(); }
     void screenshots()
     {

@@ -295,6 +295,37 @@ private Q_SLOTS:
         QVERIFY(!panel->isOpen());
     }
 
+    // The open chat panel stands beside the tab body while the body keeps at
+    // least 260 pixels beside it; a narrower window lays the panel over the
+    // body, which then takes the whole width after the side bar.
+    void chatPanelLeavesTheBodyItsLeastWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("over");
+        QTest::addRow("801") << 801 << true;
+        QTest::addRow("959") << 959 << true;
+        QTest::addRow("960") << 960 << false;
+        QTest::addRow("1280") << 1280 << false;
+    }
+    void chatPanelLeavesTheBodyItsLeastWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, over);
+        m_app->desktopChatPanelProvider()->setOpen(true);
+        auto s = load(width);
+        QVERIFY(shown(*s, "desktopChatPanel"));
+        QQuickItem *body = item(*s, "mainTabBody");
+        QQuickItem *panel = item(*s, "desktopChatPanel");
+        QCOMPARE(body->x(), over ? 260.0 : 700.0);
+        QCOMPARE(body->width(), over ? width - 260.0 : width - 700.0);
+        QVERIFY(body->width() >= 260);
+        QCOMPARE(panel->width(), 440.0);
+        // Over the body the panel is drawn above it and takes the presses there.
+        if (over)
+            QVERIFY(panel->z() > body->z());
+        m_app->desktopChatPanelProvider()->setOpen(false);
+    }
+
     void inputHubOpensInTheFormsHost_data()
     {
         QTest::addColumn<int>("width");

@@ -626,6 +626,42 @@ AppNavigator {
         QCOMPARE(layout.value("size").toDouble(), size);
     }
 
+    void figureLine_data()
+    {
+        // A line 208 wide, 8 between the texts: 200 of room beside each
+        // other, texts 12 and 14 at full size, 8 the least size.
+        QTest::addColumn<double>("available");
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("second");
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<double>("firstWidth");
+        QTest::addColumn<double>("secondWidth");
+        QTest::addRow("both fit whole") << 208.0 << 80.0 << 100.0 << false << 100.0 << 100.0;
+        QTest::addRow("shrunk alike beside")
+            << 208.0 << 100.0 << 190.0 << false << 200.0 * 100 / 290 << 200.0 - 200.0 * 100 / 290;
+        QTest::addRow("below the least size, one under the other, whole")
+            << 208.0 << 150.0 << 190.0 << true << 208.0 << 208.0;
+        QTest::addRow("under, shrunk alike to the line") << 208.0 << 150.0 << 250.0 << true << 124.8 << 208.0;
+        QTest::addRow("under, the wider sets the shrink") << 208.0 << 208.0 << 416.0 << true << 104.0 << 208.0;
+        QTest::addRow("not laid out yet") << 0.0 << 150.0 << 250.0 << false << 0.0 << 0.0;
+    }
+    void figureLine()
+    {
+        QFETCH(double, available);
+        QFETCH(double, first);
+        QFETCH(double, second);
+        QFETCH(bool, stacked);
+        QFETCH(double, firstWidth);
+        QFETCH(double, secondWidth);
+        // The smaller size 12 keeps 8 or more while the shrink is 2/3 or more.
+        const QVariantMap line = WidgetRules::figureLine(available, 8, first, second, 12, 8);
+        QCOMPARE(line.value("stacked").toBool(), stacked);
+        QCOMPARE(WidgetRules::figuresStack(available, 8, first, second, 12, 8), stacked);
+        const QVariantList widths = line.value("widths").toList();
+        QCOMPARE(widths.value(0).toDouble(), firstWidth);
+        QCOMPARE(widths.value(1).toDouble(), secondWidth);
+    }
+
     void wheelScroll_data()
     {
         QTest::addColumn<double>("offset");

@@ -97,7 +97,16 @@ Rectangle {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    AppText { Layout.fillWidth: true; text: "Total Penggunaan"; size: 13; role: "textSecondary" }
+                    AppText {
+                        Layout.fillWidth: true
+                        text: "Total Penggunaan"
+                        size: 13
+                        role: "textSecondary"
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                    }
                     AppText {
                         objectName: "budgetTotalPercent"
                         text: figures.percentText
@@ -124,32 +133,56 @@ Rectangle {
                     second.role: "textSecondary"
                 }
                 Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.colors.border }
-                RowLayout {
+                // The days left stand under the daily figure where beside it
+                // the figure would shrink below 12 pixels.
+                GridLayout {
+                    id: dailyRow
+                    readonly property bool stacked: WidgetRules.fitScale(
+                        width - 20 - 2 * columnSpacing - daysLeft.implicitWidth,
+                        [dailySafe.implicitWidth]) * dailySafe.size < 12
                     Layout.fillWidth: true
-                    spacing: 10
-                    AppIcon { codePoint: Icons.calendarClock; size: 20; color: Theme.colors.primary }
-                    ColumnLayout {
+                    columns: stacked ? 2 : 3
+                    columnSpacing: 10
+                    rowSpacing: 4
+                    AppIcon {
+                        Layout.row: 0
+                        Layout.column: 0
+                        codePoint: Icons.calendarClock
+                        size: 20
+                        color: Theme.colors.primary
+                    }
+                    // A column, not a layout: the wrapped caption's height
+                    // follows each width it is given.
+                    Column {
+                        id: dailyColumn
+                        Layout.row: 0
+                        Layout.column: 1
                         Layout.fillWidth: true
                         spacing: 2
                         AppText {
-                            Layout.fillWidth: true
+                            width: dailyColumn.width
                             text: "Batas Aman Belanja Harian"
                             size: 12
                             role: "textSecondary"
-                            elide: Text.ElideRight
+                            wrapMode: Text.WordWrap
                         }
                         AppText {
+                            id: dailySafe
                             objectName: "budgetDailySafe"
-                            Layout.fillWidth: true
+                            width: dailyColumn.width
                             text: figures.dailySafeText
                             size: 15
                             weight: Font.Bold
                             fontSizeMode: Text.HorizontalFit
                             minimumPixelSize: 8
+                            maximumLineCount: 1
                             elide: Text.ElideRight
                         }
                     }
                     AppText {
+                        id: daysLeft
+                        Layout.row: dailyRow.stacked ? 1 : 0
+                        Layout.column: dailyRow.stacked ? 1 : 2
                         objectName: "budgetDaysLeft"
                         text: figures.daysLeftText
                         size: 12

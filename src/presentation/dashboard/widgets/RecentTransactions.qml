@@ -74,16 +74,29 @@ Column {
             border.color: Theme.colors.border
             border.width: 1
 
-            RowLayout {
+            // The amount stands at the right of the texts, or under them
+            // where it would shrink too far beside them.
+            GridLayout {
                 id: rowLayout
+                readonly property real textRoom: width - tile.Layout.preferredWidth - columnSpacing
+                readonly property bool stacked: WidgetRules.figuresStack(
+                    textRoom, columnSpacing, Math.min(Math.max(rowTitle.implicitWidth, rowDate.implicitWidth),
+                                                      textRoom / 2),
+                    amountMetrics.advanceWidth + 1, rowTitle.size, 11)
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.margins: row.pad
-                spacing: recent.two ? 12 : 16
+                columnSpacing: recent.two ? 12 : 16
+                rowSpacing: 4
                 Rectangle {
+                    id: tile
                     readonly property real iconSize: recent.two ? 20 : 24
                     readonly property real tilePad: recent.two ? 10 : 12
+                    Layout.row: 0
+                    Layout.column: 0
+                    Layout.rowSpan: rowLayout.stacked ? 2 : 1
+                    Layout.alignment: Qt.AlignVCenter
                     Layout.preferredWidth: iconSize + 2 * tilePad
                     Layout.preferredHeight: iconSize + 2 * tilePad
                     radius: 12
@@ -96,9 +109,12 @@ Column {
                     }
                 }
                 ColumnLayout {
+                    Layout.row: 0
+                    Layout.column: 1
                     Layout.fillWidth: true
                     spacing: 2
                     AppText {
+                        id: rowTitle
                         objectName: "recentRowTitle"
                         Layout.fillWidth: true
                         text: row.modelData.title
@@ -108,6 +124,7 @@ Column {
                         maximumLineCount: 1
                     }
                     AppText {
+                        id: rowDate
                         objectName: "recentRowDate"
                         Layout.fillWidth: true
                         text: row.modelData.dateText
@@ -123,13 +140,16 @@ Column {
                         font: amount.font
                         text: amount.text
                     }
-                    Layout.preferredWidth: Math.min(Math.ceil(amountMetrics.advanceWidth) + 1, row.width * 0.45)
+                    Layout.row: rowLayout.stacked ? 1 : 0
+                    Layout.column: rowLayout.stacked ? 1 : 2
+                    Layout.preferredWidth: Math.min(Math.ceil(amountMetrics.advanceWidth) + 1,
+                                                    rowLayout.stacked ? rowLayout.textRoom : row.width * 0.45)
                     Layout.preferredHeight: recent.two ? 24 : 22
                     text: row.modelData.amountText
                     size: recent.two ? 18 : 16
                     weight: Font.Bold
                     role: row.modelData.isExpense ? "expense" : "income"
-                    horizontalAlignment: Text.AlignRight
+                    horizontalAlignment: rowLayout.stacked ? Text.AlignLeft : Text.AlignRight
                     verticalAlignment: Text.AlignVCenter
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 9

@@ -126,6 +126,9 @@ Rectangle {
                         Layout.leftMargin: 52
                         text: goalRow.modelData.statusText
                         size: 12
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
+                        maximumLineCount: 1
                         weight: goalRow.modelData.statusBold ? Font.Bold : Font.Normal
                         color: goalRow.modelData.statusRole !== ""
                                ? Theme.alpha(Theme.colors[goalRow.modelData.statusRole], goalRow.modelData.statusOpacity)

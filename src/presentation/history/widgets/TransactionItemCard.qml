@@ -61,7 +61,8 @@ SwipeDelegate {
         }
     }
 
-    // Sizes the amount; out here, as the content holds no ids.
+    // Sizes the amount and the texts beside it; out here, as the content
+    // holds no ids.
     TextMetrics {
         id: amountMetrics
         font.family: Theme.fontFamily
@@ -69,18 +70,44 @@ SwipeDelegate {
         font.weight: Font.Bold
         text: card.amountText
     }
+    TextMetrics {
+        id: titleMetrics
+        font.family: Theme.fontFamily
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        text: card.title
+    }
+    TextMetrics {
+        id: dateMetrics
+        font.family: Theme.fontFamily
+        font.pixelSize: 12
+        text: card.dateText
+    }
+    // The texts' room beside the glyph tile, and whether the amount stands
+    // under them, where beside them it would shrink too far
+    // (WidgetRules.figureLine).
+    readonly property real textRoom: width - 32 - 44 - 14
+    readonly property bool amountStacked: WidgetRules.figuresStack(
+        textRoom, 14, Math.min(Math.max(titleMetrics.advanceWidth, dateMetrics.advanceWidth), textRoom / 2),
+        amountMetrics.advanceWidth + 1, 15, 11)
 
     // The row is the content's only child.
     contentItem: Item {
         implicitHeight: children[0].implicitHeight
-        RowLayout {
+        // The amount at the right of the texts, or under them.
+        GridLayout {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             anchors.leftMargin: 16
             anchors.rightMargin: 16
-            spacing: 14
+            columnSpacing: 14
+            rowSpacing: 4
             Rectangle {
+                Layout.row: 0
+                Layout.column: 0
+                Layout.rowSpan: card.amountStacked ? 2 : 1
+                Layout.alignment: Qt.AlignVCenter
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
                 radius: 12
@@ -94,6 +121,8 @@ SwipeDelegate {
                 }
             }
             ColumnLayout {
+                Layout.row: 0
+                Layout.column: 1
                 Layout.fillWidth: true
                 spacing: 2
                 AppText {
@@ -125,11 +154,15 @@ SwipeDelegate {
             }
             AppText {
                 objectName: "transactionCardAmount"
-                // At most 35 % of the window; a longer text shrinks instead of wrapping.
+                // Beside the texts at most 35 % of the window, under them the
+                // texts' width; a longer text shrinks instead of wrapping.
+                Layout.row: card.amountStacked ? 1 : 0
+                Layout.column: card.amountStacked ? 1 : 2
                 Layout.preferredWidth: Math.min(Math.ceil(amountMetrics.advanceWidth) + 1,
-                                                (card.Window.width > 0 ? card.Window.width : card.width) * 0.35)
+                                                card.amountStacked ? card.textRoom
+                                                                : (card.Window.width > 0 ? card.Window.width : card.width) * 0.35)
                 Layout.preferredHeight: 22
-                horizontalAlignment: Text.AlignRight
+                horizontalAlignment: card.amountStacked ? Text.AlignLeft : Text.AlignRight
                 verticalAlignment: Text.AlignVCenter
                 text: card.amountText
                 size: 16

@@ -4,6 +4,7 @@ import Fenvaro
 
 // The amount keypad: four rows of three keys and the save button. It keeps
 // no amount of its own; each key pulses lightly, the save button medium.
+// On a desktop the keyboard's digits, Backspace and Enter type on it too.
 Rectangle {
     id: pad
     objectName: "customNumpad"
@@ -30,8 +31,15 @@ Rectangle {
         color: Theme.colors.surface
     }
 
+    // Also the desktop keyboard's way in: its digits, Backspace and Enter
+    // stand for the keys below while no field is being typed in.
     CustomNumpadController {
         id: feedback
+        objectName: "customNumpadController"
+        pad: pad
+        onNumberTyped: (key) => pad.numberTapped(key)
+        onDeleteTyped: pad.deleteTapped()
+        onSaveTyped: pad.saveTapped()
     }
 
     Rectangle {

@@ -44,6 +44,8 @@ Item {
                 weight: Font.Bold
                 font.letterSpacing: -1.5
                 role: ctl.isExpense ? "textPrimary" : "income"
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 12
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }

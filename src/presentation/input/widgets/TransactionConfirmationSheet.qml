@@ -107,6 +107,9 @@ Rectangle {
                 text: "Konfirmasi Transaksi"
                 size: 18
                 weight: Font.Bold
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 8
+                maximumLineCount: 1
                 elide: Text.ElideRight
             }
             AppText {
@@ -235,8 +238,14 @@ Rectangle {
         property color valueColor: Theme.colors.textPrimary
         property real valueFontSize: 14
         signal tapped()
+        // The amount goes under its label where beside it it would shrink
+        // below 12 pixels.
+        readonly property bool stacked: valueFontSize > 14
+                                        && WidgetRules.fitScale(editIcon.x - 8 - rowLabel.x - rowLabel.implicitWidth - 8,
+                                                                [valueText.implicitWidth]) * valueFontSize < 12
         width: parent ? parent.width : 0
-        height: Math.max(56, valueText.implicitHeight + 24)
+        height: stacked ? rowLabel.implicitHeight + valueText.implicitHeight + 26
+                        : Math.max(56, valueText.implicitHeight + 24)
         radius: 14
         color: Theme.colors.surface
         border.width: 1
@@ -258,9 +267,8 @@ Rectangle {
         }
         AppText {
             id: rowLabel
-            anchors.left: rowIcon.right
-            anchors.leftMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
+            x: rowIcon.x + rowIcon.width + 12
+            y: row.stacked ? 12 : (row.height - height) / 2
             text: row.label + ":"
             size: 14
             role: "textSecondary"
@@ -268,17 +276,20 @@ Rectangle {
         AppText {
             id: valueText
             objectName: row.objectName + "Value"
-            anchors.left: rowLabel.right
-            anchors.leftMargin: 8
-            anchors.right: editIcon.left
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
-            horizontalAlignment: Text.AlignRight
+            x: row.stacked ? rowLabel.x : rowLabel.x + rowLabel.width + 8
+            y: row.stacked ? rowLabel.y + rowLabel.height + 2 : (row.height - height) / 2
+            width: editIcon.x - 8 - x
+            height: implicitHeight
+            horizontalAlignment: row.stacked ? Text.AlignLeft : Text.AlignRight
             text: row.value
             color: row.valueColor
             size: row.valueFontSize
             weight: Font.DemiBold
-            wrapMode: Text.Wrap
+            // The amount keeps to one line and shrinks to it; the words of
+            // the other rows wrap, and shrink where a word alone is wider.
+            wrapMode: row.valueFontSize > 14 ? Text.NoWrap : Text.WordWrap
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
             maximumLineCount: 2
             elide: Text.ElideRight
         }

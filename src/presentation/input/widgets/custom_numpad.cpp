@@ -3,6 +3,10 @@
 #include "core/platform/haptics.h"
 #include "core/utils/amount_limit.h"
 
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
 namespace AmountEntry {
 
 QString tap(const QString &text, const QString &key)
@@ -42,9 +46,112 @@ int fontSizeFor(qsizetype length)
     return 24;
 }
 
+QString keyFor(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Shift stays allowed: some layouts reach the top row's digits with it.
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return QString();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return QString(QChar(u'0' + (key - Qt::Key_0)));
+    if (key == Qt::Key_Backspace)
+        return QStringLiteral("del");
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return QStringLiteral("save");
+    return QString();
+}
+
 } // namespace AmountEntry
 
+namespace {
+// The navigator entry (page, dialog or sheet) that holds `item`, if any.
+QQuickItem *entryOf(QQuickItem *item)
+{
+    for (QQuickItem *p = item; p; p = p->parentItem())
+        if (p->property("isNavEntry").toBool())
+            return p;
+    return nullptr;
+}
+
+// Whether `entry` is open and no open entry stands above it.
+bool isTopEntry(QQuickItem *entry)
+{
+    if (entry->property("closing").toBool())
+        return false;
+    const QList<QQuickItem *> siblings =
+        entry->parentItem() ? entry->parentItem()->childItems() : QList<QQuickItem *>{};
+    for (qsizetype i = siblings.indexOf(entry) + 1; i > 0 && i < siblings.size(); ++i) {
+        QQuickItem *above = siblings.at(i);
+        if (above->property("isNavEntry").toBool() && !above->property("closing").toBool())
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 CustomNumpadController::CustomNumpadController(QObject *parent) : QObject(parent) {}
+
+QQuickItem *CustomNumpadController::pad() const
+{
+    return m_pad;
+}
+
+void CustomNumpadController::setPad(QQuickItem *pad)
+{
+    if (m_pad == pad)
+        return;
+    if (m_pad)
+        disconnect(m_pad, nullptr, this, nullptr);
+    m_pad = pad;
+    if (m_pad)
+        connect(m_pad, &QQuickItem::windowChanged, this, &CustomNumpadController::watchWindow);
+    watchWindow(m_pad ? m_pad->window() : nullptr);
+    Q_EMIT padChanged();
+}
+
+void CustomNumpadController::watchWindow(QQuickWindow *window)
+{
+    if (m_window == window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+bool CustomNumpadController::takesKeys() const
+{
+    if (!m_pad || !m_window || !m_pad->isVisible() || !m_pad->isEnabled())
+        return false;
+    // A field being typed in keeps its keys.
+    if (QQuickItem *focus = m_window->activeFocusItem(); focus &&
+                                                         (focus->flags() & QQuickItem::ItemAcceptsInputMethod) &&
+                                                         focus->inputMethodQuery(Qt::ImEnabled).toBool())
+        return false;
+    QQuickItem *entry = entryOf(m_pad);
+    return !entry || isTopEntry(entry);
+}
+
+bool CustomNumpadController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QString pressed = AmountEntry::keyFor(key->key(), key->modifiers());
+    if (pressed.isEmpty() || !takesKeys())
+        return false;
+    // A held Enter saves once; a held digit or Backspace repeats as taps do.
+    if (pressed == QStringLiteral("save")) {
+        if (!key->isAutoRepeat())
+            Q_EMIT saveTyped();
+    } else if (pressed == QStringLiteral("del")) {
+        Q_EMIT deleteTyped();
+    } else {
+        Q_EMIT numberTyped(pressed);
+    }
+    key->accept();
+    return true;
+}
 
 void CustomNumpadController::keyPulse()
 {

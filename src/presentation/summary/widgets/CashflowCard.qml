@@ -17,7 +17,9 @@ Rectangle {
     implicitHeight: content.implicitHeight + 40
 
     // One labelled row: the tint at 6 % behind, its icon on a 12 % circle,
-    // the label, and the amount in bold (never tinted), shrunk to fit.
+    // the label, and the amount in bold (never tinted); label and amount
+    // shrink alike to fit, and the amount goes under the label where they
+    // cannot stand side by side (FigureLine).
     component CashflowRowItem: Rectangle {
         id: row
         property string label
@@ -27,7 +29,7 @@ Rectangle {
         property string amountName
 
         Layout.fillWidth: true
-        implicitHeight: 56
+        implicitHeight: Math.max(56, rowLine.implicitHeight + 20)
         radius: 12
         color: Theme.alpha(row.tint, 0.06)
         RowLayout {
@@ -42,18 +44,17 @@ Rectangle {
                 color: Theme.alpha(row.tint, 0.12)
                 AppIcon { anchors.centerIn: parent; codePoint: row.icon; size: 18; color: row.tint }
             }
-            AppText { text: row.label; role: "textSecondary"; size: 14 }
-            AppText {
-                objectName: row.amountName
+            FigureLine {
+                id: rowLine
                 Layout.fillWidth: true
-                Layout.fillHeight: true
-                horizontalAlignment: Text.AlignRight
-                verticalAlignment: Text.AlignVCenter
-                text: row.amountText
-                size: 16
-                weight: Font.Bold
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 9
+                spacing: 12
+                first.text: row.label
+                first.role: "textSecondary"
+                first.size: 14
+                second.objectName: row.amountName
+                second.text: row.amountText
+                second.size: 16
+                second.weight: Font.Bold
             }
         }
     }
@@ -87,7 +88,7 @@ Rectangle {
         Rectangle {
             objectName: "cashflowNetBox"
             Layout.fillWidth: true
-            implicitHeight: 52
+            implicitHeight: Math.max(52, netLine.implicitHeight + 20)
             radius: 12
             color: Theme.alpha(card.netColor, 0.08)
             RowLayout {
@@ -102,19 +103,18 @@ Rectangle {
                     size: 18
                     color: card.netColor
                 }
-                AppText { text: "Saldo Bersih"; weight: Font.DemiBold; size: 14 }
-                AppText {
-                    objectName: "cashflowNet"
+                FigureLine {
+                    id: netLine
                     Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    horizontalAlignment: Text.AlignRight
-                    verticalAlignment: Text.AlignVCenter
-                    text: card.controller.netText
-                    size: 17
-                    weight: Font.Bold
-                    color: card.netColor
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 9
+                    spacing: 10
+                    first.text: "Saldo Bersih"
+                    first.weight: Font.DemiBold
+                    first.size: 14
+                    second.objectName: "cashflowNet"
+                    second.text: card.controller.netText
+                    second.size: 17
+                    second.weight: Font.Bold
+                    second.color: card.netColor
                 }
             }
         }

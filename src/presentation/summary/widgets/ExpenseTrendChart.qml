@@ -33,30 +33,72 @@ Column {
 
             // The figures: the total at the left, the daily average at the
             // right, each under its caption; when both do not fit at full
-            // size they shrink alike, and stay under their captions.
-            Column {
+            // size they shrink alike, and stay under their captions. Where
+            // they would shrink below 8 pixels side by side, the average and
+            // its caption go under the total (WidgetRules.figureLine).
+            Grid {
+                id: trendFigures
+                readonly property var rule: WidgetRules.figureLine(width, columnSpacing, totalText.implicitWidth,
+                                                                   averageText.implicitWidth, 18, 8)
+                readonly property bool stacked: rule.stacked
                 width: parent.width
-                spacing: 4
-                FigureLine {
-                    width: parent.width
-                    first.text: "Total Pengeluaran (7 hari)"
-                    first.size: 12
-                    first.role: "textSecondary"
-                    second.text: "Rata-rata Harian"
-                    second.size: 12
-                    second.role: "textSecondary"
+                columns: stacked ? 1 : 2
+                columnSpacing: 8
+                rowSpacing: 8
+                Column {
+                    width: trendFigures.stacked ? trendFigures.width : trendFigures.rule.widths[0]
+                    spacing: 4
+                    AppText {
+                        width: parent.width
+                        text: "Total Pengeluaran (7 hari)"
+                        size: 12
+                        role: "textSecondary"
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    AppText {
+                        id: totalText
+                        objectName: "trendTotal"
+                        width: trendFigures.rule.widths[0]
+                        text: root.controller.trendTotalText
+                        size: 18
+                        weight: Font.Bold
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
                 }
-                FigureLine {
-                    width: parent.width
-                    first.objectName: "trendTotal"
-                    first.text: root.controller.trendTotalText
-                    first.size: 18
-                    first.weight: Font.Bold
-                    second.objectName: "trendAverage"
-                    second.text: root.controller.trendAverageText
-                    second.size: 18
-                    second.weight: Font.Bold
-                    second.role: "primary"
+                Column {
+                    width: trendFigures.stacked ? trendFigures.width : trendFigures.rule.widths[1]
+                    spacing: 4
+                    AppText {
+                        width: parent.width
+                        horizontalAlignment: trendFigures.stacked ? Text.AlignLeft : Text.AlignRight
+                        text: "Rata-rata Harian"
+                        size: 12
+                        role: "textSecondary"
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    AppText {
+                        id: averageText
+                        objectName: "trendAverage"
+                        width: trendFigures.rule.widths[1]
+                        horizontalAlignment: trendFigures.stacked ? Text.AlignLeft : Text.AlignRight
+                        text: root.controller.trendAverageText
+                        size: 18
+                        weight: Font.Bold
+                        role: "primary"
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
                 }
             }
 

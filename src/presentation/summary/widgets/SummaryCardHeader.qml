@@ -27,6 +27,11 @@ Row {
         text: root.title
         size: 17
         weight: Font.Bold
+        // Two lines where one is too short, shrunk where a word alone is wider.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 8
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
         elide: Text.ElideRight
     }
 }

@@ -85,6 +85,10 @@ Column {
                     text: charts.pageTitle
                     weight: Font.DemiBold
                     role: "textSecondary"
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 8
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
                 }
                 Rectangle {
                     implicitWidth: badge.implicitWidth + 16
@@ -309,13 +313,20 @@ Column {
                             color: Theme.colors.border
                             x: Math.max(0, Math.min(barPage.width - width, slot * (barPage.touched + 0.5) - width / 2))
                             y: Math.max(0, Math.min(barPage.height - height, barTop - height - 6))
+                            // At most 120 wide with its margins: a larger total
+                            // shrinks to that box rather than losing digits.
                             AppText {
                                 id: barTipText
                                 objectName: "categoryBarTooltipText"
                                 anchors.centerIn: parent
                                 width: Math.min(implicitWidth, 104)
+                                height: implicitHeight
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 7
                                 elide: Text.ElideRight
+                                maximumLineCount: 1
                                 horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
                                 text: parent.entry ? parent.entry.totalText : ""
                                 size: 12
                                 weight: Font.Bold
@@ -472,18 +483,18 @@ Column {
                             size: 18
                             color: listRow.tint
                         }
-                        AppText {
-                            objectName: "categoryRowName"
+                        // The name and its total share the line, or the total
+                        // goes under the name where they do not fit beside.
+                        FigureLine {
                             Layout.fillWidth: true
-                            text: listRow.modelData.name
-                            weight: Font.DemiBold
-                            elide: Text.ElideRight
-                        }
-                        AppText {
-                            objectName: "categoryRowTotal"
-                            text: listRow.modelData.totalText
-                            size: 13
-                            role: "textSecondary"
+                            spacing: 10
+                            first.objectName: "categoryRowName"
+                            first.text: listRow.modelData.name
+                            first.weight: Font.DemiBold
+                            second.objectName: "categoryRowTotal"
+                            second.text: listRow.modelData.totalText
+                            second.size: 13
+                            second.role: "textSecondary"
                         }
                         AppText {
                             objectName: "categoryRowShare"
