@@ -96,6 +96,16 @@ QCoro::Task<> PbSyncBackend::deleteRecord(QString collection, QString id)
 
 QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::checkLogin(QString *cause)
 {
+    co_return co_await askLogin(LoginQuestion::Renew, cause);
+}
+
+QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::probeLogin(QString *cause)
+{
+    co_return co_await askLogin(LoginQuestion::Probe, cause);
+}
+
+QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::askLogin(LoginQuestion question, QString *cause)
+{
     // The frame keeps `unasked` alive as long as `cause` may point to it.
     QString unasked;
     if (!cause)
@@ -115,21 +125,30 @@ QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::checkLogin(QString *cause)
     int status = -1;
     QJsonObject body;
     try {
-        // The refresh keeps the login's epoch: an answer arriving after a
-        // sign-out or a newer sign-in is not stored.
-        const Pb::AuthResult answer = co_await require(m_client).collection(QStringLiteral("users")).authRefresh();
+        QString notAccepted;
+        if (question == LoginQuestion::Renew) {
+            // The refresh keeps the login's epoch: an answer arriving after
+            // a sign-out or a newer sign-in is not stored.
+            const Pb::AuthResult answer = co_await require(m_client).collection(QStringLiteral("users")).authRefresh();
+            if (answer.record.value(QStringLiteral("id")).toString() != userId)
+                notAccepted = QString::fromUtf8("the server answered for another user");
+            // The records' rules serve verified accounts only: an unverified
+            // one lists nothing and finds nothing, whatever the server holds.
+            else if (answer.record.value(QStringLiteral("verified")).toBool() != true)
+                notAccepted = QString::fromUtf8("the server takes the login, but its account is not verified");
+        } else {
+            // The server answers a token it no longer takes (its password
+            // changed, for one) with its own 401, and gives a file token to
+            // any login it takes; that token is thrown away, and nothing is
+            // renewed or stored.
+            co_await require(m_client).send(QByteArrayLiteral("POST"), QStringLiteral("/api/files/token"));
+        }
         if (!sameLogin()) {
             *cause = QString::fromUtf8("the login changed while it was checked");
             co_return LoginCheck::Unknown;
         }
-        if (answer.record.value(QStringLiteral("id")).toString() != userId) {
-            *cause = QString::fromUtf8("the server answered for another user");
-            co_return LoginCheck::Unknown;
-        }
-        // The records' rules serve verified accounts only: an unverified one
-        // lists nothing and finds nothing, whatever the server holds.
-        if (answer.record.value(QStringLiteral("verified")).toBool() != true) {
-            *cause = QString::fromUtf8("the server takes the login, but its account is not verified");
+        if (!notAccepted.isEmpty()) {
+            *cause = notAccepted;
             co_return LoginCheck::Unknown;
         }
         co_return LoginCheck::Accepted;
@@ -164,48 +183,6 @@ SyncBackend::LoginCheck PbSyncBackend::refusal(int status, const QJsonObject &bo
                            : QString::fromUtf8("the server takes the login's token, but not for a user");
     Q_EMIT loginRefused(userId);
     return LoginCheck::Refused;
-}
-
-QCoro::Task<SyncBackend::LoginCheck> PbSyncBackend::probeLogin(QString *cause)
-{
-    QString unasked;
-    if (!cause)
-        cause = &unasked;
-    const QString userId = loginUserId();
-    if (userId.isEmpty()) {
-        *cause = QString::fromUtf8("there is no login to check");
-        co_return LoginCheck::Unknown;
-    }
-    const quint64 epoch = m_client->authStore()->epoch();
-    QPointer self(this);
-    const auto sameLogin = [&] {
-        return self && m_client && m_client->authStore() && m_client->authStore()->epoch() == epoch;
-    };
-    int status = -1;
-    QJsonObject body;
-    try {
-        // The server answers a token it no longer takes (its password
-        // changed, for one) with its own 401, and gives a file token to any
-        // login it takes; that token is thrown away.
-        co_await require(m_client).send(QByteArrayLiteral("POST"), QStringLiteral("/api/files/token"));
-        if (!sameLogin()) {
-            *cause = QString::fromUtf8("the login changed while it was checked");
-            co_return LoginCheck::Unknown;
-        }
-        co_return LoginCheck::Accepted;
-    } catch (const ClientResponseError &e) {
-        status = e.status();
-        body = e.response();
-        *cause = QString::fromUtf8("the server could not be asked: ") + e.message();
-    } catch (const std::exception &e) {
-        *cause = QString::fromUtf8("the server could not be asked: ") + QString::fromUtf8(e.what());
-        co_return LoginCheck::Unknown;
-    }
-    if (!sameLogin()) {
-        *cause = QString::fromUtf8("the login changed while it was checked");
-        co_return LoginCheck::Unknown;
-    }
-    co_return refusal(status, body, userId, cause);
 }
 
 QCoro::Task<> PbSyncBackend::writeBatch(QString collection, QList<RecordWrite> writes)

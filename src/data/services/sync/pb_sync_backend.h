@@ -49,6 +49,12 @@ public:
     void setBatchLimit(int limit) { m_batchLimit = std::max(0, limit); }
 
 private:
+    enum class LoginQuestion {
+        Renew, ///< auth-refresh: renews and stores the token
+        Probe, ///< a request that only needs the token taken
+    };
+    /// The one way both checks ask the server and read its answer.
+    QCoro::Task<LoginCheck> askLogin(LoginQuestion question, QString *cause);
     /// What the server's refusal of a check (`status`, `body`) says of the
     /// login of `userId`; emits loginRefused when it refuses it.
     LoginCheck refusal(int status, const QJsonObject &body, const QString &userId, QString *cause);

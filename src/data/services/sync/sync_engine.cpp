@@ -84,6 +84,23 @@ QString markBefore(const QString &mark, std::chrono::milliseconds back)
     return at.toString(QString::fromUtf8("yyyy-MM-dd HH:mm:ss.zzz")) + u'Z';
 }
 
+// The server takes filters of at most 3500 characters and 200 expressions;
+// one "id={:iN}||" is 22 characters.
+constexpr qsizetype idsPerListing = 140;
+
+// The filter that matches the records ids[from, from + idsPerListing).
+QString idsFilter(const QStringList &ids, qsizetype from)
+{
+    QStringList terms;
+    PbFilter::Params params;
+    for (qsizetype i = from; i < std::min(ids.size(), from + idsPerListing); ++i) {
+        const QString name = QString::fromUtf8("i") + QString::number(i - from);
+        terms << QString::fromUtf8("id={:") + name + u'}';
+        params.append({name, PbFilter::Id{ids.at(i)}});
+    }
+    return PbFilter::build(terms.join(QString::fromUtf8("||")), params);
+}
+
 QString notFoundUnconfirmed()
 {
     return QString::fromUtf8("not found, under a login the server did not confirm");
@@ -653,24 +670,13 @@ QCoro::Task<std::optional<QSet<QString>>> SyncEngine::missingRecords(QString col
 QCoro::Task<std::optional<QSet<QString>>> SyncEngine::listedOf(QString collection, QStringList ids, Sender sender)
 {
     QPointer self(this);
-    // The server takes filters of at most 3500 characters and 200
-    // expressions; one "id={:iN}||" is 22 characters.
-    constexpr qsizetype idsPerListing = 140;
     QSet<QString> listed;
     for (qsizetype from = 0; from < ids.size(); from += idsPerListing) {
-        QStringList terms;
-        PbFilter::Params params;
-        for (qsizetype i = from; i < std::min(ids.size(), from + idsPerListing); ++i) {
-            const QString name = QString::fromUtf8("i") + QString::number(i - from);
-            terms << QString::fromUtf8("id={:") + name + u'}';
-            params.append({name, PbFilter::Id{ids.at(i)}});
-        }
         requireSender(sender);
         bool complete = false;
         QList<QJsonObject> records;
         try {
-            records = co_await listAll(collection, PbFilter::build(terms.join(QString::fromUtf8("||")), params),
-                                       QString::fromUtf8("id"), &complete);
+            records = co_await listAll(collection, idsFilter(ids, from), QString::fromUtf8("id"), &complete);
         } catch (const std::exception &e) {
             qCWarning(lcSync).noquote() << "SyncEngine: Listing " + collection + " records failed: " + errorText(e);
             co_return std::nullopt;
@@ -1483,21 +1489,10 @@ QCoro::Task<SyncEngine::Changes> SyncEngine::downloadChanges(const EntitySyncCon
             if (!self)
                 co_return changes;
         } else {
-            // The server takes filters of at most 3500 characters and 200
-            // expressions; one "id={:iN}||" is 22 characters.
-            constexpr qsizetype idsPerListing = 140;
             std::sort(missing.begin(), missing.end());
             for (qsizetype from = 0; from < missing.size(); from += idsPerListing) {
-                QStringList terms;
-                PbFilter::Params params;
-                for (qsizetype i = from; i < std::min(missing.size(), from + idsPerListing); ++i) {
-                    const QString name = QString::fromUtf8("i") + QString::number(i - from);
-                    terms << QString::fromUtf8("id={:") + name + u'}';
-                    params.append({name, PbFilter::Id{missing.at(i)}});
-                }
                 bool whole = false;
-                const QString byIds = owner + QString::fromUtf8(" && (") +
-                                      PbFilter::build(terms.join(QString::fromUtf8("||")), params) + u')';
+                const QString byIds = owner + QString::fromUtf8(" && (") + idsFilter(missing, from) + u')';
                 records += co_await listAll(collection, byIds, QString(), &whole);
                 if (!self)
                     co_return changes;
