@@ -152,6 +152,10 @@ private Q_SLOTS:
         thread.start();
         QObject onThread;
         onThread.moveToThread(&thread);
+        const auto stop = qScopeGuard([&] {
+            thread.quit();
+            thread.wait();
+        });
         std::atomic<int> ran{0};
         std::atomic<QThread *> ranOn{nullptr};
         const int id = LargeBlocks::addListThread([&](std::function<void()> f) {
@@ -170,8 +174,6 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(
             &onThread, [] {}, Qt::BlockingQueuedConnection);
         QCOMPARE(ran.load(), 1);
-        thread.quit();
-        thread.wait();
     }
 };
 
