@@ -314,7 +314,7 @@ void watchedTrim()
     handBack.phase.compare_exchange_strong(asked, 3);
     QElapsedTimer t;
     t.start();
-    malloc_trim(0);
+    LargeBlocks::Detail::trimAllocator();
     handBack.worst.trimMs = std::max(handBack.worst.trimMs, t.nsecsElapsed() / 1e6);
     ++handBack.count;
     const bool watched = handBack.phase.exchange(4) == 2;

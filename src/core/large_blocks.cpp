@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QMutex>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -17,12 +19,19 @@
 namespace LargeBlocks {
 
 namespace {
-#if defined(__GLIBC__)
-void trimAll()
+// The threads with lists of their own, and how to run a function on each.
+struct ListThreads
 {
-    malloc_trim(0);
+    QMutex mutex;
+    int nextId = 0;
+    QHash<int, std::function<void(std::function<void()>)>> posts;
+};
+
+ListThreads &listThreads()
+{
+    static ListThreads t;
+    return t;
 }
-#endif
 
 // The hand-back runs on a worker: over a large heap it takes several
 // milliseconds, a frame or more on the interface thread. One runs at a
@@ -60,6 +69,10 @@ Frames &frames()
 std::atomic<qint64> lastBusyMs{0};
 
 #if defined(__GLIBC__)
+// glibc's own trim threshold, and the size from which a free looks at it.
+constexpr int defaultTrimBytes = 128 * 1024;
+constexpr size_t freeTrimsFromBytes = 64 * 1024;
+
 // How long until no frames have come in quick succession for quietFramesMs;
 // 0 when that is so.
 int msUntilFramesQuiet()
@@ -110,7 +123,7 @@ void giveBackNow()
         QMutexLocker lock(&t.mutex);
 #if defined(__GLIBC__)
         if (!t.trim)
-            t.trim = trimAll;
+            t.trim = Detail::trimAllocator;
 #endif
         if (!t.trim)
             return;
@@ -172,7 +185,55 @@ void noteFrame()
     }
 }
 
+int addListThread(std::function<void(std::function<void()>)> post)
+{
+    ListThreads &t = listThreads();
+    QMutexLocker lock(&t.mutex);
+    const int id = ++t.nextId;
+    t.posts.insert(id, std::move(post));
+    return id;
+}
+
+void removeListThread(int id)
+{
+    ListThreads &t = listThreads();
+    QMutexLocker lock(&t.mutex);
+    t.posts.remove(id);
+}
+
+void giveBackThreadTop()
+{
+#if defined(__GLIBC__)
+    if (QCoreApplication *app = QCoreApplication::instance(); app && QThread::currentThread() == app->thread())
+        return;
+    // A thread arena trims its top when a free of at least 64 KiB leaves the
+    // top past the trim threshold: for one such free the threshold is
+    // glibc's default. The block comes from this thread's arena. Meanwhile
+    // another thread's large free may trim its own arena too, no more.
+    static QMutex lowered;
+    QMutexLocker lock(&lowered);
+    mallopt(M_TRIM_THRESHOLD, defaultTrimBytes);
+    void *volatile block = std::malloc(freeTrimsFromBytes);
+    std::free(block);
+    mallopt(M_TRIM_THRESHOLD, keepTopBytes);
+#endif
+}
+
 namespace Detail {
+void trimAllocator()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+    // malloc_trim hands back the free pages inside every arena, but the free
+    // top of a thread's arena only goes back in free(), once it is past the
+    // trim threshold: each such thread does that itself.
+    ListThreads &t = listThreads();
+    QMutexLocker lock(&t.mutex);
+    for (const auto &post : std::as_const(t.posts))
+        post(giveBackThreadTop);
+#endif
+}
+
 void setTrim(Trim trim)
 {
     Trimmer &t = trimmer();

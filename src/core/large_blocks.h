@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // How the C library's allocator serves large blocks and hands their memory
 // back. The transaction list of a big account is one block of many
 // megabytes, and every reload and optimistic add makes a new one; filter
@@ -60,11 +62,27 @@ void noteFrame();
 /// freed meanwhile. Does nothing off glibc.
 void giveBackNow();
 
+/// A thread that builds large lists allocates from an arena of its own, and
+/// glibc's trim leaves the free top of every arena but the main one's where
+/// it is: up to keepTopBytes of a list freed there would stay for good.
+/// `post` runs a function on that thread, later; from then on every
+/// hand-back has it hand back its arena's free top too (giveBackThreadTop).
+/// The id it returns ends that (removeListThread, before the thread ends).
+int addListThread(std::function<void(std::function<void()>)> post);
+void removeListThread(int id);
+
+/// Hands the free top of the calling thread's arena back to the system.
+/// Does nothing off glibc, or on the main thread (whose arena the
+/// hand-back trims whole).
+void giveBackThreadTop();
+
 namespace Detail {
 using Trim = void (*)();
 /// Replaces what a hand-back runs (tests); nullptr restores the allocator's
 /// own.
 void setTrim(Trim trim);
+/// The allocator's own hand-back, for a replacement that watches it.
+void trimAllocator();
 } // namespace Detail
 
 } // namespace LargeBlocks

@@ -142,6 +142,39 @@ private Q_SLOTS:
         release.release();
         QVERIFY(waitForTrims(3));
     }
+
+    // glibc's trim leaves a thread arena's free top alone: the allocator's
+    // own hand-back asks each list thread to hand its top back itself, on
+    // that thread, until the thread is removed.
+    void theAllocatorsHandBackReachesEachListThread()
+    {
+        QThread thread;
+        thread.start();
+        QObject onThread;
+        onThread.moveToThread(&thread);
+        const auto stop = qScopeGuard([&] {
+            thread.quit();
+            thread.wait();
+        });
+        std::atomic<int> ran{0};
+        std::atomic<QThread *> ranOn{nullptr};
+        const int id = LargeBlocks::addListThread([&](std::function<void()> f) {
+            QMetaObject::invokeMethod(&onThread, [&, f] {
+                f();
+                ranOn = QThread::currentThread();
+                ++ran;
+            });
+        });
+        LargeBlocks::Detail::trimAllocator();
+        QVERIFY(QTest::qWaitFor([&] { return ran.load() == 1; }, 3000));
+        QCOMPARE(ranOn.load(), &thread);
+
+        LargeBlocks::removeListThread(id);
+        LargeBlocks::Detail::trimAllocator();
+        QMetaObject::invokeMethod(
+            &onThread, [] {}, Qt::BlockingQueuedConnection);
+        QCOMPARE(ran.load(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLargeBlocks)

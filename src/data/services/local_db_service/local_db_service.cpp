@@ -1,5 +1,6 @@
 #include "data/services/local_db_service/local_db_service.h"
 
+#include "core/large_blocks.h"
 #include "core/logging.h"
 #include "core/platform/private_folder.h"
 #include "data/services/local_db_service/chat_receipts.h"
@@ -170,12 +171,17 @@ LocalDbService::LocalDbService(QString databasePath, QObject *parent)
 {
     m_thread->setObjectName(QStringLiteral("LocalDbThread"));
     m_thread->start();
+    // The whole transaction list is read here: what its old copies freed
+    // goes back with the hand-backs at rest.
+    m_listThread = LargeBlocks::addListThread(
+        [thread = m_thread.get()](std::function<void()> f) { thread->post([f](DbConnection *) { f(); }); });
     if (!s_instance)
         s_instance = this;
 }
 
 LocalDbService::~LocalDbService()
 {
+    LargeBlocks::removeListThread(m_listThread);
     m_thread->stop();
     if (s_instance == this)
         s_instance = nullptr;

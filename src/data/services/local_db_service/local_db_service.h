@@ -95,6 +95,7 @@ private:
     QString m_keptUnreadable; // written on the database thread before init() finishes
     std::atomic<bool> m_open{false};
     std::unique_ptr<LocalDbThread> m_thread;
+    int m_listThread = 0;
 };
 
 template <typename R, typename Job>
