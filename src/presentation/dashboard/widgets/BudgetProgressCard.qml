@@ -135,10 +135,12 @@ Rectangle {
                 Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.colors.border }
                 // The days left stand under the daily figure where beside it
                 // the figure would shrink below 12 pixels.
+                // Measured on the summary's width, which its anchors fix: the
+                // grid's own width follows the columns this chooses.
                 GridLayout {
                     id: dailyRow
                     readonly property bool stacked: WidgetRules.fitScale(
-                        width - 20 - 2 * columnSpacing - daysLeft.implicitWidth,
+                        summary.width - 20 - 2 * columnSpacing - daysLeft.implicitWidth,
                         [dailySafe.implicitWidth]) * dailySafe.size < 12
                     Layout.fillWidth: true
                     columns: stacked ? 2 : 3
