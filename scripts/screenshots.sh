@@ -25,7 +25,8 @@ fi
 cmake --build "$BUILD_DIR" -j"${FENVARO_JOBS:-4}" --target "${TESTS[@]}"
 
 mkdir -p "$SHOTS_DIR"
-regex="^($(IFS='|'; echo "${TESTS[*]}"))\$"
+# A test split into parts (one per width) runs as <name>_<part>.
+regex="^($(IFS='|'; echo "${TESTS[*]}"))(_[0-9]+)?\$"
 FENVARO_SHOTS_DIR="$SHOTS_DIR" ./scripts/with-keyring.sh \
     ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${FENVARO_JOBS:-4}" -R "$regex"
 

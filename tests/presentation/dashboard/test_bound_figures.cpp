@@ -359,16 +359,20 @@ QQuickItem *openCard(BoundFigures &w, std::unique_ptr<QmlScene> &s, const Card &
 const QList<int> kWidths = {260, 300, 390, 400, 1280};
 
 // Rows of every card at each width and mode; with `growing` (and in mode
-// "grown") only the cards that follow figures growing under them.
+// "grown") only the cards that follow figures growing under them. A run with
+// FENVARO_TEST_PART set to a width keeps that width's rows alone, so that the
+// widths run side by side.
 void addCardRows(const QList<int> &widths, const QStringList &modes, bool growing = false)
 {
     QTest::addColumn<int>("card");
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("mode");
+    const QString part = qEnvironmentVariable("FENVARO_TEST_PART");
     for (int c = 0; c < int(std::size(kCards)); ++c)
         for (int width : widths)
             for (const QString &mode : modes)
-                if (kCards[c].grows || (!growing && mode != QStringLiteral("grown")))
+                if ((part.isEmpty() || part == QString::number(width)) &&
+                    (kCards[c].grows || (!growing && mode != QStringLiteral("grown"))))
                     QTest::addRow("%s %d %s", kCards[c].row, width, qPrintable(mode)) << c << width << mode;
 }
 } // namespace
@@ -435,6 +439,8 @@ private Q_SLOTS:
 private:
     void picture(bool live)
     {
+        if (!QTest::currentDataTag())
+            QSKIP("no picture at this part's width");
         QFETCH(int, card);
         QFETCH(int, width);
         QFETCH(QString, mode);
