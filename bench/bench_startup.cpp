@@ -22,8 +22,9 @@
 // the scene graph the application chooses, then with software and with
 // OpenGL forced), 10 s a state: on the dashboard, whose budget bars pulse,
 // while its window is active, not active, hidden and minimised, then on
-// each other tab: the frames drawn and the processor time of all threads;
-// on the dashboard and the history also the resident memory as the program
+// each other tab: the frames drawn and the processor time of all threads,
+// in an event loop that sleeps until something is due, as the
+// application's does; on the dashboard and the history also the resident memory as the program
 // holds it and once trimmed, and the interface thread's worst allocation
 // while the program's own hand-back at rest runs.
 //
@@ -53,6 +54,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFont>
 #include <QLocale>
@@ -65,6 +67,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <qcoro/qcorotimer.h>
@@ -352,7 +355,11 @@ int restChild(TestSupport::AppWindow &main, TestSupport::AppRun &run, const Whol
         const int f0 = frames.load();
         const double c0 = processCpuMs();
         const QMap<QString, double> threads0 = threadCpuMs();
-        QTest::qWait(restWindowMs);
+        // The application's own event loop, which sleeps until something is
+        // due: QTest::qWait wakes every 10 ms and would count its own polling.
+        QEventLoop loop;
+        QTimer::singleShot(restWindowMs, &loop, &QEventLoop::quit);
+        loop.exec();
         std::printf("rest_%s_frames %d\n", state, frames.load() - f0);
         std::printf("rest_%s_cpu_ms %.1f\n", state, processCpuMs() - c0);
         // The threads that used most of it, for a look at where it went.
