@@ -158,8 +158,8 @@ Rectangle {
                     GridLayout {
                         id: safeRow
                         Layout.fillWidth: true
-                        columns: WidgetRules.fitScale(width - columnSpacing - daysPill.implicitWidth,
-                                                      [dailySafe.implicitWidth]) * dailySafe.size >= 16 ? 2 : 1
+                        columns: WidgetRules.shrinksBelow(width - columnSpacing - daysPill.implicitWidth,
+                                                          dailySafe.implicitWidth, dailySafe.size, 16) ? 1 : 2
                         columnSpacing: 12
                         rowSpacing: 8
                         ColumnLayout {

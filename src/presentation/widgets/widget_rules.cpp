@@ -142,8 +142,7 @@ QVariantMap WidgetRules::figureLine(double available, double spacing, double fir
 {
     first = qMax(0.0, first);
     second = qMax(0.0, second);
-    const double beside = fitScale(available - spacing, {first + second});
-    if (available <= 0 || size * beside >= smallest)
+    if (available <= 0 || !shrinksBelow(available - spacing, first + second, size, smallest))
         return {{QStringLiteral("stacked"), false},
                 {QStringLiteral("widths"), sharedWidths(available, spacing, first, second)}};
     const double scale = fitScale(available, {first, second});
@@ -167,6 +166,11 @@ double WidgetRules::fitScale(double room, const QVariantList &widths)
             scale = qMin(scale, qMax(0.0, room) / full);
     }
     return scale;
+}
+
+bool WidgetRules::shrinksBelow(double room, double width, double size, double smallest)
+{
+    return fitScale(room, {width}) * size < smallest;
 }
 
 QVariantMap WidgetRules::pairedFigures(double width, double gap, double lead, const QVariantList &widths,

@@ -60,6 +60,10 @@ public:
     // The one scale, at most 1, at which texts `widths` wide at full size all
     // fit `room`.
     Q_INVOKABLE static double fitScale(double room, const QVariantList &widths);
+    // Whether a text `width` wide at its full pixel size `size`, shrunk to
+    // fit `room`, comes out below `smallest` pixels: where a line puts a
+    // figure beside something else or under it.
+    Q_INVOKABLE static bool shrinksBelow(double room, double width, double size, double smallest);
     // How two figures `widths` wide at size `largest` stand in a row `width`
     // wide: side by side in halves `gap` apart, each half losing `lead` to
     // what stands before its figure, at the largest whole size down to

@@ -662,6 +662,26 @@ AppNavigator {
         QCOMPARE(widths.value(1).toDouble(), secondWidth);
     }
 
+    // A figure 200 wide at 16 px, 12 px the least it may shrink to.
+    void shrinksBelow_data()
+    {
+        QTest::addColumn<double>("room");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<bool>("below");
+        QTest::addRow("fits whole") << 250.0 << 200.0 << false;
+        QTest::addRow("shrunk exactly to the least") << 150.0 << 200.0 << false;
+        QTest::addRow("shrunk below the least") << 149.0 << 200.0 << true;
+        QTest::addRow("no room") << -10.0 << 200.0 << true;
+        QTest::addRow("no text") << 0.0 << 0.0 << false;
+    }
+    void shrinksBelow()
+    {
+        QFETCH(double, room);
+        QFETCH(double, width);
+        QFETCH(bool, below);
+        QCOMPARE(WidgetRules::shrinksBelow(room, width, 16, 12), below);
+    }
+
     void wheelScroll_data()
     {
         QTest::addColumn<double>("offset");

@@ -139,9 +139,9 @@ Rectangle {
                 // grid's own width follows the columns this chooses.
                 GridLayout {
                     id: dailyRow
-                    readonly property bool stacked: WidgetRules.fitScale(
+                    readonly property bool stacked: WidgetRules.shrinksBelow(
                         summary.width - 20 - 2 * columnSpacing - daysLeft.implicitWidth,
-                        [dailySafe.implicitWidth]) * dailySafe.size < 12
+                        dailySafe.implicitWidth, dailySafe.size, 12)
                     Layout.fillWidth: true
                     columns: stacked ? 2 : 3
                     columnSpacing: 10

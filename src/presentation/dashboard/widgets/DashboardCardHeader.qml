@@ -12,8 +12,8 @@ GridLayout {
     property string title
     property string manageName: ""
     signal manage()
-    readonly property bool stacked: WidgetRules.fitScale(width - 40 - 72 - 2 * columnSpacing,
-                                                         [titleText.implicitWidth]) * titleText.size < 12
+    readonly property bool stacked: WidgetRules.shrinksBelow(width - 40 - 72 - 2 * columnSpacing,
+                                                             titleText.implicitWidth, titleText.size, 12)
 
     columns: stacked ? 2 : 3
     columnSpacing: 12

@@ -241,8 +241,8 @@ Rectangle {
         // The amount goes under its label where beside it it would shrink
         // below 12 pixels.
         readonly property bool stacked: valueFontSize > 14
-                                        && WidgetRules.fitScale(editIcon.x - 8 - rowLabel.x - rowLabel.implicitWidth - 8,
-                                                                [valueText.implicitWidth]) * valueFontSize < 12
+                                        && WidgetRules.shrinksBelow(editIcon.x - 8 - rowLabel.x - rowLabel.implicitWidth - 8,
+                                                                    valueText.implicitWidth, valueFontSize, 12)
         width: parent ? parent.width : 0
         height: stacked ? rowLabel.implicitHeight + valueText.implicitHeight + 26
                         : Math.max(56, valueText.implicitHeight + 24)
