@@ -11,6 +11,7 @@
 #include "data/services/sync/realtime_rows.h"
 #include "data/services/sync/sync_values.h"
 #include "fault_proxy.h"
+#include "forwarding_backend.h"
 #include "presentation/providers/notification_provider.h"
 #include "presentation/providers/transaction_provider.h"
 #include "test_main_support.h"
@@ -64,10 +65,10 @@ struct RequestLog
 // The real backend with faults of its own: a batch stored by the server
 // whose answer never arrives, single writes failing. Counts the batches,
 // the kinds of their writes, the single writes and the listings.
-class LosingBackend : public SyncBackend
+class LosingBackend : public ForwardingBackend
 {
 public:
-    explicit LosingBackend(SyncBackend *inner) : m_inner(inner) {}
+    using ForwardingBackend::ForwardingBackend;
     bool loseBatchAnswers = false;
     bool refuseSingles = false;
     /// Listings read (pages).
@@ -83,21 +84,16 @@ public:
     /// reaches the engine.
     std::function<QCoro::Task<>(QStringList)> afterDelete;
 
-    bool isLoginValid() const override { return m_inner->isLoginValid(); }
-    QString loginUserId() const override { return m_inner->loginUserId(); }
-    quint64 loginEpoch() const override { return m_inner->loginEpoch(); }
-    QCoro::Task<LoginCheck> checkLogin(QString *cause) override { co_return co_await m_inner->checkLogin(cause); }
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                      QString fields) override
     {
         ++listings;
-        co_return co_await m_inner->listPage(collection, page, perPage, filter, sort, fields);
+        co_return co_await ForwardingBackend::listPage(collection, page, perPage, filter, sort, fields);
     }
-    bool listsByKey() const override { return m_inner->listsByKey(); }
     QCoro::Task<RecordPage> listKeyPage(QString collection, int perPage, QString filter, QString fields) override
     {
         ++listings;
-        co_return co_await m_inner->listKeyPage(collection, perPage, filter, fields);
+        co_return co_await ForwardingBackend::listKeyPage(collection, perPage, filter, fields);
     }
 
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override
@@ -105,26 +101,25 @@ public:
         ++singles;
         if (refuseSingles)
             throw ClientResponseError::unreachable(QStringLiteral("connection refused"));
-        co_return co_await m_inner->createRecord(collection, body);
+        co_return co_await ForwardingBackend::createRecord(collection, body);
     }
     QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) override
     {
         ++singles;
         if (refuseSingles)
             throw ClientResponseError::unreachable(QStringLiteral("connection refused"));
-        co_return co_await m_inner->updateRecord(collection, id, body);
+        co_return co_await ForwardingBackend::updateRecord(collection, id, body);
     }
     QCoro::Task<> deleteRecord(QString collection, QString id) override
     {
         ++deletes;
-        co_await m_inner->deleteRecord(collection, id);
+        co_await ForwardingBackend::deleteRecord(collection, id);
         if (afterDelete) {
             QStringList deleted;
             deleted.append(id);
             co_await afterDelete(std::move(deleted));
         }
     }
-    int batchLimit() const override { return m_inner->batchLimit(); }
     QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override
     {
         ++batches;
@@ -141,17 +136,15 @@ public:
         for (const RecordWrite &w : writes)
             if (w.kind == RecordWrite::Kind::Delete)
                 deleted << w.recordId;
-        co_await m_inner->writeBatch(collection, std::move(writes));
+        co_await ForwardingBackend::writeBatch(collection, std::move(writes));
         if (afterDelete && !deleted.isEmpty())
             co_await afterDelete(deleted);
         if (loseBatchAnswers)
             throw ClientResponseError::unreachable(QStringLiteral("connection closed by the server"));
     }
+    // No realtime here: the tests drive every push and pull themselves.
     QCoro::Task<> subscribe(QString, EventHandler) override { co_return; }
     QCoro::Task<> unsubscribe(QString) override { co_return; }
-
-private:
-    SyncBackend *m_inner;
 };
 
 QList<QJsonObject> recordsOf(PbTestServer &server, const QString &userId)

@@ -6,6 +6,7 @@
 #include "data/repositories/transaction_repository.h"
 #include "data/services/sync/sync_values.h"
 #include "fault_proxy.h"
+#include "forwarding_backend.h"
 #include "test_main_support.h"
 
 #include <QJsonArray>
@@ -30,39 +31,23 @@ QJsonObject byId(const QList<QJsonObject> &records, const QString &id)
 }
 // The real backend, counting the records that listings of whole records
 // downloaded (listings of ids alone not counted).
-class CountingBackend : public SyncBackend
+class CountingBackend : public ForwardingBackend
 {
 public:
-    explicit CountingBackend(SyncBackend *inner) : m_inner(inner) {}
+    using ForwardingBackend::ForwardingBackend;
     int wholeRecords = 0;
     QSet<QString> wholeIds;
 
-    bool isLoginValid() const override { return m_inner->isLoginValid(); }
-    QString loginUserId() const override { return m_inner->loginUserId(); }
-    quint64 loginEpoch() const override { return m_inner->loginEpoch(); }
-    QCoro::Task<LoginCheck> checkLogin(QString *cause) override { co_return co_await m_inner->checkLogin(cause); }
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                      QString fields) override
     {
-        co_return count(co_await m_inner->listPage(collection, page, perPage, filter, sort, fields), fields);
+        co_return count(co_await ForwardingBackend::listPage(collection, page, perPage, filter, sort, fields), fields);
     }
-    bool listsByKey() const override { return m_inner->listsByKey(); }
     QCoro::Task<RecordPage> listKeyPage(QString collection, int perPage, QString filter, QString fields) override
     {
-        co_return count(co_await m_inner->listKeyPage(collection, perPage, filter, fields), fields);
+        co_return count(co_await ForwardingBackend::listKeyPage(collection, perPage, filter, fields), fields);
     }
-    QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override
-    {
-        co_return co_await m_inner->createRecord(collection, body);
-    }
-    QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) override
-    {
-        co_return co_await m_inner->updateRecord(collection, id, body);
-    }
-    QCoro::Task<> deleteRecord(QString collection, QString id) override
-    {
-        co_await m_inner->deleteRecord(collection, id);
-    }
+    // No realtime here: the tests drive every push and pull themselves.
     QCoro::Task<> subscribe(QString, EventHandler) override { co_return; }
     QCoro::Task<> unsubscribe(QString) override { co_return; }
 
@@ -76,7 +61,6 @@ private:
         }
         return page;
     }
-    SyncBackend *m_inner;
 };
 
 // The ids of a user's records updated at or after `mark`, read as the

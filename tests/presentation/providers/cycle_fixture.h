@@ -6,6 +6,7 @@
 #include "data/services/pocketbase/pb_client.h"
 #include "data/services/pocketbase/realtime_service.h"
 #include "data/services/sync/pb_sync_backend.h"
+#include "forwarding_backend.h"
 #include "presentation/providers/sync_cycles.h"
 #include "sync_stack.h"
 
@@ -19,62 +20,55 @@
 // and subscription is written down as "<op> <collection>" in call order,
 // where a push shows as "push" (its id lookup or its writes) and a pull as
 // "pull" (a listing of the user's records).
-class RecordingBackend : public SyncBackend
+class RecordingBackend : public ForwardingBackend
 {
     Q_OBJECT
 public:
-    explicit RecordingBackend(std::unique_ptr<SyncBackend> inner) : m_inner(std::move(inner))
-    {
-        connect(m_inner.get(), &SyncBackend::realtimeReconnected, this, &SyncBackend::realtimeReconnected);
-    }
+    explicit RecordingBackend(std::unique_ptr<SyncBackend> inner)
+        : ForwardingBackend(inner.get()),
+          m_inner(std::move(inner))
+    {}
     QStringList log;
 
-    bool isLoginValid() const override { return m_inner->isLoginValid(); }
-    QString loginUserId() const override { return m_inner->loginUserId(); }
-    quint64 loginEpoch() const override { return m_inner->loginEpoch(); }
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                      QString fields) override
     {
         note(fields.isEmpty() ? "pull" : "push", collection);
-        co_return co_await m_inner->listPage(collection, page, perPage, filter, sort, fields);
+        co_return co_await ForwardingBackend::listPage(collection, page, perPage, filter, sort, fields);
     }
-    bool listsByKey() const override { return m_inner->listsByKey(); }
     QCoro::Task<RecordPage> listKeyPage(QString collection, int perPage, QString filter, QString fields) override
     {
         // A push looks records up by their ids alone; a pull lists the
         // user's.
         const bool lookup = filter.contains(QStringLiteral("id=")) && !filter.contains(QStringLiteral("user"));
         note(lookup ? "push" : "pull", collection);
-        co_return co_await m_inner->listKeyPage(collection, perPage, filter, fields);
+        co_return co_await ForwardingBackend::listKeyPage(collection, perPage, filter, fields);
     }
     QCoro::Task<QJsonObject> createRecord(QString collection, QJsonObject body) override
     {
         note("push", collection);
-        co_return co_await m_inner->createRecord(collection, body);
+        co_return co_await ForwardingBackend::createRecord(collection, body);
     }
     QCoro::Task<QJsonObject> updateRecord(QString collection, QString id, QJsonObject body) override
     {
         note("push", collection);
-        co_return co_await m_inner->updateRecord(collection, id, body);
+        co_return co_await ForwardingBackend::updateRecord(collection, id, body);
     }
     QCoro::Task<> deleteRecord(QString collection, QString id) override
     {
         note("push", collection);
-        co_await m_inner->deleteRecord(collection, id);
+        co_await ForwardingBackend::deleteRecord(collection, id);
     }
-    int batchLimit() const override { return m_inner->batchLimit(); }
     QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override
     {
         note("push", collection);
-        co_await m_inner->writeBatch(collection, std::move(writes));
+        co_await ForwardingBackend::writeBatch(collection, std::move(writes));
     }
-    bool realtimeConnected() const override { return m_inner->realtimeConnected(); }
     QCoro::Task<> subscribe(QString collection, EventHandler handler) override
     {
         note("subscribe", collection);
-        co_await m_inner->subscribe(collection, std::move(handler));
+        co_await ForwardingBackend::subscribe(collection, std::move(handler));
     }
-    QCoro::Task<> unsubscribe(QString collection) override { co_await m_inner->unsubscribe(collection); }
 
     // The log with repeats of one entry folded together.
     QStringList folded() const
