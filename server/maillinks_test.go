@@ -24,6 +24,21 @@ func newBootstrappedApp(t *testing.T) core.App {
 	return app
 }
 
+// apiMux is the app's HTTP API as the server would serve it, for requests
+// made in the test without a listening socket.
+func apiMux(t *testing.T, app core.App) http.Handler {
+	t.Helper()
+	r, err := apis.NewRouter(app)
+	if err != nil {
+		t.Fatal(err)
+	}
+	mux, err := r.BuildMux()
+	if err != nil {
+		t.Fatal(err)
+	}
+	return mux
+}
+
 // captureMails stops every verification and password-reset mail after the
 // handlers bound before it, keeping the message as it would have been sent.
 func captureMails(app core.App) *[]*mailer.Message {
@@ -111,14 +126,7 @@ func TestSettingsSaveKeepsTheAppURL(t *testing.T) {
 	if err != nil {
 		t.Fatal(err)
 	}
-	r, err := apis.NewRouter(app)
-	if err != nil {
-		t.Fatal(err)
-	}
-	mux, err := r.BuildMux()
-	if err != nil {
-		t.Fatal(err)
-	}
+	mux := apiMux(t, app)
 	call := func(method, body string) string {
 		req := httptest.NewRequest(method, "/api/settings", strings.NewReader(body))
 		req.Header.Set("Content-Type", "application/json")

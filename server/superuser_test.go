@@ -9,7 +9,6 @@ import (
 	"strings"
 	"testing"
 
-	"github.com/pocketbase/pocketbase/apis"
 	"github.com/pocketbase/pocketbase/core"
 )
 
@@ -27,14 +26,7 @@ func TestMain(m *testing.M) {
 // canSignInAsSuperuser tries the dashboard's sign-in with a password.
 func canSignInAsSuperuser(t *testing.T, app core.App, email, password string) bool {
 	t.Helper()
-	r, err := apis.NewRouter(app)
-	if err != nil {
-		t.Fatal(err)
-	}
-	mux, err := r.BuildMux()
-	if err != nil {
-		t.Fatal(err)
-	}
+	mux := apiMux(t, app)
 	payload, _ := json.Marshal(map[string]string{"identity": email, "password": password})
 	body := bytes.NewReader(payload)
 	req := httptest.NewRequest(http.MethodPost, "/api/collections/_superusers/auth-with-password", body)
