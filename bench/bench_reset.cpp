@@ -273,13 +273,9 @@ ServerReset peerServerReset(PbTestServer &server, const QString &dir, const QStr
 // The server part; false when it failed (a skip is no failure).
 bool serverPart()
 {
-    if (qEnvironmentVariableIsEmpty("FENVARO_SERVER_BIN"))
-        qputenv("FENVARO_SERVER_BIN", FENVARO_SERVER_BIN_DEFAULT);
     PbTestServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "server did not start: %s\n", qPrintable(server.errorString()));
+    if (!BenchServer::start(server))
         return false;
-    }
     if (!heldPart(server))
         return false;
     const QString peerDir = QStringLiteral(BENCH_PEER_DIR);

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the benchmarks over the real backend share: the CPU time of the
-// server they run, which other load on the machine sways less than the wall
-// time.
+// What the benchmarks over the real backend share: its start, the CPU time
+// of the server they run (which other load on the machine sways less than
+// the wall time), the Node.js peer's modules and the rows both sides push.
 
 #include <QByteArray>
 #include <QDir>
@@ -13,6 +13,7 @@
 
 #include "sync_test_device.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace BenchServer {
@@ -42,6 +43,19 @@ inline double serverCpuMs()
     const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
     // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name and state.
     return (f.value(11).toDouble() + f.value(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Starts the real backend: the one built beside the benchmarks unless
+// FENVARO_SERVER_BIN names another; says why on standard error when it does
+// not start.
+inline bool start(PbTestServer &server)
+{
+    if (qEnvironmentVariableIsEmpty("FENVARO_SERVER_BIN"))
+        qputenv("FENVARO_SERVER_BIN", FENVARO_SERVER_BIN_DEFAULT);
+    if (server.start())
+        return true;
+    std::fprintf(stderr, "server did not start: %s\n", qPrintable(server.errorString()));
+    return false;
 }
 
 // Whether the Node.js peer's modules (bench/peer) are installed, with the

@@ -91,14 +91,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("fenvaro.*.info=false\nfenvaro.*.debug=false"));
-    if (qEnvironmentVariableIsEmpty("FENVARO_SERVER_BIN"))
-        qputenv("FENVARO_SERVER_BIN", FENVARO_SERVER_BIN_DEFAULT);
-
     PbTestServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "server did not start: %s\n", qPrintable(server.errorString()));
+    if (!BenchServer::start(server))
         return 1;
-    }
     if (server.createUser(email, password).isEmpty()) {
         std::fprintf(stderr, "could not create the user\n");
         return 1;

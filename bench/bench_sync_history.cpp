@@ -314,14 +314,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("fenvaro.*.info=false\nfenvaro.*.debug=false"));
-    if (qEnvironmentVariableIsEmpty("FENVARO_SERVER_BIN"))
-        qputenv("FENVARO_SERVER_BIN", FENVARO_SERVER_BIN_DEFAULT);
-
     PbTestServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "server did not start: %s\n", qPrintable(server.errorString()));
+    if (!BenchServer::start(server))
         return 1;
-    }
     const QString peerDir = QStringLiteral(BENCH_PEER_DIR);
     if (!BenchServer::peerModulesReady(peerDir)) {
         std::fprintf(stderr, "npm ci failed in %s\n", qPrintable(peerDir));
