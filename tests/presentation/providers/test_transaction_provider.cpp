@@ -455,6 +455,10 @@ private Q_SLOTS:
                 out << list.at(i).id.value_or(-1);
             return out;
         };
+        // The database waits until the test watches the holder: a read
+        // the database thread ends at once would otherwise let the first
+        // load run its course inside the holder's constructor.
+        DatabaseHold hold(f.db.get());
         auto h = makeHolder(f);
         auto look = [&] {
             const TransactionFigures &fig = h->figures();
@@ -469,6 +473,7 @@ private Q_SLOTS:
             if (h->state().isLoading())
                 seen << look();
         });
+        hold.release();
         settle(*h);
         const auto first = std::find_if(seen.begin(), seen.end(), [](const Look &l) { return l.firstLook; });
         QVERIFY2(first != seen.end(), "no first look before the list");
