@@ -264,6 +264,8 @@ bool measure(PbTestServer &server, FaultProxy &proxy, const QString &peerDir, in
 
         TestSupport::wait(c.realtime->subscribe(c.userId));
         waitQuiet(cycles, proxy, 500);
+        // As the connection monitor notes it.
+        cycles.outageBegan(std::chrono::steady_clock::now());
         proxy.setRefusing(true);
         proxy.cutAll();
         spin(3000);

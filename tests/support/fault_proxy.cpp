@@ -86,6 +86,22 @@ int FaultProxy::cutAll()
     return int(links.size());
 }
 
+int FaultProxy::silence(const QByteArray &prefix)
+{
+    int silenced = 0;
+    for (Link *link : std::as_const(m_links)) {
+        if (!link->lastHead.startsWith(prefix) || !link->upstream)
+            continue;
+        QTcpSocket *upstream = link->upstream;
+        link->upstream = nullptr;
+        upstream->disconnect(this);
+        upstream->abort();
+        upstream->deleteLater();
+        ++silenced;
+    }
+    return silenced;
+}
+
 void FaultProxy::closeLink(Link *link)
 {
     if (!m_links.removeOne(link))
@@ -113,6 +129,7 @@ void FaultProxy::toUpstream(Link *link, const QByteArray &data)
 
 void FaultProxy::startRequest(Link *link, const QByteArray &head)
 {
+    link->lastHead = head;
     for (qsizetype i = 0; i < m_dropPrefixes.size(); ++i) {
         if (head.startsWith(m_dropPrefixes.at(i))) {
             link->dropAnswer = true;

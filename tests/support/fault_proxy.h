@@ -60,6 +60,11 @@ public:
     int cutAll();
     /// Connections closed by cutAll so far.
     int cutConnections() const { return m_cut; }
+    /// Cuts the connections whose latest request starts with `prefix` off
+    /// the server without closing them: the client hears nothing more on
+    /// them, not even their end (a server gone while a laptop slept, or a
+    /// network changed under a stream). Gives how many.
+    int silence(const QByteArray &prefix);
     /// Refuses (closes at once) new connections while set.
     void setRefusing(bool refusing) { m_refusing = refusing; }
     /// Connections refused so far.
@@ -96,6 +101,8 @@ private:
         qint64 bodyLeft = 0;
         bool dropAnswer = false;
         bool holding = false;
+        /// The head of the latest request on the connection.
+        QByteArray lastHead;
     };
 
     void onNewConnection();

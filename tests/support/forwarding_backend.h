@@ -54,6 +54,10 @@ public:
         co_await m_inner->writeBatch(collection, std::move(writes));
     }
     bool realtimeConnected() const override { return m_inner->realtimeConnected(); }
+    std::optional<std::chrono::steady_clock::time_point> realtimeHeardAt() const override
+    {
+        return m_inner->realtimeHeardAt();
+    }
     QCoro::Task<> subscribe(QString collection, EventHandler handler) override
     {
         co_await m_inner->subscribe(collection, std::move(handler));

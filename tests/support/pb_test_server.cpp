@@ -14,6 +14,8 @@
 #include <QUrl>
 
 #ifdef Q_OS_LINUX
+#include <sqlite3.h>
+
 #include <csignal>
 #include <sys/prctl.h>
 #endif
@@ -336,6 +338,56 @@ bool PbTestServer::setPassword(const QString &userId, const QString &password)
         return false;
     }
     return true;
+}
+
+bool PbTestServer::stampRecord(const QString &collection, const QString &id, const QString &updated,
+                               const QVariantMap &fields)
+{
+    // The names are the tests' own; only identifiers of letters and "_" pass.
+    static const QRegularExpression identifier(QStringLiteral("^[a-z_]+$"));
+    QStringList sets{QStringLiteral("updated = ?")};
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        if (!identifier.match(it.key()).hasMatch())
+            return false;
+        sets << it.key() + QStringLiteral(" = ?");
+    }
+    if (!identifier.match(collection).hasMatch())
+        return false;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QString(dataDir() + QStringLiteral("/data.db")).toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        qWarning("PbTestServer: the server's database did not open: %s", sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    const QByteArray sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(collection, sets.join(QStringLiteral(", "))).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(db, sql.constData(), -1, &stmt, nullptr) == SQLITE_OK;
+    QList<QByteArray> texts; // alive until the statement ran
+    int index = 0;
+    const auto bind = [&](const QVariant &value) {
+        ++index;
+        if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+            sqlite3_bind_int64(stmt, index, value.toLongLong());
+            return;
+        }
+        texts.append(value.toString().toUtf8());
+        sqlite3_bind_text(stmt, index, texts.last().constData(), int(texts.last().size()), SQLITE_STATIC);
+    };
+    if (ok) {
+        bind(updated);
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            bind(it.value());
+        bind(id);
+        ok = sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(db) == 1;
+    }
+    if (!ok)
+        qWarning("PbTestServer: stamping %s %s failed: %s", qPrintable(collection), qPrintable(id), sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return ok;
 }
 
 QString PbTestServer::newUser(const QString &password)

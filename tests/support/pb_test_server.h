@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariantMap>
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMap>
@@ -63,6 +65,11 @@ public:
     /// Gives a user a new password as the superuser, as a second device or an admin would: every token
     /// issued before is refused from then on. False (with a warning) when the server refuses.
     bool setPassword(const QString &userId, const QString &password);
+    /// Writes a record's "updated" straight into the running server's database, as a server whose clock
+    /// stepped back, or one restored from a backup, would have stamped it; `fields` (column to value) are
+    /// written with it. False (with a warning) when no such record was written.
+    bool stampRecord(const QString &collection, const QString &id, const QString &updated,
+                     const QVariantMap &fields = {});
     /// Password sign-in of a user; the token, or an empty text on failure.
     QString authToken(const QString &email, const QString &password);
 

@@ -131,6 +131,8 @@ QCoro::Task<> ConnectionNotifier::checkConnection()
     bool reachable = false;
     if (!timedOut && reply->error() == QNetworkReply::NoError)
         reachable = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    if (reachable)
+        m_lastReachable = std::chrono::steady_clock::now();
     if (m_backend)
         m_backend->setOnline(reachable);
     Q_EMIT probed(reachable);
@@ -163,6 +165,11 @@ void ConnectionNotifier::onNotifierChange(bool online)
     if (m_online != online) {
         m_online = online;
         Q_EMIT stateChanged(online);
+    }
+    if (!online && !wasOffline && m_cycles) {
+        // The outage may have begun right after the last probe that
+        // reached the backend.
+        m_cycles->outageBegan(m_lastReachable.value_or(std::chrono::steady_clock::now()));
     }
     if (online && wasOffline) {
         qCInfo(lcSync).noquote() << QString::fromUtf8(

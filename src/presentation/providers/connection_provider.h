@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <optional>
 
 class PocketbaseService;
 class QNetworkAccessManager;
@@ -80,4 +81,6 @@ private:
     QTimer m_heartbeat;
     bool m_online = true;
     bool m_wasOffline = false;
+    /// When a probe last found the backend reachable.
+    std::optional<std::chrono::steady_clock::time_point> m_lastReachable;
 };

@@ -67,6 +67,12 @@ bool SyncCycles::pullsCovered(const QString &userId) const
            m_realtime->subscribedUserId() == userId && m_realtime->reconnections() == m_covered->reconnections;
 }
 
+void SyncCycles::outageBegan(std::chrono::steady_clock::time_point since)
+{
+    if (!m_outageSince || since < *m_outageSince)
+        m_outageSince = since;
+}
+
 void SyncCycles::pullsBegin(const QString &userId)
 {
     m_pullsBegun = true;
@@ -202,14 +208,20 @@ QCoro::Task<bool> SyncCycles::runCycle(Cycle cycle)
     bool ok = true;
     QString error;
     bool skipPulls = false;
+    // The outage this catch-up ends; none known, the stream cannot have
+    // shown itself alive since.
+    const std::optional<std::chrono::steady_clock::time_point> outage =
+        (origins & Origin::Reconnect) ? std::exchange(m_outageSince, std::nullopt) : std::nullopt;
     for (Step step : stepsFor(origins)) {
         const bool pull = step == Step::PullTransactions || step == Step::PullBudgets || step == Step::PullGoals ||
                           step == Step::PullCategories;
         if (pull && !m_pullsBegun) {
             // The monitor's catch-up alone pulls nothing when an earlier
-            // cycle pulled after the stream came back, and the stream has
-            // stayed up since.
-            skipPulls = origins == Origins(Origin::Reconnect) && !m_realtimeJoined && pullsCovered(cycle.userId);
+            // cycle pulled after the stream came back, the stream has stayed
+            // up since, and it has shown itself alive after the outage
+            // began: a stream whose server side went silently looks up.
+            skipPulls = origins == Origins(Origin::Reconnect) && !m_realtimeJoined && pullsCovered(cycle.userId) &&
+                        outage && m_realtime && m_realtime->heardSince(*outage);
             if (!skipPulls)
                 pullsBegin(cycle.userId);
             else

@@ -97,6 +97,13 @@ public:
     /// reload, whose rule depends on the outcome).
     static QList<Step> stepsFor(Origins origins);
 
+    /// Notes that the backend was last known reachable at `since` before an
+    /// outage began: the catch-up after it leaves its pulls out only when
+    /// the realtime stream has shown itself alive after that (a stream that
+    /// died silently counts as up until its idle time-out). Kept until a
+    /// catch-up takes it; the earliest of several counts.
+    void outageBegan(std::chrono::steady_clock::time_point since);
+
 public Q_SLOTS:
     /// Drops the waiting cycle (the user signed out or changed); the running
     /// one finishes on its own.
@@ -148,6 +155,8 @@ private:
     /// A realtime catch-up joined the running cycle, whose pulls have not
     /// begun yet.
     bool m_realtimeJoined = false;
+    /// See outageBegan.
+    std::optional<std::chrono::steady_clock::time_point> m_outageSince;
     std::optional<Coverage> m_covered;
     std::optional<Cycle> m_queued;
 };

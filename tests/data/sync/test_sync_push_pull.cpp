@@ -63,25 +63,6 @@ private:
     }
 };
 
-// The ids of a user's records updated at or after `mark`, read as the
-// superuser.
-QSet<QString> updatedSince(PbTestServer &server, const QString &userId, const QString &mark)
-{
-    QSet<QString> ids;
-    for (const QJsonObject &r : serverRecords(server, "transactions_sync"))
-        if (r.value("user").toString() == userId && r.value("updated").toString() >= mark)
-            ids.insert(r.value("id").toString());
-    return ids;
-}
-
-QString newestUpdate(PbTestServer &server, const QString &userId)
-{
-    QString newest;
-    for (const QJsonObject &r : serverRecords(server, "transactions_sync"))
-        if (r.value("user").toString() == userId)
-            newest = std::max(newest, r.value("updated").toString());
-    return newest;
-}
 } // namespace
 
 class TestSyncPushPull : public QObject
@@ -440,10 +421,9 @@ private Q_SLOTS:
         QCOMPARE(b.count("transactions", "pb_id = 'gonegonegone001'"), 0);
     }
 
-    // Once a pull has read the records whole, the next one downloads only
-    // the records changed since its newest update (and a record that no
-    // row here holds), and removes the rows of deleted records by a listing
-    // of ids alone.
+    // Once rows hold records, a pull downloads only the records changed
+    // since (and a record that no row here holds), and removes the rows of
+    // deleted records by the listing of ids and stamps alone.
     void pullDownloadsWhatChanged()
     {
         const QString email = m_server.newUser(password);
@@ -459,11 +439,9 @@ private Q_SLOTS:
 
         CountingBackend counting(b.backend.get());
         SyncEngine engine(b.db.get(), &counting);
-        engine.setPullOverlap(std::chrono::milliseconds(0));
         const EntitySyncConfigBase &config = b.sync->transactionConfig();
         TestSupport::wait(engine.pullAndMerge(b.userId, config));
         QCOMPARE(counting.wholeRecords, 8);
-        const QString mark = newestUpdate(m_server, a.userId);
 
         // On the other device: an edit, a deletion and a new expense; here,
         // a row lost.
@@ -472,16 +450,17 @@ private Q_SLOTS:
         a.insert("transactions", txRow(a.userId, 9999, "Tagihan", QDateTime::currentDateTime()));
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
         b.exec("DELETE FROM transactions WHERE amount = 103");
-        const QString lost = a.rows("transactions", "amount = 103").first().value(u"pb_id").toString();
+        const auto pbOf = [&a](const char *where) {
+            return a.rows("transactions", where).first().value(u"pb_id").toString();
+        };
+        // The edit, the new expense and the lost row's record; nothing else.
+        const QSet<QString> expected{pbOf("amount = 5555"), pbOf("amount = 9999"), pbOf("amount = 103")};
 
         counting.wholeRecords = 0;
         counting.wholeIds.clear();
         TestSupport::wait(engine.pullAndMerge(b.userId, config));
-        QSet<QString> expected = updatedSince(m_server, a.userId, mark);
-        expected.insert(lost);
         QCOMPARE(counting.wholeIds, expected);
         QCOMPARE(counting.wholeRecords, int(expected.size()));
-        QVERIFY(expected.size() < 8);
 
         QCOMPARE(b.count("transactions"), 8);
         QCOMPARE(b.count("transactions", "amount = 5555"), 1);
@@ -491,7 +470,8 @@ private Q_SLOTS:
     }
 
     // The sign-in's restore reads the records whole: the first pull after
-    // it downloads none of them again.
+    // it downloads none of them again, also when they were all written
+    // within one second.
     void restoreThenPullDownloadsNothingAgain()
     {
         const QString email = m_server.newUser(password);
@@ -502,11 +482,9 @@ private Q_SLOTS:
         for (int i = 0; i < 6; ++i)
             a.insert("transactions", txRow(a.userId, 100 + i, "Makanan", QDateTime::currentDateTime()));
         TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
-        const QString mark = newestUpdate(m_server, a.userId);
 
         CountingBackend counting(b.backend.get());
         SyncEngine engine(b.db.get(), &counting);
-        engine.setPullOverlap(std::chrono::milliseconds(0));
         SyncService service(&engine);
         SignInRestore restore(b.db.get(), &service);
         TestSupport::wait(restore.restoreAll(b.userId));
@@ -516,9 +494,8 @@ private Q_SLOTS:
         counting.wholeRecords = 0;
         counting.wholeIds.clear();
         TestSupport::wait(service.pullTransactions(b.userId));
-        // Only the records of the newest update time come again.
-        QCOMPARE(counting.wholeIds, updatedSince(m_server, a.userId, mark));
-        QVERIFY(counting.wholeRecords < 6);
+        QCOMPARE(counting.wholeIds, QSet<QString>());
+        QCOMPARE(counting.wholeRecords, 0);
         QCOMPARE(b.count("transactions"), 6);
     }
 

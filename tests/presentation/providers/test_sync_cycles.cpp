@@ -333,16 +333,22 @@ private Q_SLOTS:
         d.signIn(m_server.newUser(password), password);
         TestSupport::wait(d.realtime->subscribe(d.userId));
         QVERIFY(d.realtime->isLive());
-        // A history read once; then one pull as a measure of what a
+        // A history read once; then one pull that downloads a record (the
+        // version its row holds forgotten here) as a measure of what a
         // catch-up reads.
+        QSignalSpy handled(d.realtime.get(), &RealtimeSyncService::eventHandled);
         serverTransaction(d.userId, 1111);
+        QTRY_COMPARE(handled.size(), 1);
         TestSupport::wait(d.sync->pullTransactions(d.userId));
+        TestSupport::wait(d.db->run([](DbConnection &c) { c.execute("DELETE FROM sync_row_stamps"); }));
         d.recorder->log.clear();
         TestSupport::wait(d.sync->pullTransactions(d.userId));
         const int onePull = int(d.recorder->log.count("pull transactions_sync"));
         QVERIFY(onePull > 0);
 
         QSignalSpy finished(d.cycles.get(), &SyncCycles::cycleFinished);
+        // As the connection monitor notes it.
+        d.cycles->outageBegan(std::chrono::steady_clock::now());
         proxy.setRefusing(true);
         proxy.cutAll();
         QTRY_VERIFY(!d.client->realtime()->isConnected());

@@ -59,6 +59,9 @@ RealtimeService::RealtimeService(PbClient *client, QObject *parent)
       m_notifier(new RealtimeNotifier(this))
 {
     m_reconnectTimer.setSingleShot(true);
+    m_idleTimer.setSingleShot(true);
+    m_idleTimer.setInterval(defaultIdleTimeout);
+    connect(&m_idleTimer, &QTimer::timeout, this, &RealtimeService::onStreamSilent);
     connect(&m_reconnectTimer, &QTimer::timeout, this,
             [this] { Async::detach(reconnectNow(), lcRealtime(), QStringLiteral("Realtime reconnect failed:")); });
     if (client && client->authStore())
@@ -73,6 +76,34 @@ RealtimeService::~RealtimeService()
 bool RealtimeService::isConnected() const
 {
     return m_stream && !m_clientId.isEmpty();
+}
+
+void RealtimeService::setIdleTimeout(std::chrono::milliseconds timeout)
+{
+    m_idleTimer.setInterval(timeout);
+    if (m_idleTimer.isActive())
+        m_idleTimer.start();
+}
+
+std::optional<std::chrono::steady_clock::time_point> RealtimeService::lastHeard() const
+{
+    if (!isConnected())
+        return std::nullopt;
+    return m_lastHeard;
+}
+
+void RealtimeService::onStreamSilent()
+{
+    if (!isConnected())
+        return;
+    // The server sends nothing but events and closes an idle stream itself:
+    // a stream silent this long is gone on its side, and its events with it.
+    qCInfo(lcRealtime).noquote() << "Realtime: stream silent for" << m_idleTimer.interval() / 1000
+                                 << "s, opening it again";
+    closeStream();
+    m_needsCatchUp = true;
+    Q_EMIT disconnected();
+    scheduleReconnect();
 }
 
 QString RealtimeService::currentAuthId() const
@@ -91,6 +122,7 @@ QString RealtimeService::topicWithOptions(const QString &topic, const QJsonObjec
 void RealtimeService::closeStream()
 {
     ++m_streamGeneration;
+    m_idleTimer.stop();
     const bool wasConnecting = m_stream && m_clientId.isEmpty();
     if (m_stream) {
         QNetworkReply *stream = std::exchange(m_stream, nullptr);
@@ -126,6 +158,7 @@ QCoro::Task<> RealtimeService::connectLocked()
     m_stream = m_client->network()->get(request);
     connect(m_stream, &QNetworkReply::readyRead, this, [this, generation] { onReadyRead(generation); });
     connect(m_stream, &QNetworkReply::finished, this, [this, generation] { onStreamFinished(generation); });
+    m_idleTimer.start();
 
     const auto result = co_await qCoro(m_notifier, &RealtimeNotifier::connectEnded, m_connectTimeout);
     if (!self)
@@ -375,6 +408,7 @@ void RealtimeService::onStreamFinished(quint64 generation)
     else
         m_lastStreamError = QStringLiteral("realtime stream ended");
     stream->deleteLater();
+    m_idleTimer.stop();
     const bool wasConnected = !m_clientId.isEmpty();
     m_clientId.clear();
     m_buffer.clear();
@@ -393,7 +427,12 @@ void RealtimeService::onReadyRead(quint64 generation)
 {
     if (generation != m_streamGeneration || !m_stream)
         return;
-    m_buffer += m_stream->readAll();
+    const QByteArray read = m_stream->readAll();
+    if (!read.isEmpty()) {
+        m_lastHeard = std::chrono::steady_clock::now();
+        m_idleTimer.start();
+    }
+    m_buffer += read;
     qsizetype start = 0;
     while (true) {
         const qsizetype nl = m_buffer.indexOf('\n', start);

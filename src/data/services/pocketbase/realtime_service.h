@@ -16,6 +16,7 @@
 #include <chrono>
 #include <coroutine>
 #include <deque>
+#include <optional>
 
 class QNetworkReply;
 
@@ -75,7 +76,9 @@ class RealtimeNotifier;
 
 // Realtime subscriptions over PocketBase's server-sent events. The stream is
 // opened with the first topic and closed with the last. After it drops (the
-// server ends it after 5 idle minutes, and any stream after 30) it is opened
+// server ends it after 5 idle minutes, and any stream after 30; a stream
+// that stays silent past that has lost its server side without a word, and
+// is dropped here after the idle time-out) it is opened
 // again after 200, 300, 500, 1000, 1200, 1500, then every 2000 ms, and the
 // whole topic set is posted again with the current token; `reconnected`
 // then tells listeners to catch up on events lost in the gap. A login of
@@ -116,6 +119,14 @@ public:
     void setReconnectDelays(QList<int> delays) { m_delays = std::move(delays); }
     /// Longest wait for the server's PB_CONNECT (default 15 s).
     void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
+    /// The server closes a stream idle for 5 minutes itself.
+    static constexpr std::chrono::milliseconds defaultIdleTimeout{std::chrono::seconds(320)};
+    /// Longest silence of an open stream before it counts as dropped and is
+    /// opened again (default defaultIdleTimeout; tests shorten it).
+    void setIdleTimeout(std::chrono::milliseconds timeout);
+    /// When the open stream last showed that it is alive: when it got its
+    /// client id, or any bytes since. None while no stream is open.
+    std::optional<std::chrono::steady_clock::time_point> lastHeard() const;
 
     /// `topic` with per-topic options ({"query": {...}, "headers": {...}}),
     /// percent-encoded as the server expects.
@@ -146,6 +157,8 @@ private:
     QCoro::Task<> reconnectNow();
     void scheduleReconnect(int delayMs = -1);
     void closeStream();
+    /// The open stream stayed silent past the idle time-out.
+    void onStreamSilent();
     void onReadyRead(quint64 generation);
     void onStreamFinished(quint64 generation);
     void dispatch(const QString &event, const QString &id, const QString &data);
@@ -178,4 +191,6 @@ private:
     int m_attempt = 0;
     QTimer m_reconnectTimer;
     std::chrono::milliseconds m_connectTimeout = std::chrono::seconds(15);
+    QTimer m_idleTimer;
+    std::chrono::steady_clock::time_point m_lastHeard;
 };

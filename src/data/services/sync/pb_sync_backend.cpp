@@ -228,6 +228,13 @@ bool PbSyncBackend::realtimeConnected() const
     return m_client && m_client->realtime() && m_client->realtime()->isConnected();
 }
 
+std::optional<std::chrono::steady_clock::time_point> PbSyncBackend::realtimeHeardAt() const
+{
+    if (!m_client || !m_client->realtime())
+        return std::nullopt;
+    return m_client->realtime()->lastHeard();
+}
+
 QCoro::Task<> PbSyncBackend::subscribe(QString collection, EventHandler handler)
 {
     Pb::RealtimeHandler forward = [handler](const RealtimeEvent &event) { handler(event.action, event.record); };

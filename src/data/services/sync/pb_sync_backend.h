@@ -38,6 +38,7 @@ public:
     int batchLimit() const override { return m_batchLimit; }
     QCoro::Task<> writeBatch(QString collection, QList<RecordWrite> writes) override;
     bool realtimeConnected() const override;
+    std::optional<std::chrono::steady_clock::time_point> realtimeHeardAt() const override;
     QCoro::Task<> subscribe(QString collection, EventHandler handler) override;
     QCoro::Task<> unsubscribe(QString collection) override;
 

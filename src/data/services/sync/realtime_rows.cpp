@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "data/services/local_db_service/db_connection.h"
+#include "data/services/sync/sync_store.h"
 #include "data/services/sync/sync_values.h"
 #include "domain/entities/date_text.h"
 
@@ -180,15 +181,27 @@ bool apply(DbConnection &db, const QString &table, const QString &action, const 
     if (action == QStringLiteral("create") || action == QStringLiteral("update")) {
         const auto row =
             db.queryOne(QStringLiteral("SELECT * FROM %1 WHERE pb_id = ? AND user_id = ?").arg(table), {pbId, userId});
+        const QString stamp = SyncValues::text(record, QStringLiteral("updated"));
         if (row) {
             // A row with changes or a deletion not yet confirmed keeps them;
             // the next push sends the local state.
             if (row->value(u"is_synced").toLongLong() != 1 || row->value(u"is_deleted").toLongLong() == 1)
                 return false;
-            if (sameValues(*row, built))
+            // An event of the version the row holds, or of an older one
+            // (events may come late): the row stays. A server whose clock
+            // went back stamps its versions older still; the next pull,
+            // which compares the stamps for difference, brings those.
+            const QString held = SyncStore::rowStamp(db, table, userId, pbId);
+            if (!held.isEmpty() && !stamp.isEmpty() && stamp <= held)
                 return false;
-            db.update(table, built, QStringLiteral("pb_id = ? AND user_id = ?"), {pbId, userId});
-            return true;
+            if (!sameValues(*row, built)) {
+                db.update(table, built, QStringLiteral("pb_id = ? AND user_id = ?"), {pbId, userId});
+                SyncStore::setRowStamp(db, table, userId, pbId, stamp);
+                return true;
+            }
+            // The same fields: the row now holds that version.
+            SyncStore::setRowStamp(db, table, userId, pbId, stamp);
+            return false;
         }
 
         SqlRow insert = SyncValues::withLeftOutAmounts(table, built);
@@ -203,6 +216,7 @@ bool apply(DbConnection &db, const QString &table, const QString &action, const 
                 for (qsizetype i = 0; i < insert.size(); ++i)
                     withId.insert(insert.columns().at(i), insert.values().at(i));
                 db.insert(table, withId);
+                SyncStore::setRowStamp(db, table, userId, pbId, stamp);
                 return true;
             }
             const QString holderPb = holder->value(u"pb_id").toString();
@@ -215,6 +229,7 @@ bool apply(DbConnection &db, const QString &table, const QString &action, const 
         }
         // A plain insert: INSERT OR REPLACE could silently delete another row.
         db.insert(table, insert);
+        SyncStore::setRowStamp(db, table, userId, pbId, stamp);
         return true;
     }
 

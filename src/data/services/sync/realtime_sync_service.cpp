@@ -111,6 +111,14 @@ bool RealtimeSyncService::isLive() const
     return m_subscribed && m_backend && m_backend->realtimeConnected();
 }
 
+bool RealtimeSyncService::heardSince(std::chrono::steady_clock::time_point since) const
+{
+    if (!isLive())
+        return false;
+    const auto heard = m_backend->realtimeHeardAt();
+    return heard && *heard >= since;
+}
+
 QCoro::Task<> RealtimeSyncService::waitForStream(std::chrono::milliseconds limit)
 {
     if (!m_subscribed || !m_backend || m_backend->realtimeConnected())

@@ -79,6 +79,9 @@ public:
     /// Whether the subscriptions are open and their stream is up now: no
     /// event is lost from here on while the count of reconnections stays.
     bool isLive() const;
+    /// Whether the open subscriptions' stream has shown itself alive at or
+    /// after `since` (it opened then, or brought anything since).
+    bool heardSince(std::chrono::steady_clock::time_point since) const;
     /// Waits until the stream of the open subscriptions is back, at most
     /// `limit`; at once when it is up or nothing is subscribed. Never raises.
     QCoro::Task<> waitForStream(std::chrono::milliseconds limit);

@@ -42,13 +42,14 @@ QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigB
     bool failed = false;
     QString error;
     try {
-        // The table was emptied: until this step has written what it read,
-        // a pull reads it whole.
+        // Taken before the download: a row that realtime writes while it
+        // runs may hold a newer version than the one read.
+        SyncStore::Stamps before;
         if (m_db && m_db->isOpen()) {
-            auto dropMark = [table = owned->tableName(), userId](DbConnection &c) {
-                SyncStore::setPullMark(c, table, userId, QString());
+            auto readStamps = [table = owned->tableName(), userId](DbConnection &c) {
+                return SyncStore::rowStamps(c, table, userId);
             };
-            co_await m_db->run(std::move(dropMark));
+            before = co_await m_db->run(std::move(readStamps));
             if (!self || !m_sync)
                 co_return;
         }
@@ -57,13 +58,9 @@ QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigB
             co_return;
         if (!m_db || !m_db->isOpen())
             throw DatabaseNotInitialized();
-        // Read whole, the records are known up to their newest update: the
-        // pulls after this one download only what changed since.
-        const QString mark = download.complete ? download.latest : QString();
-        auto restoreRows = [owned, userId, maps = std::move(download.maps), mark](DbConnection &c) {
-            const int count = SyncStore::restore(c, *owned, userId, maps);
-            SyncStore::setPullMark(c, owned->tableName(), userId, mark);
-            return count;
+        auto restoreRows = [owned, userId, maps = std::move(download.maps), stamps = std::move(download.stamps),
+                            before = std::move(before)](DbConnection &c) {
+            return SyncStore::restore(c, *owned, userId, maps, &stamps, &before);
         };
         const int count = co_await m_db->transaction(std::move(restoreRows));
         if (!self)

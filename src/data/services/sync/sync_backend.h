@@ -9,7 +9,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 // One page of a record listing.
 struct RecordPage
@@ -125,6 +127,10 @@ public:
     /// Whether the realtime stream is open now (false for a backend that
     /// cannot tell).
     virtual bool realtimeConnected() const { return false; }
+    /// When the open realtime stream last showed that it is alive (it
+    /// opened, or brought anything since); none when no stream is open or
+    /// the backend cannot tell.
+    virtual std::optional<std::chrono::steady_clock::time_point> realtimeHeardAt() const { return std::nullopt; }
 
     using EventHandler = std::function<void(const QString &action, const QJsonObject &record)>;
     /// Subscribes to every record event of `collection` ("<collection>/*");

@@ -58,30 +58,16 @@ QString recordGone()
     return QString::fromUtf8("its record is no longer on the server");
 }
 
-// The newest "updated" among raw records: the server writes them all in
-// one form, so the texts order as the times do.
-QString latestUpdate(const QList<QJsonObject> &records)
+// The maps and the versions' stamps of downloaded records.
+void takeRecords(DownloadResult &result, const EntitySyncConfigBase &config, const QList<QJsonObject> &records)
 {
-    QString latest;
+    result.maps.reserve(result.maps.size() + records.size());
+    result.stamps.reserve(result.stamps.size() + records.size());
     for (const QJsonObject &r : records) {
-        const QString updated = r.value(QString::fromUtf8("updated")).toString();
-        if (updated > latest)
-            latest = updated;
+        result.maps.append(config.recordToDownloadMap(r));
+        result.stamps.insert(SyncValues::text(r, QString::fromUtf8("id")),
+                             SyncValues::text(r, QString::fromUtf8("updated")));
     }
-    return latest;
-}
-
-// `mark` (the server's "2025-03-05 07:30:00.123Z") moved `back` earlier, in
-// the same form; empty when it cannot be read.
-QString markBefore(const QString &mark, std::chrono::milliseconds back)
-{
-    QString iso = mark;
-    iso.replace(u' ', u'T');
-    QDateTime at = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!at.isValid())
-        return QString();
-    at = at.toUTC().addMSecs(-back.count());
-    return at.toString(QString::fromUtf8("yyyy-MM-dd HH:mm:ss.zzz")) + u'Z';
 }
 
 // The server takes filters of at most 3500 characters and 200 expressions;
@@ -1420,12 +1406,9 @@ QCoro::Task<DownloadResult> SyncEngine::downloadAll(const EntitySyncConfigBase &
             co_await listAll(config.collectionName(), ownerFilter(m_backend->loginUserId()), QString(), &complete);
         if (!self)
             co_return result;
-        result.maps.reserve(records.size());
-        for (const QJsonObject &r : records)
-            result.maps.append(config.recordToDownloadMap(r));
+        takeRecords(result, config, records);
         result.ok = true;
         result.complete = complete;
-        result.latest = latestUpdate(records);
     } catch (const std::exception &e) {
         qCWarning(lcSync).noquote() << "SyncEngine: Download " + config.collectionName() + " error: " + errorText(e);
         result = DownloadResult{};
@@ -1439,8 +1422,8 @@ QCoro::Task<QList<SqlRow>> SyncEngine::downloadFromCloud(const EntitySyncConfigB
     co_return std::move(result.maps);
 }
 
-QCoro::Task<SyncEngine::Changes> SyncEngine::downloadChanges(const EntitySyncConfigBase &config, QString userId,
-                                                             QString since)
+QCoro::Task<SyncEngine::Changes> SyncEngine::downloadChanges(const EntitySyncConfigBase &config,
+                                                             SyncStore::Stamps held)
 {
     Changes changes;
     QPointer self(this);
@@ -1448,63 +1431,47 @@ QCoro::Task<SyncEngine::Changes> SyncEngine::downloadChanges(const EntitySyncCon
     const QString table = config.tableName();
     const QString owner = ownerFilter(m_backend->loginUserId());
     try {
-        // The ids first: a record made after this listing is among the
-        // changes read next, or else among those missing below.
+        // Every record's id and stamp: a record that no row holds, or whose
+        // stamp is not that of the version its row holds, changed since
+        // that row was written (whenever that was, also during a read or by
+        // a server whose clock went back). Those are downloaded, no others.
         bool listedWhole = false;
-        const QList<QJsonObject> ids = co_await listAll(collection, owner, QString::fromUtf8("id"), &listedWhole);
+        const QList<QJsonObject> stamps =
+            co_await listAll(collection, owner, QString::fromUtf8("id,updated"), &listedWhole);
         if (!self)
             co_return changes;
-        changes.listed.reserve(ids.size());
-        for (const QJsonObject &r : ids)
-            changes.listed.insert(SyncValues::text(r, QString::fromUtf8("id")));
-        const QString changedSince =
-            owner + QString::fromUtf8(" && ") +
-            PbFilter::build(QString::fromUtf8("updated >= {:since}"), {{QString::fromUtf8("since"), since}});
-        bool changedWhole = false;
-        QList<QJsonObject> records = co_await listAll(collection, changedSince, QString(), &changedWhole);
-        if (!self)
-            co_return changes;
-
-        // A record listed that no row holds and that is not among the
-        // changes (its update stamped before the mark, or a row removed
-        // here) is read by its id.
-        auto readHeld = [table, userId](DbConnection &c) { return SyncStore::heldPbIds(c, table, userId); };
-        const QSet<QString> held = co_await m_db->run(std::move(readHeld));
-        if (!self)
-            co_return changes;
-        QSet<QString> read;
-        read.reserve(records.size());
-        for (const QJsonObject &r : std::as_const(records))
-            read.insert(SyncValues::text(r, QString::fromUtf8("id")));
-        QStringList missing;
-        for (const QString &id : std::as_const(changes.listed))
-            if (!held.contains(id) && !read.contains(id))
-                missing.append(id);
-        bool missingWhole = true;
-        if (missing.size() > m_pageSize) {
+        changes.listed.reserve(stamps.size());
+        QStringList changed;
+        for (const QJsonObject &r : stamps) {
+            const QString id = SyncValues::text(r, QString::fromUtf8("id"));
+            changes.listed.insert(id);
+            const auto row = held.constFind(id);
+            if (row == held.cend() || row->isEmpty() || *row != SyncValues::text(r, QString::fromUtf8("updated")))
+                changed.append(id);
+        }
+        QList<QJsonObject> records;
+        bool changedWhole = true;
+        if (changed.size() > m_pageSize) {
             // Read whole instead: by ids they would cost a request each few.
-            qCInfo(lcSync).noquote() << "SyncEngine: " + QString::number(missing.size()) + " " + table +
-                                            " records unknown here, downloading them all";
+            qCInfo(lcSync).noquote() << "SyncEngine: " + QString::number(changed.size()) + " " + table +
+                                            " records changed, downloading them all";
             records = co_await listAll(collection, owner, QString(), &changedWhole);
             if (!self)
                 co_return changes;
         } else {
-            std::sort(missing.begin(), missing.end());
-            for (qsizetype from = 0; from < missing.size(); from += idsPerListing) {
+            std::sort(changed.begin(), changed.end());
+            for (qsizetype from = 0; from < changed.size(); from += idsPerListing) {
                 bool whole = false;
-                const QString byIds = owner + QString::fromUtf8(" && (") + idsFilter(missing, from) + u')';
+                const QString byIds = owner + QString::fromUtf8(" && (") + idsFilter(changed, from) + u')';
                 records += co_await listAll(collection, byIds, QString(), &whole);
                 if (!self)
                     co_return changes;
-                missingWhole = missingWhole && whole;
+                changedWhole = changedWhole && whole;
             }
         }
-        changes.download.maps.reserve(records.size());
-        for (const QJsonObject &r : std::as_const(records))
-            changes.download.maps.append(config.recordToDownloadMap(r));
-        changes.download.ok = changedWhole && missingWhole;
+        takeRecords(changes.download, config, records);
+        changes.download.ok = changedWhole;
         changes.download.complete = listedWhole;
-        changes.download.latest = latestUpdate(records);
     } catch (const std::exception &e) {
         qCWarning(lcSync).noquote() << "SyncEngine: Download " + collection + " error: " + errorText(e);
         changes = Changes{};
@@ -1537,24 +1504,26 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
         const QSet<QString> removable = co_await m_db->run(std::move(readSyncedIds));
         if (!self)
             co_return;
-        auto readMark = [table, userId](DbConnection &c) { return SyncStore::pullMark(c, table, userId); };
-        const QString mark = co_await m_db->run(std::move(readMark));
+        // Taken before the download too: a row whose stamp moves on while
+        // it runs was written by a realtime event, which may be newer than
+        // what the download read.
+        auto readStamps = [table, userId](DbConnection &c) { return SyncStore::rowStamps(c, table, userId); };
+        SyncStore::Stamps before = co_await m_db->run(std::move(readStamps));
         if (!self)
             co_return;
-        const QString since = mark.isEmpty() ? QString() : markBefore(mark, m_pullOverlap);
 
         DownloadResult download;
         std::optional<QSet<QString>> listed;
-        if (since.isEmpty()) {
+        if (before.isEmpty()) {
+            // No row holds a record: every record is downloaded anyway.
             download = co_await downloadAll(*owned, userId);
         } else if (loginOwns(userId, "Download " + collection)) {
-            Changes changes = co_await downloadChanges(*owned, userId, since);
+            Changes changes = co_await downloadChanges(*owned, before);
             download = std::move(changes.download);
             listed = std::move(changes.listed);
         }
         if (!self || !download.ok)
             co_return;
-        const bool readWhole = download.complete;
         try {
             // A download that began under an earlier login (a sign-in since,
             // also of the same user) is stale: what a sign-in restored may be
@@ -1576,15 +1545,11 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
             qCWarning(lcSync).noquote() << "SyncEngine: Pull " + table + " dropped: " + stopCause(sender, stop);
             co_return;
         }
-        // The mark moves only forward, and only over a listing read whole: a
-        // record missed by one read in part may have changed before it.
-        const QString nextMark = readWhole ? std::max(mark, download.latest) : mark;
-        auto mergeDownload = [owned, userId, maps = std::move(download.maps), complete = download.complete, removable,
-                              listed = std::move(listed), nextMark, table](DbConnection &c) {
-            SyncStore::MergeResult merged =
-                SyncStore::merge(c, *owned, userId, maps, complete, removable, listed ? &*listed : nullptr);
-            SyncStore::setPullMark(c, table, userId, nextMark);
-            return merged;
+        auto mergeDownload = [owned, userId, maps = std::move(download.maps), stamps = std::move(download.stamps),
+                              complete = download.complete, removable, listed = std::move(listed),
+                              before = std::move(before)](DbConnection &c) {
+            return SyncStore::merge(c, *owned, userId, maps, complete, removable, listed ? &*listed : nullptr,
+                                    &stamps, &before);
         };
         const SyncStore::MergeResult merged = co_await m_db->transaction(std::move(mergeDownload));
         if (!self)

@@ -47,9 +47,8 @@ struct DownloadResult
     /// The listing was read whole: by key, every page in order up to a short
     /// one; by page number, as many distinct records as the reported total.
     bool complete = false;
-    /// The newest update time among the records (the server's text); empty
-    /// when none has one.
-    QString latest;
+    /// Backend id to the server's "updated" of the version downloaded.
+    QHash<QString, QString> stamps;
 };
 
 // The records this device made for a user's rows, as the backend listed them.
@@ -112,17 +111,12 @@ public:
     /// login is that user's.
     virtual QCoro::Task<DownloadResult> downloadAll(const EntitySyncConfigBase &config, QString userId = QString());
     /// Downloads and merges into the table, the server winning over
-    /// synchronised rows. Once the table's records were read whole (by a
-    /// pull or the sign-in's restore), only the records changed since are
-    /// downloaded, beside a listing of every record's id for the removal of
-    /// rows whose record is gone. Does nothing (logged) when the login is
+    /// synchronised rows. Once rows hold records, a listing of every
+    /// record's id and stamp tells which records changed since their rows
+    /// were written: only those are downloaded, and the listing serves the
+    /// removal of rows whose record is gone. Does nothing (logged) when the login is
     /// not `userId`'s. Never raises.
     virtual QCoro::Task<> pullAndMerge(QString userId, const EntitySyncConfigBase &config);
-    /// How far before the newest update a pull has seen the next one looks
-    /// again: a write stamped earlier may still be waiting for the server's
-    /// database when a later one is read.
-    static constexpr std::chrono::milliseconds defaultPullOverlap{10000};
-    void setPullOverlap(std::chrono::milliseconds overlap) { m_pullOverlap = overlap; }
 
     /// Ends every running push, single push and remote delete before its
     /// next request (sign-out): a request in flight still ends, none is sent
@@ -295,15 +289,16 @@ private:
     QCoro::Task<QList<QJsonObject>> listAll(QString collection, QString filter, QString fields,
                                             bool *complete = nullptr);
     QCoro::Task<QList<QJsonObject>> listByKey(QString collection, QString filter, QString fields, bool *complete);
-    /// What an incremental pull read: the records changed since `since`
-    /// and those listed but held by no row here, and the ids of every
-    /// record (`listed`, with whether that listing was read whole).
+    /// What a pull of a table whose rows hold records read: the records
+    /// whose stamps differ from those `held` by the rows here (or that no
+    /// row holds), and the ids of every record (`listed`, with whether that
+    /// listing was read whole).
     struct Changes
     {
         DownloadResult download;
         QSet<QString> listed;
     };
-    QCoro::Task<Changes> downloadChanges(const EntitySyncConfigBase &config, QString userId, QString since);
+    QCoro::Task<Changes> downloadChanges(const EntitySyncConfigBase &config, QHash<QString, QString> held);
     bool signedIn() const;
     /// Whether the login is `userId`'s; logs the skipped `what` when not.
     bool loginOwns(const QString &userId, const QString &what) const;
@@ -312,7 +307,6 @@ private:
     SyncBackend *m_backend;
     QString m_deviceId;
     int m_pageSize = pageSize;
-    std::chrono::milliseconds m_pullOverlap = defaultPullOverlap;
     quint64 m_pushEpoch = 0;
     /// Per table, the local ids of the deletions a running push took on.
     QHash<QString, QSet<qint64>> m_claimedDeletions;

@@ -61,6 +61,80 @@ std::optional<qint64> insertDownloaded(DbConnection &db, const QString &table, S
     db.insert(table, withId);
     return std::nullopt;
 }
+
+QString readStamp(DbConnection &db, const QString &table, const QString &userId, const QString &pbId)
+{
+    return db
+        .scalar(QStringLiteral("SELECT updated FROM sync_row_stamps WHERE user_id = ? AND tbl = ? AND pb_id = ?"),
+                {userId, table, pbId})
+        .toString();
+}
+
+void writeStamp(DbConnection &db, const QString &table, const QString &userId, const QString &pbId,
+                const QString &stamp)
+{
+    if (stamp.isEmpty())
+        db.execute(QStringLiteral("DELETE FROM sync_row_stamps WHERE user_id = ? AND tbl = ? AND pb_id = ?"),
+                   {userId, table, pbId});
+    else
+        db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_row_stamps (user_id, tbl, pb_id, updated) "
+                                  "VALUES (?, ?, ?, ?)"),
+                   {userId, table, pbId, stamp});
+}
+
+void createRowStamps(DbConnection &db)
+{
+    // Beside the record tables, as the device id is: the tables keep their
+    // own columns.
+    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS sync_row_stamps (user_id TEXT NOT NULL, tbl TEXT NOT NULL, "
+                              "pb_id TEXT NOT NULL, updated TEXT NOT NULL, PRIMARY KEY (user_id, tbl, pb_id)) "
+                              "WITHOUT ROWID"));
+}
+
+// The stamps of one write of downloaded records: which rows keep what they
+// hold, and the stamp of each version written.
+class StampBook
+{
+public:
+    StampBook(DbConnection &db, const QString &table, const QString &userId, const Stamps *stamps,
+              const Stamps *before)
+        : m_db(db),
+          m_table(table),
+          m_userId(userId),
+          m_stamps(stamps),
+          m_before(before)
+    {
+        if (m_stamps)
+            createRowStamps(db);
+    }
+    // Whether the row of `pb` holds a newer version than the downloaded one,
+    // written after the stamps of `before` were taken: a realtime event
+    // while the download ran. The server's texts order as its times do. A
+    // stamp that merely differs (a clock stepped back, a server restored)
+    // does not keep the row.
+    bool keepsNewer(const QString &pb) const
+    {
+        if (!m_stamps)
+            return false;
+        const QString held = readStamp(m_db, m_table, m_userId, pb);
+        const QString downloaded = m_stamps->value(pb);
+        const QString taken = m_before ? m_before->value(pb) : QString();
+        return !held.isEmpty() && held != taken && !downloaded.isEmpty() && held > downloaded;
+    }
+    // The row of `pb` now holds the downloaded version.
+    void written(const QString &pb) const
+    {
+        if (m_stamps)
+            writeStamp(m_db, m_table, m_userId, pb, m_stamps->value(pb));
+    }
+
+private:
+    DbConnection &m_db;
+    const QString &m_table;
+    const QString &m_userId;
+    const Stamps *m_stamps;
+    const Stamps *m_before;
+};
 } // namespace
 
 QString deviceId(DbConnection &db)
@@ -192,7 +266,8 @@ QSet<QString> syncedPbIds(DbConnection &db, const QString &table, const QString 
 }
 
 MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId,
-                  const QList<SqlRow> &maps, bool complete, const QSet<QString> &removable, const QSet<QString> *listed)
+                  const QList<SqlRow> &maps, bool complete, const QSet<QString> &removable, const QSet<QString> *listed,
+                  const Stamps *stamps, const Stamps *before)
 {
     const QString table = config.tableName();
     DbConnection::checkIdentifier(table);
@@ -203,6 +278,7 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
     const QString selectByName =
         sql("SELECT id FROM %1 WHERE name = ? AND is_expense = ? AND user_id = ? AND is_deleted = 0 LIMIT 1", table);
     const QString linkByName = sql("UPDATE %1 SET pb_id = ?, is_synced = 1 WHERE id = ?", table);
+    const StampBook book(db, table, userId, stamps, before);
 
     MergeResult result;
     QSet<QString> remoteIds;
@@ -218,8 +294,9 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
         if (const auto known = db.queryOne(selectKnown, {pb, userId})) {
             // A row with changes or a deletion not yet confirmed keeps them:
             // the next push sends the local state.
-            if (!isPending(*known)) {
+            if (!isPending(*known) && !book.keepsNewer(pb)) {
                 db.update(table, row, knownWhere, {pb, userId});
+                book.written(pb);
                 ++result.written;
             }
             continue;
@@ -234,12 +311,14 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
                                                          qint64(map.value(u"is_expense").toBool() ? 1 : 0), userId});
             if (id.isValid()) {
                 db.execute(linkByName, {pb, id});
+                book.written(pb);
                 ++result.written;
                 continue;
             }
         }
         if (const auto newId = insertDownloaded(db, table, slot, local, row))
             result.relocated.append({pb, *newId});
+        book.written(pb);
         ++result.written;
     }
 
@@ -260,48 +339,40 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
     return result;
 }
 
-QSet<QString> heldPbIds(DbConnection &db, const QString &table, const QString &userId)
+Stamps rowStamps(DbConnection &db, const QString &table, const QString &userId)
 {
     DbConnection::checkIdentifier(table);
-    QSet<QString> ids;
-    db.forEach(sql("SELECT pb_id FROM %1 WHERE user_id = ? AND pb_id IS NOT NULL", table), {userId},
-               [&](const DbRowView &r) { ids.insert(r.text(0)); });
-    return ids;
+    createRowStamps(db);
+    Stamps stamps;
+    db.forEach(sql("SELECT t.pb_id, s.updated FROM %1 t LEFT JOIN sync_row_stamps s ON s.user_id = t.user_id AND "
+                   "s.tbl = ? AND s.pb_id = t.pb_id WHERE t.user_id = ? AND t.pb_id IS NOT NULL",
+                   table),
+               {table, userId}, [&](const DbRowView &r) { stamps.insert(r.text(0), r.isNull(1) ? QString() : r.text(1)); });
+    return stamps;
 }
 
-namespace {
-void createPullMarks(DbConnection &db)
+QString rowStamp(DbConnection &db, const QString &table, const QString &userId, const QString &pbId)
 {
-    // Beside the record tables, as the device id is.
-    db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS sync_pull_marks (user_id TEXT NOT NULL, tbl TEXT NOT NULL, "
-                              "mark TEXT NOT NULL, PRIMARY KEY (user_id, tbl))"));
+    createRowStamps(db);
+    return readStamp(db, table, userId, pbId);
 }
-} // namespace
 
-QString pullMark(DbConnection &db, const QString &table, const QString &userId)
+void setRowStamp(DbConnection &db, const QString &table, const QString &userId, const QString &pbId,
+                 const QString &stamp)
 {
-    createPullMarks(db);
-    return db.scalar(QStringLiteral("SELECT mark FROM sync_pull_marks WHERE user_id = ? AND tbl = ?"), {userId, table})
-        .toString();
+    createRowStamps(db);
+    writeStamp(db, table, userId, pbId, stamp);
 }
 
-void setPullMark(DbConnection &db, const QString &table, const QString &userId, const QString &mark)
-{
-    createPullMarks(db);
-    if (mark.isEmpty())
-        db.execute(QStringLiteral("DELETE FROM sync_pull_marks WHERE user_id = ? AND tbl = ?"), {userId, table});
-    else
-        db.execute(QStringLiteral("INSERT OR REPLACE INTO sync_pull_marks (user_id, tbl, mark) VALUES (?, ?, ?)"),
-                   {userId, table, mark});
-}
-
-int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId, const QList<SqlRow> &maps)
+int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId, const QList<SqlRow> &maps,
+            const Stamps *stamps, const Stamps *before)
 {
     const QString table = config.tableName();
     DbConnection::checkIdentifier(table);
     const QString device = deviceId(db);
     const QString selectHolder = holderSql(table);
     const QString selectKnown = sql("SELECT * FROM %1 WHERE pb_id = ? AND user_id = ? LIMIT 1", table);
+    const StampBook book(db, table, userId, stamps, before);
     int count = 0;
     for (const SqlRow &map : maps) {
         const QString pb = map.value(u"pb_id").toString();
@@ -311,7 +382,7 @@ int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString 
         if (const auto known = db.queryOne(selectKnown, {pb, userId})) {
             // The sign-in's clearing keeps the rows not yet synchronised;
             // their local state wins until the next push.
-            if (isPending(*known))
+            if (isPending(*known) || book.keepsNewer(pb))
                 continue;
             db.update(table, row, QStringLiteral("pb_id = ? AND user_id = ?"), {pb, userId});
         } else {
@@ -323,6 +394,7 @@ int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString 
                 continue;
             insertDownloaded(db, table, slot, local, row);
         }
+        book.written(pb);
         ++count;
     }
     return count;

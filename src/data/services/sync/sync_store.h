@@ -79,29 +79,42 @@ struct MergeResult
     QList<QPair<QString, qint64>> relocated;
 };
 
+/// The server's "updated" of each record version that a row holds, by
+/// backend id.
+using Stamps = QHash<QString, QString>;
+
 /// Merges downloaded maps into the table (inside the caller's transaction).
 /// The server wins over synchronised rows; pending rows are left alone, and
 /// so is a record of this device's own for a row not yet linked to it (the
 /// push links it). With `complete`, synchronised rows of `removable` whose
 /// record is not among the maps are removed; with `listed`, those whose
 /// record is not among `listed` (a listing of every record's id, when the
-/// maps hold only what changed).
+/// maps hold only what changed). With `stamps` (the downloaded versions'
+/// stamps), each row written keeps its version's stamp, and a row whose
+/// stamp has moved past `before` (the stamps taken before the download
+/// began: realtime wrote it meanwhile) to one newer than the download's
+/// keeps what it holds.
 MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId,
                   const QList<SqlRow> &maps, bool complete, const QSet<QString> &removable,
-                  const QSet<QString> *listed = nullptr);
+                  const QSet<QString> *listed = nullptr, const Stamps *stamps = nullptr,
+                  const Stamps *before = nullptr);
 
-/// Backend ids held by the user's rows, synchronised or not.
-QSet<QString> heldPbIds(DbConnection &db, const QString &table, const QString &userId);
+/// The stamp of the version each of the user's rows holds, by backend id;
+/// an empty text for a row whose version is not known (linked by a push).
+Stamps rowStamps(DbConnection &db, const QString &table, const QString &userId);
+/// The stamp of the version the user's row of `pbId` holds; empty when not
+/// known.
+QString rowStamp(DbConnection &db, const QString &table, const QString &userId, const QString &pbId);
+/// Notes that the user's row of `pbId` now holds the version of `stamp`.
+void setRowStamp(DbConnection &db, const QString &table, const QString &userId, const QString &pbId,
+                 const QString &stamp);
 
-/// The newest update time (the server's own text) among the records of the
-/// user's table that a pull or a restore has read whole; empty when none
-/// was read since the table was last emptied.
-QString pullMark(DbConnection &db, const QString &table, const QString &userId);
-/// Stores the mark; an empty one removes it.
-void setPullMark(DbConnection &db, const QString &table, const QString &userId, const QString &mark);
+
 /// Writes downloaded maps into a table emptied for sign-in but for its rows
 /// not yet synchronised (inside the caller's transaction), by the rules of
-/// `merge`; gives how many rows were written.
-int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId, const QList<SqlRow> &maps);
+/// `merge` (also those of `stamps` and `before`); gives how many rows were
+/// written.
+int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString &userId, const QList<SqlRow> &maps,
+            const Stamps *stamps = nullptr, const Stamps *before = nullptr);
 
 } // namespace SyncStore
