@@ -250,7 +250,8 @@ private Q_SLOTS:
     // record at once, and those rows are not sent again, in a batch or on
     // their own. Rows pushed one by one find them the same way after the
     // first refusal. Each push below is counted: batch requests, listings
-    // of the records, checks of the login and single writes.
+    // of the records, checks of the login and single writes. From the
+    // second push on, the rows left cost no request until they change here.
     void refusedRowFallsBackAlone_data()
     {
         QTest::addColumn<int>("gone");          // edits of records deleted on the server
@@ -330,13 +331,18 @@ private Q_SLOTS:
                          batchLimit > 0 ? 0 : 24);
                 QCOMPARE(log.count(listing), listings);
             } else {
-                // Only the refused rows are left, and they cost as little.
-                QVERIFY2(log.count("POST /api/batch") <= 1, qPrintable(log.lines.join(u',')));
-                QVERIFY2(log.count(listing) <= listings, qPrintable(log.lines.join(u',')));
-                QCOMPARE(log.count(check), checks);
-                QVERIFY2(writes(single) <= std::max(1, singles), qPrintable(log.lines.join(u',')));
+                // Only the refused rows are left: they would meet the same
+                // answer, and are not sent again until they change here.
+                QVERIFY2(log.lines.isEmpty(), qPrintable(log.lines.join(u',')));
             }
         }
+        // Changed here, they go again.
+        for (const qint64 id : std::as_const(bad))
+            a.exec("UPDATE transactions SET amount = amount + 1 WHERE id = ?", {id});
+        log.lines.clear();
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QVERIFY2(log.count("POST /api/batch") + writes(single) >= 1, qPrintable(log.lines.join(u',')));
+        QCOMPARE(a.count("transactions", "is_synced = 0"), bad.size());
     }
 
     // A row edited while its batch travels is linked to its record but

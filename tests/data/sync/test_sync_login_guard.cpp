@@ -412,7 +412,8 @@ private Q_SLOTS:
     // A row whose content the server refuses (a note longer than it takes
     // answers 400 naming "note") is no sign of a refused login: it stays
     // pending without asking the server about the login, push after push,
-    // and the rows beside it go through.
+    // and the rows beside it go through. The same write would meet the same
+    // answer: from the second push on, the row costs no request at all.
     void contentRefusalAsksNothingOfTheLogin_data()
     {
         QTest::addColumn<int>("others");
@@ -433,16 +434,21 @@ private Q_SLOTS:
         for (int i = 0; i < others; ++i)
             d.insert(QStringLiteral("transactions"), txRow(user, 6000 + i, QStringLiteral("Belanja")));
         int checks = 0;
+        int requests = 0;
         connect(&proxy, &FaultProxy::forwarded, this, [&](const QByteArray &head) {
             checks += head.startsWith("POST /api/collections/users/auth-refresh") ? 1 : 0;
+            ++requests;
         });
         QSignalSpy refused(d.backend.get(), &SyncBackend::loginRefused);
-        for (int push = 0; push < 2; ++push) {
+        for (int push = 0; push < 3; ++push) {
+            requests = 0;
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression(QStringLiteral("Sync transactions %1 failed").arg(badId)));
             if (others > 0 && push == 0) // then the row waits alone
                 QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused in its batch")));
             TestSupport::wait(d.sync->syncPendingTransactions(user));
+            if (push > 0)
+                QCOMPARE(requests, 0);
         }
         QCOMPARE(checks, 0);
         QCOMPARE(refused.count(), 0);

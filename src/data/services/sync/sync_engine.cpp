@@ -10,6 +10,7 @@
 #include "data/services/sync/sync_store.h"
 #include "data/services/sync/sync_values.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QPromise>
 #include <QScopeGuard>
@@ -155,11 +156,42 @@ bool guestWouldBeRefused(int status, const QJsonObject &answer)
     return status != 400 || answer.value(QString::fromUtf8("data")).toObject().isEmpty();
 }
 
+// Whether a refusal is of the write's content (a field the server names),
+// which the same write meets again whatever the login; a record met under
+// the id of a create is not: the create turns into an update.
+bool refusesContent(int status, const QJsonObject &answer)
+{
+    const QJsonObject fields = answer.value(QString::fromUtf8("data")).toObject();
+    return status == 400 && !fields.isEmpty() && !fields.contains(QString::fromUtf8("id"));
+}
+
 // A write that failed with such a refusal, not on the way.
 bool refusedByServer(const std::exception &e)
 {
     const auto *response = dynamic_cast<const ClientResponseError *>(&e);
     return response && guestWouldBeRefused(response->status(), response->response());
+}
+
+// A write that failed for its content.
+bool contentRefused(const std::exception &e)
+{
+    const auto *response = dynamic_cast<const ClientResponseError *>(&e);
+    return response && refusesContent(response->status(), response->response());
+}
+
+// What a row holds, every column: a row that changes in any of them is sent
+// again.
+QByteArray fingerprintOf(const SqlRow &row)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const QVariant &value = row.values().at(i);
+        hash.addData(row.columns().at(i).toUtf8());
+        hash.addData(QByteArrayView("\x1f"));
+        hash.addData(value.isNull() ? QByteArray("\x1e") : value.toString().toUtf8());
+        hash.addData(QByteArrayView("\x1d"));
+    }
+    return hash.result();
 }
 
 // A create of a batch refused because a record with its id exists.
@@ -916,6 +948,8 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
         qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + QString::number(localId) +
                                            " failed: " + errorText(e);
         refused = refusedByServer(e);
+        if (self && contentRefused(e))
+            park(table, row, errorText(e));
     }
     if (!refused || !self)
         co_return;
@@ -927,6 +961,8 @@ QCoro::Task<> SyncEngine::pushRow(SqlRow row, std::shared_ptr<PushState> state)
     } catch (const PushStopped &) {
         state->stopped = true;
     }
+    if (self && state->gone.contains(localId))
+        park(table, row, recordGone());
 }
 
 QCoro::Task<> SyncEngine::vouchRows(std::shared_ptr<PushState> state, qint64 localId)
@@ -994,6 +1030,35 @@ QCoro::Task<> SyncEngine::vouchRows(std::shared_ptr<PushState> state, qint64 loc
             state->gone.insert(t.second);
 }
 
+void SyncEngine::park(const QString &table, const SqlRow &row, const QString &why)
+{
+    const quint64 login = m_backend ? m_backend->loginEpoch() : 0;
+    m_parked[table].insert(row.value(u"id").toLongLong(), Parked{fingerprintOf(row), login, why});
+}
+
+void SyncEngine::leaveParked(const QString &table, QList<SqlRow> &rows)
+{
+    const auto found = m_parked.find(table);
+    if (found == m_parked.end())
+        return;
+    QHash<qint64, Parked> &parked = *found;
+    const quint64 login = m_backend ? m_backend->loginEpoch() : 0;
+    rows.removeIf([&](const SqlRow &row) {
+        const qint64 id = row.value(u"id").toLongLong();
+        const auto it = parked.constFind(id);
+        if (it == parked.cend())
+            return false;
+        if (it->loginEpoch != login || it->fingerprint != fingerprintOf(row)) {
+            // Changed here since, or another login: it goes again.
+            parked.erase(it);
+            return false;
+        }
+        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + QString::number(id) + " failed: " +
+                                           it->why + " (not sent again until it changes)";
+        return true;
+    });
+}
+
 QCoro::Task<> SyncEngine::pushWorker(std::shared_ptr<PushState> state)
 {
     QPointer self(this);
@@ -1004,6 +1069,7 @@ QCoro::Task<> SyncEngine::pushWorker(std::shared_ptr<PushState> state)
             // Its record was deleted on another device: it stays pending.
             qCWarning(lcSync).noquote() << "SyncEngine: Sync " + state->config->tableName() + " " +
                                                QString::number(id) + " failed: " + recordGone();
+            park(state->config->tableName(), row, recordGone());
             continue;
         }
         state->inFlight.insert(id);
@@ -1119,16 +1185,25 @@ QCoro::Task<> SyncEngine::pushBatch(QList<SqlRow> rows, std::shared_ptr<PushStat
         if (!self || state->stopped)
             co_return;
         for (const RefusedWrite &r : run.refused) {
-            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " +
-                                               QString::number(targets.at(r.index).second) +
+            const QString id = QString::number(targets.at(r.index).second);
+            if (refusesContent(r.status, r.answer)) {
+                // Sent on its own, it would meet the same refusal.
+                qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + id + " refused in its batch";
+                qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + id + " failed: " + r.error;
+                park(table, batched.at(r.index), r.error);
+                continue;
+            }
+            qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + id +
                                                " refused in its batch, pushing it on its own: " + r.error;
             alone.append(batched.at(r.index));
         }
         // An edit of a record deleted on another device stays pending, as
         // its update would fail at every push; it is not sent on its own.
-        for (const qsizetype i : std::as_const(run.missing))
+        for (const qsizetype i : std::as_const(run.missing)) {
             qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + QString::number(targets.at(i).second) +
                                                " failed: " + recordGone();
+            park(table, batched.at(i), recordGone());
+        }
         if (!run.unsent.isEmpty()) {
             // No single row to blame: each row goes on its own, and only a
             // bad one stays pending. Every write of a row is safe to repeat,
@@ -1241,6 +1316,7 @@ QCoro::Task<> SyncEngine::syncPending(QString userId, const EntitySyncConfigBase
     state->rows = co_await m_db->run(std::move(readChanges));
     if (!self)
         co_return;
+    leaveParked(table, state->rows);
 
     std::vector<QCoro::Task<>> workers;
     // Many rows travel in batches; a lone row, or a backend without batches,
@@ -1469,8 +1545,12 @@ QCoro::Task<SyncEngine::Changes> SyncEngine::downloadChanges(const EntitySyncCon
                 changedWhole = changedWhole && whole;
             }
         }
+        // What was read is merged; a changed record that a read in part
+        // missed keeps its stamp here, so the next pull asks for it again.
+        if (!changedWhole)
+            qCInfo(lcSync).noquote() << "SyncEngine: Download " + collection + " read in part";
         takeRecords(changes.download, config, records);
-        changes.download.ok = changedWhole;
+        changes.download.ok = true;
         changes.download.complete = listedWhole;
     } catch (const std::exception &e) {
         qCWarning(lcSync).noquote() << "SyncEngine: Download " + collection + " error: " + errorText(e);

@@ -303,6 +303,21 @@ private:
     /// Whether the login is `userId`'s; logs the skipped `what` when not.
     bool loginOwns(const QString &userId, const QString &what) const;
 
+    /// A row the server refused for its content, or whose record a vouched
+    /// listing found gone: it stays pending, but the same write would meet
+    /// the same answer, so it is not sent while it holds what it held then
+    /// under the login of then.
+    struct Parked
+    {
+        QByteArray fingerprint;
+        quint64 loginEpoch = 0;
+        QString why;
+    };
+    void park(const QString &table, const SqlRow &row, const QString &why);
+    /// Takes out of a push's `rows` those parked unchanged under the
+    /// current login, each logged as failed again.
+    void leaveParked(const QString &table, QList<SqlRow> &rows);
+
     LocalDbService *m_db;
     SyncBackend *m_backend;
     QString m_deviceId;
@@ -310,6 +325,8 @@ private:
     quint64 m_pushEpoch = 0;
     /// Per table, the local ids of the deletions a running push took on.
     QHash<QString, QSet<qint64>> m_claimedDeletions;
+    /// Per table, by local id.
+    QHash<QString, QHash<qint64, Parked>> m_parked;
 };
 
 template <typename T> QCoro::Task<T> SyncEngine::syncSingle(T entity, const EntitySyncConfig<T> &config)
