@@ -63,6 +63,49 @@ private:
     }
 };
 
+
+// The server's time `seconds` from now, in the form it stamps records.
+QString serverTime(int seconds)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
+           u'Z';
+}
+
+// Another device's edit of a record's amount, made as the superuser.
+void editAmount(PbTestServer &server, const QString &id, qint64 amount)
+{
+    int status = 0;
+    server.request("PATCH", "/api/collections/transactions_sync/records/" + id, {{"amount", double(amount)}},
+                   server.superuserToken(), &status);
+    QCOMPARE(status, 200);
+}
+
+// The next listing of transactions after the one the proxy passes now (the
+// second page of a read by key) waits in the proxy until releaseHeld.
+void holdSecondPage(FaultProxy &proxy)
+{
+    auto armed = std::make_shared<bool>(false);
+    QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&proxy, armed](const QByteArray &head) {
+        if (*armed || !head.startsWith("GET /api/collections/transactions_sync/records?"))
+            return;
+        *armed = true;
+        proxy.holdNext("GET /api/collections/transactions_sync/records?");
+    });
+}
+
+// A user with seven records pushed by device `a`; their ids in the order
+// pages list them.
+QStringList sevenRecords(SyncTestDevice &a)
+{
+    for (int i = 0; i < 7; ++i)
+        a.insert("transactions", txRow(a.userId, 100 + i, "Makanan", QDateTime::currentDateTime()));
+    TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+    QStringList ids;
+    for (const SqlRow &r : a.rows("transactions"))
+        ids << r.value(u"pb_id").toString();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 } // namespace
 
 class TestSyncPushPull : public QObject
@@ -497,6 +540,113 @@ private Q_SLOTS:
         QCOMPARE(counting.wholeIds, QSet<QString>());
         QCOMPARE(counting.wholeRecords, 0);
         QCOMPARE(b.count("transactions"), 6);
+    }
+
+    // A whole read (the first pull, the sign-in's restore) pages through
+    // the records for a while. An edit made elsewhere of a record on a page
+    // already read, and a minute later one of a record on a page not read
+    // yet, reach the rows at the next pull; an edit here afterwards sends
+    // the fields the server holds, not the old ones.
+    void editDuringWholeReadReachesTheRow_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addRow("first pull") << false;
+        QTest::addRow("sign-in restore") << true;
+    }
+    void editDuringWholeReadReachesTheRow()
+    {
+        QFETCH(bool, restore);
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        const QStringList ids = sevenRecords(a);
+
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice b(proxy.baseUrl());
+        b.signIn(email, password);
+        b.engine->setListPageSize(3);
+        holdSecondPage(proxy);
+        SignInRestore restorer(b.db.get(), b.sync.get());
+        QCoro::Task<> read = restore ? restorer.restoreTransactions(b.userId) : b.sync->pullTransactions(b.userId);
+        QTRY_COMPARE(proxy.heldRequests(), 1);
+        editAmount(m_server, ids.first(), 7777);
+        editAmount(m_server, ids.last(), 8888);
+        QVERIFY(m_server.stampRecord("transactions_sync", ids.last(), serverTime(60)));
+        proxy.releaseHeld();
+        TestSupport::wait(std::move(read));
+        QCOMPARE(b.count("transactions"), 7);
+
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        QCOMPARE(b.count("transactions", "pb_id = ? AND amount = 7777", {ids.first()}), 1);
+        QCOMPARE(b.count("transactions", "pb_id = ? AND amount = 8888", {ids.last()}), 1);
+        b.exec("UPDATE transactions SET category = 'Belanja', is_synced = 0 WHERE pb_id = ?", {ids.first()});
+        TestSupport::wait(b.sync->syncPendingTransactions(b.userId));
+        const QJsonObject stored = byId(serverRecords(m_server, "transactions_sync"), ids.first());
+        QCOMPARE(qint64(stored.value("amount").toDouble()), qint64(7777));
+        QCOMPARE(stored.value("category").toString(), QStringLiteral("Belanja"));
+    }
+
+    // A realtime event that arrives while a whole read runs brings a newer
+    // version of a record already read: the read, merged after it, does not
+    // put the older one back, and the next pull downloads nothing.
+    void realtimeEventDuringReadSurvivesIt()
+    {
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        const QStringList ids = sevenRecords(a);
+
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice b(proxy.baseUrl());
+        b.signIn(email, password);
+        b.engine->setListPageSize(3);
+        TestSupport::wait(b.realtime->subscribe(b.userId));
+        QVERIFY(b.realtime->isLive());
+        holdSecondPage(proxy);
+        QCoro::Task<> read = b.sync->pullTransactions(b.userId);
+        QTRY_COMPARE(proxy.heldRequests(), 1);
+        editAmount(m_server, ids.first(), 6666);
+        QTRY_COMPARE_WITH_TIMEOUT(b.count("transactions", "pb_id = ? AND amount = 6666", {ids.first()}), 1, 10000);
+        proxy.releaseHeld();
+        TestSupport::wait(std::move(read));
+        QCOMPARE(b.count("transactions"), 7);
+        QCOMPARE(b.count("transactions", "pb_id = ? AND amount = 6666", {ids.first()}), 1);
+
+        CountingBackend counting(b.backend.get());
+        SyncEngine engine(b.db.get(), &counting);
+        TestSupport::wait(engine.pullAndMerge(b.userId, b.sync->transactionConfig()));
+        QCOMPARE(counting.wholeRecords, 0);
+        QCOMPARE(b.count("transactions", "pb_id = ? AND amount = 6666", {ids.first()}), 1);
+        TestSupport::wait(b.realtime->unsubscribe());
+    }
+
+    // A server whose clock stepped back stamps a new edit below the
+    // versions already read; one restored from a backup serves an older
+    // version of a record again. Either reaches the row at the next pull.
+    void olderStampReachesTheRow_data()
+    {
+        QTest::addColumn<qint64>("amount");
+        QTest::addRow("clock stepped back: a new edit") << qint64(4242);
+        QTest::addRow("restored from a backup: the version before") << qint64(100);
+    }
+    void olderStampReachesTheRow()
+    {
+        QFETCH(qint64, amount);
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
+        a.signIn(email, password);
+        b.signIn(email, password);
+        const QStringList ids = sevenRecords(a);
+        editAmount(m_server, ids.first(), 5555);
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        QCOMPARE(b.count("transactions", "pb_id = ? AND amount = 5555", {ids.first()}), 1);
+
+        QVERIFY(m_server.stampRecord("transactions_sync", ids.first(), serverTime(-3600), {{"amount", amount}}));
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        QCOMPARE(b.count("transactions", "pb_id = ? AND amount = ?", {ids.first(), amount}), 1);
+        QCOMPARE(b.count("transactions"), 7);
     }
 
     void removalStepOnlyAfterCompleteDownload()

@@ -372,6 +372,48 @@ private Q_SLOTS:
         QCOMPARE(count(d, "transactions", "amount = 4321"), 1);
         QVERIFY(d.realtime->isLive());
     }
+
+    // A stream whose server side went away without a word (a laptop's
+    // sleep, a change of network) stays open and silent here. The catch-up
+    // after an outage does not trust it, as it has not shown itself alive
+    // since the outage began: it pulls. A stream silent past the idle
+    // time-out is opened again, and its own catch-up pulls what its events
+    // would have brought.
+    void silentStreamIsNotTrusted_data()
+    {
+        QTest::addColumn<bool>("idleTimeout");
+        QTest::addRow("the outage's catch-up pulls") << false;
+        QTest::addRow("the idle time-out opens the stream again") << true;
+    }
+    void silentStreamIsNotTrusted()
+    {
+        QFETCH(bool, idleTimeout);
+        FaultProxy proxy(quint16(QUrl(m_server.baseUrl()).port()));
+        QVERIFY(proxy.listen());
+        CycleDevice d(proxy.baseUrl());
+        d.signIn(m_server.newUser(password), password);
+        TestSupport::wait(d.realtime->subscribe(d.userId));
+        QVERIFY(d.realtime->isLive());
+        // An earlier cycle pulled with the stream up.
+        d.cycles->request(Origin::Realtime);
+        waitIdle(d.cycles.get());
+
+        const quint64 reconnections = d.realtime->reconnections();
+        QCOMPARE(proxy.silence("GET /api/realtime"), 1);
+        if (idleTimeout)
+            d.client->realtime()->setIdleTimeout(std::chrono::milliseconds(1500));
+        else
+            d.cycles->outageBegan(std::chrono::steady_clock::now());
+        // Its event is lost on the silent stream.
+        serverTransaction(d.userId, 4321);
+        if (idleTimeout)
+            QTRY_VERIFY_WITH_TIMEOUT(d.realtime->reconnections() > reconnections, 10000);
+        else
+            d.cycles->request(Origin::Reconnect);
+        QTRY_COMPARE_WITH_TIMEOUT(count(d, "transactions", "amount = 4321"), 1, 10000);
+        waitIdle(d.cycles.get());
+        QVERIFY(d.realtime->isLive());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSyncCycles)
