@@ -17,9 +17,10 @@
 // of 10,000 (bound 12). The last line is `ratio <value>`: the largest of
 // those figures over its bound, so a value up to 1 means every bound is met.
 //
-// The history is written at least the pull's overlap before the first save:
-// a pull brings again what changed within that overlap of the newest change
-// it saw, and a real history is older than that.
+// The history is written in one burst right before the first save and the
+// sign-in, as a reset's re-upload or the first push of a large offline book
+// writes it: a pull that looked again at what changed shortly before the
+// newest change it saw would download much of it again.
 #include "bench_server.h"
 #include "fault_proxy.h"
 #include "presentation/providers/sync_cycles.h"
@@ -44,8 +45,6 @@
 namespace {
 const QString password = QStringLiteral("rahasia-123456");
 constexpr int peerBatchSize = 500;
-// How long the history rests before the first save, in ms (see above).
-constexpr int historyRestMs = 12000;
 
 double elapsedMs(const QElapsedTimer &t)
 {
@@ -171,7 +170,6 @@ bool measure(PbTestServer &server, FaultProxy &proxy, const QString &peerDir, in
     }
     std::printf("%d: seeded through the batch API in %.1f s\n", records, elapsedMs(timer) / 1000);
     std::fflush(stdout);
-    spin(historyRestMs);
 
     const QJsonObject created =
         runPeer(peerDir, {QStringLiteral("create.js"), proxy.baseUrl(), email, password, QStringLiteral("5")}, 120000);

@@ -29,8 +29,8 @@ QJsonObject byId(const QList<QJsonObject> &records, const QString &id)
             return r;
     return {};
 }
-// The real backend, counting the records that listings of whole records
-// downloaded (listings of ids alone not counted).
+// The real backend, counting the records that listings of their fields
+// downloaded (listings of ids alone, or beside their stamps, not counted).
 class CountingBackend : public ForwardingBackend
 {
 public:
@@ -54,7 +54,7 @@ public:
 private:
     RecordPage count(RecordPage page, const QString &fields)
     {
-        if (fields.isEmpty()) {
+        if (fields.isEmpty() || fields.count(u',') >= 2) {
             wholeRecords += int(page.items.size());
             for (const QJsonObject &r : std::as_const(page.items))
                 wholeIds.insert(r.value("id").toString());
@@ -93,19 +93,34 @@ void holdSecondPage(FaultProxy &proxy)
     });
 }
 
-// A user with seven records pushed by device `a`; their ids in the order
-// pages list them.
-QStringList sevenRecords(SyncTestDevice &a)
+// Device `a` of a new user with seven records, and device `b` of that user
+// behind a proxy, listing three records a page; `ids` are the records' in
+// the order the pages list them.
+struct ReadingDevices
 {
-    for (int i = 0; i < 7; ++i)
-        a.insert("transactions", txRow(a.userId, 100 + i, "Makanan", QDateTime::currentDateTime()));
-    TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+    SyncTestDevice a;
+    FaultProxy proxy;
+    SyncTestDevice b;
     QStringList ids;
-    for (const SqlRow &r : a.rows("transactions"))
-        ids << r.value(u"pb_id").toString();
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
+
+    explicit ReadingDevices(PbTestServer &server)
+        : a(server.baseUrl()),
+          proxy(quint16(QUrl(server.baseUrl()).port())),
+          b(listening(proxy))
+    {
+        const QString email = server.newUser(password);
+        a.signIn(email, password);
+        b.signIn(email, password);
+        b.engine->setListPageSize(3);
+        for (int i = 0; i < 7; ++i)
+            a.insert("transactions", txRow(a.userId, 100 + i, "Makanan", QDateTime::currentDateTime()));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        for (const SqlRow &r : a.rows("transactions"))
+            ids << r.value(u"pb_id").toString();
+        std::sort(ids.begin(), ids.end());
+    }
+    static QString listening(FaultProxy &proxy) { return proxy.listen() ? proxy.baseUrl() : QString(); }
+};
 } // namespace
 
 class TestSyncPushPull : public QObject
@@ -556,16 +571,10 @@ private Q_SLOTS:
     void editDuringWholeReadReachesTheRow()
     {
         QFETCH(bool, restore);
-        const QString email = m_server.newUser(password);
-        SyncTestDevice a(m_server.baseUrl());
-        a.signIn(email, password);
-        const QStringList ids = sevenRecords(a);
-
-        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
-        QVERIFY(proxy.listen());
-        SyncTestDevice b(proxy.baseUrl());
-        b.signIn(email, password);
-        b.engine->setListPageSize(3);
+        ReadingDevices devices(m_server);
+        FaultProxy &proxy = devices.proxy;
+        SyncTestDevice &b = devices.b;
+        const QStringList &ids = devices.ids;
         holdSecondPage(proxy);
         SignInRestore restorer(b.db.get(), b.sync.get());
         QCoro::Task<> read = restore ? restorer.restoreTransactions(b.userId) : b.sync->pullTransactions(b.userId);
@@ -592,16 +601,10 @@ private Q_SLOTS:
     // put the older one back, and the next pull downloads nothing.
     void realtimeEventDuringReadSurvivesIt()
     {
-        const QString email = m_server.newUser(password);
-        SyncTestDevice a(m_server.baseUrl());
-        a.signIn(email, password);
-        const QStringList ids = sevenRecords(a);
-
-        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
-        QVERIFY(proxy.listen());
-        SyncTestDevice b(proxy.baseUrl());
-        b.signIn(email, password);
-        b.engine->setListPageSize(3);
+        ReadingDevices devices(m_server);
+        FaultProxy &proxy = devices.proxy;
+        SyncTestDevice &b = devices.b;
+        const QStringList &ids = devices.ids;
         TestSupport::wait(b.realtime->subscribe(b.userId));
         QVERIFY(b.realtime->isLive());
         holdSecondPage(proxy);
@@ -634,11 +637,9 @@ private Q_SLOTS:
     void olderStampReachesTheRow()
     {
         QFETCH(qint64, amount);
-        const QString email = m_server.newUser(password);
-        SyncTestDevice a(m_server.baseUrl()), b(m_server.baseUrl());
-        a.signIn(email, password);
-        b.signIn(email, password);
-        const QStringList ids = sevenRecords(a);
+        ReadingDevices devices(m_server);
+        SyncTestDevice &b = devices.b;
+        const QStringList &ids = devices.ids;
         editAmount(m_server, ids.first(), 5555);
         TestSupport::wait(b.sync->pullTransactions(b.userId));
         QCOMPARE(b.count("transactions", "pb_id = ? AND amount = 5555", {ids.first()}), 1);

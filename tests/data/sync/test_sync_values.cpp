@@ -278,6 +278,71 @@ private Q_SLOTS:
         QCOMPARE(id == base, same);
     }
 
+    // A download asks the server only for the fields its map reads: a map
+    // built from those alone is the map of the whole record.
+    void downloadFieldsHoldWhatTheMapReads_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QJsonObject>("record"); // as the server sends it, every field
+        const QJsonObject server{{"collectionId", "pbc_0123456789"},
+                                 {"created", "2025-03-05 07:30:00.000Z"},
+                                 {"updated", "2025-03-06 08:00:00.123Z"},
+                                 {"id", "abcdefghijklmno"},
+                                 {"user", "useraaaaaaaaaaa"},
+                                 {"local_id", 12}};
+        const auto with = [&server](const QString &collection, const QJsonObject &fields) {
+            QJsonObject r = server;
+            r.insert("collectionName", collection);
+            for (auto it = fields.begin(); it != fields.end(); ++it)
+                r.insert(it.key(), it.value());
+            return r;
+        };
+        QTest::addRow("transaction") << "transactions"
+                                     << with("transactions_sync", {{"amount", 25000},
+                                                                   {"is_expense", false},
+                                                                   {"category", "Gaji"},
+                                                                   {"date", "2025-03-05 07:30:00.000Z"},
+                                                                   {"note", "bonus"}});
+        QTest::addRow("budget") << "budgets"
+                                << with("budgets", {{"category", "Makanan"},
+                                                    {"amount", 900000},
+                                                    {"period", "weekly"},
+                                                    {"warning_threshold", 0.75}});
+        QTest::addRow("goal") << "goals"
+                              << with("goals", {{"name", "Motor"},
+                                                {"target_amount", 5000000},
+                                                {"current_amount", 1250000},
+                                                {"deadline", "2026-01-01 00:00:00.000Z"},
+                                                {"icon_name", "motorcycle"},
+                                                {"color_value", 4283215696.0}});
+        QTest::addRow("category") << "categories"
+                                  << with("categories", {{"name", "Kopi"},
+                                                         {"is_expense", true},
+                                                         {"icon_name", "coffee"},
+                                                         {"color_value", 4280391411.0}});
+    }
+    void downloadFieldsHoldWhatTheMapReads()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QJsonObject, record);
+        std::unique_ptr<EntitySyncConfigBase> config;
+        if (kind == "categories")
+            config = std::make_unique<CategorySyncConfig>();
+        else
+            config = configOf(kind);
+        QCOMPARE(config->tableName(), kind);
+        QJsonObject asked;
+        for (const QString &field : config->downloadFields().split(u','))
+            if (record.contains(field))
+                asked.insert(field, record.value(field));
+        QVERIFY(asked.contains("updated"));
+        QVERIFY(!asked.contains("collectionName"));
+        const SqlRow whole = config->recordToDownloadMap(record);
+        const SqlRow read = config->recordToDownloadMap(asked);
+        QCOMPARE(read.columns(), whole.columns());
+        QCOMPARE(read.values(), whole.values());
+    }
+
     void newDeviceId()
     {
         const QString a = SyncValues::newDeviceId();

@@ -33,7 +33,7 @@ public:
     QCoro::Task<RecordPage> listPage(QString collection, int page, int perPage, QString filter, QString sort,
                                      QString fields) override
     {
-        note(fields.isEmpty() ? "pull" : "push", collection);
+        note(fields.isEmpty() || fields.contains(QStringLiteral("updated")) ? "pull" : "push", collection);
         co_return co_await ForwardingBackend::listPage(collection, page, perPage, filter, sort, fields);
     }
     QCoro::Task<RecordPage> listKeyPage(QString collection, int perPage, QString filter, QString fields) override

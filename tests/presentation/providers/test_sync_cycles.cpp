@@ -91,6 +91,15 @@ class TestSyncCycles : public QObject
         QCOMPARE(status, 200);
     }
 
+    // A device of a new user whose requests pass `proxy`, subscribed.
+    std::unique_ptr<CycleDevice> subscribedDevice(FaultProxy &proxy)
+    {
+        auto device = std::make_unique<CycleDevice>(proxy.baseUrl());
+        device->signIn(m_server.newUser(password), password);
+        TestSupport::wait(device->realtime->subscribe(device->userId));
+        return device;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -329,9 +338,8 @@ private Q_SLOTS:
         QFETCH(bool, monitorFirst);
         FaultProxy proxy(quint16(QUrl(m_server.baseUrl()).port()));
         QVERIFY(proxy.listen());
-        CycleDevice d(proxy.baseUrl());
-        d.signIn(m_server.newUser(password), password);
-        TestSupport::wait(d.realtime->subscribe(d.userId));
+        const std::unique_ptr<CycleDevice> device = subscribedDevice(proxy);
+        CycleDevice &d = *device;
         QVERIFY(d.realtime->isLive());
         // A history read once; then one pull that downloads a record (the
         // version its row holds forgotten here) as a measure of what a
@@ -390,9 +398,8 @@ private Q_SLOTS:
         QFETCH(bool, idleTimeout);
         FaultProxy proxy(quint16(QUrl(m_server.baseUrl()).port()));
         QVERIFY(proxy.listen());
-        CycleDevice d(proxy.baseUrl());
-        d.signIn(m_server.newUser(password), password);
-        TestSupport::wait(d.realtime->subscribe(d.userId));
+        const std::unique_ptr<CycleDevice> device = subscribedDevice(proxy);
+        CycleDevice &d = *device;
         QVERIFY(d.realtime->isLive());
         // An earlier cycle pulled with the stream up.
         d.cycles->request(Origin::Realtime);

@@ -96,6 +96,13 @@ QJsonObject category(const SyncableCategory &c, const QString &userId)
 
 } // namespace SyncBodies
 
+QString EntitySyncConfigBase::downloadFields() const
+{
+    QStringList fields = valueColumns();
+    fields << QStringLiteral("local_id") << QStringLiteral("id") << QStringLiteral("updated");
+    return fields.join(u',');
+}
+
 // --- transactions ---------------------------------------------------------
 
 SqlRow TransactionSyncConfig::recordToDownloadMap(const QJsonObject &r) const

@@ -51,6 +51,11 @@ public:
     /// The row's values as the table stores them, for comparing what was sent
     /// with what is stored after a push.
     virtual QStringList valueColumns() const = 0;
+    /// The fields of a record that a download asks for: those its map reads
+    /// (the value columns carry the record's field names, beside
+    /// "local_id" and "id") and the version's "updated"; the server's own
+    /// (the collection's names, "created", "user") are left out.
+    QString downloadFields() const;
     /// Whether a pull links same-named local rows to records (categories).
     virtual bool linksByName() const { return false; }
     /// A copy of its own, for a database job that may outlive the owner of

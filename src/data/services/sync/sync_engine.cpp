@@ -1478,8 +1478,8 @@ QCoro::Task<DownloadResult> SyncEngine::downloadAll(const EntitySyncConfigBase &
     QPointer self(this);
     try {
         bool complete = false;
-        const QList<QJsonObject> records =
-            co_await listAll(config.collectionName(), ownerFilter(m_backend->loginUserId()), QString(), &complete);
+        const QList<QJsonObject> records = co_await listAll(
+            config.collectionName(), ownerFilter(m_backend->loginUserId()), config.downloadFields(), &complete);
         if (!self)
             co_return result;
         takeRecords(result, config, records);
@@ -1531,7 +1531,7 @@ QCoro::Task<SyncEngine::Changes> SyncEngine::downloadChanges(const EntitySyncCon
             // Read whole instead: by ids they would cost a request each few.
             qCInfo(lcSync).noquote() << "SyncEngine: " + QString::number(changed.size()) + " " + table +
                                             " records changed, downloading them all";
-            records = co_await listAll(collection, owner, QString(), &changedWhole);
+            records = co_await listAll(collection, owner, config.downloadFields(), &changedWhole);
             if (!self)
                 co_return changes;
         } else {
@@ -1539,7 +1539,7 @@ QCoro::Task<SyncEngine::Changes> SyncEngine::downloadChanges(const EntitySyncCon
             for (qsizetype from = 0; from < changed.size(); from += idsPerListing) {
                 bool whole = false;
                 const QString byIds = owner + QString::fromUtf8(" && (") + idsFilter(changed, from) + u')';
-                records += co_await listAll(collection, byIds, QString(), &whole);
+                records += co_await listAll(collection, byIds, config.downloadFields(), &whole);
                 if (!self)
                     co_return changes;
                 changedWhole = changedWhole && whole;
