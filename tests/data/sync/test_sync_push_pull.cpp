@@ -63,12 +63,10 @@ private:
     }
 };
 
-
 // The server's time `seconds` from now, in the form it stamps records.
 QString serverTime(int seconds)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
-           u'Z';
+    return QDateTime::currentDateTimeUtc().addSecs(seconds).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + u'Z';
 }
 
 // Another device's edit of a record's amount, made as the superuser.

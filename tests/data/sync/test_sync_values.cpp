@@ -303,11 +303,10 @@ private Q_SLOTS:
                                                                    {"category", "Gaji"},
                                                                    {"date", "2025-03-05 07:30:00.000Z"},
                                                                    {"note", "bonus"}});
-        QTest::addRow("budget") << "budgets"
-                                << with("budgets", {{"category", "Makanan"},
-                                                    {"amount", 900000},
-                                                    {"period", "weekly"},
-                                                    {"warning_threshold", 0.75}});
+        QTest::addRow("budget")
+            << "budgets"
+            << with("budgets",
+                    {{"category", "Makanan"}, {"amount", 900000}, {"period", "weekly"}, {"warning_threshold", 0.75}});
         QTest::addRow("goal") << "goals"
                               << with("goals", {{"name", "Motor"},
                                                 {"target_amount", 5000000},
@@ -315,11 +314,10 @@ private Q_SLOTS:
                                                 {"deadline", "2026-01-01 00:00:00.000Z"},
                                                 {"icon_name", "motorcycle"},
                                                 {"color_value", 4283215696.0}});
-        QTest::addRow("category") << "categories"
-                                  << with("categories", {{"name", "Kopi"},
-                                                         {"is_expense", true},
-                                                         {"icon_name", "coffee"},
-                                                         {"color_value", 4280391411.0}});
+        QTest::addRow("category")
+            << "categories"
+            << with("categories",
+                    {{"name", "Kopi"}, {"is_expense", true}, {"icon_name", "coffee"}, {"color_value", 4280391411.0}});
     }
     void downloadFieldsHoldWhatTheMapReads()
     {

@@ -1053,8 +1053,8 @@ void SyncEngine::leaveParked(const QString &table, QList<SqlRow> &rows)
             parked.erase(it);
             return false;
         }
-        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + QString::number(id) + " failed: " +
-                                           it->why + " (not sent again until it changes)";
+        qCWarning(lcSync).noquote() << "SyncEngine: Sync " + table + " " + QString::number(id) + " failed: " + it->why +
+                                           " (not sent again until it changes)";
         return true;
     });
 }
@@ -1498,8 +1498,7 @@ QCoro::Task<QList<SqlRow>> SyncEngine::downloadFromCloud(const EntitySyncConfigB
     co_return std::move(result.maps);
 }
 
-QCoro::Task<SyncEngine::Changes> SyncEngine::downloadChanges(const EntitySyncConfigBase &config,
-                                                             SyncStore::Stamps held)
+QCoro::Task<SyncEngine::Changes> SyncEngine::downloadChanges(const EntitySyncConfigBase &config, SyncStore::Stamps held)
 {
     Changes changes;
     QPointer self(this);
@@ -1628,8 +1627,8 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
         auto mergeDownload = [owned, userId, maps = std::move(download.maps), stamps = std::move(download.stamps),
                               complete = download.complete, removable, listed = std::move(listed),
                               before = std::move(before)](DbConnection &c) {
-            return SyncStore::merge(c, *owned, userId, maps, complete, removable, listed ? &*listed : nullptr,
-                                    &stamps, &before);
+            return SyncStore::merge(c, *owned, userId, maps, complete, removable, listed ? &*listed : nullptr, &stamps,
+                                    &before);
         };
         const SyncStore::MergeResult merged = co_await m_db->transaction(std::move(mergeDownload));
         if (!self)

@@ -96,8 +96,7 @@ void createRowStamps(DbConnection &db)
 class StampBook
 {
 public:
-    StampBook(DbConnection &db, const QString &table, const QString &userId, const Stamps *stamps,
-              const Stamps *before)
+    StampBook(DbConnection &db, const QString &table, const QString &userId, const Stamps *stamps, const Stamps *before)
         : m_db(db),
           m_table(table),
           m_userId(userId),
@@ -347,7 +346,8 @@ Stamps rowStamps(DbConnection &db, const QString &table, const QString &userId)
     db.forEach(sql("SELECT t.pb_id, s.updated FROM %1 t LEFT JOIN sync_row_stamps s ON s.user_id = t.user_id AND "
                    "s.tbl = ? AND s.pb_id = t.pb_id WHERE t.user_id = ? AND t.pb_id IS NOT NULL",
                    table),
-               {table, userId}, [&](const DbRowView &r) { stamps.insert(r.text(0), r.isNull(1) ? QString() : r.text(1)); });
+               {table, userId},
+               [&](const DbRowView &r) { stamps.insert(r.text(0), r.isNull(1) ? QString() : r.text(1)); });
     return stamps;
 }
 

@@ -109,7 +109,6 @@ QString rowStamp(DbConnection &db, const QString &table, const QString &userId, 
 void setRowStamp(DbConnection &db, const QString &table, const QString &userId, const QString &pbId,
                  const QString &stamp);
 
-
 /// Writes downloaded maps into a table emptied for sign-in but for its rows
 /// not yet synchronised (inside the caller's transaction), by the rules of
 /// `merge` (also those of `stamps` and `before`); gives how many rows were
