@@ -413,10 +413,13 @@ private Q_SLOTS:
             d.cycles->outageBegan(std::chrono::steady_clock::now());
         // Its event is lost on the silent stream.
         serverTransaction(d.userId, 4321);
-        if (idleTimeout)
+        if (idleTimeout) {
             QTRY_VERIFY_WITH_TIMEOUT(d.realtime->reconnections() > reconnections, 10000);
-        else
+            // The new stream stays open while it is quiet.
+            d.client->realtime()->setIdleTimeout(RealtimeService::defaultIdleTimeout);
+        } else {
             d.cycles->request(Origin::Reconnect);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(count(d, "transactions", "amount = 4321"), 1, 10000);
         waitIdle(d.cycles.get());
         QVERIFY(d.realtime->isLive());
