@@ -93,9 +93,9 @@ private Q_SLOTS:
         QTest::addRow("software rasteriser")
             << SceneGraph::Software << "llvmpipe (LLVM 15.0.6, 256 bits)" << QString() << QString()
             << "Scene graph: software (renderer \"llvmpipe (LLVM 15.0.6, 256 bits)\")";
-        QTest::addRow("graphics processor") << SceneGraph::Default << "NVIDIA GeForce RTX 3060/PCIe/SSE2" << QString()
-                                            << QString()
-                                            << "Scene graph: Qt's default (renderer \"NVIDIA GeForce RTX 3060/PCIe/SSE2\")";
+        QTest::addRow("graphics processor")
+            << SceneGraph::Default << "NVIDIA GeForce RTX 3060/PCIe/SSE2" << QString() << QString()
+            << "Scene graph: Qt's default (renderer \"NVIDIA GeForce RTX 3060/PCIe/SSE2\")";
         QTest::addRow("nothing asked") << SceneGraph::Default << QString() << QString() << QString()
                                        << "Scene graph: Qt's default (no renderer named)";
         QTest::addRow("no device") << SceneGraph::Software << QString() << QString() << QString()
