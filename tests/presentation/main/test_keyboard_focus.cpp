@@ -108,8 +108,9 @@ private Q_SLOTS:
             << 1280
             << QStringList{"tab 2", "press historySearchField", "type kopi", "openhub", "type 7", "ret", "type 99"}
             << QList<qint64>{7} << "kopi";
-        QTest::addRow("the chat panel closed takes its composer's focus")
-            << 1280 << QStringList{"chat", "press chatField", "type ab", "chat", "openhub", "type 5", "ret"}
+        // The panel stays in sight beside the dialog, its composer below it.
+        QTest::addRow("the hub opened over the chat composer takes the keys")
+            << 1280 << QStringList{"chat", "press chatField", "type ab", "openhub", "type 5", "ret", "chat"}
             << QList<qint64>{5} << "";
         QTest::addRow("a press beside the field takes its focus")
             << 1280 << QStringList{"tab 2", "press historySearchField", "type ab", "press historyCountText", "type cd"}
