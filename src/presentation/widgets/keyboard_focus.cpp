@@ -100,8 +100,8 @@ void KeyboardFocusRule::setEntryLayer(QQuickItem *layer)
     if (m_layer)
         disconnect(m_layer, nullptr, this, nullptr);
     m_layer = layer;
-    // An entry added or gone; one that starts closing tells through its
-    // `closing`, which the entry's own close hands on (entriesChanged).
+    // An entry added or gone. One that starts closing hands the focus it
+    // held to its own shield, no longer on top, and followFocus moves it on.
     if (m_layer)
         connect(m_layer, &QQuickItem::childrenChanged, this, &KeyboardFocusRule::entriesChanged);
     Q_EMIT entryLayerChanged();
