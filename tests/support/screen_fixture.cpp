@@ -168,6 +168,16 @@ QObject *findObject(QQuickItem *from, const QString &name)
     return nullptr;
 }
 
+QObject *toolTipOf(QQuickItem *item)
+{
+    if (!item)
+        return nullptr;
+    for (QObject *child : item->children())
+        if (child->inherits("QQuickToolTip"))
+            return child;
+    return nullptr;
+}
+
 int depth(QmlScene &s)
 {
     return s.root()->property("depth").toInt();

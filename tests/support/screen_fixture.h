@@ -83,6 +83,8 @@ template <typename T> T *object(QmlTestSupport::QmlScene &s, const QString &name
 {
     return qobject_cast<T *>(findObject(s.window()->contentItem(), name));
 }
+// The tooltip declared inside `item` (an AppToolTip), or null.
+QObject *toolTipOf(QQuickItem *item);
 // The navigator's depth (the scene's root is an AppNavigator).
 int depth(QmlTestSupport::QmlScene &s);
 

@@ -32,6 +32,11 @@
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSysInfo>
+
+#ifdef Q_OS_WIN
+#include <dxgi.h>
+#endif
 
 AppServices::AppServices() = default;
 
@@ -67,18 +72,44 @@ AppServices::~AppServices()
     preferences.reset();
 }
 
-AppStartup::SceneGraph AppStartup::sceneGraphFor(bool graphicsDevice, const QString &glRenderer,
+AppStartup::RendererProbe AppStartup::rendererProbeFor(const QString &kernelType)
+{
+    if (kernelType == QLatin1String("winnt"))
+        return RendererProbe::Direct3DAdapter;
+    if (kernelType == QLatin1String("darwin"))
+        return RendererProbe::None;
+    return RendererProbe::OpenGl;
+}
+
+AppStartup::SceneGraph AppStartup::sceneGraphFor(bool graphicsDevice, const QString &rendererName,
                                                  const QString &quickBackend, const QString &rhiBackend)
 {
     if (!quickBackend.isEmpty() || !rhiBackend.isEmpty())
         return SceneGraph::Default;
     if (!graphicsDevice)
         return SceneGraph::Software;
-    for (const char *rasteriser : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
-        if (glRenderer.contains(QLatin1String(rasteriser), Qt::CaseInsensitive))
+    // Mesa's rasterisers, Direct3D's WARP adapter and Windows' OpenGL 1.1.
+    for (const char *rasteriser :
+         {"llvmpipe", "softpipe", "swrast", "software rasterizer", "microsoft basic render driver", "gdi generic"}) {
+        if (rendererName.contains(QLatin1String(rasteriser), Qt::CaseInsensitive))
             return SceneGraph::Software;
     }
     return SceneGraph::Default;
+}
+
+QString AppStartup::sceneGraphLogLine(SceneGraph choice, const QString &rendererName, const QString &quickBackend,
+                                      const QString &rhiBackend)
+{
+    QString line = choice == SceneGraph::Software ? QStringLiteral("Scene graph: software")
+                                                  : QStringLiteral("Scene graph: Qt's default");
+    if (!quickBackend.isEmpty())
+        line += QStringLiteral(", as QT_QUICK_BACKEND=%1 asks").arg(quickBackend);
+    if (!rhiBackend.isEmpty())
+        line += QStringLiteral(", as QSG_RHI_BACKEND=%1 asks").arg(rhiBackend);
+    if (quickBackend.isEmpty() && rhiBackend.isEmpty())
+        line += rendererName.isEmpty() ? QStringLiteral(" (no renderer named)")
+                                       : QStringLiteral(" (renderer \"%1\")").arg(rendererName);
+    return line;
 }
 
 namespace {
@@ -112,6 +143,41 @@ QString openGlRenderer()
     }
     return renderer;
 }
+
+// The adapter Direct3D draws on unless told otherwise: the first one.
+QString direct3DAdapter()
+{
+#ifdef Q_OS_WIN
+    IDXGIFactory1 *factory = nullptr;
+    if (FAILED(CreateDXGIFactory1(__uuidof(IDXGIFactory1), reinterpret_cast<void **>(&factory))))
+        return {};
+    QString name;
+    IDXGIAdapter1 *adapter = nullptr;
+    if (SUCCEEDED(factory->EnumAdapters1(0, &adapter))) {
+        DXGI_ADAPTER_DESC1 desc{};
+        if (SUCCEEDED(adapter->GetDesc1(&desc)))
+            name = QString::fromWCharArray(desc.Description);
+        adapter->Release();
+    }
+    factory->Release();
+    return name;
+#else
+    return {};
+#endif
+}
+
+QString rendererName(AppStartup::RendererProbe probe)
+{
+    switch (probe) {
+    case AppStartup::RendererProbe::OpenGl:
+        return openGlRenderer();
+    case AppStartup::RendererProbe::Direct3DAdapter:
+        return direct3DAdapter();
+    case AppStartup::RendererProbe::None:
+        break;
+    }
+    return {};
+}
 } // namespace
 
 AppStartup::SceneGraph AppStartup::chooseSceneGraph()
@@ -124,10 +190,11 @@ AppStartup::SceneGraph AppStartup::chooseSceneGraph()
     // The user's own choice needs no look at the machine.
     const bool asked = !quickBackend.isEmpty() || !rhiBackend.isEmpty();
     const bool device = asked || hasGraphicsDevice();
-    const QString renderer = !asked && device ? openGlRenderer() : QString();
+    const QString renderer = !asked && device ? rendererName(rendererProbeFor(QSysInfo::kernelType())) : QString();
     const SceneGraph choice = sceneGraphFor(device, renderer, quickBackend, rhiBackend);
     if (choice == SceneGraph::Software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qCInfo(lcApp).noquote() << sceneGraphLogLine(choice, renderer, quickBackend, rhiBackend);
     return choice;
 }
 

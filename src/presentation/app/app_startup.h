@@ -70,23 +70,47 @@ enum class SceneGraph {
     Software,
 };
 
+/// Where the name of the machine's renderer is read before any window.
+enum class RendererProbe {
+    /// The OpenGL renderer's name, from a context made for the purpose (Linux
+    /// and the other systems where Qt Quick draws with OpenGL).
+    OpenGl,
+    /// The description of the first Direct3D adapter, Direct3D's default
+    /// (Windows, where Qt Quick draws with Direct3D and an OpenGL driver
+    /// would be loaded for nothing).
+    Direct3DAdapter,
+    /// Nothing is asked (macOS, where Qt Quick draws with Metal on the
+    /// machine's own graphics processor).
+    None,
+};
+
+/// The probe for a system of `kernelType`, as QSysInfo::kernelType() names it
+/// ("linux", "winnt", "darwin", "freebsd", …).
+RendererProbe rendererProbeFor(const QString &kernelType);
+
 /// The scene graph for a machine with or without a graphics device
 /// (`graphicsDevice`: a render node or a graphics card device under /dev)
-/// whose OpenGL renderer is called `glRenderer` ("" when it was not asked
-/// or no OpenGL context could be made), with QT_QUICK_BACKEND and
-/// QSG_RHI_BACKEND set to `quickBackend` and `rhiBackend` ("" when unset):
-/// software where OpenGL can only be a software rasteriser (no graphics
-/// device, or Mesa's llvmpipe, softpipe or swrast), since that draws every
+/// whose renderer is called `rendererName` (the OpenGL renderer or the
+/// Direct3D adapter, as rendererProbeFor says; "" when none was asked or
+/// could be read), with QT_QUICK_BACKEND and QSG_RHI_BACKEND set to
+/// `quickBackend` and `rhiBackend` ("" when unset): software where the
+/// renderer can only be a software rasteriser (no graphics device, Mesa's
+/// llvmpipe, softpipe or swrast, the "Microsoft Basic Render Driver" of
+/// Direct3D or the "GDI Generic" OpenGL of Windows), since that draws every
 /// frame of the whole window with the processor; Qt's choice where the user
 /// asked for a backend or a graphics processor answers.
-SceneGraph sceneGraphFor(bool graphicsDevice, const QString &glRenderer, const QString &quickBackend,
+SceneGraph sceneGraphFor(bool graphicsDevice, const QString &rendererName, const QString &quickBackend,
                          const QString &rhiBackend);
 
+/// The one log line that says what was chosen and why.
+QString sceneGraphLogLine(SceneGraph choice, const QString &rendererName, const QString &quickBackend,
+                          const QString &rhiBackend);
+
 /// Makes that choice for this process from its environment, its devices
-/// and, where there is a graphics device, its OpenGL renderer (asking it
-/// loads the OpenGL driver, which a software rasteriser's makes tens of
-/// megabytes). Call once the application object exists and before any
-/// window is made; run() calls it first.
+/// and, where there is a graphics device, its renderer's name (asking an
+/// OpenGL renderer loads the OpenGL driver, which a software rasteriser's
+/// makes tens of megabytes), and logs it once. Call once the application
+/// object exists and before any window is made; run() calls it first.
 SceneGraph chooseSceneGraph();
 
 /// Runs the steps; failures of the database and notification steps are

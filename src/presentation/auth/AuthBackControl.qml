@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Fenvaro
 
 // The desktop frame's back control of the registration and reset screens.
@@ -16,6 +15,8 @@ Item {
     }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }
     TapHandler { onTapped: root.activated() }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: "Kembali"
+    AppToolTip {
+        visible: hover.hovered
+        text: "Kembali"
+    }
 }

@@ -29,6 +29,8 @@ Column {
 
     Rectangle {
         id: box
+        // A press on the eye keeps the typing going.
+        readonly property bool isTextFieldBox: true
         width: root.width
         height: 52
         radius: Theme.inputRadius

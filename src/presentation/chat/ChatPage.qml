@@ -150,9 +150,11 @@ Rectangle {
             height: 40
             radius: 20
             color: clearHover.hovered ? Theme.alpha(Theme.colors.border, 0.6) : "transparent"
-            ToolTip.visible: clearHover.hovered
-            ToolTip.text: "Hapus Riwayat Chat"
-            ToolTip.delay: 500
+            AppToolTip {
+                visible: clearHover.hovered
+                text: "Hapus Riwayat Chat"
+                delay: 500
+            }
             HoverHandler { id: clearHover }
             AppIcon {
                 anchors.centerIn: parent

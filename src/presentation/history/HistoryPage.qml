@@ -47,6 +47,8 @@ Rectangle {
 
         // The search field.
         Rectangle {
+            // A press on its glyph or its clear button keeps the typing going.
+            readonly property bool isTextFieldBox: true
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Fenvaro
 
 // Changes one stored transaction: its amount on the keypad, its type, its
@@ -34,12 +33,6 @@ Rectangle {
         target: App.categoryProvider
         ignoreUnknownSignals: true
         function onStateChanged() { ctl.refreshCategory() }
-    }
-
-    // A tap beside the note field takes the focus away (and the keyboard).
-    MouseArea {
-        anchors.fill: parent
-        onClicked: page.forceActiveFocus()
     }
 
     Item {
@@ -93,9 +86,11 @@ Rectangle {
             // The tooltip's text.
             readonly property string tooltip: "Simpan"
             Accessible.name: tooltip
-            ToolTip.visible: saveArea.containsMouse
-            ToolTip.text: tooltip
-            ToolTip.delay: 500
+            AppToolTip {
+                visible: saveArea.containsMouse
+                text: saveTop.tooltip
+                delay: 500
+            }
             AppIcon {
                 anchors.centerIn: parent
                 codePoint: Icons.check
@@ -224,7 +219,7 @@ Rectangle {
                                 codePoint: ctl.categoryGlyph
                                 size: 16
                                 color: ctl.categoryColorRole !== "" ? Theme.colors[ctl.categoryColorRole]
-                                                                    : ctl.categoryColor
+                                                                    : Theme.markOn(ctl.categoryColor, Theme.colors.surface)
                             }
                         }
                         Column {
@@ -299,6 +294,7 @@ Rectangle {
                         }
                         Rectangle {
                             objectName: "editNoteBox"
+                            readonly property bool isTextFieldBox: true
                             // At least two lines; it grows with the note
                             // while the body has room for it above the
                             // keypad, then the note scrolls inside it.

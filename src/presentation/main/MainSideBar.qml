@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Fenvaro
 
 // The desktop form's side bar: logo and name, "Catat Transaksi", the
@@ -312,8 +311,10 @@ Rectangle {
                 HoverHandler {
                     id: emailHover
                 }
-                ToolTip.visible: emailHover.hovered
-                ToolTip.text: email.text
+                AppToolTip {
+                    visible: emailHover.hovered
+                    text: email.text
+                }
             }
         }
         MouseArea {

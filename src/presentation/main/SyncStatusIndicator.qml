@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Fenvaro
 
 // A small badge: does the application reach the backend now? Watching the
@@ -55,6 +54,8 @@ Item {
     HoverHandler {
         id: hover
     }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: tooltipText
+    AppToolTip {
+        visible: hover.hovered
+        text: badge.tooltipText
+    }
 }

@@ -107,6 +107,7 @@ Rectangle {
             }
             Item { width: 1; height: 20 }
             Rectangle {
+                readonly property bool isTextFieldBox: true
                 width: parent.width
                 height: 52
                 radius: 14

@@ -220,7 +220,7 @@ Rectangle {
                                 anchors.centerIn: parent
                                 iconKey: card.iconName
                                 size: 18
-                                color: card.color
+                                color: Theme.markOn(card.color, Theme.colors.surface)
                             }
                         }
                         AppText {

@@ -56,6 +56,7 @@ ColumnLayout {
 
     Label { text: "NAMA TARGET" }
     Rectangle {
+        readonly property bool isTextFieldBox: true
         Layout.fillWidth: true
         implicitHeight: 54
         radius: 14

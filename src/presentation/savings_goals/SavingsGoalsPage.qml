@@ -282,7 +282,7 @@ Rectangle {
                                         anchors.centerIn: parent
                                         codePoint: goalRow.modelData.codePoint
                                         size: 22
-                                        color: goalRow.modelData.goalColor
+                                        color: Theme.markOn(goalRow.modelData.goalColor, Theme.colors.surface)
                                     }
                                 }
                                 // A column, not a layout: the wrapped status's

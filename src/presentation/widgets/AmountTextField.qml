@@ -26,6 +26,7 @@ Column {
 
     Rectangle {
         id: box
+        readonly property bool isTextFieldBox: true
         width: root.width
         height: 54
         radius: 14

@@ -46,6 +46,13 @@ Item {
         NavSheetEntry {}
     }
 
+    // The keyboard focus follows what is shown and what is on top.
+    KeyboardFocusRule {
+        id: focusRule
+        home: root
+        entryLayer: stack
+    }
+
     Shortcut {
         sequences: [StandardKey.Cancel] // qmllint disable unqualified
         enabled: root._depth > 0
@@ -82,6 +89,7 @@ Item {
         })
         root._depth = root._openEntries().length
         entry.start()
+        focusRule.entriesChanged()
         return entry
     }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Fenvaro
 
 // The dashboard's bell: the count of the last day's notices, and the
@@ -48,6 +47,8 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: Navigator.push(Qt.resolvedUrl("../notification/NotificationPage.qml"))
     }
-    ToolTip.visible: mouse.containsMouse
-    ToolTip.text: "Notifikasi"
+    AppToolTip {
+        visible: mouse.containsMouse
+        text: "Notifikasi"
+    }
 }

@@ -11,6 +11,7 @@ list(APPEND FENVARO_SOURCES
     presentation/widgets/holder_page.h presentation/widgets/holder_page.cpp
     presentation/widgets/endless_clock.h presentation/widgets/endless_clock.cpp
     presentation/widgets/thousands_separator_formatter.h presentation/widgets/thousands_separator_formatter.cpp
+    presentation/widgets/keyboard_focus.h presentation/widgets/keyboard_focus.cpp
 )
 set(_fenvaro_widget_singletons
     presentation/widgets/Navigator.qml
@@ -47,4 +48,5 @@ list(APPEND FENVARO_QML_FILES
     presentation/widgets/DatePickerView.qml
     presentation/widgets/DatePickerMonthGrid.qml
     presentation/widgets/AmountTextField.qml
+    presentation/widgets/AppToolTip.qml
 )

@@ -6,6 +6,8 @@
 #include "core/platform/window_theme.h"
 #include "core/theme/app_theme.h"
 #include "presentation/dashboard/status_colors.h"
+#include "presentation/profile/category_management_page.h"
+#include "presentation/savings_goals/savings_goals_page.h"
 #include "test_main_support.h"
 
 namespace {
@@ -93,6 +95,20 @@ private Q_SLOTS:
                 row("delete band glyph", AppTheme::onFill(c.expense), c.expense, 3.0);
                 const QColor amber = QColor::fromRgba(StatusColors::amber);
                 row("budget near status", AppTheme::legibleOn(amber, c.surface), c.surface, 4.5);
+                row("tooltip text", c.textPrimary, c.border, 4.5);
+                // The colours a user gives a goal or a category, as their
+                // glyphs and figures are drawn on a card.
+                for (quint32 goal : GoalRules::goalColors()) {
+                    const QColor g = QColor::fromRgba(goal);
+                    const QByteArray hex = g.name().toLatin1();
+                    row(("goal icon " + hex).constData(), AppTheme::markOn(g, c.surface), c.surface, 3.0);
+                    row(("goal percent " + hex).constData(), AppTheme::legibleOn(g, c.surface), c.surface, 4.5);
+                }
+                for (const QColor &cat : CategoryManagementController::sheetColors()) {
+                    const QByteArray hex = cat.name().toLatin1();
+                    row(("category icon " + hex).constData(), AppTheme::markOn(cat, c.surface), c.surface, 3.0);
+                    row(("category share " + hex).constData(), AppTheme::legibleOn(cat, c.surface), c.surface, 4.5);
+                }
                 row("category charts inactive page dot", AppTheme::markOn(c.border, c.surface), c.surface, 3.0);
             }
         }

@@ -1,5 +1,7 @@
 // The scene graph the start-up chooses from the machine's graphics device,
-// the OpenGL renderer's name and the user's environment.
+// its renderer's name and the user's environment, where it reads that name,
+// and the line it logs.
+#include "log_capture.h"
 #include "presentation/app/app_startup.h"
 
 #include <QtTest>
@@ -25,6 +27,17 @@ private Q_SLOTS:
             << true << QStringLiteral("Mesa SWRAST") << QString() << QString() << SceneGraph::Software;
         QTest::addRow("classic software rasterizer")
             << true << QStringLiteral("Software Rasterizer") << QString() << QString() << SceneGraph::Software;
+        // Direct3D's WARP adapter and the OpenGL 1.1 of Windows.
+        QTest::addRow("Windows: Microsoft Basic Render Driver")
+            << true << QStringLiteral("Microsoft Basic Render Driver") << QString() << QString()
+            << SceneGraph::Software;
+        QTest::addRow("Windows: GDI Generic")
+            << true << QStringLiteral("GDI Generic") << QString() << QString() << SceneGraph::Software;
+        QTest::addRow("Windows: a graphics processor's adapter")
+            << true << QStringLiteral("Intel(R) UHD Graphics 620") << QString() << QString() << SceneGraph::Default;
+        QTest::addRow("Windows: WARP, QSG_RHI_BACKEND=d3d11")
+            << true << QStringLiteral("Microsoft Basic Render Driver") << QString() << QStringLiteral("d3d11")
+            << SceneGraph::Default;
         QTest::addRow("a graphics processor") << true << QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)")
                                               << QString() << QString() << SceneGraph::Default;
         QTest::addRow("another graphics processor") << true << QStringLiteral("NVIDIA GeForce RTX 3060/PCIe/SSE2")
@@ -50,6 +63,67 @@ private Q_SLOTS:
         QFETCH(QString, rhiBackend);
         QFETCH(SceneGraph, expected);
         QCOMPARE(AppStartup::sceneGraphFor(device, renderer, quickBackend, rhiBackend), expected);
+    }
+
+    // Only where Qt Quick draws with OpenGL is an OpenGL context made to
+    // read the renderer: Windows names its Direct3D adapter, macOS nothing.
+    void rendererProbe_data()
+    {
+        QTest::addColumn<QString>("kernelType");
+        QTest::addColumn<AppStartup::RendererProbe>("expected");
+        QTest::addRow("Linux") << "linux" << AppStartup::RendererProbe::OpenGl;
+        QTest::addRow("FreeBSD") << "freebsd" << AppStartup::RendererProbe::OpenGl;
+        QTest::addRow("Windows") << "winnt" << AppStartup::RendererProbe::Direct3DAdapter;
+        QTest::addRow("macOS") << "darwin" << AppStartup::RendererProbe::None;
+    }
+    void rendererProbe()
+    {
+        QFETCH(QString, kernelType);
+        QFETCH(AppStartup::RendererProbe, expected);
+        QCOMPARE(AppStartup::rendererProbeFor(kernelType), expected);
+    }
+
+    void logLine_data()
+    {
+        QTest::addColumn<SceneGraph>("choice");
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<QString>("quickBackend");
+        QTest::addColumn<QString>("rhiBackend");
+        QTest::addColumn<QString>("expected");
+        QTest::addRow("software rasteriser")
+            << SceneGraph::Software << "llvmpipe (LLVM 15.0.6, 256 bits)" << QString() << QString()
+            << "Scene graph: software (renderer \"llvmpipe (LLVM 15.0.6, 256 bits)\")";
+        QTest::addRow("graphics processor")
+            << SceneGraph::Default << "NVIDIA GeForce RTX 3060/PCIe/SSE2" << QString() << QString()
+            << "Scene graph: Qt's default (renderer \"NVIDIA GeForce RTX 3060/PCIe/SSE2\")";
+        QTest::addRow("nothing asked") << SceneGraph::Default << QString() << QString() << QString()
+                                       << "Scene graph: Qt's default (no renderer named)";
+        QTest::addRow("no device") << SceneGraph::Software << QString() << QString() << QString()
+                                   << "Scene graph: software (no renderer named)";
+        QTest::addRow("the user's backend") << SceneGraph::Default << QString() << "software" << QString()
+                                            << "Scene graph: Qt's default, as QT_QUICK_BACKEND=software asks";
+        QTest::addRow("the user's RHI backend") << SceneGraph::Default << QString() << QString() << "vulkan"
+                                                << "Scene graph: Qt's default, as QSG_RHI_BACKEND=vulkan asks";
+    }
+    void logLine()
+    {
+        QFETCH(SceneGraph, choice);
+        QFETCH(QString, renderer);
+        QFETCH(QString, quickBackend);
+        QFETCH(QString, rhiBackend);
+        QFETCH(QString, expected);
+        QCOMPARE(AppStartup::sceneGraphLogLine(choice, renderer, quickBackend, rhiBackend), expected);
+    }
+
+    // The choice is written once, when it is made.
+    void choosingLogsOneLine()
+    {
+        qputenv("QT_QUICK_BACKEND", "software");
+        const auto restore = qScopeGuard([] { qunsetenv("QT_QUICK_BACKEND"); });
+        LogCapture log;
+        QCOMPARE(AppStartup::chooseSceneGraph(), SceneGraph::Default);
+        QCOMPARE(log.count(QStringLiteral("Scene graph: ")), 1);
+        QCOMPARE(log.count(QStringLiteral("Scene graph: Qt's default, as QT_QUICK_BACKEND=software asks")), 1);
     }
 };
 

@@ -7,6 +7,8 @@
 #include "core/day_change.h"
 #include "core/platform/preferences.h"
 #include "presentation/dashboard/dashboard_controller.h"
+#include "presentation/profile/category_management_page.h"
+#include "presentation/savings_goals/savings_goals_page.h"
 #include "presentation/app/app.h"
 #include "presentation/providers/background_task_provider.h"
 #include "presentation/providers/budget_provider.h"
@@ -27,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QJSValue>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QThread>
@@ -241,6 +244,56 @@ private Q_SLOTS:
     }
 
     // Holders without rows: the empty states, a balance of 0 as a surplus.
+    // A colour the user gave a goal or a category still reads on its card
+    // in both themes: the glyphs stand out, the goal's percent reads as text.
+    void userColoursReadOnTheCards_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QColor>("color");
+        for (const char *mode : {"light", "dark"}) {
+            for (quint32 c : GoalRules::goalColors())
+                QTest::addRow("%s, goal %s", mode, qPrintable(QColor::fromRgba(c).name()))
+                    << QString::fromLatin1(mode) << "goal" << QColor::fromRgba(c);
+            for (const QColor &c : CategoryManagementController::sheetColors())
+                QTest::addRow("%s, category %s", mode, qPrintable(c.name()))
+                    << QString::fromLatin1(mode) << "category" << c;
+        }
+    }
+    void userColoursReadOnTheCards()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, kind);
+        QFETCH(QColor, color);
+        ScreenFixture::showMode(mode);
+        const auto restore = qScopeGuard([] { ScreenFixture::showMode(QStringLiteral("light")); });
+        Dashboard d;
+        if (kind == QStringLiteral("goal")) {
+            d.insertGoal(QStringLiteral("Laptop"), 9000000, 3000000, QStringLiteral("2025-03-29T00:00:00.000"),
+                         QStringLiteral("laptop"), color.rgba());
+        } else {
+            d.insertCategory(QStringLiteral("Kopi"), QStringLiteral("coffee"), color.rgba());
+            d.f.insertBudget(kUser, QStringLiteral("Kopi"), 100000, 0.8);
+        }
+        d.start();
+        auto s = load();
+        const QColor surface = ThemeRuntime::instance()->main()->colors().surface;
+        auto contrast = [&](const QString &name) {
+            const QList<QQuickItem *> found = shownItems(*s, name);
+            return found.isEmpty() ? 0.0
+                                   : AppTheme::contrastRatio(found.first()->property("color").value<QColor>(), surface);
+        };
+        if (kind == QStringLiteral("goal")) {
+            QVERIFY2(contrast(QStringLiteral("goalRowIcon")) >= AppTheme::minMarkContrast,
+                     qPrintable(QString::number(contrast(QStringLiteral("goalRowIcon")))));
+            QVERIFY2(contrast(QStringLiteral("goalRowPercent")) >= AppTheme::minTextContrast,
+                     qPrintable(QString::number(contrast(QStringLiteral("goalRowPercent")))));
+        } else {
+            QVERIFY2(contrast(QStringLiteral("budgetRowIcon")) >= AppTheme::minMarkContrast,
+                     qPrintable(QString::number(contrast(QStringLiteral("budgetRowIcon")))));
+        }
+    }
+
     void emptyHolders()
     {
         Dashboard d;

@@ -628,10 +628,7 @@ private Q_SLOTS:
 
         // Hovering the app bar's save names it.
         QQuickItem *save = item(*s, "editSaveButton");
-        QObject *tip = nullptr;
-        for (QObject *child : save->children())
-            if (qstrcmp(child->metaObject()->className(), "QQuickToolTipAttached") == 0)
-                tip = child;
+        QObject *tip = ScreenFixture::toolTipOf(save);
         QVERIFY(tip);
         QTest::mouseMove(s->window(), save->mapToScene(QPointF(20, 20)).toPoint());
         QTRY_VERIFY(tip->property("visible").toBool());
@@ -759,7 +756,9 @@ private Q_SLOTS:
     // edit page as taps do, by the same rules and bound: a key is "5" (top
     // row), "kp5" (keypad), "bs", "ret", "enter" (keypad), "ctrl+5", or
     // "picker" (the category sheet opens above the tab), "field" (the note
-    // field takes the focus) or "page" (the page takes it back).
+    // field takes the focus) or "page" (the page takes it back), "press
+    // field" (a press in the note field) or "press beside" (a press on the
+    // amount card, beside the note).
     void keyboardTypesOnTheNumpad_data()
     {
         QTest::addColumn<QString>("host");
@@ -786,6 +785,11 @@ private Q_SLOTS:
             << "edit" << QStringList{"field", "7", "bs", "7"} << "Rp 50.000" << qint64(-1);
         QTest::addRow("edit page takes the keys back")
             << "edit" << QStringList{"field", "page", "7"} << "Rp 500.007" << qint64(-1);
+        QTest::addRow("edit note pressed keeps its digits")
+            << "edit" << QStringList{"press field", "7", "bs", "7"} << "Rp 50.000" << qint64(-1);
+        // Return then saves the note as typed; it adds no line to it.
+        QTest::addRow("edit press beside the note gives the keys back")
+            << "edit" << QStringList{"press field", "7", "press beside", "bs", "ret"} << "" << qint64(5000);
     }
     void keyboardTypesOnTheNumpad()
     {
@@ -818,6 +822,11 @@ private Q_SLOTS:
             } else if (k == QStringLiteral("field")) {
                 item(*s, "editNoteField")->forceActiveFocus();
                 QVERIFY(item(*s, "editNoteField")->hasActiveFocus());
+            } else if (k == QStringLiteral("press field")) {
+                s->click(item(*s, "editNoteField"));
+                QVERIFY(item(*s, "editNoteField")->hasActiveFocus());
+            } else if (k == QStringLiteral("press beside")) {
+                s->click(item(*s, "editAmount"));
             } else if (k == QStringLiteral("page")) {
                 item(*s, "editTransactionPage")->forceActiveFocus(); // as a tap beside the field does
                 QVERIFY(!item(*s, "editNoteField")->hasActiveFocus());
@@ -852,8 +861,11 @@ private Q_SLOTS:
             const QList<SqlRow> rows = storedRows();
             QCOMPARE(rows.size(), 1);
             QCOMPARE(rows[0].value(QStringLiteral("amount")).toLongLong(), stored);
+            if (keys.contains(QStringLiteral("press field")))
+                QCOMPARE(rows[0].value(QStringLiteral("note")).toString(), QStringLiteral("7"));
         }
-        if (keys.contains(QStringLiteral("field")) && !keys.contains(QStringLiteral("page")))
+        if ((keys.contains(QStringLiteral("field")) || keys.contains(QStringLiteral("press field"))) &&
+            !keys.contains(QStringLiteral("page")) && stored < 0)
             QCOMPARE(item(*s, "editNoteField")->property("text").toString(), QStringLiteral("7"));
         QVERIFY2(warnings.warnings().isEmpty(), qPrintable(warnings.warnings().join('\n')));
     }

@@ -543,10 +543,7 @@ private Q_SLOTS:
         auto s = load(QSize(390, 3000));
         // Hovering the control shows its tooltip.
         QQuickItem *refresh = item(*s, "aiInsightRefresh");
-        QObject *tip = nullptr;
-        for (QObject *child : refresh->children())
-            if (qstrcmp(child->metaObject()->className(), "QQuickToolTipAttached") == 0)
-                tip = child;
+        QObject *tip = ScreenFixture::toolTipOf(refresh);
         QVERIFY(tip);
         QVERIFY(!tip->property("visible").toBool());
         QTest::mouseMove(s->window(), centreOf(refresh).toPoint());

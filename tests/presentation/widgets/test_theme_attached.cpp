@@ -9,7 +9,9 @@
 #include "qml_test_support.h"
 #include "test_main_support.h"
 
+#include <QDirIterator>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using QmlTestSupport::QmlScene;
@@ -148,6 +150,69 @@ AppNavigator {
         QCOMPARE(rgb(s.find("probe"), "color"), set.surface.rgba());
         QCOMPARE(rgb(s.find("appToastCard"), "color"), set.primary.rgba());
         ToastController::instance()->dismiss();
+    }
+
+    // A tooltip is drawn in the roles of the place it explains, dark or
+    // light, also inside the forced light sign-in frame.
+    void tooltipsTakeTheThemeOfTheirPlace_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<bool>("lightSet");
+        QTest::addRow("light") << int(ThemeMode::light) << "plain" << true;
+        QTest::addRow("dark") << int(ThemeMode::dark) << "plain" << false;
+        QTest::addRow("dark, inside a forced light frame") << int(ThemeMode::dark) << "light" << true;
+    }
+    void tooltipsTakeTheThemeOfTheirPlace()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, host);
+        QFETCH(bool, lightSet);
+        ThemeNotifier::instance()->setTheme(ThemeMode(mode));
+        PaletteNotifier::instance()->setPalette(AppPalette::theme03);
+        finishFades();
+        QmlScene s(R"(
+import QtQuick
+import Fenvaro
+Item {
+    Item { objectName: "plain"; x: 100; y: 100; width: 40; height: 40 }
+    Item { objectName: "light"; x: 100; y: 200; width: 40; height: 40; Theme.forceLight: true }
+    Component { id: tipOf; AppToolTip { text: "Buat wawasan baru"; visible: true } }
+    function showTip(host) { return tipOf.createObject(host) }
+}
+)",
+                   QSize(390, 400));
+        QVERIFY2(s.isValid(), qPrintable(s.errorString()));
+        QVariant tip;
+        QVERIFY(QMetaObject::invokeMethod(s.root(), "showTip", Q_RETURN_ARG(QVariant, tip),
+                                          Q_ARG(QVariant, QVariant::fromValue(s.find(host)))));
+        QTRY_VERIFY(s.find("appToolTipBox"));
+        const auto set = AppColorsExtension::forPalette(AppPalette::theme03, !lightSet);
+        QTRY_COMPARE(rgb(s.find("appToolTipBox"), "color"), set.border.rgba());
+        QCOMPARE(rgb(s.find("appToolTipText"), "color"), set.textPrimary.rgba());
+    }
+
+    // Every tooltip of the screens is that one: the Controls style's own
+    // box, pale in both themes, is never declared.
+    void everyTooltipIsTheApplications()
+    {
+        static const QRegularExpression styleTip(QStringLiteral("(?<![A-Za-z])ToolTip\\s*(\\{|\\.)"));
+        QStringList offenders;
+        int files = 0;
+        QDirIterator it(QStringLiteral(":/Fenvaro"), {QStringLiteral("*.qml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            ++files;
+            if (path.endsWith(QStringLiteral("/AppToolTip.qml")))
+                continue;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            if (QString::fromUtf8(f.readAll()).contains(styleTip))
+                offenders << path;
+        }
+        QVERIFY2(files > 0, "no QML found in the resources");
+        QVERIFY2(offenders.isEmpty(), qPrintable(offenders.join(QLatin1Char('\n'))));
     }
 
     void switchingModeFadesOver200ms()

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Fenvaro
 
 // The chat's header inside the desktop side panel, where it has no app bar.
@@ -21,9 +20,11 @@ Rectangle {
         height: 36
         radius: 18
         color: hover.hovered ? Theme.alpha(Theme.colors.border, 0.6) : "transparent"
-        ToolTip.visible: hover.hovered
-        ToolTip.text: tip
-        ToolTip.delay: 500
+        AppToolTip {
+            visible: hover.hovered
+            text: button.tip
+            delay: 500
+        }
         HoverHandler { id: hover }
         AppIcon {
             anchors.centerIn: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Fenvaro
 
 // The chat's bottom bar: the attach button, a field of one to five lines
@@ -8,6 +7,8 @@ import Fenvaro
 // page, which sends it (`send`) and opens the attach sheet (`attach`).
 Rectangle {
     id: root
+    // The attach, microphone and send buttons act on the field: a press on them keeps its focus.
+    readonly property bool isTextFieldBox: true
     property bool isEmbedded: false
     // The page's text controller and focus: the field itself.
     readonly property alias field: field
@@ -82,9 +83,11 @@ Rectangle {
                     height: 40
                     radius: 20
                     color: attachHover.hovered ? Theme.alpha(Theme.colors.border, 0.6) : "transparent"
-                    ToolTip.visible: attachHover.hovered
-                    ToolTip.text: "Upload Struk"
-                    ToolTip.delay: 500
+                    AppToolTip {
+                        visible: attachHover.hovered
+                        text: "Upload Struk"
+                        delay: 500
+                    }
                     HoverHandler { id: attachHover }
                     AppIcon {
                         anchors.centerIn: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Fenvaro
 
@@ -58,8 +57,10 @@ Rectangle {
                     enabled: refresh.enabledControl
                     onTapped: if (card.holder) card.holder.refresh()
                 }
-                ToolTip.visible: refreshHover.hovered
-                ToolTip.text: "Buat wawasan baru"
+                AppToolTip {
+                    visible: refreshHover.hovered
+                    text: "Buat wawasan baru"
+                }
             }
         }
 

@@ -230,7 +230,7 @@ Rectangle {
                                 anchors.centerIn: parent
                                 iconKey: budgetRow.modelData.iconKey
                                 size: 16
-                                color: budgetRow.iconColor
+                                color: Theme.markOn(budgetRow.iconColor, Theme.colors.surface)
                             }
                         }
                         AppText {

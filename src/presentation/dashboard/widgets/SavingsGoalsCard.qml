@@ -98,10 +98,11 @@ Rectangle {
                             radius: 20
                             color: Theme.alpha(goalRow.modelData.goalColor, 0.1)
                             AppIcon {
+                                objectName: "goalRowIcon"
                                 anchors.centerIn: parent
                                 codePoint: goalRow.modelData.codePoint
                                 size: 20
-                                color: goalRow.modelData.goalColor
+                                color: Theme.markOn(goalRow.modelData.goalColor, Theme.colors.surface)
                             }
                         }
                         AppText {
@@ -117,7 +118,7 @@ Rectangle {
                             text: goalRow.modelData.percentText
                             size: 14
                             weight: Font.Bold
-                            color: goalRow.modelData.accentColor
+                            color: Theme.legibleOn(goalRow.modelData.accentColor, Theme.colors.surface)
                         }
                     }
                     AppText {

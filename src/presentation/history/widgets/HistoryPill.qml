@@ -27,7 +27,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             codePoint: pill.glyph
             size: 16
-            color: pill.selected ? pill.tint : Theme.colors.textSecondary
+            color: pill.selected ? Theme.markOn(pill.tint, Theme.colors.surface) : Theme.colors.textSecondary
         }
         AppText {
             anchors.verticalCenter: parent.verticalCenter

@@ -117,7 +117,7 @@ SwipeDelegate {
                     anchors.centerIn: parent
                     codePoint: card.glyph
                     size: 20
-                    color: card.accent
+                    color: Theme.markOn(card.accent, Theme.colors.surface)
                 }
             }
             ColumnLayout {

@@ -41,6 +41,8 @@ Item {
 
         Column {
             id: column
+            // The examples fill the field: a tap on them, or anywhere on the tab, keeps its focus.
+            readonly property bool isTextFieldBox: true
             x: 24
             width: scroll.width - 48
             spacing: 0
@@ -268,8 +270,10 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onClicked: btn.clicked()
         }
-        ToolTip.visible: btn.tooltip !== "" && area.containsMouse
-        ToolTip.text: btn.tooltip
-        ToolTip.delay: 500
+        AppToolTip {
+            visible: btn.tooltip !== "" && area.containsMouse
+            text: btn.tooltip
+            delay: 500
+        }
     }
 }

@@ -181,7 +181,7 @@ Rectangle {
                                         anchors.centerIn: parent
                                         iconKey: tile.iconName
                                         size: parent.width * 0.5
-                                        color: tile.color
+                                        color: Theme.markOn(tile.color, Theme.colors.surface)
                                     }
                                 }
                                 AppText {

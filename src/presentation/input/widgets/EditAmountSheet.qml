@@ -25,6 +25,7 @@ Column {
         role: "textSecondary"
     }
     Rectangle {
+        readonly property bool isTextFieldBox: true
         width: parent.width
         height: 56
         radius: 14

@@ -27,6 +27,7 @@ Column {
         color: Theme.colors.background
         border.width: area.activeFocus ? 2 : 1
         border.color: area.activeFocus ? Theme.colors.primary : Theme.colors.border
+        readonly property bool isTextFieldBox: true
         Flickable {
             id: noteScroll
             objectName: "editNoteScroll"

@@ -67,7 +67,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         codePoint: ctl.chipGlyph
                         size: 16
-                        color: ctl.chipColorRole !== "" ? Theme.colors[ctl.chipColorRole] : ctl.chipColor
+                        color: ctl.chipColorRole !== "" ? Theme.colors[ctl.chipColorRole] : Theme.markOn(ctl.chipColor, Theme.colors.surface)
                     }
                     AppText {
                         objectName: "manualCategoryLabel"

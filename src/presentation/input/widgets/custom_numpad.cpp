@@ -2,6 +2,7 @@
 
 #include "core/platform/haptics.h"
 #include "core/utils/amount_limit.h"
+#include "presentation/widgets/keyboard_focus.h"
 
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -62,32 +63,6 @@ QString keyFor(int key, Qt::KeyboardModifiers modifiers)
 
 } // namespace AmountEntry
 
-namespace {
-// The navigator entry (page, dialog or sheet) that holds `item`, if any.
-QQuickItem *entryOf(QQuickItem *item)
-{
-    for (QQuickItem *p = item; p; p = p->parentItem())
-        if (p->property("isNavEntry").toBool())
-            return p;
-    return nullptr;
-}
-
-// Whether `entry` is open and no open entry stands above it.
-bool isTopEntry(QQuickItem *entry)
-{
-    if (entry->property("closing").toBool())
-        return false;
-    const QList<QQuickItem *> siblings =
-        entry->parentItem() ? entry->parentItem()->childItems() : QList<QQuickItem *>{};
-    for (qsizetype i = siblings.indexOf(entry) + 1; i > 0 && i < siblings.size(); ++i) {
-        QQuickItem *above = siblings.at(i);
-        if (above->property("isNavEntry").toBool() && !above->property("closing").toBool())
-            return false;
-    }
-    return true;
-}
-} // namespace
-
 CustomNumpadController::CustomNumpadController(QObject *parent) : QObject(parent) {}
 
 QQuickItem *CustomNumpadController::pad() const
@@ -123,13 +98,12 @@ bool CustomNumpadController::takesKeys() const
 {
     if (!m_pad || !m_window || !m_pad->isVisible() || !m_pad->isEnabled())
         return false;
-    // A field being typed in keeps its keys.
-    if (QQuickItem *focus = m_window->activeFocusItem(); focus &&
-                                                         (focus->flags() & QQuickItem::ItemAcceptsInputMethod) &&
-                                                         focus->inputMethodQuery(Qt::ImEnabled).toBool())
+    // A field being typed in keeps its keys while it is shown.
+    if (QQuickItem *focus = m_window->activeFocusItem();
+        focus && focus->isVisible() && KeyboardFocusRule::isTextField(focus))
         return false;
-    QQuickItem *entry = entryOf(m_pad);
-    return !entry || isTopEntry(entry);
+    QQuickItem *entry = NavEntries::entryOf(m_pad);
+    return !entry || NavEntries::isTopEntry(entry);
 }
 
 bool CustomNumpadController::eventFilter(QObject *watched, QEvent *event)

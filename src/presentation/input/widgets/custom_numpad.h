@@ -31,7 +31,7 @@ QString keyFor(int key, Qt::KeyboardModifiers modifiers);
 
 // The keypad's pulses, a light one on every key and a medium one on the save
 // button, and its keyboard: while `pad` is shown, its page is the topmost
-// one of the navigator and no text field holds the focus, a digit key,
+// one of the navigator and no shown text field holds the focus, a digit key,
 // Backspace or Enter pressed in its window is taken as a tap on that key of
 // the pad (AmountEntry::keyFor), ahead of what has the focus.
 class CustomNumpadController : public QObject

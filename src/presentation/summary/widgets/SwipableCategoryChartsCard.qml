@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Fenvaro
 
@@ -198,7 +197,7 @@ Column {
                                 }
                                 HoverHandler { id: amountHover }
                                 TapHandler { id: amountPress; longPressThreshold: 0.5 }
-                                ToolTip {
+                                AppToolTip {
                                     objectName: "pieCentreTooltip"
                                     visible: !!charts.centre.fullText && (amountHover.hovered || amountPress.pressed) // qmllint disable type
                                     text: charts.centre.fullText || "" // qmllint disable type
@@ -481,7 +480,7 @@ Column {
                             objectName: "categoryRowIcon"
                             iconKey: listRow.modelData.iconKey
                             size: 18
-                            color: listRow.tint
+                            color: Theme.markOn(listRow.tint, Theme.colors.surface)
                         }
                         // The name and its total share the line, or the total
                         // goes under the name where they do not fit beside.
@@ -501,7 +500,7 @@ Column {
                             text: listRow.modelData.shareText
                             size: 13
                             weight: Font.Bold
-                            color: listRow.tint
+                            color: Theme.legibleOn(listRow.tint, Theme.colors.surface)
                         }
                     }
                     Rectangle {
