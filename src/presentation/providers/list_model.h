@@ -125,7 +125,7 @@ public:
     /// instead of being copied.
     void prependTo(QList<T> &list, const T &item)
     {
-        if (list.constData() != m_items.constData() || list.size() != m_items.size()) {
+        if (!holds(list)) {
             list.prepend(item);
             setItems(list);
             return;
@@ -138,6 +138,56 @@ public:
         Q_EMIT countChanged();
     }
 
+    /// Row-level changes of `list`, which must be the list the model holds:
+    /// the model lets go of its share, the one row changes in place, and
+    /// views hear of that row alone. A list that is not the model's is
+    /// changed and then diffed.
+    void insertInto(QList<T> &list, int row, const T &item)
+    {
+        if (!holds(list)) {
+            list.insert(row, item);
+            setItems(list);
+            return;
+        }
+        beginInsertRows({}, row, row);
+        m_items = QList<T>();
+        list.insert(row, item);
+        m_items = list;
+        endInsertRows();
+        Q_EMIT countChanged();
+    }
+    void removeFrom(QList<T> &list, int row)
+    {
+        if (!holds(list)) {
+            list.remove(row);
+            setItems(list);
+            return;
+        }
+        beginRemoveRows({}, row, row);
+        m_items = QList<T>();
+        list.remove(row);
+        m_items = list;
+        endRemoveRows();
+        Q_EMIT countChanged();
+    }
+    void replaceIn(QList<T> &list, int row, const T &item)
+    {
+        if (!holds(list)) {
+            list[row] = item;
+            setItems(list);
+            return;
+        }
+        m_items = QList<T>();
+        list[row] = item;
+        m_items = list;
+        Q_EMIT dataChanged(index(row), index(row));
+    }
+
 private:
+    bool holds(const QList<T> &list) const
+    {
+        return list.constData() == m_items.constData() && list.size() == m_items.size();
+    }
+
     QList<T> m_items;
 };
