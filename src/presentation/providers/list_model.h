@@ -183,6 +183,29 @@ public:
         Q_EMIT dataChanged(index(row), index(row));
     }
 
+    /// Moves the row at `from` to `to` (its index once moved) and makes it
+    /// `item`: only the rows between the two places shift.
+    void moveWithin(QList<T> &list, int from, int to, const T &item)
+    {
+        if (from == to) {
+            replaceIn(list, from, item);
+            return;
+        }
+        if (!holds(list)) {
+            list.move(from, to);
+            list[to] = item;
+            setItems(list);
+            return;
+        }
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        m_items = QList<T>();
+        list.move(from, to);
+        list[to] = item;
+        m_items = list;
+        endMoveRows();
+        Q_EMIT dataChanged(index(to), index(to));
+    }
+
 private:
     bool holds(const QList<T> &list) const
     {

@@ -170,8 +170,11 @@ Step<T> apply(QList<T> &list, EntityListModel<T, Rows> &model, Places<T, Order> 
             places.placed(*now);
             return step;
         }
-        model.removeFrom(list, at);
-        places.removed(id);
+        // Its new place, counted in the list without it.
+        const int place = Places<T, Order>::placeOf(list, *now);
+        model.moveWithin(list, at, place > at ? place - 1 : place, *now);
+        places.placed(*now);
+        return step;
     }
     model.insertInto(list, Places<T, Order>::placeOf(list, *now), *now);
     places.placed(*now);
@@ -192,9 +195,14 @@ void applyToShort(QList<T> &list, EntityListModel<T, Rows> &model, const std::op
             break;
         }
     }
-    if (at >= 0 && now && Places<T, Order>::fitsAt(list, at, *now)) {
-        if (!Rows::same(list.at(at), *now))
-            model.replaceIn(list, at, *now);
+    if (at >= 0 && now) {
+        if (Places<T, Order>::fitsAt(list, at, *now)) {
+            if (!Rows::same(list.at(at), *now))
+                model.replaceIn(list, at, *now);
+        } else {
+            const int place = Places<T, Order>::placeOf(list, *now);
+            model.moveWithin(list, at, place > at ? place - 1 : place, *now);
+        }
         return;
     }
     if (at >= 0)
