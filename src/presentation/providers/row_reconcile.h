@@ -224,6 +224,9 @@ template <typename T> struct FollowTarget
     std::function<void(QList<T>)> showWhole;                               ///< the whole list becomes the state
     std::function<bool(const RecordRows::StoredRow<T> &)> applyRow;        ///< one row into the list; whether it changed
     std::function<void()> changed;                                         ///< after rows changed the list
+    /// `changed` is called after every look that read rows, also when none
+    /// differed (a short list's reload is announced as such).
+    bool announceEveryLook = false;
 };
 
 // A holder's look at its table: what was written since the last look, read
@@ -286,7 +289,7 @@ public:
         bool changed = false;
         for (const RecordRows::StoredRow<T> &row : rows)
             changed = target.applyRow(row) || changed;
-        if (changed && target.changed)
+        if ((changed || target.announceEveryLook) && target.changed)
             target.changed();
     }
 
@@ -311,6 +314,7 @@ FollowTarget<T> tableTarget(QObject *holder, ListState<T> &state, EntityListMode
         return apply(state.items, model, places, row.id, row.record).changed;
     };
     target.changed = std::move(changed);
+    target.announceEveryLook = true;
     return target;
 }
 
