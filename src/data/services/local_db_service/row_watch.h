@@ -61,6 +61,10 @@ public:
 
 private:
     static void onWrite(void *self, int op, const char *database, const char *table, long long rowId);
+    static int onPrepare(void *self, int action, const char *first, const char *second, const char *database,
+                         const char *trigger);
+    bool watches(const char *table);
+    void markMany(const char *table);
 
     struct Entry
     {
@@ -69,4 +73,6 @@ private:
     };
     std::mutex m_mutex;
     std::vector<Entry> m_entries;
+    // The table of the DROP TABLE being prepared (database thread only).
+    QByteArray m_dropping;
 };
