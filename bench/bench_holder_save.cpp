@@ -16,26 +16,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
-#ifndef BENCH_PEER_DIR
-#error "BENCH_PEER_DIR must name the folder of the peer script"
-#endif
-
 namespace {
-const QString password = QStringLiteral("rahasia-123456");
+using BenchServer::spin;
 constexpr int rounds = 5;
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+const QString password = QStringLiteral("rahasia-123456");
 
 double median(QList<double> v)
 {
@@ -50,6 +39,7 @@ struct Figures
     double recordMs = 0;
     double sdkCreateMs = 0;
     double editMs = 0;
+    double pendingReadsMs = 0;
 };
 
 bool measure(PbTestServer &server, FaultProxy &proxy, const QString &peerDir, int rows, Figures &f)
@@ -128,6 +118,20 @@ bool measure(PbTestServer &server, FaultProxy &proxy, const QString &peerDir, in
         timer.invalidate();
         spin(300);
     }
+    // What the push reads before its first request, the same statements
+    // as its own: the rows marked deleted and the rows not synchronised.
+    QList<double> pendingReads;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        device.query(QStringLiteral("SELECT * FROM transactions WHERE user_id = ? AND is_deleted = 1"),
+                     {device.userId});
+        device.query(QStringLiteral("SELECT * FROM transactions WHERE user_id = ? AND is_deleted = 0 AND "
+                                    "(is_synced = 0 OR pb_id IS NULL)"),
+                     {device.userId});
+        pendingReads.append(double(t.nsecsElapsed()) / 1e6);
+    }
+    f.pendingReadsMs = median(pendingReads);
     f.firstRequestMs = median(firsts);
     f.recordMs = median(records);
     f.editMs = median(edits);
@@ -146,22 +150,20 @@ bool measure(PbTestServer &server, FaultProxy &proxy, const QString &peerDir, in
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("fenvaro.*.info=false\nfenvaro.*.debug=false"));
     PbTestServer server;
-    const QString peerDir = QStringLiteral(BENCH_PEER_DIR);
-    const std::unique_ptr<FaultProxy> started = BenchServer::startBehindProxy(server, peerDir);
-    if (!started)
+    const std::unique_ptr<FaultProxy> proxy = BenchServer::startBehindProxy(server, QStringLiteral(BENCH_PEER_DIR));
+    if (!proxy)
         return 1;
-    FaultProxy &proxy = *started;
     double worst = 0;
     for (const int rows : {10000, 100000}) {
         Figures f;
-        if (!measure(server, proxy, peerDir, rows, f))
+        if (!measure(server, *proxy, QStringLiteral(BENCH_PEER_DIR), rows, f))
             return 1;
         const double firstRatio = f.firstRequestMs / 20.0;
         const double saveRatio = f.recordMs / f.sdkCreateMs;
-        std::printf("%d: save to the push's first request ms %.2f (bound 20); first request ratio %.3f\n", f.rows,
-                    f.firstRequestMs, firstRatio);
+        std::printf("%d: save to the push's first request ms %.2f (bound 20), of which the push's own reads of "
+                    "the pending rows ms %.2f; first request ratio %.3f\n",
+                    f.rows, f.firstRequestMs, f.pendingReadsMs, firstRatio);
         std::printf("%d: save to its record on the server ms %.2f, SDK create ms %.2f (bound 10 times); save ratio "
                     "%.2f\n",
                     f.rows, f.recordMs, f.sdkCreateMs, saveRatio);

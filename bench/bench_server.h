@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -135,11 +136,21 @@ inline QJsonObject runPeer(const QString &dir, const QStringList &args, int time
     return QJsonDocument::fromJson(node.readAllStandardOutput().trimmed()).object();
 }
 
-// Starts the backend, readies the peer's modules in `peerDir` and puts a
-// counting proxy before the server; none, said on standard error, when one
-// of them fails.
+// Turns the event loop for `ms`.
+inline void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Quiets the program's logging, starts the backend, readies the peer's
+// modules in `peerDir` and puts a counting proxy before the server; none,
+// said on standard error, when one of them fails.
 inline std::unique_ptr<FaultProxy> startBehindProxy(PbTestServer &server, const QString &peerDir)
 {
+    // The program's own progress lines stay out of the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("fenvaro.*.info=false\nfenvaro.*.debug=false"));
     if (!start(server))
         return nullptr;
     if (!peerModulesReady(peerDir)) {

@@ -42,6 +42,7 @@
 #endif
 
 namespace {
+using BenchServer::spin;
 const QString password = QStringLiteral("rahasia-123456");
 constexpr int peerBatchSize = 500;
 // How long the history rests before the first save, in ms (see above).
@@ -56,13 +57,6 @@ int saveRounds()
 {
     const int n = qEnvironmentVariableIntValue("BENCH_SAVE_ROUNDS");
     return n > 0 ? n : 3;
-}
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Turns the event loop until the cycles are idle and the proxy has passed
@@ -290,7 +284,6 @@ void print(const SizeFigures &f, double &worst)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("fenvaro.*.info=false\nfenvaro.*.debug=false"));
     PbTestServer server;
     const QString peerDir = QStringLiteral(BENCH_PEER_DIR);
     const std::unique_ptr<FaultProxy> started = BenchServer::startBehindProxy(server, peerDir);
