@@ -2,18 +2,27 @@
 
 // What the benchmarks over the real backend share: its start, the CPU time
 // of the server they run (which other load on the machine sways less than
-// the wall time), the Node.js peer's modules and the rows both sides push.
+// the wall time), the Node.js peer's modules and its runs, and the rows
+// both sides push.
 
 #include <QByteArray>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
+#include "fault_proxy.h"
 #include "sync_test_device.h"
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace BenchServer {
@@ -102,6 +111,58 @@ inline void fillPendingRows(SyncTestDevice &device, int count)
         });
     };
     TestSupport::wait(device.db->run(std::move(fill)));
+}
+
+// Runs a peer script with the event loop turning, so that the proxy in this
+// process passes its requests on.
+inline QJsonObject runPeer(const QString &dir, const QStringList &args, int timeoutMs)
+{
+    QProcess node;
+    node.setWorkingDirectory(dir);
+    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QEventLoop loop;
+    QObject::connect(&node, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&node, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    node.start(QStringLiteral("node"), args);
+    loop.exec();
+    if (node.state() != QProcess::NotRunning) {
+        node.kill();
+        node.waitForFinished();
+        return {};
+    }
+    if (node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(node.readAllStandardOutput().trimmed()).object();
+}
+
+// Turns the event loop for `ms`.
+inline void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Quiets the program's logging, starts the backend, readies the peer's
+// modules in `peerDir` and puts a counting proxy before the server; none,
+// said on standard error, when one of them fails.
+inline std::unique_ptr<FaultProxy> startBehindProxy(PbTestServer &server, const QString &peerDir)
+{
+    // The program's own progress lines stay out of the figures.
+    QLoggingCategory::setFilterRules(QStringLiteral("fenvaro.*.info=false\nfenvaro.*.debug=false"));
+    if (!start(server))
+        return nullptr;
+    if (!peerModulesReady(peerDir)) {
+        std::fprintf(stderr, "npm ci failed in %s\n", qPrintable(peerDir));
+        return nullptr;
+    }
+    auto proxy = std::make_unique<FaultProxy>(quint16(QUrl(server.baseUrl()).port()));
+    if (!proxy->listen()) {
+        std::fprintf(stderr, "proxy did not listen\n");
+        return nullptr;
+    }
+    return proxy;
 }
 
 } // namespace BenchServer

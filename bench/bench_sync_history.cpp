@@ -43,6 +43,7 @@
 #endif
 
 namespace {
+using BenchServer::spin;
 const QString password = QStringLiteral("rahasia-123456");
 constexpr int peerBatchSize = 500;
 
@@ -55,36 +56,6 @@ int saveRounds()
 {
     const int n = qEnvironmentVariableIntValue("BENCH_SAVE_ROUNDS");
     return n > 0 ? n : 3;
-}
-
-// Runs a peer script with the event loop turning, so that the proxy in this
-// process passes its requests on.
-QJsonObject runPeer(const QString &dir, const QStringList &args, int timeoutMs)
-{
-    QProcess node;
-    node.setWorkingDirectory(dir);
-    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QEventLoop loop;
-    QObject::connect(&node, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&node, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    node.start(QStringLiteral("node"), args);
-    loop.exec();
-    if (node.state() != QProcess::NotRunning) {
-        node.kill();
-        node.waitForFinished();
-        return {};
-    }
-    if (node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(node.readAllStandardOutput().trimmed()).object();
-}
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // Turns the event loop until the cycles are idle and the proxy has passed
@@ -160,7 +131,7 @@ bool measure(PbTestServer &server, FaultProxy &proxy, const QString &peerDir, in
     QElapsedTimer timer;
     timer.start();
     const QJsonObject seeded =
-        runPeer(peerDir,
+        BenchServer::runPeer(peerDir,
                 {QStringLiteral("push.js"), server.baseUrl(), email, password, tmp.filePath(QStringLiteral("seed.db")),
                  QString::number(records), QString::number(peerBatchSize)},
                 3600000);
@@ -172,7 +143,7 @@ bool measure(PbTestServer &server, FaultProxy &proxy, const QString &peerDir, in
     std::fflush(stdout);
 
     const QJsonObject created =
-        runPeer(peerDir, {QStringLiteral("create.js"), proxy.baseUrl(), email, password, QStringLiteral("5")}, 120000);
+        BenchServer::runPeer(peerDir, {QStringLiteral("create.js"), proxy.baseUrl(), email, password, QStringLiteral("5")}, 120000);
     f.peerCreateMs = created.value(QStringLiteral("ms")).toDouble(-1);
     if (f.peerCreateMs <= 0) {
         std::fprintf(stderr, "peer create failed\n");
@@ -220,7 +191,7 @@ bool measure(PbTestServer &server, FaultProxy &proxy, const QString &peerDir, in
 
     // One copy of the records: what the SDK's full listing downloads.
     proxy.resetCounts();
-    const QJsonObject pulled = runPeer(
+    const QJsonObject pulled = BenchServer::runPeer(
         peerDir, {QStringLiteral("pull.js"), proxy.baseUrl(), email, password, tmp.filePath(QStringLiteral("peer.db"))},
         3600000);
     f.oneCopy = proxy.bytesToClient();
@@ -313,20 +284,12 @@ void print(const SizeFigures &f, double &worst)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("fenvaro.*.info=false\nfenvaro.*.debug=false"));
     PbTestServer server;
-    if (!BenchServer::start(server))
-        return 1;
     const QString peerDir = QStringLiteral(BENCH_PEER_DIR);
-    if (!BenchServer::peerModulesReady(peerDir)) {
-        std::fprintf(stderr, "npm ci failed in %s\n", qPrintable(peerDir));
+    const std::unique_ptr<FaultProxy> started = BenchServer::startBehindProxy(server, peerDir);
+    if (!started)
         return 1;
-    }
-    FaultProxy proxy(quint16(QUrl(server.baseUrl()).port()));
-    if (!proxy.listen()) {
-        std::fprintf(stderr, "proxy did not listen\n");
-        return 1;
-    }
+    FaultProxy &proxy = *started;
 
     QList<int> sizes{10000, 100000};
     if (const int only = qEnvironmentVariableIntValue("BENCH_HISTORY_ONLY"); only > 0)

@@ -2,6 +2,8 @@
 
 #include "domain/entities/budget.h"
 
+#include "data/repositories/record_rows.h"
+
 #include <QList>
 
 #include <qcoro/qcorotask.h>
@@ -19,6 +21,9 @@ public:
 
     // The user's live budgets, in the table's order.
     QCoro::Task<QList<Budget>> getAllBudgets(QString userId) const;
+    // The user's live rows among `ids` as they are now (none for a row gone,
+    // marked deleted or another user's), in the order of `ids`.
+    QCoro::Task<QList<RecordRows::StoredRow<Budget>>> getBudgetsById(QString userId, QList<qint64> ids) const;
     // The user's live budget of a category (name compared exactly), or none.
     QCoro::Task<std::optional<Budget>> getBudgetByCategory(QString userId, QString category) const;
     // Inserts the record and sets its `id`. `budget` must outlive the call.

@@ -37,3 +37,11 @@ QCoro::Task<> GoalRepository::deleteGoal(qint64 id) const
     auto job = [id](DbConnection &db) { RecordRows::deleteById(db, QStringLiteral("goals"), id); };
     co_await m_db->run(std::move(job));
 }
+
+QCoro::Task<QList<RecordRows::StoredRow<Goal>>> GoalRepository::getGoalsById(QString userId, QList<qint64> ids) const
+{
+    auto job = [userId, ids](DbConnection &db) {
+        return RecordRows::storedRows<Goal>(db, QStringLiteral("goals"), ids, userId, &Goal::fromSqliteMap);
+    };
+    co_return co_await m_db->run(std::move(job));
+}

@@ -2,6 +2,8 @@
 
 #include "domain/entities/goal.h"
 
+#include "data/repositories/record_rows.h"
+
 #include <QList>
 
 #include <qcoro/qcorotask.h>
@@ -17,6 +19,9 @@ public:
 
     // The user's live goals, in the table's order.
     QCoro::Task<QList<Goal>> getAllGoals(QString userId) const;
+    // The user's live rows among `ids` as they are now (none for a row gone,
+    // marked deleted or another user's), in the order of `ids`.
+    QCoro::Task<QList<RecordRows::StoredRow<Goal>>> getGoalsById(QString userId, QList<qint64> ids) const;
     // Inserts the record and sets its `id`. `goal` must outlive the call.
     QCoro::Task<> saveGoal(Goal &goal) const;
     // Writes the record into its row (none when `id` is unset).

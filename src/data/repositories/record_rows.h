@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Statements shared by the three repositories. They run on the database
 // thread inside one job; table names are the repositories' own.
 namespace RecordRows {
@@ -30,5 +32,30 @@ ExecResult updateById(DbConnection &db, const QString &table, const SqlRow &row,
 // counts as deleted). Removed at once, it would come back with the next
 // pull. No row with `id`: nothing happens.
 void deleteById(DbConnection &db, const QString &table, qint64 id);
+
+// One row of a user's list as its table holds it now: the record, or none
+// when the row is gone, marked deleted or another user's.
+template <typename T> struct StoredRow
+{
+    qint64 id = 0;
+    std::optional<T> record;
+};
+
+// The user's live rows among `ids`, one entry per id in the order of `ids`,
+// each read with `read` (which raises on a row it cannot read).
+template <typename T>
+QList<StoredRow<T>> storedRows(DbConnection &db, const QString &table, const QList<qint64> &ids, const QString &userId,
+                               T (*read)(const SqlRow &))
+{
+    QList<StoredRow<T>> rows;
+    rows.reserve(ids.size());
+    for (const qint64 id : ids) {
+        StoredRow<T> &row = rows.emplaceBack();
+        row.id = id;
+        select(db, table, QStringLiteral("id = ? AND user_id = ? AND is_deleted = 0"), {id, userId},
+               [&](const SqlRow &map) { row.record = read(map); });
+    }
+    return rows;
+}
 
 } // namespace RecordRows

@@ -2,6 +2,8 @@
 
 #include "domain/entities/transaction.h"
 
+#include "data/repositories/record_rows.h"
+
 #include <QDate>
 #include <QList>
 
@@ -28,6 +30,9 @@ public:
 
     // The user's live transactions, newest first.
     QCoro::Task<QList<Transaction>> getAllTransactions(QString userId) const;
+    // The user's live rows among `ids` as they are now (none for a row gone,
+    // marked deleted or another user's), in the order of `ids`.
+    QCoro::Task<QList<RecordRows::StoredRow<Transaction>>> getTransactionsById(QString userId, QList<qint64> ids) const;
     // The totals of the user's live transactions and the newest of them:
     // every one whose local day is `since` or later (a little more may
     // come along), and never fewer than `atLeast` while there are more.

@@ -26,7 +26,8 @@ BudgetNotifier::BudgetNotifier(LocalDbService *db, SyncService *sync, RealtimeSy
       m_repository(*db),
       m_sync(sync),
       m_realtime(realtime),
-      m_userId(std::move(userId))
+      m_userId(std::move(userId)),
+      m_follower(db->watchRows(QStringLiteral("budgets")))
 {
     Async::detach(loadBudgets(), lcApp(), QStringLiteral("BudgetNotifier: load:"));
     if (m_userId && m_realtime) {
@@ -57,6 +58,9 @@ void BudgetNotifier::dispose()
 void BudgetNotifier::setState(ListState<Budget> state)
 {
     m_state = std::move(state);
+    if (!m_state.isData())
+        m_follower.forget();
+    m_places.rebuild(m_state.items);
     m_model.setItems(m_state.items);
     Q_EMIT stateChanged();
 }
@@ -69,21 +73,35 @@ QCoro::Task<> BudgetNotifier::loadBudgets()
     }
     QPointer self(this);
     try {
-        QList<Budget> list = co_await m_repository.getAllBudgets(*m_userId);
-        if (!self)
-            co_return;
-        setState(ListState<Budget>::data(std::move(list)));
+        co_await followChanges();
     } catch (const std::exception &e) {
         if (self)
             setState(ListState<Budget>::failed(Errors::displayText(e)));
     }
 }
 
+QCoro::Task<> BudgetNotifier::followChanges()
+{
+    const QString uid = *m_userId;
+    const BudgetRepository repository = m_repository;
+    RowReconcile::FollowTarget<Budget> target = RowReconcile::tableTarget<Budget, BudgetRows>(
+        this, m_state, m_model, m_places, [this](QList<Budget> list) { setState(ListState<Budget>::data(std::move(list))); },
+        [this] { Q_EMIT stateChanged(); });
+    target.readAll = [repository, uid] { return repository.getAllBudgets(uid); };
+    target.readIds = [repository, uid](QList<qint64> ids) { return repository.getBudgetsById(uid, ids); };
+    QCoro::Task<> looking = m_follower.follow(std::move(target));
+    co_await std::move(looking);
+}
+
 HolderWrite::Target<Budget> BudgetNotifier::writeTarget()
 {
     return {this, m_userId.has_value(), m_state,
             [this](QList<Budget> list) { setState(ListState<Budget>::data(std::move(list))); },
-            [this] { return loadBudgets(); }};
+            [this] { return loadBudgets(); },
+            [this] {
+                m_follower.markMany();
+                return loadBudgets();
+            }};
 }
 
 QCoro::Task<> BudgetNotifier::addBudget(QString category, qint64 amount, QString period, double warningThreshold)

@@ -4,6 +4,7 @@
 #include "presentation/providers/entity_models.h"
 #include "presentation/providers/holder_write.h"
 #include "presentation/providers/list_state.h"
+#include "presentation/providers/row_reconcile.h"
 
 #include <QObject>
 #include <QPointer>
@@ -57,6 +58,8 @@ Q_SIGNALS:
 
 private:
     void setState(ListState<Budget> state);
+    // Brings the list in line with the rows written since the last look.
+    QCoro::Task<> followChanges();
     // This holder as the write path sees it.
     HolderWrite::Target<Budget> writeTarget();
 
@@ -65,6 +68,8 @@ private:
     QPointer<RealtimeSyncService> m_realtime;
     std::optional<QString> m_userId;
     bool m_disposed = false;
+    RowReconcile::ListFollower m_follower;
     ListState<Budget> m_state;
+    RowReconcile::Places<Budget, RowReconcile::TableOrder<Budget>> m_places;
     BudgetListModel m_model;
 };

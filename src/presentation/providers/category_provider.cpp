@@ -32,13 +32,16 @@ QCoro::Task<qint64> insertCategory(LocalDbService *db, const QString &uid, const
 CategoryNotifier::CategoryNotifier(LocalDbService *db, SyncService *sync, QObject *parent)
     : QObject(parent),
       m_db(db),
-      m_sync(sync)
+      m_sync(sync),
+      m_follower(db->watchRows(tableName))
 {}
 
 void CategoryNotifier::setUser(const std::optional<QString> &userId)
 {
     m_userId = userId;
     ++m_generation;
+    // Another user's list is read whole.
+    m_follower.markMany();
     if (!userId) {
         setState(ListState<Category>::data({}));
         return;
@@ -49,6 +52,9 @@ void CategoryNotifier::setUser(const std::optional<QString> &userId)
 void CategoryNotifier::setState(ListState<Category> state)
 {
     m_state = std::move(state);
+    if (!m_state.isData())
+        m_follower.forget();
+    m_places.rebuild(m_state.items);
     m_model.setItems(m_state.items);
     m_expense.setItems(expenseCategories());
     m_income.setItems(incomeCategories());
@@ -80,19 +86,43 @@ QCoro::Task<> CategoryNotifier::loadCategories(QString userId)
     QPointer self(this);
     const quint64 generation = m_generation;
     try {
-        const QList<SqlRow> rows = co_await m_db->query(selectSql, QVariantList() << userId);
-        QList<Category> list;
-        list.reserve(rows.size());
-        for (const SqlRow &row : rows)
-            list.append(Category::fromSqliteMap(row));
-        // A load begun for the previous user must not replace this user's list.
-        if (!self || generation != m_generation)
-            co_return;
-        setState(ListState<Category>::data(std::move(list)));
+        co_await followChanges(userId);
     } catch (const std::exception &e) {
         if (self && generation == m_generation)
             setState(ListState<Category>::failed(Errors::displayText(e)));
     }
+}
+
+QCoro::Task<> CategoryNotifier::followChanges(QString userId)
+{
+    const quint64 generation = m_generation;
+    LocalDbService *db = m_db;
+    RowReconcile::FollowTarget<Category> target = RowReconcile::tableTarget<Category, CategoryRows>(
+        this, m_state, m_model, m_places,
+        [this](QList<Category> list) { setState(ListState<Category>::data(std::move(list))); },
+        [this] {
+            m_expense.setItems(expenseCategories());
+            m_income.setItems(incomeCategories());
+            Q_EMIT stateChanged();
+        });
+    // A look begun for the previous user must not change this user's list.
+    target.deferred = [this, generation] { return generation != m_generation; };
+    target.readAll = [db, userId]() -> QCoro::Task<QList<Category>> {
+        const QList<SqlRow> rows = co_await db->query(selectSql, QVariantList() << userId);
+        QList<Category> list;
+        list.reserve(rows.size());
+        for (const SqlRow &row : rows)
+            list.append(Category::fromSqliteMap(row));
+        co_return list;
+    };
+    target.readIds = [db, userId](QList<qint64> ids) {
+        auto read = [ids, userId](DbConnection &c) {
+            return RecordRows::storedRows<Category>(c, tableName, ids, userId, &Category::fromSqliteMap);
+        };
+        return db->run(std::move(read));
+    };
+    QCoro::Task<> looking = m_follower.follow(std::move(target));
+    co_await std::move(looking);
 }
 
 QCoro::Task<> CategoryNotifier::addCategory(QString name, bool isExpense, QString iconName, QColor color)

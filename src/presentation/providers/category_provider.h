@@ -2,6 +2,7 @@
 
 #include "presentation/providers/entity_models.h"
 #include "presentation/providers/list_state.h"
+#include "presentation/providers/row_reconcile.h"
 
 #include <QColor>
 #include <QObject>
@@ -57,12 +58,16 @@ Q_SIGNALS:
 
 private:
     void setState(ListState<Category> state);
+    // Brings the list in line with `userId`'s rows written since the last look.
+    QCoro::Task<> followChanges(QString userId);
 
     LocalDbService *m_db;
     QPointer<SyncService> m_sync;
     std::optional<QString> m_userId;
     quint64 m_generation = 0;
+    RowReconcile::ListFollower m_follower;
     ListState<Category> m_state;
+    RowReconcile::Places<Category, RowReconcile::TableOrder<Category>> m_places;
     CategoryListModel m_model;
     CategoryListModel m_expense;
     CategoryListModel m_income;

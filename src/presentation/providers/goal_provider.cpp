@@ -31,7 +31,8 @@ GoalNotifier::GoalNotifier(LocalDbService *db, SyncService *sync, RealtimeSyncSe
       m_sync(sync),
       m_realtime(realtime),
       m_transactions(transactions),
-      m_userId(std::move(userId))
+      m_userId(std::move(userId)),
+      m_follower(db->watchRows(QStringLiteral("goals")))
 {
     Async::detach(loadGoals(), lcApp(), QStringLiteral("GoalNotifier: load:"));
     if (m_userId && m_realtime) {
@@ -62,6 +63,9 @@ void GoalNotifier::dispose()
 void GoalNotifier::setState(ListState<Goal> state)
 {
     m_state = std::move(state);
+    if (!m_state.isData())
+        m_follower.forget();
+    m_places.rebuild(m_state.items);
     m_model.setItems(m_state.items);
     Q_EMIT stateChanged();
 }
@@ -74,21 +78,35 @@ QCoro::Task<> GoalNotifier::loadGoals()
     }
     QPointer self(this);
     try {
-        QList<Goal> list = co_await m_repository.getAllGoals(*m_userId);
-        if (!self)
-            co_return;
-        setState(ListState<Goal>::data(std::move(list)));
+        co_await followChanges();
     } catch (const std::exception &e) {
         if (self)
             setState(ListState<Goal>::failed(Errors::displayText(e)));
     }
 }
 
+QCoro::Task<> GoalNotifier::followChanges()
+{
+    const QString uid = *m_userId;
+    const GoalRepository repository = m_repository;
+    RowReconcile::FollowTarget<Goal> target = RowReconcile::tableTarget<Goal, GoalRows>(
+        this, m_state, m_model, m_places, [this](QList<Goal> list) { setState(ListState<Goal>::data(std::move(list))); },
+        [this] { Q_EMIT stateChanged(); });
+    target.readAll = [repository, uid] { return repository.getAllGoals(uid); };
+    target.readIds = [repository, uid](QList<qint64> ids) { return repository.getGoalsById(uid, ids); };
+    QCoro::Task<> looking = m_follower.follow(std::move(target));
+    co_await std::move(looking);
+}
+
 HolderWrite::Target<Goal> GoalNotifier::writeTarget()
 {
     return {this, m_userId.has_value(), m_state,
             [this](QList<Goal> list) { setState(ListState<Goal>::data(std::move(list))); },
-            [this] { return loadGoals(); }};
+            [this] { return loadGoals(); },
+            [this] {
+                m_follower.markMany();
+                return loadGoals();
+            }};
 }
 
 QCoro::Task<> GoalNotifier::addGoal(QString name, qint64 targetAmount, QDateTime deadline, QString iconName,
@@ -221,6 +239,8 @@ QCoro::Task<> GoalNotifier::allocateSavings(Goal goal, qint64 amount)
         if (!self)
             std::rethrow_exception(failure);
     }
+    // The list shows the raise, which SQLite may not hold: read it whole.
+    m_follower.markMany();
     co_await loadGoals();
     std::rethrow_exception(failure);
 }

@@ -4,6 +4,7 @@
 #include "presentation/providers/entity_models.h"
 #include "presentation/providers/holder_write.h"
 #include "presentation/providers/list_state.h"
+#include "presentation/providers/row_reconcile.h"
 
 #include <QObject>
 #include <QPointer>
@@ -64,6 +65,8 @@ Q_SIGNALS:
 
 private:
     void setState(ListState<Goal> state);
+    // Brings the list in line with the rows written since the last look.
+    QCoro::Task<> followChanges();
     // This holder as the write path sees it.
     HolderWrite::Target<Goal> writeTarget();
 
@@ -73,6 +76,8 @@ private:
     QPointer<TransactionNotifier> m_transactions;
     std::optional<QString> m_userId;
     bool m_disposed = false;
+    RowReconcile::ListFollower m_follower;
     ListState<Goal> m_state;
+    RowReconcile::Places<Goal, RowReconcile::TableOrder<Goal>> m_places;
     GoalListModel m_model;
 };

@@ -56,6 +56,7 @@ template <typename T> struct Target
     ListState<T> state;                 ///< the state the write starts from
     std::function<void(QList<T>)> show; ///< makes a list the holder's state
     Call load;                          ///< the holder's load
+    Call reread;                        ///< when set: the load after a failure (the whole list)
 };
 
 // One write of a list holder, in the order its steps run.
@@ -101,7 +102,7 @@ template <typename T> QCoro::Task<> run(Target<T> target, Steps<T> steps)
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await recover(self, steps.failureLine, failure, target.load);
+    co_await recover(self, steps.failureLine, failure, target.reread ? target.reread : target.load);
     std::rethrow_exception(failure);
 }
 

@@ -125,7 +125,7 @@ public:
     /// instead of being copied.
     void prependTo(QList<T> &list, const T &item)
     {
-        if (list.constData() != m_items.constData() || list.size() != m_items.size()) {
+        if (!holds(list)) {
             list.prepend(item);
             setItems(list);
             return;
@@ -138,6 +138,79 @@ public:
         Q_EMIT countChanged();
     }
 
+    /// Row-level changes of `list`, which must be the list the model holds:
+    /// the model lets go of its share, the one row changes in place, and
+    /// views hear of that row alone. A list that is not the model's is
+    /// changed and then diffed.
+    void insertInto(QList<T> &list, int row, const T &item)
+    {
+        if (!holds(list)) {
+            list.insert(row, item);
+            setItems(list);
+            return;
+        }
+        beginInsertRows({}, row, row);
+        m_items = QList<T>();
+        list.insert(row, item);
+        m_items = list;
+        endInsertRows();
+        Q_EMIT countChanged();
+    }
+    void removeFrom(QList<T> &list, int row)
+    {
+        if (!holds(list)) {
+            list.remove(row);
+            setItems(list);
+            return;
+        }
+        beginRemoveRows({}, row, row);
+        m_items = QList<T>();
+        list.remove(row);
+        m_items = list;
+        endRemoveRows();
+        Q_EMIT countChanged();
+    }
+    void replaceIn(QList<T> &list, int row, const T &item)
+    {
+        if (!holds(list)) {
+            list[row] = item;
+            setItems(list);
+            return;
+        }
+        m_items = QList<T>();
+        list[row] = item;
+        m_items = list;
+        Q_EMIT dataChanged(index(row), index(row));
+    }
+
+    /// Moves the row at `from` to `to` (its index once moved) and makes it
+    /// `item`: only the rows between the two places shift.
+    void moveWithin(QList<T> &list, int from, int to, const T &item)
+    {
+        if (from == to) {
+            replaceIn(list, from, item);
+            return;
+        }
+        if (!holds(list)) {
+            list.move(from, to);
+            list[to] = item;
+            setItems(list);
+            return;
+        }
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        m_items = QList<T>();
+        list.move(from, to);
+        list[to] = item;
+        m_items = list;
+        endMoveRows();
+        Q_EMIT dataChanged(index(to), index(to));
+    }
+
 private:
+    bool holds(const QList<T> &list) const
+    {
+        return list.constData() == m_items.constData() && list.size() == m_items.size();
+    }
+
     QList<T> m_items;
 };

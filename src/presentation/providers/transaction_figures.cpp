@@ -3,6 +3,8 @@
 #include "core/utils/safe_sum.h"
 #include "domain/entities/date_text.h"
 
+#include <limits>
+
 TransactionFigures TransactionFigures::compute(const QList<Transaction> &list, const QDateTime &now)
 {
     TransactionFigures f;
@@ -33,4 +35,18 @@ void TransactionFigures::addToTotals(const Transaction &t)
     else
         totalIncome = SafeSum::add(totalIncome, t.amount);
     totalBalance = SafeSum::sub(totalIncome, totalExpense);
+}
+
+bool TransactionFigures::removeFromTotals(const Transaction &t)
+{
+    constexpr qint64 top = std::numeric_limits<qint64>::max();
+    constexpr qint64 bottom = std::numeric_limits<qint64>::min();
+    if (totalIncome == top || totalIncome == bottom || totalExpense == top || totalExpense == bottom)
+        return false;
+    if (t.isExpense)
+        totalExpense = SafeSum::sub(totalExpense, t.amount);
+    else
+        totalIncome = SafeSum::sub(totalIncome, t.amount);
+    totalBalance = SafeSum::sub(totalIncome, totalExpense);
+    return true;
 }

@@ -27,4 +27,7 @@ struct TransactionFigures
     static Placement placementOf(const Transaction &t, const QDate &today);
     // Counts `t` in the totals and the balance.
     void addToTotals(const Transaction &t);
+    // Takes `t` out of them again; false (nothing changed) when a total
+    // stands at a limit, where the sums stopped and cannot be undone.
+    bool removeFromTotals(const Transaction &t);
 };

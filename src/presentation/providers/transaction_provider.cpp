@@ -7,6 +7,7 @@
 #include "core/large_blocks.h"
 #include "core/logging.h"
 #include "data/services/local_db_service/local_db_service.h"
+#include "data/services/local_db_service/row_watch.h"
 #include "data/services/sync/realtime_sync_service.h"
 #include "data/services/sync/sync_service.h"
 #include "core/platform/haptics.h"
@@ -68,7 +69,8 @@ TransactionNotifier::TransactionNotifier(LocalDbService *db, SyncService *sync, 
       m_sync(sync),
       m_realtime(realtime),
       m_notifications(notifications),
-      m_userId(std::move(userId))
+      m_userId(std::move(userId)),
+      m_follower(db->watchRows(QStringLiteral("transactions")))
 {
     m_figuresTimer.setSingleShot(true);
     m_figuresTimer.setInterval(0);
@@ -122,6 +124,9 @@ void TransactionNotifier::setState(ListState<Transaction> state)
     m_state = std::move(state);
     if (!m_state.isLoading())
         dropFirstLook();
+    if (!m_state.isData())
+        m_follower.forget();
+    m_places.rebuild(m_state.items);
     m_model.setItems(m_state.items);
     Q_EMIT stateChanged();
     scheduleFigures();
@@ -292,14 +297,9 @@ QCoro::Task<> TransactionNotifier::loadTransactions()
             co_return;
     }
     try {
-        QList<Transaction> list = co_await m_repository.getAllTransactions(uid);
+        co_await followChanges({}, false);
         if (!self)
             co_return;
-        // A write that began meanwhile reloads itself when it ends; this
-        // older read must not cover its optimistic list.
-        if (m_isSaving)
-            co_return;
-        setReloaded(std::move(list));
     } catch (const std::exception &e) {
         if (!self)
             co_return;
@@ -307,6 +307,73 @@ QCoro::Task<> TransactionNotifier::loadTransactions()
         co_return;
     }
     Async::detach(syncPending());
+}
+
+QCoro::Task<> TransactionNotifier::followChanges(QList<qint64> also, bool bySave)
+{
+    if (!m_userId)
+        co_return;
+    const QString uid = *m_userId;
+    const TransactionRepository repository = m_repository;
+    RowReconcile::FollowTarget<Transaction> target{
+        .holder = this,
+        .listed = m_state.isData(),
+        .deferred = [this] { return m_isSaving; },
+        .readAll = [repository, uid] { return repository.getAllTransactions(uid); },
+        .readIds = [repository, uid](QList<qint64> ids) { return repository.getTransactionsById(uid, ids); },
+        .showWhole = [this](QList<Transaction> list) { setReloaded(std::move(list)); },
+        .applyRow = [this](const RecordRows::StoredRow<Transaction> &row) { return applyRow(row.id, row.record); },
+        .changed = [this] { Q_EMIT stateChanged(); },
+    };
+    QCoro::Task<> looking = m_follower.follow(std::move(target), std::move(also), bySave);
+    co_await std::move(looking);
+}
+
+int TransactionNotifier::optimisticRow() const
+{
+    // The add puts its row first; nothing moves it while the add runs.
+    const QList<Transaction> &list = m_state.items;
+    for (int i = 0; i < list.size() && i < 4; ++i) {
+        if (!list.at(i).id)
+            return i;
+    }
+    return -1;
+}
+
+bool TransactionNotifier::applyRow(qint64 id, const std::optional<Transaction> &now, int at)
+{
+    const RowReconcile::Step<Transaction> step = RowReconcile::apply(m_state.items, m_model, m_places, id, now, at);
+    if (step.changed)
+        followFigures(step);
+    return step.changed;
+}
+
+void TransactionNotifier::followFigures(const RowReconcile::Step<Transaction> &step)
+{
+    // Figures that are current take the change row by row; otherwise they
+    // are recomputed once, as after any other change.
+    if (m_figuresDirty || Clock::now().date() != m_figuresDay) {
+        scheduleFigures();
+        return;
+    }
+    if (step.before && !m_figures.removeFromTotals(*step.before)) {
+        scheduleFigures();
+        return;
+    }
+    if (step.after)
+        m_figures.addToTotals(*step.after);
+    // The row as each derived list holds it: the one it held before (an
+    // optimistic row has no id yet), else the new one.
+    const std::optional<qint64> key = step.before ? step.before->id : step.after->id;
+    const auto follow = [&](QList<Transaction> &list, TransactionListModel &model, bool belongs) {
+        const std::optional<Transaction> now = belongs ? step.after : std::nullopt;
+        RowReconcile::applyToShort<Transaction, TransactionRows, RowReconcile::NewestFirst>(list, model, key, now);
+    };
+    const TransactionFigures::Placement after =
+        step.after ? TransactionFigures::placementOf(*step.after, m_figuresDay) : TransactionFigures::Placement{};
+    follow(m_figures.monthly, m_monthlyModel, after.monthly);
+    follow(m_figures.last7DaysExpenses, m_last7Model, after.last7Days);
+    Q_EMIT figuresChanged();
 }
 
 QCoro::Task<> TransactionNotifier::syncPending()
@@ -320,10 +387,8 @@ QCoro::Task<> TransactionNotifier::syncPending()
         co_await sync->syncPendingTransactions(uid);
         if (!self || m_isSaving)
             co_return;
-        QList<Transaction> list = co_await m_repository.getAllTransactions(uid);
-        if (!self || m_isSaving)
-            co_return;
-        setReloaded(std::move(list));
+        // The rows the push linked or marked synchronised.
+        co_await followChanges({}, false);
     } catch (const std::exception &e) {
         if (!self)
             co_return;
@@ -333,15 +398,11 @@ QCoro::Task<> TransactionNotifier::syncPending()
     }
 }
 
-QCoro::Task<> TransactionNotifier::reloadAfterFailure(QString firstError)
+QCoro::Task<> TransactionNotifier::reloadAfterFailure(QString firstError, QList<qint64> ids)
 {
     QPointer self(this);
-    const QString uid = m_userId.value_or(QString());
     try {
-        QList<Transaction> list = co_await m_repository.getAllTransactions(uid);
-        if (!self)
-            co_return;
-        setReloaded(std::move(list));
+        co_await followChanges(std::move(ids), true);
     } catch (...) {
         if (!self)
             co_return;
@@ -349,10 +410,12 @@ QCoro::Task<> TransactionNotifier::reloadAfterFailure(QString firstError)
     }
 }
 
-QCoro::Task<> TransactionNotifier::endFailedWrite(QString line, std::exception_ptr failure)
+QCoro::Task<> TransactionNotifier::endFailedWrite(QString line, std::exception_ptr failure, QList<qint64> ids)
 {
     QPointer self(this);
-    const HolderWrite::Call reload = [this, failure] { return reloadAfterFailure(errorTextOf(failure)); };
+    // The rows the write touched are read again, so the list shows what
+    // SQLite holds of them.
+    const HolderWrite::Call reload = [this, failure, ids] { return reloadAfterFailure(errorTextOf(failure), ids); };
     co_await HolderWrite::recover(self, line, failure, reload);
     if (self)
         setSaving(false);
@@ -416,11 +479,16 @@ QCoro::Task<std::optional<OverspendingResult>> TransactionNotifier::addTransacti
                 m_notifications->addFor(uid, crossing->title, crossing->body, NotificationType::warning);
             Haptics::impact(Haptics::Impact::heavy);
         }
+        // The optimistic row is the stored row now, where the list's order
+        // puts it.
+        if (applyRow(*transaction.id, transaction, optimisticRow()))
+            Q_EMIT stateChanged();
+        // The push reads the pending rows first; the list then follows
+        // what else was written while the add ran.
         Async::detach(syncPending());
-        QList<Transaction> list = co_await m_repository.getAllTransactions(uid);
+        co_await followChanges({}, true);
         if (!self)
             co_return std::nullopt;
-        setReloaded(std::move(list));
         setSaving(false);
         if (crossing)
             co_return crossing->result;
@@ -428,8 +496,15 @@ QCoro::Task<std::optional<OverspendingResult>> TransactionNotifier::addTransacti
     } catch (const std::exception &) {
         failure = std::current_exception();
     }
-    if (self)
-        co_await endFailedWrite(QStringLiteral("TransactionNotifier: addTransaction gagal: "), failure);
+    if (self) {
+        // A row that was not stored leaves the list.
+        QList<qint64> touched;
+        if (stored && transaction.id)
+            touched.append(*transaction.id);
+        else if (const int at = optimisticRow(); at >= 0 && applyRow(0, std::nullopt, at))
+            Q_EMIT stateChanged();
+        co_await endFailedWrite(QStringLiteral("TransactionNotifier: addTransaction gagal: "), failure, touched);
+    }
     // The caller must be able to tell a stored row from none: an allocation
     // undoes its goal's raise only when no expense was stored.
     if (stored)
@@ -447,10 +522,12 @@ QCoro::Task<> TransactionNotifier::updateTransaction(Transaction transaction)
     const QString uid = *m_userId;
     setSaving(true);
     fitTexts(transaction, m_notifications, uid);
-    {
-        QList<Transaction> optimistic = m_state.valueOrEmpty();
-        HolderWrite::replaceById(optimistic, transaction);
-        setState(ListState<Transaction>::data(std::move(optimistic)));
+    QList<qint64> touched;
+    if (transaction.id) {
+        touched.append(*transaction.id);
+        // Only a row the list shows is replaced.
+        if (m_places.locate(m_state.items, *transaction.id) >= 0 && applyRow(*transaction.id, transaction))
+            Q_EMIT stateChanged();
     }
     transaction.isSynced = false;
     std::exception_ptr failure;
@@ -461,10 +538,10 @@ QCoro::Task<> TransactionNotifier::updateTransaction(Transaction transaction)
         co_await syncPending();
         if (!self)
             co_return;
-        QList<Transaction> list = co_await m_repository.getAllTransactions(uid);
+        // The row as stored and pushed, and what else changed meanwhile.
+        co_await followChanges(touched, true);
         if (!self)
             co_return;
-        setReloaded(std::move(list));
         setSaving(false);
         co_return;
     } catch (const std::exception &) {
@@ -472,7 +549,7 @@ QCoro::Task<> TransactionNotifier::updateTransaction(Transaction transaction)
     }
     // The list must not show a change that was not stored.
     if (self)
-        co_await endFailedWrite(QStringLiteral("TransactionNotifier: updateTransaction gagal: "), failure);
+        co_await endFailedWrite(QStringLiteral("TransactionNotifier: updateTransaction gagal: "), failure, touched);
     std::rethrow_exception(failure);
 }
 
@@ -534,11 +611,8 @@ QCoro::Task<> TransactionNotifier::deleteTransaction(qint64 id)
     if (!ready || !self)
         co_return;
     setSaving(true);
-    {
-        QList<Transaction> optimistic = m_state.valueOrEmpty();
-        HolderWrite::removeById(optimistic, id);
-        setState(ListState<Transaction>::data(std::move(optimistic)));
-    }
+    if (applyRow(id, std::nullopt))
+        Q_EMIT stateChanged();
     std::exception_ptr failure;
     try {
         co_await m_repository.deleteTransaction(id);
@@ -552,7 +626,9 @@ QCoro::Task<> TransactionNotifier::deleteTransaction(qint64 id)
     } catch (const std::exception &) {
         failure = std::current_exception();
     }
-    if (self)
-        co_await endFailedWrite(QStringLiteral("TransactionNotifier: deleteTransaction gagal: "), failure);
+    if (self) {
+        const QList<qint64> touched{id};
+        co_await endFailedWrite(QStringLiteral("TransactionNotifier: deleteTransaction gagal: "), failure, touched);
+    }
     std::rethrow_exception(failure);
 }

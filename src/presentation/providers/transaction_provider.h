@@ -8,6 +8,7 @@
 #include "presentation/providers/budget_check.h"
 #include "presentation/providers/entity_models.h"
 #include "presentation/providers/list_state.h"
+#include "presentation/providers/row_reconcile.h"
 #include "presentation/providers/transaction_figures.h"
 
 #include <QDate>
@@ -37,8 +38,9 @@ public:
 
 // `transactionProvider`: the signed-in user's live transactions, newest
 // first, and the only way to add, change or delete one. Writes go to SQLite
-// first, then the pending rows are pushed and the list is reloaded. One
-// write at a time: a second add or update is refused, a delete waits.
+// first, then the pending rows are pushed and the list follows the rows that
+// changed. One write at a time: a second add or update is refused, a delete
+// waits.
 class TransactionNotifier : public QObject
 {
     Q_OBJECT
@@ -68,7 +70,9 @@ public:
                         NotificationNotifier *notifications, std::optional<QString> userId, QObject *parent = nullptr);
     ~TransactionNotifier() override;
 
-    /// Reads the live rows into the state, then pushes pending rows. Never raises.
+    /// Brings the state in line with the live rows, then pushes pending rows.
+    /// The first load, and one after many rows changed, reads them all; any
+    /// other reads only the rows written since. Never raises.
     QCoro::Task<> loadTransactions();
     /// Stores a new transaction (budget check first for expenses); the
     /// crossing, if any. Raises the session and lock messages and storage
@@ -124,15 +128,27 @@ private:
     void setReloaded(QList<Transaction> list);
     void setSaving(bool saving);
     QCoro::Task<> syncPending();
+    // Reads again the rows written since the last look (and `also`) and puts
+    // each where it belongs; reads the whole list when there are many or
+    // the list was never read whole. While a save runs only the save's own
+    // call (`bySave`) applies them. Raises the read's failure.
+    QCoro::Task<> followChanges(QList<qint64> also, bool bySave);
+    // The row with `id` becomes `now` (none: removed) in the list and the
+    // figures; `at` is its index when known. Whether the list changed.
+    bool applyRow(qint64 id, const std::optional<Transaction> &now, int at = -1);
+    // The index of the optimistic row of the running add, or -1.
+    int optimisticRow() const;
+    // Keeps the current figures in step with one changed row.
+    void followFigures(const RowReconcile::Step<Transaction> &step);
     // Reads the first look while the list is not loaded yet.
     QCoro::Task<> readFirstLook(QString userId);
     void dropFirstLook();
     // Waits until no save runs; false when the holder went meanwhile.
     QCoro::Task<bool> waitForSave();
-    QCoro::Task<> reloadAfterFailure(QString firstError);
+    QCoro::Task<> reloadAfterFailure(QString firstError, QList<qint64> ids);
     // The tail of every failed write: logged as `line`, the list as SQLite
     // holds it (or the failure, when that read fails too), the save over.
-    QCoro::Task<> endFailedWrite(QString line, std::exception_ptr failure);
+    QCoro::Task<> endFailedWrite(QString line, std::exception_ptr failure, QList<qint64> ids);
     QCoro::Task<std::optional<BudgetCrossing>> checkBudget(const Transaction &transaction);
     void scheduleFigures();
 
@@ -144,7 +160,9 @@ private:
     std::optional<QString> m_userId;
     bool m_isSaving = false;
     bool m_disposed = false;
+    RowReconcile::ListFollower m_follower;
     ListState<Transaction> m_state;
+    RowReconcile::Places<Transaction, RowReconcile::NewestFirst> m_places;
     TransactionListModel m_model;
     TransactionListModel m_monthlyModel;
     TransactionListModel m_last7Model;

@@ -554,6 +554,58 @@ private Q_SLOTS:
 
     // Table and column names are pasted into statement text: only plain
     // lower-case identifiers pass.
+    // What a watch of a table reports: the rows each kind of write touched,
+    // whoever wrote them, nothing of another table, and "many" where its
+    // holder must read the table whole.
+    void watchedRows_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::addColumn<bool>("many");
+        const QString insert =
+            QStringLiteral("INSERT INTO budgets (id, user_id, category, amount) VALUES (%1, 'u', 'k', 1)");
+        QTest::newRow("inserts") << QStringList{insert.arg(7), insert.arg(9)} << QList<qint64>{7, 9} << false;
+        QTest::newRow("an update and a delete")
+            << QStringList{QStringLiteral("UPDATE budgets SET amount = 2 WHERE id = 2"),
+                           QStringLiteral("DELETE FROM budgets WHERE id = 3")}
+            << QList<qint64>{2, 3} << false;
+        QTest::newRow("a write that changes no row") << QStringList{QStringLiteral("UPDATE budgets SET amount = 2 WHERE id = 99")}
+                                                     << QList<qint64>{} << false;
+        QTest::newRow("another table") << QStringList{QStringLiteral("UPDATE goals SET name = 'x'")} << QList<qint64>{}
+                                       << false;
+        QTest::newRow("a delete without WHERE") << QStringList{QStringLiteral("DELETE FROM budgets")}
+                                                << QList<qint64>{1, 2, 3} << false;
+        QTest::newRow("more rows than a look reads")
+            << QStringList{QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                          "1000) INSERT INTO budgets (id, user_id, category, amount) SELECT i, 'u', "
+                                          "'k', 1 FROM n")}
+            << QList<qint64>{} << true;
+        QTest::newRow("a dropped table") << QStringList{QStringLiteral("DROP TABLE budgets")} << QList<qint64>{}
+                                         << true;
+    }
+    void watchedRows()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QList<qint64>, ids);
+        QFETCH(bool, many);
+        LocalDbService db(path());
+        await(db.init());
+        for (int id = 1; id <= 3; ++id)
+            await(db.execute(QStringLiteral("INSERT INTO budgets (id, user_id, category, amount) VALUES (?, 'u', 'k', 1)"),
+                             {id}));
+        await(db.execute(QStringLiteral("INSERT INTO goals (user_id, name, target_amount, deadline, color_value) "
+                                        "VALUES ('u', 'g', 1, '', 0)")));
+        const std::shared_ptr<RowWatch> watch = db.watchRows(QStringLiteral("budgets"));
+        for (const QString &sql : statements)
+            await(db.execute(sql));
+        RowWatch::Changes changes = watch->take();
+        std::sort(changes.ids.begin(), changes.ids.end());
+        QCOMPARE(changes.ids, ids);
+        QCOMPARE(changes.many, many);
+        // Taken once: the next look starts afresh.
+        QVERIFY(watch->take().isEmpty());
+    }
+
     void identifiers_data()
     {
         QTest::addColumn<QString>("name");

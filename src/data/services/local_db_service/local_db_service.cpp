@@ -231,6 +231,7 @@ void LocalDbService::openOnDbThread()
             db = openAndMigrate(m_path);
             m_keptUnreadable = aside;
         }
+        m_watches->attach(db->handle());
         m_thread->connection = std::move(db);
         m_open.store(true);
         qCInfo(lcDb).noquote() << "SQLite Local Database initialized successfully";

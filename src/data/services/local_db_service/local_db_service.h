@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "data/services/local_db_service/db_connection.h"
+#include "data/services/local_db_service/row_watch.h"
 
 #include <QFuture>
 #include <QObject>
@@ -83,6 +84,9 @@ public:
     // `job` raises.
     template <typename Job> auto transaction(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>;
 
+    // A watch of the rows written into `table` from now on, by any job.
+    std::shared_ptr<RowWatch> watchRows(const QString &table) { return m_watches->watch(table); }
+
 private:
     // Queues a job; it gets the open connection or null before init().
     void post(std::function<void(DbConnection *)> job);
@@ -94,6 +98,8 @@ private:
     QString m_path;
     QString m_keptUnreadable; // written on the database thread before init() finishes
     std::atomic<bool> m_open{false};
+    // Outlives the thread and its connection, which report to it.
+    std::unique_ptr<RowWatches> m_watches = std::make_unique<RowWatches>();
     std::unique_ptr<LocalDbThread> m_thread;
     int m_listThread = 0;
 };
