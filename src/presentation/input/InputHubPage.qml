@@ -132,8 +132,12 @@ Rectangle {
                             size: 16
                             color: tab.selected ? Theme.colors.primary : Theme.colors.textSecondary
                         }
+                        // A narrow hub shrinks the label to its tab.
                         AppText {
                             anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, tab.width - 16 - 6 - 8)
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 8
                             text: tab.modelData.label
                             size: 13
                             weight: tab.selected ? Font.Bold : Font.Medium

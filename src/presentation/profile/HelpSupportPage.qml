@@ -136,10 +136,18 @@ SubPageFrame {
                     }
                 }
             }
-            Row {
+            // Side by side while both labels keep 10 pixels in their halves;
+            // one above the other on a narrower page.
+            Grid {
+                id: contactButtons
+                readonly property bool stacked: WidgetRules.shrinksBelow((width - 12) / 2 - 16 - 22,
+                                                                         Math.max(website.labelWidth, email.labelWidth),
+                                                                         13, 10)
                 width: parent.width
+                columns: stacked ? 1 : 2
                 spacing: 12
                 ContactButton {
+                    id: website
                     objectName: "websiteButton"
                     label: "Website Resmi"
                     codePoint: Icons.globe
@@ -147,6 +155,7 @@ SubPageFrame {
                     onTapped: ctl.launchWebsite()
                 }
                 ContactButton {
+                    id: email
                     objectName: "emailButton"
                     label: "Kirim Email"
                     codePoint: Icons.mail
@@ -164,7 +173,9 @@ SubPageFrame {
         property int codePoint
         property bool filled
         signal tapped()
-        width: (parent.width - 12) / 2
+        readonly property real labelWidth: labelText.implicitWidth
+        // Its parent is the grid of the contact buttons.
+        width: parent.stacked ? parent.width : (parent.width - 12) / 2 // qmllint disable missing-property
         height: 44
         radius: 12
         color: filled ? Theme.colors.primary : (buttonArea.containsMouse ? Theme.alpha(Theme.colors.primary, 0.06) : "transparent")
@@ -182,6 +193,7 @@ SubPageFrame {
                 color: button.filled ? Theme.onPrimary : Theme.colors.primary
             }
             AppText {
+                id: labelText
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, button.width - 16 - 22)
                 text: button.label
