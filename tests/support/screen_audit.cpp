@@ -48,6 +48,11 @@ QString element(const QQuickItem *i)
     const QQuickItem *parent = i->parentItem();
     if (!parent)
         return name;
+    // A view's delegate by its row: the view may keep a row's old delegate
+    // a while beside the new one, or make them in another order.
+    const QVariant row = i->property("index");
+    if (row.isValid() && parent->parentItem() && parent->parentItem()->inherits("QQuickFlickable"))
+        return QStringLiteral("%1[%2]").arg(name).arg(row.toInt());
     int index = 0;
     int same = 0;
     for (const QQuickItem *sibling : parent->childItems()) {
@@ -107,13 +112,12 @@ bool isNavEntry(const QQuickItem *i)
 // it holds is meant to lie inside its corners.
 bool isCard(const QQuickItem *i)
 {
-    if (!i->inherits("QQuickRectangle") || i->property("radius").toDouble() <= 0 || i->width() < 16 ||
-        i->height() < 16)
+    if (!i->inherits("QQuickRectangle") || i->property("radius").toDouble() <= 0 || i->width() < 16 || i->height() < 16)
         return false;
     const bool filled = i->property("color").value<QColor>().alpha() > 0;
     const auto *border = i->property("border").value<QObject *>();
-    const bool edged = border && border->property("width").toDouble() > 0 &&
-                       border->property("color").value<QColor>().alpha() > 0;
+    const bool edged =
+        border && border->property("width").toDouble() > 0 && border->property("color").value<QColor>().alpha() > 0;
     return filled || edged;
 }
 
@@ -241,7 +245,11 @@ struct Walk
             if (isText(i) && !textOf(i).trimmed().isEmpty())
                 texts.append({i, shown});
         }
-        if (i->clip())
+        // What a scrolling view holds is walked whole, also where it is
+        // scrolled out of sight: the rows below the fold count too.
+        if (isFlickable(i))
+            clip = QRectF(-1e6, -1e6, 2e6, 2e6);
+        else if (i->clip())
             clip &= scene;
         if (isScrolledContent(i)) {
             // A scrolled view's content runs past its view by design.
@@ -269,8 +277,22 @@ struct Walk
         }
         // What lies beneath its holder (an outline ring, a shadow) is part of
         // the holder's own ground.
-        if (holder && !holderClips && !isScrolledContent(holder) && i->width() > 0 && i->height() > 0 &&
-            i->z() >= 0) {
+        // A view scrolled up and down only holds its content within its
+        // sides: what runs past them can never be scrolled to.
+        if (holder && isScrolledContent(holder) && i->width() > 0 && i->z() >= 0) {
+            const QQuickItem *view = holder->parentItem();
+            if (view->property("contentWidth").toDouble() <= view->width() + kSlack) {
+                const QRectF inView = i->mapRectToItem(view, i->boundingRect());
+                if (inView.left() < -kSlack || inView.right() > view->width() + kSlack)
+                    fault(i, QStringLiteral("outside"),
+                          QStringLiteral("runs from %1 to %2 across %3, %4 wide and scrolled only up and down")
+                              .arg(inView.left(), 0, 'f', 1)
+                              .arg(inView.right(), 0, 'f', 1)
+                              .arg(ownName(view))
+                              .arg(view->width(), 0, 'f', 1));
+            }
+        }
+        if (holder && !holderClips && !isScrolledContent(holder) && i->width() > 0 && i->height() > 0 && i->z() >= 0) {
             const QRectF inHolder = i->mapRectToItem(holder, i->boundingRect());
             const QRectF inside =
                 QRectF(0, 0, holder->width(), holder->height()).adjusted(-kSlack, -kSlack, kSlack, kSlack);
@@ -339,8 +361,7 @@ void walkAll(QQuickWindow *w, Walk &walk)
 
 } // namespace
 
-int audit(QQuickWindow *window, const QString &screen, QList<Fault> &faults,
-          const QSet<const QQuickItem *> &hoverTexts)
+int audit(QQuickWindow *window, const QString &screen, QList<Fault> &faults, const QSet<const QQuickItem *> &hoverTexts)
 {
     Walk walk{window, screen, hoverTexts, faults};
     walkAll(window, walk);
@@ -366,6 +387,7 @@ QStringList layoutOf(QQuickWindow *window)
     Walk walk{window, QString(), {}, ignored};
     walk.layout = &lines;
     walkAll(window, walk);
+    lines.removeDuplicates();
     return lines;
 }
 
@@ -386,8 +408,7 @@ QStringList stillLayoutOf(QQuickWindow *window)
     return out;
 }
 
-void compareLayouts(const QString &screen, const QStringList &built, const QStringList &resized,
-                    QList<Fault> &faults)
+void compareLayouts(const QString &screen, const QStringList &built, const QStringList &resized, QList<Fault> &faults)
 {
     if (built == resized)
         return;
@@ -441,7 +462,7 @@ bool waitUntilTextsStill(QQuickWindow *window, int timeoutMs)
     clock.start();
     QStringList before = words();
     while (clock.elapsed() < timeoutMs) {
-        QTest::qWait(150);
+        QTest::qWait(100);
         const QStringList now = words();
         if (now == before)
             return true;
@@ -450,12 +471,25 @@ bool waitUntilTextsStill(QQuickWindow *window, int timeoutMs)
     return false;
 }
 
-bool hasToolTip(const QQuickItem *item)
+namespace {
+const QObject *toolTipOf(const QQuickItem *item)
 {
     for (const QObject *child : item->children())
         if (child->inherits("QQuickToolTipAttached"))
-            return true;
-    return false;
+            return child;
+    return nullptr;
+}
+} // namespace
+
+bool hasToolTip(const QQuickItem *item)
+{
+    return toolTipOf(item) != nullptr;
+}
+
+bool toolTipAsked(const QQuickItem *item)
+{
+    const QObject *tip = toolTipOf(item);
+    return tip && tip->property("visible").toBool();
 }
 
 namespace {

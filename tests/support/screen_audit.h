@@ -47,14 +47,13 @@ QStringList layoutOf(QQuickWindow *window);
 QStringList stillLayoutOf(QQuickWindow *window);
 // A fault per line where two layouts of `screen` differ (at most a few, the
 // first differences in tree order).
-void compareLayouts(const QString &screen, const QStringList &built, const QStringList &resized,
-                    QList<Fault> &faults);
+void compareLayouts(const QString &screen, const QStringList &built, const QStringList &resized, QList<Fault> &faults);
 
 // The shown texts under what audit() walks, for telling what a hover added.
 QSet<const QQuickItem *> shownTexts(QQuickWindow *window);
 
 // Runs the event loop until the shown texts keep their words over two
-// samples 150 ms apart (a text typed out letter by letter has ended); false
+// samples 100 ms apart (a text typed out letter by letter has ended); false
 // when they still change after `timeoutMs`.
 bool waitUntilTextsStill(QQuickWindow *window, int timeoutMs = 5000);
 
@@ -63,6 +62,9 @@ bool waitUntilTextsStill(QQuickWindow *window, int timeoutMs = 5000);
 QList<QQuickItem *> hoverTargets(QQuickWindow *window);
 // Whether `item` carries an attached tooltip (shown after a delay).
 bool hasToolTip(const QQuickItem *item);
+// Whether the tooltip attached to `item` is asked for now (it shows once
+// its delay is over).
+bool toolTipAsked(const QQuickItem *item);
 
 // The one line a program prints for its whole audit.
 QString summaryLine(int screens, int items, int widths, int faults);

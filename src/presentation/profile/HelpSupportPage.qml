@@ -149,6 +149,7 @@ SubPageFrame {
                 ContactButton {
                     id: website
                     objectName: "websiteButton"
+                    stacked: contactButtons.stacked
                     label: "Website Resmi"
                     codePoint: Icons.globe
                     filled: false
@@ -157,6 +158,7 @@ SubPageFrame {
                 ContactButton {
                     id: email
                     objectName: "emailButton"
+                    stacked: contactButtons.stacked
                     label: "Kirim Email"
                     codePoint: Icons.mail
                     filled: true
@@ -174,8 +176,9 @@ SubPageFrame {
         property bool filled
         signal tapped()
         readonly property real labelWidth: labelText.implicitWidth
-        // Its parent is the grid of the contact buttons.
-        width: parent.stacked ? parent.width : (parent.width - 12) / 2 // qmllint disable missing-property
+        // Whether the buttons stand one above the other.
+        property bool stacked: false
+        width: stacked ? parent.width : (parent.width - 12) / 2
         height: 44
         radius: 12
         color: filled ? Theme.colors.primary : (buttonArea.containsMouse ? Theme.alpha(Theme.colors.primary, 0.06) : "transparent")

@@ -3,9 +3,9 @@
 // main layout, each page, sheet and dialog in the module that the navigator
 // opens, and each hover text the pointer brings up on them. The screens are
 // found, not listed: the tabs from the layout's tab body, the rest from the
-// module's files. Each runs at one window form (a part: a phone width, a
-// desktop width, or a desktop width with the chat panel open), with no data,
-// with everyday amounts and at the amount bound, light and dark, built at
+// module's files. Each part runs one window form (a phone width, a desktop
+// width, or a desktop width with the chat panel open) over one data set (no
+// data, everyday amounts, or the amount bound), light and dark, built at
 // that width and built at 1280 then resized to it; the two must make the
 // same layout choices.
 #include "core/utils/amount_limit.h"
@@ -49,18 +49,20 @@ AppNavigator {
 }
 )";
 
-// A part: the window's width, and whether the desktop chat panel is open.
+// A part, "<width>[chat]-<data set>": the window's width, whether the
+// desktop chat panel is open, and the data set.
 struct Form
 {
     int width = 0;
     bool chat = false;
+    QString data;
 };
 
 Form formOf(const QString &part)
 {
-    return {part.left(part.indexOf(QLatin1String("chat")) < 0 ? part.size() : part.indexOf(QLatin1String("chat")))
-                .toInt(),
-            part.endsWith(QLatin1String("chat"))};
+    const QString form = part.section(QLatin1Char('-'), 0, 0);
+    const bool chat = form.endsWith(QLatin1String("chat"));
+    return {(chat ? form.chopped(4) : form).toInt(), chat, part.section(QLatin1Char('-'), 1)};
 }
 
 // One user's holders over a temporary database, filled as the data set says.
@@ -71,8 +73,8 @@ struct Account : ScreenFixture::SignedInHolders
     {
         const qint64 id = f.insertTransaction(kUser, amount, expense, category, date);
         if (!note.isEmpty())
-            TestSupport::wait(f.db->execute(QStringLiteral("UPDATE transactions SET note = ? WHERE id = ?"),
-                                            {note, id}));
+            TestSupport::wait(
+                f.db->execute(QStringLiteral("UPDATE transactions SET note = ? WHERE id = ?"), {note, id}));
     }
     void fill(const QString &data)
     {
@@ -239,12 +241,19 @@ class TestScreenAudit : public QObject
 
     // Walks what `s` shows as `screen` in both modes, then with every hover
     // text it brings up; counts the items and adds the faults.
+    // With FENVARO_SHOTS_DIR set, a picture of each screen in each mode is
+    // saved as "audit-<part>-<data>-<screen>-<mode>".
     void auditShown(QmlScene &s, const QString &screen, QList<Fault> &faults, bool hovers)
     {
         for (const QString mode : {QStringLiteral("light"), QStringLiteral("dark")}) {
             ScreenFixture::showMode(mode);
             QmlScene::wait(20);
             g_totals.items += ScreenAudit::audit(s.window(), screen + QLatin1Char(' ') + mode, faults);
+            if (hovers && !Screenshots::folder().isEmpty())
+                QVERIFY(Screenshots::save(Screenshots::grabAtRest(s.window()),
+                                          QStringLiteral("audit-%1-%2-%3")
+                                              .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'),
+                                                   QString(screen).replace(' ', '-'), mode)));
         }
         ScreenFixture::showMode(QStringLiteral("light"));
         if (hovers)
@@ -259,7 +268,11 @@ class TestScreenAudit : public QObject
         const QSet<const QQuickItem *> before = ScreenAudit::shownTexts(s.window());
         QSet<QString> seen;
         auto walkIfNew = [&](const QString &on) {
-            QSet<const QQuickItem *> added = ScreenAudit::shownTexts(s.window()) - before;
+            if ((ScreenAudit::shownTexts(s.window()) - before).isEmpty())
+                return false;
+            // What the hover set moving (a highlight, a slide) ends first.
+            QmlTestSupport::waitUntilStill(s.window(), 2000);
+            const QSet<const QQuickItem *> added = ScreenAudit::shownTexts(s.window()) - before;
             if (added.isEmpty())
                 return false;
             QStringList key;
@@ -284,7 +297,9 @@ class TestScreenAudit : public QObject
                                    : target->objectName();
             if (ScreenAudit::hasToolTip(target)) {
                 QTest::mouseMove(s.window(), target->mapToScene(target->boundingRect().center()).toPoint());
-                QTest::qWaitFor([&] { return walkIfNew(on); }, 700);
+                QmlScene::wait(20);
+                if (target && ScreenAudit::toolTipAsked(target))
+                    QTest::qWaitFor([&] { return walkIfNew(on); }, 1000);
             } else {
                 const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height())) &
                                  QRectF(0, 0, s.window()->width() - 1, s.window()->height() - 1);
@@ -319,23 +334,22 @@ private Q_SLOTS:
     void screensPassTheAudit_data()
     {
         QTest::addColumn<QString>("part");
-        QTest::addColumn<QString>("data");
         for (const QString &part : TestParts::running())
-            for (const char *data : {"empty", "everyday", "bound"})
-                QTest::addRow("%s %s", qPrintable(part), data) << part << QString::fromLatin1(data);
+            QTest::addRow("%s", qPrintable(part)) << part;
     }
     void screensPassTheAudit()
     {
         QFETCH(QString, part);
-        QFETCH(QString, data);
         const Form form = formOf(part);
         QVERIFY(form.width > 0);
+        QVERIFY(QStringList({QStringLiteral("empty"), QStringLiteral("everyday"), QStringLiteral("bound")})
+                    .contains(form.data));
         Account account;
-        account.fill(data);
+        account.fill(form.data);
         if (QTest::currentTestFailed())
             return;
         account.app.desktopChatPanelProvider()->setOpen(form.chat);
-        g_totals.widths.insert(part);
+        g_totals.widths.insert(part.section(QLatin1Char('-'), 0, 0));
 
         QList<Fault> faults;
         QMap<QString, QStringList> layouts;

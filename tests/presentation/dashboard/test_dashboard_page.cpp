@@ -502,7 +502,8 @@ private Q_SLOTS:
         QFETCH(int, builtAt);
         QFETCH(int, width);
         Dashboard d;
-        d.f.insertTransaction(kUser, 18500000, false, QStringLiteral("Gaji"), QStringLiteral("2025-03-01T09:00:00.000"));
+        d.f.insertTransaction(kUser, 18500000, false, QStringLiteral("Gaji"),
+                              QStringLiteral("2025-03-01T09:00:00.000"));
         d.f.insertTransaction(kUser, 3339000, true, QStringLiteral("Belanja Bulanan"),
                               QStringLiteral("2025-03-22T08:00:00.000"));
         d.f.insertTransaction(kUser, 43000, true, QStringLiteral("Lainnya"), QStringLiteral("2025-03-17T12:00:00.000"));
@@ -525,8 +526,10 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         if (builtAt != width) {
             auto fresh = load(QSize(width, 800));
-            QCOMPARE(item(*s, "balanceHalves")->property("columns"), item(*fresh, "balanceHalves")->property("columns"));
-            QCOMPARE(item(*s, "balanceExpense")->mapToScene(QPointF()), item(*fresh, "balanceExpense")->mapToScene(QPointF()));
+            QCOMPARE(item(*s, "balanceHalves")->property("columns"),
+                     item(*fresh, "balanceHalves")->property("columns"));
+            QCOMPARE(item(*s, "balanceExpense")->mapToScene(QPointF()),
+                     item(*fresh, "balanceExpense")->mapToScene(QPointF()));
         }
     }
 

@@ -96,8 +96,12 @@ SwipeDelegate {
                                                                : (Window.width > 0 ? Window.width : width) * 0.35)
 
     // The row is placed by bindings, not by a grid layout, which keeps the
-    // cells of the choice it was made with.
-    contentItem: Item {
+    // cells of the choice it was made with. A component of its own: the
+    // content is built late and may hold no ids of the card's.
+    contentItem: CardRow {}
+
+    component CardRow: Item {
+        id: rowItem
         implicitHeight: Math.max(44, texts.height + (card.amountStacked ? 4 + amount.height : 0))
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
@@ -117,7 +121,7 @@ SwipeDelegate {
         Column {
             id: texts
             x: 16 + 44 + 14
-            y: (parent.height - parent.implicitHeight) / 2
+            y: (rowItem.height - rowItem.implicitHeight) / 2
             width: card.amountStacked ? card.textRoom : card.textRoom - 14 - card.amountWidth
             spacing: 2
             AppText {
@@ -154,8 +158,8 @@ SwipeDelegate {
             objectName: "transactionCardAmount"
             width: card.amountWidth
             height: 22
-            x: card.amountStacked ? texts.x : parent.width - 16 - width
-            y: card.amountStacked ? texts.y + texts.height + 4 : (parent.height - height) / 2
+            x: card.amountStacked ? texts.x : rowItem.width - 16 - width
+            y: card.amountStacked ? texts.y + texts.height + 4 : (rowItem.height - height) / 2
             horizontalAlignment: card.amountStacked ? Text.AlignLeft : Text.AlignRight
             verticalAlignment: Text.AlignVCenter
             text: card.amountText

@@ -37,8 +37,12 @@ Column {
         pageMove.start()
     }
 
+    // Its width is what holds it: a narrow card wraps the sentence instead
+    // of widening the card's layout past its edges.
     component EmptyState: Column {
+        id: empty
         objectName: "categoryEmpty"
+        width: parent ? parent.width : 0
         spacing: 8
         AppIcon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -49,6 +53,9 @@ Column {
         AppText {
             objectName: "categoryEmptyText"
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, empty.width)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
             text: charts.emptyText
             role: "textSecondary"
         }
@@ -377,7 +384,7 @@ Column {
             }
             Item { Layout.preferredHeight: 16; Layout.fillWidth: true }
 
-            EmptyState { visible: !charts.hasEntries; Layout.alignment: Qt.AlignHCenter; Layout.bottomMargin: 8 }
+            EmptyState { visible: !charts.hasEntries; Layout.fillWidth: true; Layout.bottomMargin: 8 }
 
             HorizontalScrollWheel {
                 visible: charts.hasEntries && charts.currentPage === 0
