@@ -279,7 +279,7 @@ struct Walk
         // the holder's own ground.
         // A view scrolled up and down only holds its content within its
         // sides: what runs past them can never be scrolled to.
-        if (holder && isScrolledContent(holder) && i->width() > 0 && i->z() >= 0) {
+        if (holder && isScrolledContent(holder) && !isScrolledContent(i) && i->width() > 0 && i->z() >= 0) {
             const QQuickItem *view = holder->parentItem();
             if (view->property("contentWidth").toDouble() <= view->width() + kSlack) {
                 const QRectF inView = i->mapRectToItem(view, i->boundingRect());
