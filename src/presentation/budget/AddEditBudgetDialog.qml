@@ -106,7 +106,15 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         Layout.topMargin: 6
-        Label { Layout.fillWidth: true; text: "BATAS PERINGATAN NOTIFIKASI" }
+        // On a narrow sheet the caption shrinks to leave the figure its room.
+        Label {
+            Layout.fillWidth: true
+            text: "BATAS PERINGATAN NOTIFIKASI"
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 7
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
         AppText {
             objectName: "budgetThresholdText"
             text: ctl.thresholdText

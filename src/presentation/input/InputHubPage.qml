@@ -123,17 +123,27 @@ Rectangle {
                     objectName: "inputHubTab" + index
                     width: tabBar.tabWidth // qmllint disable unqualified
                     height: tabBar.height // qmllint disable unqualified
+                    // The glyph stands before the label while the label keeps
+                    // 11 pixels beside it; a narrower tab shows the label alone.
+                    readonly property bool glyphShown: !WidgetRules.shrinksBelow(tab.width - 16 - 6 - 8,
+                                                                                 tabLabel.implicitWidth, 13, 11)
                     Row {
                         anchors.centerIn: parent
                         spacing: 6
                         AppIcon {
+                            visible: tab.glyphShown
                             anchors.verticalCenter: parent.verticalCenter
                             codePoint: tab.modelData.glyph
                             size: 16
                             color: tab.selected ? Theme.colors.primary : Theme.colors.textSecondary
                         }
+                        // A narrow hub shrinks the label to its tab.
                         AppText {
+                            id: tabLabel
                             anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, tab.width - 8 - (tab.glyphShown ? 16 + 6 : 0))
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 8
                             text: tab.modelData.label
                             size: 13
                             weight: tab.selected ? Font.Bold : Font.Medium

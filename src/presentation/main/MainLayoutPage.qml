@@ -14,7 +14,7 @@ Rectangle {
     readonly property bool keyboardOpen: Qt.inputMethod.visible && Qt.inputMethod.keyboardRectangle.height > 0 // qmllint disable type
     readonly property bool chatOpen: App.desktopChatPanelProvider.open
     // A window too narrow for the side bar, the panel and a readable body
-    // side by side lays the panel over the body.
+    // side by side lays the panel where the body was, and hides the body.
     readonly property bool chatOverBody: desktop && chatOpen && controller.chatPanelOverBody(width)
     readonly property alias controller: controller
 
@@ -84,13 +84,6 @@ Rectangle {
         width: visible ? 440 : 0
         z: page.chatOverBody ? 1 : 0
 
-        // Over the body, the panel's own ground hides what lies beneath.
-        Rectangle {
-            anchors.fill: parent
-            visible: page.chatOverBody
-            color: Theme.colors.background
-        }
-
         Rectangle {
             objectName: "desktopChatPanelBox"
             anchors.fill: parent
@@ -115,9 +108,12 @@ Rectangle {
     // The tab body: the dashboard is built with the layout, the other tabs
     // after its first frame (at once when selected earlier); every tab then
     // stays built, and only the selected one shows.
+    // Under the chat panel the body is hidden rather than covered: the strip
+    // of it beside the panel would show its cards cut in half.
     Rectangle {
         id: body
         objectName: "mainTabBody"
+        visible: !page.chatOverBody
         color: Theme.colors.background
         anchors.left: page.desktop ? (chatPanel.visible && !page.chatOverBody ? chatPanel.right : sideBar.right)
                                    : parent.left

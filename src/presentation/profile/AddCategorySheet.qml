@@ -58,14 +58,23 @@ Rectangle {
             Item {
                 width: parent.width
                 height: 40
+                // The title keeps clear of the type switch, shrinking on a
+                // narrow sheet.
                 AppText {
                     anchors.left: parent.left
+                    anchors.right: typeSwitch.left
+                    anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Kategori Baru"
                     size: 20
                     weight: Font.Bold
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 12
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
                 Rectangle {
+                    id: typeSwitch
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: typeRow.implicitWidth + 8

@@ -136,18 +136,29 @@ SubPageFrame {
                     }
                 }
             }
-            Row {
+            // Side by side while both labels keep 10 pixels in their halves;
+            // one above the other on a narrower page.
+            Grid {
+                id: contactButtons
+                readonly property bool stacked: WidgetRules.shrinksBelow((width - 12) / 2 - 16 - 22,
+                                                                         Math.max(website.labelWidth, email.labelWidth),
+                                                                         13, 10)
                 width: parent.width
+                columns: stacked ? 1 : 2
                 spacing: 12
                 ContactButton {
+                    id: website
                     objectName: "websiteButton"
+                    stacked: contactButtons.stacked
                     label: "Website Resmi"
                     codePoint: Icons.globe
                     filled: false
                     onTapped: ctl.launchWebsite()
                 }
                 ContactButton {
+                    id: email
                     objectName: "emailButton"
+                    stacked: contactButtons.stacked
                     label: "Kirim Email"
                     codePoint: Icons.mail
                     filled: true
@@ -164,7 +175,10 @@ SubPageFrame {
         property int codePoint
         property bool filled
         signal tapped()
-        width: (parent.width - 12) / 2
+        readonly property real labelWidth: labelText.implicitWidth
+        // Whether the buttons stand one above the other.
+        property bool stacked: false
+        width: stacked ? parent.width : (parent.width - 12) / 2
         height: 44
         radius: 12
         color: filled ? Theme.colors.primary : (buttonArea.containsMouse ? Theme.alpha(Theme.colors.primary, 0.06) : "transparent")
@@ -182,6 +196,7 @@ SubPageFrame {
                 color: button.filled ? Theme.onPrimary : Theme.colors.primary
             }
             AppText {
+                id: labelText
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, button.width - 16 - 22)
                 text: button.label

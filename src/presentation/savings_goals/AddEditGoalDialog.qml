@@ -174,16 +174,17 @@ ColumnLayout {
     Label { Layout.topMargin: 6; text: "PILIH WARNA" }
     Flickable {
         Layout.fillWidth: true
-        Layout.preferredHeight: 44
-        contentWidth: colorRow.implicitWidth + 12
+        // The margins keep the chosen swatch's glow inside the clip.
+        Layout.preferredHeight: 48
+        contentWidth: colorRow.implicitWidth + 16
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentWidth > width
         clip: true
         Row {
             id: colorRow
-            x: 6
-            y: 6
+            x: 8
+            y: 8
             spacing: 10
             Repeater {
                 model: ctl.colors

@@ -5,6 +5,7 @@ list(APPEND FENVARO_QML_FILES
     presentation/summary/widgets/CashflowCard.qml
     presentation/summary/widgets/ExpenseTrendChart.qml
     presentation/summary/widgets/SwipableCategoryChartsCard.qml
+    presentation/summary/widgets/ChartTooltip.qml
 )
 list(APPEND FENVARO_SOURCES
     presentation/summary/summary_figures.h presentation/summary/summary_figures.cpp

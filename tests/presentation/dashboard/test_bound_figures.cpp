@@ -17,6 +17,7 @@
 #include "qml_test_support.h"
 #include "screen_fixture.h"
 #include "screenshots.h"
+#include "test_parts.h"
 
 #include <QQuickItem>
 
@@ -355,8 +356,14 @@ QQuickItem *openCard(BoundFigures &w, std::unique_ptr<QmlScene> &s, const Card &
 }
 
 // Every width the tab body takes: from a window on half a screen with the
-// chat panel open up to a wide desktop, phones between.
-const QList<int> kWidths = {260, 300, 390, 400, 1280};
+// chat panel open up to a wide desktop, phones between; the test's parts.
+QList<int> widths()
+{
+    QList<int> out;
+    for (const QString &part : TestParts::declared())
+        out.append(part.toInt());
+    return out;
+}
 
 // Rows of every card at each width and mode; with `growing` (and in mode
 // "grown") only the cards that follow figures growing under them. A run with
@@ -367,11 +374,11 @@ void addCardRows(const QList<int> &widths, const QStringList &modes, bool growin
     QTest::addColumn<int>("card");
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("mode");
-    const QString part = qEnvironmentVariable("FENVARO_TEST_PART");
+    const QStringList parts = TestParts::running();
     for (int c = 0; c < int(std::size(kCards)); ++c)
         for (int width : widths)
             for (const QString &mode : modes)
-                if ((part.isEmpty() || part == QString::number(width)) &&
+                if (parts.contains(QString::number(width)) &&
                     (kCards[c].grows || (!growing && mode != QStringLiteral("grown"))))
                     QTest::addRow("%s %d %s", kCards[c].row, width, qPrintable(mode)) << c << width << mode;
 }
@@ -395,7 +402,7 @@ private Q_SLOTS:
     // the page opens ("open") and after they grew to it under the open page
     // ("grown"), where a line laid out for the smaller figures must make
     // room for the larger ones.
-    void figuresFit_data() { addCardRows(kWidths, {QStringLiteral("open"), QStringLiteral("grown")}); }
+    void figuresFit_data() { addCardRows(widths(), {QStringLiteral("open"), QStringLiteral("grown")}); }
     void figuresFit()
     {
         QFETCH(int, card);
@@ -431,7 +438,7 @@ private Q_SLOTS:
     // A picture of each card at the bound, light and dark, at every width,
     // and at the narrowest and a phone's width after the figures grew to it
     // under the open page.
-    void screenshots_data() { addCardRows(kWidths, {QStringLiteral("light"), QStringLiteral("dark")}); }
+    void screenshots_data() { addCardRows(widths(), {QStringLiteral("light"), QStringLiteral("dark")}); }
     void screenshots() { picture(false); }
     void liveScreenshots_data() { addCardRows({260, 390}, {QStringLiteral("light"), QStringLiteral("dark")}, true); }
     void liveScreenshots() { picture(true); }

@@ -22,6 +22,7 @@
 #include "presentation/widgets/icons.h"
 #include "presentation/widgets/theme_attached.h"
 #include "qml_test_support.h"
+#include "screen_audit.h"
 #include "screen_fixture.h"
 #include "test_main_support.h"
 
@@ -532,6 +533,57 @@ private Q_SLOTS:
         QCOMPARE(drawnSize("balanceIncome") == 15, full);
         for (const char *name : {"balanceIncome", "balanceExpense"})
             QVERIFY2(!item(*s, name)->property("truncated").toBool(), name);
+    }
+
+    // With everyday figures and long category names every row keeps its
+    // category and its amount whole, the amount beside the texts or under
+    // them, nothing drawn over anything, and the balance card's halves
+    // stand as a fresh build at that width stands them: also once the
+    // window was narrowed to it from a wide desktop.
+    void everydayFiguresFollowTheWidth_data()
+    {
+        QTest::addColumn<int>("builtAt");
+        QTest::addColumn<int>("width");
+        for (int width : {260, 300, 390, 400, 1280})
+            QTest::addRow("%d", width) << width << width;
+        QTest::addRow("1280 narrowed to 400") << 1280 << 400;
+        QTest::addRow("1280 narrowed to 260") << 1280 << 260;
+        QTest::addRow("1280 narrowed to 721") << 1280 << 721;
+    }
+    void everydayFiguresFollowTheWidth()
+    {
+        QFETCH(int, builtAt);
+        QFETCH(int, width);
+        Dashboard d;
+        d.f.insertTransaction(kUser, 18500000, false, QStringLiteral("Gaji"),
+                              QStringLiteral("2025-03-01T09:00:00.000"));
+        d.f.insertTransaction(kUser, 3339000, true, QStringLiteral("Belanja Bulanan"),
+                              QStringLiteral("2025-03-22T08:00:00.000"));
+        d.f.insertTransaction(kUser, 43000, true, QStringLiteral("Lainnya"), QStringLiteral("2025-03-17T12:00:00.000"));
+        d.f.insertTransaction(kUser, 1250000, true, QStringLiteral("Kesehatan"),
+                              QStringLiteral("2025-03-16T12:00:00.000"));
+        d.start();
+        auto s = load(QSize(builtAt, 800));
+        if (builtAt != width) {
+            s->window()->resize(width, 800);
+            QVERIFY(QmlTestSupport::waitUntilStill(s->window()));
+        }
+        const QList<QQuickItem *> rows = shownItems(*s, "recentRow");
+        QCOMPARE(rows.size(), 4);
+        for (QQuickItem *row : rows)
+            for (const char *name : {"recentRowTitle", "recentRowAmount"}) {
+                QQuickItem *t = findItem(row, name);
+                QVERIFY2(!t->property("truncated").toBool(), qPrintable(t->property("text").toString()));
+            }
+        const QStringList faults = ScreenAudit::faultLines(s->window(), QStringLiteral("dashboard"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        if (builtAt != width) {
+            auto fresh = load(QSize(width, 800));
+            QCOMPARE(item(*s, "balanceHalves")->property("columns"),
+                     item(*fresh, "balanceHalves")->property("columns"));
+            QCOMPARE(item(*s, "balanceExpense")->mapToScene(QPointF()),
+                     item(*fresh, "balanceExpense")->mapToScene(QPointF()));
+        }
     }
 
     // Crossing the breakpoint lays the cards out anew and fades them in again.

@@ -17,6 +17,7 @@
 #include "presentation/widgets/theme_attached.h"
 #include "presentation/widgets/toast_controller.h"
 #include "qml_test_support.h"
+#include "screen_audit.h"
 #include "screen_fixture.h"
 #include "screenshots.h"
 #include "test_main_support.h"
@@ -111,6 +112,54 @@ private Q_SLOTS:
         ToastController::instance()->dismiss();
     }
     void cleanup() { m_user.reset(); }
+
+    // With everyday figures and long category names every card keeps its
+    // category and its amount whole, nothing drawn over anything, wherever
+    // the page stands: a phone's width, or a desktop window whose page is
+    // narrowed by the chat panel (the amount's limit follows the window).
+    void everydayCardsKeepTheirFiguresWhole_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("page");
+        for (int width : {260, 300, 390, 400})
+            QTest::addRow("%d", width) << width << width;
+        QTest::addRow("960 with the chat open") << 960 << 260;
+        QTest::addRow("1280") << 1280 << 1020;
+    }
+    void everydayCardsKeepTheirFiguresWhole()
+    {
+        QFETCH(int, window);
+        QFETCH(int, page);
+        m_user->f.insertCategory(user, QStringLiteral("Belanja Bulanan"), true, QStringLiteral("shopping"), 0xFF8B5CF6);
+        insertNoted(3339000, true, QStringLiteral("Belanja Bulanan"), QStringLiteral("2025-03-05T08:00:00.000"),
+                    QStringLiteral("Belanja bulanan di pasar dekat rumah"));
+        insertNoted(43000, true, QStringLiteral("Lainnya"), QStringLiteral("2025-03-05T07:00:00.000"),
+                    QStringLiteral("Nasi padang"));
+        reload();
+        auto s = ScreenFixture::openScene(
+            QByteArray(sceneQml).replace("anchors.fill: parent }",
+                                         "width: " + QByteArray::number(page) + "; height: parent.height }"),
+            window, 50);
+        QVERIFY(QmlTestSupport::waitUntilStill(s->window()));
+        const QList<QQuickItem *> cards = ScreenFixture::items(*s, QStringLiteral("historyList"), true)
+                                              .value(0)
+                                              ->property("contentItem")
+                                              .value<QQuickItem *>()
+                                              ->childItems();
+        int checked = 0;
+        for (QQuickItem *card : cards) {
+            if (!card->objectName().startsWith(QStringLiteral("transactionItemCard_")) || !card->isVisible())
+                continue;
+            for (const char *name : {"transactionCardTitle", "transactionCardAmount"}) {
+                QQuickItem *t = findItem(card, name);
+                QVERIFY2(!t->property("truncated").toBool(), qPrintable(t->property("text").toString()));
+            }
+            ++checked;
+        }
+        QVERIFY(checked >= 4);
+        const QStringList faults = ScreenAudit::faultLines(s->window(), QStringLiteral("history"));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
 
     // Typing narrows the list and the count; the clear button and "Reset
     // filter" empty the field; the card shows its look and shortened note.

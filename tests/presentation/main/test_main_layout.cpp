@@ -296,8 +296,9 @@ private Q_SLOTS:
     }
 
     // The open chat panel stands beside the tab body while the body keeps at
-    // least 260 pixels beside it; a narrower window lays the panel over the
-    // body, which then takes the whole width after the side bar.
+    // least 260 pixels beside it; a narrower window lays the panel where the
+    // body was and hides the body, so that no strip of it shows beside the
+    // panel with its cards cut in half.
     void chatPanelLeavesTheBodyItsLeastWidth_data()
     {
         QTest::addColumn<int>("width");
@@ -320,6 +321,7 @@ private Q_SLOTS:
         QCOMPARE(body->width(), over ? width - 260.0 : width - 700.0);
         QVERIFY(body->width() >= 260);
         QCOMPARE(panel->width(), 440.0);
+        QCOMPARE(body->isVisible(), !over);
         // Over the body the panel is drawn above it and takes the presses there.
         if (over)
             QVERIFY(panel->z() > body->z());

@@ -76,8 +76,25 @@ Rectangle {
                     anchors.leftMargin: 14
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    AppText { text: option.modelData.title; size: 15; weight: Font.DemiBold }
-                    AppText { text: option.modelData.subtitle; size: 12; role: "textSecondary" }
+                    // A narrow sheet shrinks the texts to the room beside the tile.
+                    AppText {
+                        width: Math.min(implicitWidth, parent.width - 4)
+                        text: option.modelData.title
+                        size: 15
+                        weight: Font.DemiBold
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 10
+                        elide: Text.ElideRight
+                    }
+                    AppText {
+                        width: Math.min(implicitWidth, parent.width - 4)
+                        text: option.modelData.subtitle
+                        size: 12
+                        role: "textSecondary"
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 8
+                        elide: Text.ElideRight
+                    }
                 }
                 MouseArea {
                     id: area

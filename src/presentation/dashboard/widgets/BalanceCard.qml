@@ -127,17 +127,20 @@ Item {
             verticalAlignment: Text.AlignVCenter
         }
         Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Qt.rgba(1, 1, 1, 0.2) }
-        GridLayout {
+        // A positioner, not a grid layout: a layout given a new column count
+        // by a resize keeps the cells it placed for the old one.
+        Grid {
             id: halves
             objectName: "balanceHalves"
             Layout.fillWidth: true
+            readonly property real half: balance.subItemsStacked ? width : (width - 2 * columnSpacing - 1) / 2
             columns: balance.subItemsStacked ? 1 : 3
             columnSpacing: 12
             rowSpacing: 12
+            verticalItemAlignment: Grid.AlignVCenter
             BalanceSubItem {
                 id: income
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                width: halves.half
                 glyph: Icons.arrowDownToLine
                 label: "Pemasukan"
                 amountText: balance.controller.incomeText
@@ -148,14 +151,13 @@ Item {
             }
             Rectangle {
                 visible: !balance.subItemsStacked
-                Layout.preferredWidth: 1
-                Layout.preferredHeight: 36
+                width: 1
+                height: 36
                 color: Qt.rgba(1, 1, 1, 0.2)
             }
             BalanceSubItem {
                 id: expense
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                width: halves.half
                 glyph: Icons.arrowUpRight
                 label: "Pengeluaran"
                 amountText: balance.controller.expenseText

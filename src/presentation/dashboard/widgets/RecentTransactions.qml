@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Layouts
 import Fenvaro
 
 // "Transaksi Terakhir": the five newest rows, sized by the layout.
@@ -67,93 +66,92 @@ Column {
             required property var modelData
             readonly property real pad: recent.two ? 12 : 16
             width: recent.width
-            implicitHeight: rowLayout.implicitHeight + 2 * pad
             height: implicitHeight
             radius: 16
             color: Theme.colors.surface
             border.color: Theme.colors.border
             border.width: 1
 
-            // The amount stands at the right of the texts, or under them
-            // where it would shrink too far beside them.
-            GridLayout {
-                id: rowLayout
-                readonly property real textRoom: width - tile.Layout.preferredWidth - columnSpacing
-                readonly property bool stacked: WidgetRules.figuresStack(
-                    textRoom, columnSpacing, Math.min(Math.max(rowTitle.implicitWidth, rowDate.implicitWidth),
-                                                      textRoom / 2),
-                    amountMetrics.advanceWidth + 1, rowTitle.size, 11)
-                anchors.left: parent.left
-                anchors.right: parent.right
+            // The amount stands at the right of the texts while both show
+            // whole there, else under them (WidgetRules.figuresStack with no
+            // shrinking beside them). Placed by bindings, not by a grid
+            // layout, which keeps the cells of the choice it was made with.
+            readonly property real gap: recent.two ? 12 : 16
+            readonly property real textX: pad + tile.width + gap
+            readonly property real textRoom: width - textX - pad
+            readonly property bool stacked: WidgetRules.figuresStack(
+                textRoom, gap, Math.max(rowTitle.implicitWidth, rowDate.implicitWidth),
+                amountMetrics.advanceWidth + 1, amount.size, amount.size)
+            readonly property real amountWidth: Math.min(Math.ceil(amountMetrics.advanceWidth) + 1,
+                                                         stacked ? textRoom : width * 0.45)
+            readonly property real textsHeight: texts.height + (stacked ? 4 + amount.height : 0)
+            implicitHeight: Math.max(tile.height, textsHeight) + 2 * pad
+            Rectangle {
+                id: tile
+                readonly property real iconSize: recent.two ? 20 : 24
+                readonly property real tilePad: recent.two ? 10 : 12
+                x: row.pad
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.margins: row.pad
-                columnSpacing: recent.two ? 12 : 16
-                rowSpacing: 4
-                Rectangle {
-                    id: tile
-                    readonly property real iconSize: recent.two ? 20 : 24
-                    readonly property real tilePad: recent.two ? 10 : 12
-                    Layout.row: 0
-                    Layout.column: 0
-                    Layout.rowSpan: rowLayout.stacked ? 2 : 1
-                    Layout.alignment: Qt.AlignVCenter
-                    Layout.preferredWidth: iconSize + 2 * tilePad
-                    Layout.preferredHeight: iconSize + 2 * tilePad
-                    radius: 12
-                    color: Theme.colors.border
-                    AppIcon {
-                        anchors.centerIn: parent
-                        codePoint: row.modelData.isExpense ? Icons.arrowUpRight : Icons.arrowDownToLine
-                        size: parent.iconSize
-                        color: Theme.colors.textSecondary
-                    }
+                width: iconSize + 2 * tilePad
+                height: iconSize + 2 * tilePad
+                radius: 12
+                color: Theme.colors.border
+                AppIcon {
+                    anchors.centerIn: parent
+                    codePoint: row.modelData.isExpense ? Icons.arrowUpRight : Icons.arrowDownToLine
+                    size: parent.iconSize
+                    color: Theme.colors.textSecondary
                 }
-                ColumnLayout {
-                    Layout.row: 0
-                    Layout.column: 1
-                    Layout.fillWidth: true
-                    spacing: 2
-                    AppText {
-                        id: rowTitle
-                        objectName: "recentRowTitle"
-                        Layout.fillWidth: true
-                        text: row.modelData.title
-                        size: recent.two ? 14 : 16
-                        weight: Font.DemiBold
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                    }
-                    AppText {
-                        id: rowDate
-                        objectName: "recentRowDate"
-                        Layout.fillWidth: true
-                        text: row.modelData.dateText
-                        size: recent.two ? 11 : 13
-                        role: "textSecondary"
-                    }
+            }
+            Column {
+                id: texts
+                x: row.textX
+                y: (row.height - row.textsHeight) / 2
+                width: row.stacked ? row.textRoom : row.textRoom - row.gap - row.amountWidth
+                spacing: 2
+                AppText {
+                    id: rowTitle
+                    objectName: "recentRowTitle"
+                    width: parent.width
+                    text: row.modelData.title
+                    size: recent.two ? 14 : 16
+                    weight: Font.DemiBold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
                 AppText {
-                    id: amount
-                    objectName: "recentRowAmount"
-                    TextMetrics {
-                        id: amountMetrics
-                        font: amount.font
-                        text: amount.text
-                    }
-                    Layout.row: rowLayout.stacked ? 1 : 0
-                    Layout.column: rowLayout.stacked ? 1 : 2
-                    Layout.preferredWidth: Math.min(Math.ceil(amountMetrics.advanceWidth) + 1,
-                                                    rowLayout.stacked ? rowLayout.textRoom : row.width * 0.45)
-                    Layout.preferredHeight: recent.two ? 24 : 22
-                    text: row.modelData.amountText
-                    size: recent.two ? 18 : 16
-                    weight: Font.Bold
-                    role: row.modelData.isExpense ? "expense" : "income"
-                    horizontalAlignment: rowLayout.stacked ? Text.AlignLeft : Text.AlignRight
-                    verticalAlignment: Text.AlignVCenter
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 9
+                    id: rowDate
+                    objectName: "recentRowDate"
+                    width: parent.width
+                    text: row.modelData.dateText
+                    size: recent.two ? 11 : 13
+                    role: "textSecondary"
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
+            }
+            AppText {
+                id: amount
+                objectName: "recentRowAmount"
+                TextMetrics {
+                    id: amountMetrics
+                    font.family: amount.font.family
+                    font.pixelSize: amount.size
+                    font.weight: amount.font.weight
+                    text: amount.text
+                }
+                width: row.amountWidth
+                height: recent.two ? 24 : 22
+                x: row.stacked ? row.textX : row.width - row.pad - width
+                y: row.stacked ? texts.y + texts.height + 4 : (row.height - height) / 2
+                text: row.modelData.amountText
+                size: recent.two ? 18 : 16
+                weight: Font.Bold
+                role: row.modelData.isExpense ? "expense" : "income"
+                horizontalAlignment: row.stacked ? Text.AlignLeft : Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
             }
         }
     }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Fenvaro
 
 // One history row: the category's glyph and colour, the title, the day, the
@@ -84,93 +83,91 @@ SwipeDelegate {
         text: card.dateText
     }
     // The texts' room beside the glyph tile, and whether the amount stands
-    // under them, where beside them it would shrink too far
-    // (WidgetRules.figureLine).
+    // under them: beside them only while both show whole there
+    // (WidgetRules.figuresStack with no shrinking beside them).
     readonly property real textRoom: width - 32 - 44 - 14
     readonly property bool amountStacked: WidgetRules.figuresStack(
-        textRoom, 14, Math.min(Math.max(titleMetrics.advanceWidth, dateMetrics.advanceWidth), textRoom / 2),
-        amountMetrics.advanceWidth + 1, 15, 11)
+        textRoom, 14, Math.max(titleMetrics.advanceWidth, dateMetrics.advanceWidth), amountMetrics.advanceWidth + 1,
+        16, 16)
+    // Beside the texts at most 35 % of the window, under them the texts'
+    // width; a longer text shrinks instead of wrapping.
+    readonly property real amountWidth: Math.min(Math.ceil(amountMetrics.advanceWidth) + 1,
+                                                 amountStacked ? textRoom
+                                                               : (Window.width > 0 ? Window.width : width) * 0.35)
 
-    // The row is the content's only child.
-    contentItem: Item {
-        implicitHeight: children[0].implicitHeight
-        // The amount at the right of the texts, or under them.
-        GridLayout {
-            anchors.left: parent.left
-            anchors.right: parent.right
+    // The row is placed by bindings, not by a grid layout, which keeps the
+    // cells of the choice it was made with. A component of its own: the
+    // content is built late and may hold no ids of the card's.
+    contentItem: CardRow {}
+
+    component CardRow: Item {
+        id: rowItem
+        implicitHeight: Math.max(44, texts.height + (card.amountStacked ? 4 + amount.height : 0))
+        Rectangle {
             anchors.verticalCenter: parent.verticalCenter
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            columnSpacing: 14
-            rowSpacing: 4
-            Rectangle {
-                Layout.row: 0
-                Layout.column: 0
-                Layout.rowSpan: card.amountStacked ? 2 : 1
-                Layout.alignment: Qt.AlignVCenter
-                Layout.preferredWidth: 44
-                Layout.preferredHeight: 44
-                radius: 12
-                color: Theme.alpha(card.accent, 0.10)
-                AppIcon {
-                    objectName: "transactionCardGlyph"
-                    anchors.centerIn: parent
-                    codePoint: card.glyph
-                    size: 20
-                    color: Theme.markOn(card.accent, Theme.colors.surface)
-                }
+            x: 16
+            width: 44
+            height: 44
+            radius: 12
+            color: Theme.alpha(card.accent, 0.10)
+            AppIcon {
+                objectName: "transactionCardGlyph"
+                anchors.centerIn: parent
+                codePoint: card.glyph
+                size: 20
+                color: Theme.markOn(card.accent, Theme.colors.surface)
             }
-            ColumnLayout {
-                Layout.row: 0
-                Layout.column: 1
-                Layout.fillWidth: true
-                spacing: 2
-                AppText {
-                    objectName: "transactionCardTitle"
-                    Layout.fillWidth: true
-                    text: card.title
-                    size: 15
-                    weight: Font.DemiBold
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
-                AppText {
-                    objectName: "transactionCardDate"
-                    Layout.fillWidth: true
-                    text: card.dateText
-                    size: 12
-                    role: "textSecondary"
-                }
-                AppText {
-                    objectName: "transactionCardNote"
-                    Layout.fillWidth: true
-                    visible: card.noteText.length > 0
-                    text: card.noteText
-                    size: 12
-                    role: "textSecondary"
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
+        }
+        Column {
+            id: texts
+            x: 16 + 44 + 14
+            y: (rowItem.height - rowItem.implicitHeight) / 2
+            width: card.amountStacked ? card.textRoom : card.textRoom - 14 - card.amountWidth
+            spacing: 2
+            AppText {
+                objectName: "transactionCardTitle"
+                width: parent.width
+                text: card.title
+                size: 15
+                weight: Font.DemiBold
+                elide: Text.ElideRight
+                maximumLineCount: 1
             }
             AppText {
-                objectName: "transactionCardAmount"
-                // Beside the texts at most 35 % of the window, under them the
-                // texts' width; a longer text shrinks instead of wrapping.
-                Layout.row: card.amountStacked ? 1 : 0
-                Layout.column: card.amountStacked ? 1 : 2
-                Layout.preferredWidth: Math.min(Math.ceil(amountMetrics.advanceWidth) + 1,
-                                                card.amountStacked ? card.textRoom
-                                                                : (card.Window.width > 0 ? card.Window.width : card.width) * 0.35)
-                Layout.preferredHeight: 22
-                horizontalAlignment: card.amountStacked ? Text.AlignLeft : Text.AlignRight
-                verticalAlignment: Text.AlignVCenter
-                text: card.amountText
-                size: 16
-                weight: Font.Bold
-                role: card.isExpense ? "expense" : "income"
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 8
+                objectName: "transactionCardDate"
+                width: parent.width
+                text: card.dateText
+                size: 12
+                role: "textSecondary"
+                elide: Text.ElideRight
+                maximumLineCount: 1
             }
+            AppText {
+                objectName: "transactionCardNote"
+                width: parent.width
+                visible: card.noteText.length > 0
+                text: card.noteText
+                size: 12
+                role: "textSecondary"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+        AppText {
+            id: amount
+            objectName: "transactionCardAmount"
+            width: card.amountWidth
+            height: 22
+            x: card.amountStacked ? texts.x : rowItem.width - 16 - width
+            y: card.amountStacked ? texts.y + texts.height + 4 : (rowItem.height - height) / 2
+            horizontalAlignment: card.amountStacked ? Text.AlignLeft : Text.AlignRight
+            verticalAlignment: Text.AlignVCenter
+            text: card.amountText
+            size: 16
+            weight: Font.Bold
+            role: card.isExpense ? "expense" : "income"
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
         }
     }
 

@@ -45,8 +45,13 @@ Rectangle {
                     radius: 8
                     color: seg.on ? Theme.colors.surface : "transparent"
                 }
+                // A narrow switch shrinks its labels to their segments.
                 AppText {
                     anchors.centerIn: parent
+                    width: Math.min(implicitWidth, seg.width - 8)
+                    horizontalAlignment: Text.AlignHCenter
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 8
                     text: seg.modelData.label
                     size: root.labelSize
                     weight: seg.on ? Font.Bold : Font.Medium

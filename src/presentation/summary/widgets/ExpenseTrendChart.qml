@@ -159,15 +159,22 @@ Column {
                         required property int index
                         required property string modelData
                         objectName: "trendWeekday"
+                        // Each day's label keeps to its day's share of the
+                        // axis, shrinking on a narrow chart rather than
+                        // running into its neighbours.
+                        width: Math.max(1, plot.width / 7 - 2)
                         x: plot.x + plot.xFor(index) - width / 2
                         y: plot.height + 8 - plot.inset
+                        horizontalAlignment: Text.AlignHCenter
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 7
                         text: modelData
                         size: 11
                         role: "textSecondary"
                     }
                 }
 
-                Rectangle {
+                ChartTooltip {
                     id: tip
                     objectName: "trendTooltip"
                     visible: plot.hovered >= 0
@@ -175,23 +182,10 @@ Column {
                     readonly property real pointY: plot.hovered >= 0
                                                    ? plot.yForRange(root.controller.trendPoints[plot.hovered],
                                                                     plot.rangeTop, plot.height) : 0
-                    width: Math.min(120, tipText.implicitWidth + 16)
-                    height: tipText.implicitHeight + 10
-                    radius: 8
-                    color: Theme.colors.border
                     x: Math.max(0, Math.min(chartArea.width - width, pointX - width / 2))
                     y: Math.max(0, Math.min(chartArea.height - height, pointY - height - 10))
-                    AppText {
-                        id: tipText
-                        objectName: "trendTooltipText"
-                        anchors.centerIn: parent
-                        width: Math.min(implicitWidth, 104)
-                        horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideRight
-                        text: plot.hovered >= 0 ? root.controller.trendPointTexts[plot.hovered] : ""
-                        size: 12
-                        weight: Font.Bold
-                    }
+                    textObjectName: "trendTooltipText"
+                    text: plot.hovered >= 0 ? root.controller.trendPointTexts[plot.hovered] : ""
                 }
             }
         }

@@ -36,8 +36,12 @@ Column {
         pageMove.start()
     }
 
+    // Its width is what holds it: a narrow card wraps the sentence instead
+    // of widening the card's layout past its edges.
     component EmptyState: Column {
+        id: empty
         objectName: "categoryEmpty"
+        width: parent ? parent.width : 0
         spacing: 8
         AppIcon {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -48,6 +52,9 @@ Column {
         AppText {
             objectName: "categoryEmptyText"
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, empty.width)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
             text: charts.emptyText
             role: "textSecondary"
         }
@@ -299,37 +306,17 @@ Column {
                                 TapHandler { onPressedChanged: if (pressed) barPage.touched = column.index }
                             }
                         }
-                        Rectangle {
+                        ChartTooltip {
                             objectName: "categoryBarTooltip"
                             visible: charts.hasEntries && barPage.touched >= 0 && barPage.touched < charts.topEntries.length
                             readonly property var entry: visible ? charts.topEntries[barPage.touched] : null
                             readonly property real slot: barPage.width / Math.max(1, charts.topEntries.length)
                             readonly property real barTop: entry ? barPage.topRoom + barPage.plotHeight
                                                                    * (1 - entry.barValue / (charts.barMax * 1.35)) : 0
-                            width: Math.min(120, barTipText.implicitWidth + 16)
-                            height: barTipText.implicitHeight + 10
-                            radius: 8
-                            color: Theme.colors.border
                             x: Math.max(0, Math.min(barPage.width - width, slot * (barPage.touched + 0.5) - width / 2))
                             y: Math.max(0, Math.min(barPage.height - height, barTop - height - 6))
-                            // At most 120 wide with its margins: a larger total
-                            // shrinks to that box rather than losing digits.
-                            AppText {
-                                id: barTipText
-                                objectName: "categoryBarTooltipText"
-                                anchors.centerIn: parent
-                                width: Math.min(implicitWidth, 104)
-                                height: implicitHeight
-                                fontSizeMode: Text.HorizontalFit
-                                minimumPixelSize: 7
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                text: parent.entry ? parent.entry.totalText : ""
-                                size: 12
-                                weight: Font.Bold
-                            }
+                            textObjectName: "categoryBarTooltipText"
+                            text: entry ? entry.totalText : ""
                         }
                     }
                 }
@@ -396,7 +383,7 @@ Column {
             }
             Item { Layout.preferredHeight: 16; Layout.fillWidth: true }
 
-            EmptyState { visible: !charts.hasEntries; Layout.alignment: Qt.AlignHCenter; Layout.bottomMargin: 8 }
+            EmptyState { visible: !charts.hasEntries; Layout.fillWidth: true; Layout.bottomMargin: 8 }
 
             HorizontalScrollWheel {
                 visible: charts.hasEntries && charts.currentPage === 0
