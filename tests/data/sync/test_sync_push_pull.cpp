@@ -440,6 +440,80 @@ private Q_SLOTS:
         QCOMPARE(b.count("transactions", "pb_id = 'gonegonegone001'"), 0);
     }
 
+    // A listing whose first page lets one expect many more records reads
+    // the rest in ranges of ids side by side, each page by key: every
+    // record once, in id order, read whole. An answer of one range lost
+    // fails the whole download, and the pull then removes nothing.
+    void rangesReadEveryRecordOnce_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("lost");
+        QTest::addRow("a few pages") << 20 << false;
+        QTest::addRow("more pages than ranges") << 60 << false;
+        QTest::addRow("an answer of a range lost") << 40 << true;
+    }
+    void rangesReadEveryRecordOnce()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, lost);
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        for (int i = 0; i < records; ++i)
+            a.insert("transactions", txRow(a.userId, i + 1, "Makanan", QDateTime::currentDateTime()));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        QCOMPARE(a.count("transactions", "is_synced = 1"), records);
+
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice b(proxy.baseUrl());
+        b.signIn(email, password);
+        b.engine->setListPageSize(3);
+        b.engine->setListSplitFrom(1);
+        const QByteArray listing = "GET /api/collections/transactions_sync/records?";
+        int ranged = 0;
+        int listings = 0;
+        QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &head) {
+            if (!head.startsWith(listing))
+                return;
+            const QString target = QUrl::fromPercentEncoding(head.mid(4, head.indexOf(' ', 4) - 4));
+            if (target.contains("id >= "))
+                ++ranged;
+            // The first page is in: the next listing is a range's.
+            if (lost && ++listings == 1)
+                proxy.dropNextAnswer(listing);
+        });
+
+        const DownloadResult download = TestSupport::wait(b.engine->downloadAll(b.sync->transactionConfig()));
+        QVERIFY(ranged > 0);
+        if (lost) {
+            QVERIFY(!download.ok);
+            QCOMPARE(proxy.droppedAnswers(), 1);
+        } else {
+            QVERIFY(download.ok);
+            QVERIFY(download.complete);
+            QStringList ids;
+            for (const SqlRow &map : download.maps)
+                ids.append(map.value(u"pb_id").toString());
+            QStringList sorted = ids;
+            sorted.sort();
+            QCOMPARE(ids, sorted);
+            QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), records);
+            QCOMPARE(ids.size(), records);
+        }
+
+        // A synchronised row of a record that is gone: removed only after a
+        // listing read whole.
+        SqlRow gone = txRow(b.userId, 5, "Makanan", QDateTime::currentDateTime());
+        gone.insert("pb_id", QString("gonegonegone001"));
+        gone.insert("is_synced", qint64(1));
+        b.insert("transactions", gone);
+        listings = 0;
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        QCOMPARE(b.count("transactions", "pb_id = 'gonegonegone001'"), lost ? 1 : 0);
+        QCOMPARE(b.count("transactions"), lost ? 1 : records);
+    }
+
     // Once a pull has read the records whole, the next one downloads only
     // the records changed since its newest update (and a record that no
     // row here holds), and removes the rows of deleted records by a listing

@@ -17,6 +17,8 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -99,6 +101,147 @@ QString idsFilter(const QStringList &ids, qsizetype from)
         params.append({name, PbFilter::Id{ids.at(i)}});
     }
     return PbFilter::build(terms.join(QString::fromUtf8("||")), params);
+}
+
+// The place of a record id among all ids of its form, as a fraction in
+// [0, 1) read from its first characters in the server's text order; none
+// for an id of another form.
+std::optional<double> idPosition(const QString &id)
+{
+    constexpr int digits = 6;
+    if (id.size() < digits)
+        return std::nullopt;
+    double position = 0;
+    double scale = 1;
+    for (int i = 0; i < digits; ++i) {
+        const char16_t c = id.at(i).unicode();
+        int d = 0;
+        if (c >= u'0' && c <= u'9')
+            d = c - u'0';
+        else if (c >= u'a' && c <= u'z')
+            d = 10 + (c - u'a');
+        else
+            return std::nullopt;
+        scale /= 36;
+        position += d * scale;
+    }
+    return position;
+}
+
+// The first id of the record-id form at or after `position` in [0, 1).
+QString idAt(double position)
+{
+    static const char alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QString id;
+    id.reserve(15);
+    for (int i = 0; i < 6; ++i) {
+        position *= 36;
+        const int d = std::clamp(int(position), 0, 35);
+        position -= d;
+        id.append(QLatin1Char(alphabet[d]));
+    }
+    return id.leftJustified(15, u'0');
+}
+
+// Where to cut the ids after `last` into ranges read side by side: when the
+// `read` records up to `last` let one expect at least `splitFrom` more, in
+// at most `ranges` ranges of about a page or more each. Record ids are
+// random, so their places spread evenly; when they do not, a range holds
+// more or fewer, and each is still read whole. Empty: read on in one range.
+QStringList splitPoints(const QString &last, qsizetype read, int splitFrom, int ranges, int pageSize)
+{
+    const std::optional<double> at = idPosition(last);
+    if (!at || splitFrom <= 0)
+        return {};
+    const double left = 1 - *at;
+    const double expected = *at > 0 ? double(read) * left / *at : double(splitFrom) * ranges;
+    if (expected < splitFrom)
+        return {};
+    const int count = std::clamp(int(std::ceil(expected / pageSize)), 1, ranges);
+    QStringList points;
+    for (int i = 1; i < count; ++i) {
+        const QString point = idAt(*at + left * i / count);
+        if (point > last && (points.isEmpty() || point > points.constLast()))
+            points.append(point);
+    }
+    return points;
+}
+
+// A range of ids: after `after` (or from `from` on), and below `below`;
+// each bound empty for none.
+struct KeyRange
+{
+    QString after;
+    QString from;
+    QString below;
+};
+
+// What one range of a listing by key read.
+struct KeyRun
+{
+    QList<QJsonObject> items;
+    bool ordered = true; ///< every page came in id order within the range
+    bool ended = false;  ///< a page shorter than the server serves ended it
+};
+
+QString rangeFilter(const QString &filter, const KeyRange &range, const QString &cursor)
+{
+    QStringList terms;
+    if (!filter.isEmpty())
+        terms << u'(' + filter + u')';
+    if (!cursor.isEmpty())
+        terms << PbFilter::build(QString::fromUtf8("id > {:after}"),
+                                 {{QString::fromUtf8("after"), PbFilter::Id{cursor}}});
+    else if (!range.from.isEmpty())
+        terms << PbFilter::build(QString::fromUtf8("id >= {:from}"),
+                                 {{QString::fromUtf8("from"), PbFilter::Id{range.from}}});
+    if (!range.below.isEmpty())
+        terms << PbFilter::build(QString::fromUtf8("id < {:below}"),
+                                 {{QString::fromUtf8("below"), PbFilter::Id{range.below}}});
+    if (terms.size() == 1 && !filter.isEmpty())
+        return filter;
+    return terms.join(QString::fromUtf8(" && "));
+}
+
+// Reads the records of `range` page by key, up to `maxPages` pages (0 for
+// no limit). Each page starts after the last id read: a record added or
+// removed meanwhile shifts no other record from one page to the next, so
+// every record that stays throughout is read once. The range ends with a
+// page shorter than the server's own page size (it may serve fewer than
+// asked for).
+QCoro::Task<KeyRun> keyPages(QPointer<SyncBackend> backend, QString collection, QString filter, QString fields,
+                             int pageSize, KeyRange range, int maxPages, std::shared_ptr<bool> abandoned)
+{
+    KeyRun run;
+    QString last = range.after;
+    for (int n = 0; maxPages <= 0 || n < maxPages; ++n) {
+        if (!backend || *abandoned) {
+            run.ordered = false;
+            run.ended = true;
+            co_return run;
+        }
+        const QString cursor = n == 0 ? range.after : last;
+        const RecordPage page =
+            co_await backend->listKeyPage(collection, pageSize, rangeFilter(filter, range, cursor), fields);
+        const QString before = last;
+        for (const QJsonObject &item : page.items) {
+            const QString id = item.value(QString::fromUtf8("id")).toString();
+            // Out of order, or outside the range, the key would skip records.
+            if (id.isEmpty() || id <= last || (!range.from.isEmpty() && id < range.from) ||
+                (!range.below.isEmpty() && id >= range.below)) {
+                run.ordered = false;
+                break;
+            }
+            run.items.append(item);
+            last = id;
+        }
+        const int served = page.perPage > 0 ? std::min(page.perPage, pageSize) : pageSize;
+        if (!run.ordered || page.items.size() < served || last == before) {
+            run.ended = true;
+            break;
+        }
+    }
+    co_return run;
 }
 
 QString notFoundUnconfirmed()
@@ -349,39 +492,42 @@ QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QStrin
                                                       bool *complete)
 {
     QPointer self(this);
-    SyncBackend *backend = m_backend;
-    QList<QJsonObject> items;
-    QString last;
-    bool ordered = true;
-    // Each page starts after the last id read: a record added or removed
-    // meanwhile shifts no other record from one page to the next, so every
-    // record that stays throughout is read once. The listing ends with a
-    // page shorter than the server's own page size (it may serve fewer
-    // than asked for).
-    for (;;) {
-        QString paged = filter;
-        if (!last.isEmpty()) {
-            const QString after =
-                PbFilter::build(QString::fromUtf8("id > {:after}"), {{QString::fromUtf8("after"), PbFilter::Id{last}}});
-            paged = filter.isEmpty() ? after : u'(' + filter + QString::fromUtf8(") && ") + after;
+    const QPointer<SyncBackend> backend(m_backend);
+    const int pageSize = m_pageSize;
+    // Tells the ranges still running that the listing ended without them
+    // (a failure, or the engine gone), so they send no further page.
+    const auto abandoned = std::make_shared<bool>(false);
+    const auto abandon = qScopeGuard([abandoned] { *abandoned = true; });
+
+    KeyRun run = co_await keyPages(backend, collection, filter, fields, pageSize, KeyRange{}, 1, abandoned);
+    if (!self)
+        co_return run.items;
+    QList<QJsonObject> items = std::move(run.items);
+    bool ordered = run.ordered;
+    if (!run.ended) {
+        const QString last = items.constLast().value(QString::fromUtf8("id")).toString();
+        const QStringList bounds = splitPoints(last, items.size(), m_splitFrom, parallelPages, pageSize);
+        // The ids after the first page, cut into ranges that are read side
+        // by side, each page by key; in order, one after the other, they
+        // list the records in id order.
+        std::vector<QCoro::Task<KeyRun>> ranges;
+        for (qsizetype i = 0; i <= bounds.size(); ++i) {
+            KeyRange range;
+            if (i == 0)
+                range.after = last;
+            else
+                range.from = bounds.at(i - 1);
+            if (i < bounds.size())
+                range.below = bounds.at(i);
+            ranges.push_back(keyPages(backend, collection, filter, fields, pageSize, range, 0, abandoned));
         }
-        const RecordPage page = co_await backend->listKeyPage(collection, m_pageSize, paged, fields);
-        if (!self)
-            co_return items;
-        const QString before = last;
-        for (const QJsonObject &item : page.items) {
-            const QString id = item.value(QString::fromUtf8("id")).toString();
-            // Out of order, the key would skip records.
-            if (id.isEmpty() || id <= last) {
-                ordered = false;
-                break;
-            }
-            items.append(item);
-            last = id;
+        for (auto &task : ranges) {
+            KeyRun part = co_await std::move(task);
+            if (!self)
+                co_return items;
+            items.append(std::move(part.items));
+            ordered = ordered && part.ordered;
         }
-        const int served = page.perPage > 0 ? std::min(page.perPage, m_pageSize) : m_pageSize;
-        if (!ordered || page.items.size() < served || last == before)
-            break;
     }
     if (complete)
         *complete = ordered;

@@ -77,6 +77,10 @@ public:
     /// The page size of the listings (smaller in tests, to reach several
     /// pages with a few records).
     void setListPageSize(int size) { m_pageSize = std::clamp(size, 1, pageSize); }
+    /// A listing whose first page lets one expect at least this many more
+    /// records reads the rest in ranges of ids side by side (0: never).
+    static constexpr int defaultSplitFrom = 2 * pageSize;
+    void setListSplitFrom(int records) { m_splitFrom = std::max(records, 0); }
 
     SyncEngine(LocalDbService *db, SyncBackend *backend, QObject *parent = nullptr);
     ~SyncEngine() override;
@@ -312,6 +316,7 @@ private:
     SyncBackend *m_backend;
     QString m_deviceId;
     int m_pageSize = pageSize;
+    int m_splitFrom = defaultSplitFrom;
     std::chrono::milliseconds m_pullOverlap = defaultPullOverlap;
     quint64 m_pushEpoch = 0;
     /// Per table, the local ids of the deletions a running push took on.
