@@ -89,6 +89,19 @@ class TestSyncPushPull : public QObject
     Q_OBJECT
     PbTestServer m_server;
 
+    // A new user whose `records` expenses (amounts 1 to `records`) a device
+    // pushed; empty when some stayed pending.
+    QString userWithPushed(int records)
+    {
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        for (int i = 0; i < records; ++i)
+            a.insert("transactions", txRow(a.userId, i + 1, "Makanan", QDateTime::currentDateTime()));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        return a.count("transactions", "is_synced = 1") == records ? email : QString();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -403,13 +416,8 @@ private Q_SLOTS:
     {
         QFETCH(int, records);
         QFETCH(int, pages);
-        const QString email = m_server.newUser(password);
-        SyncTestDevice a(m_server.baseUrl());
-        a.signIn(email, password);
-        for (int i = 0; i < records; ++i)
-            a.insert("transactions", txRow(a.userId, i + 1, "Makanan", QDateTime::currentDateTime()));
-        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
-        QCOMPARE(a.count("transactions", "is_synced = 1"), records);
+        const QString email = userWithPushed(records);
+        QVERIFY(!email.isEmpty());
 
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
@@ -440,34 +448,49 @@ private Q_SLOTS:
         QCOMPARE(b.count("transactions", "pb_id = 'gonegonegone001'"), 0);
     }
 
-    // A listing whose first page lets one expect many more records reads
-    // the rest in ranges of ids side by side, each page by key: every
-    // record once, in id order, read whole. An answer of one range lost
+    // A listing whose first page comes back full reads the rest in ranges
+    // of ids side by side, each page by key: every record once, in id
+    // order, read whole, whether the ids are random (as the server and the
+    // push make them) or follow one another. An answer of one range lost
     // fails the whole download, and the pull then removes nothing.
     void rangesReadEveryRecordOnce_data()
     {
         QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("inSequence");
         QTest::addColumn<bool>("lost");
-        QTest::addRow("a few pages") << 20 << false;
-        QTest::addRow("more pages than ranges") << 60 << false;
-        QTest::addRow("an answer of a range lost") << 40 << true;
+        QTest::addRow("a few pages") << 20 << false << false;
+        QTest::addRow("more pages than ranges") << 60 << false << false;
+        QTest::addRow("ids in sequence") << 40 << true << false;
+        QTest::addRow("an answer of a range lost") << 40 << false << true;
     }
     void rangesReadEveryRecordOnce()
     {
         QFETCH(int, records);
+        QFETCH(bool, inSequence);
         QFETCH(bool, lost);
-        const QString email = m_server.newUser(password);
-        SyncTestDevice a(m_server.baseUrl());
-        a.signIn(email, password);
-        for (int i = 0; i < records; ++i)
-            a.insert("transactions", txRow(a.userId, i + 1, "Makanan", QDateTime::currentDateTime()));
-        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
-        QCOMPARE(a.count("transactions", "is_synced = 1"), records);
+        const QString email = inSequence ? m_server.newUser(password) : userWithPushed(records);
+        QVERIFY(!email.isEmpty());
 
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
         SyncTestDevice b(proxy.baseUrl());
         b.signIn(email, password);
+        if (inSequence) {
+            const QString token = m_server.authToken(email, password);
+            for (int i = 0; i < records; ++i) {
+                int status = 0;
+                m_server.request("POST", "/api/collections/transactions_sync/records",
+                                 QJsonObject{{"id", "seq" + QString::number(i + 1).rightJustified(12, '0')},
+                                             {"user", b.userId},
+                                             {"amount", i + 1},
+                                             {"is_expense", true},
+                                             {"category", "Makanan"},
+                                             {"date", "2025-01-01 01:00:00.000Z"},
+                                             {"local_id", i + 1}},
+                                 token, &status);
+                QCOMPARE(status, 200);
+            }
+        }
         b.engine->setListPageSize(3);
         b.engine->setListSplitFrom(1);
         const QByteArray listing = "GET /api/collections/transactions_sync/records?";

@@ -17,7 +17,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -103,68 +103,80 @@ QString idsFilter(const QStringList &ids, qsizetype from)
     return PbFilter::build(terms.join(QString::fromUtf8("||")), params);
 }
 
-// The place of a record id among all ids of its form, as a fraction in
-// [0, 1) read from its first characters in the server's text order; none
-// for an id of another form.
-std::optional<double> idPosition(const QString &id)
+// Record ids as numbers: 15 digits of base 36 in the server's text order
+// ("0" to "9", then "a" to "z"), most significant first.
+using IdNumber = std::array<quint8, 15>;
+
+std::optional<IdNumber> idNumber(const QString &id)
 {
-    constexpr int digits = 6;
-    if (id.size() < digits)
+    IdNumber n{};
+    if (id.size() != qsizetype(n.size()))
         return std::nullopt;
-    double position = 0;
-    double scale = 1;
-    for (int i = 0; i < digits; ++i) {
-        const char16_t c = id.at(i).unicode();
-        int d = 0;
+    for (size_t i = 0; i < n.size(); ++i) {
+        const char16_t c = id.at(qsizetype(i)).unicode();
         if (c >= u'0' && c <= u'9')
-            d = c - u'0';
+            n[i] = quint8(c - u'0');
         else if (c >= u'a' && c <= u'z')
-            d = 10 + (c - u'a');
+            n[i] = quint8(10 + (c - u'a'));
         else
             return std::nullopt;
-        scale /= 36;
-        position += d * scale;
     }
-    return position;
+    return n;
 }
 
-// The first id of the record-id form at or after `position` in [0, 1).
-QString idAt(double position)
+QString idText(const IdNumber &n)
 {
     static const char alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     QString id;
-    id.reserve(15);
-    for (int i = 0; i < 6; ++i) {
-        position *= 36;
-        const int d = std::clamp(int(position), 0, 35);
-        position -= d;
+    id.reserve(qsizetype(n.size()));
+    for (const quint8 d : n)
         id.append(QLatin1Char(alphabet[d]));
-    }
-    return id.leftJustified(15, u'0');
+    return id;
 }
 
-// Where to cut the ids after `last` into ranges read side by side: when the
-// `read` records up to `last` let one expect at least `splitFrom` more, in
-// at most `ranges` ranges of about a page or more each. Record ids are
-// random, so their places spread evenly; when they do not, a range holds
-// more or fewer, and each is still read whole. Empty: read on in one range.
-QStringList splitPoints(const QString &last, qsizetype read, int splitFrom, int ranges, int pageSize)
+// a + b; none past the largest id.
+std::optional<IdNumber> idSum(const IdNumber &a, const IdNumber &b)
 {
-    const std::optional<double> at = idPosition(last);
-    if (!at || splitFrom <= 0)
-        return {};
-    const double left = 1 - *at;
-    const double expected = *at > 0 ? double(read) * left / *at : double(splitFrom) * ranges;
-    if (expected < splitFrom)
-        return {};
-    const int count = std::clamp(int(std::ceil(expected / pageSize)), 1, ranges);
-    QStringList points;
-    for (int i = 1; i < count; ++i) {
-        const QString point = idAt(*at + left * i / count);
-        if (point > last && (points.isEmpty() || point > points.constLast()))
-            points.append(point);
+    IdNumber sum{};
+    int carry = 0;
+    for (size_t i = a.size(); i-- > 0;) {
+        const int d = a[i] + b[i] + carry;
+        sum[i] = quint8(d % 36);
+        carry = d / 36;
     }
-    return points;
+    if (carry)
+        return std::nullopt;
+    return sum;
+}
+
+// (a - b) * 4 / 5 for a > b: the width of a range of ids that, at the
+// density of the records from b to a, holds somewhat fewer than those, so
+// that mostly one page reads it.
+IdNumber idWidth(const IdNumber &a, const IdNumber &b)
+{
+    IdNumber diff{};
+    int borrow = 0;
+    for (size_t i = a.size(); i-- > 0;) {
+        int d = a[i] - b[i] - borrow;
+        borrow = d < 0 ? 1 : 0;
+        diff[i] = quint8(d + borrow * 36);
+    }
+    IdNumber width{};
+    int rest = 0;
+    for (size_t i = 0; i < diff.size(); ++i) {
+        const int d = rest * 36 + diff[i] * 4;
+        width[i] = quint8(d / 5);
+        rest = d % 5;
+    }
+    // Digit by digit the product can pass 35 only through the carry above;
+    // normalise it.
+    int carry = 0;
+    for (size_t i = width.size(); i-- > 0;) {
+        const int d = width[i] + carry;
+        width[i] = quint8(d % 36);
+        carry = d / 36;
+    }
+    return width;
 }
 
 // A range of ids: after `after` (or from `from` on), and below `below`;
@@ -488,13 +500,71 @@ QCoro::Task<QString> SyncEngine::ownRecordId(QString userId, QString table, qint
 
 // --- listing ------------------------------------------------------------------
 
+namespace {
+// The ranges of ids after a listing's first page, handed out in order to
+// the readers that read them side by side.
+struct Ranges
+{
+    QPointer<SyncBackend> backend;
+    QString collection, filter, fields;
+    int pageSize = 0;
+    QString after;    ///< the last id of the first page
+    IdNumber width{}; ///< of each range
+    /// The start of each range handed out, and of the next.
+    QList<IdNumber> starts;
+    QList<KeyRun> runs; ///< by range
+    /// A range came back empty, or reaches to the end: no further range is
+    /// handed out.
+    bool ended = false;
+    bool toEnd = false; ///< the last range handed out reaches to the end
+};
+
+KeyRange rangeAt(const Ranges &r, qsizetype i)
+{
+    KeyRange range;
+    if (i == 0)
+        range.after = r.after;
+    else
+        range.from = idText(r.starts.at(i));
+    if (i + 1 < r.starts.size())
+        range.below = idText(r.starts.at(i + 1));
+    return range;
+}
+
+// Reads the next range not yet handed out until none is left; the range
+// that would pass the last id reaches to the end.
+QCoro::Task<> readRanges(std::shared_ptr<Ranges> r, std::shared_ptr<bool> abandoned)
+{
+    while (!r->ended && !*abandoned) {
+        const qsizetype i = r->starts.size() - 1;
+        if (const std::optional<IdNumber> next = idSum(r->starts.constLast(), r->width)) {
+            r->starts.append(*next);
+        } else {
+            r->ended = true;
+            r->toEnd = true;
+        }
+        r->runs.append(KeyRun{});
+        try {
+            KeyRun run = co_await keyPages(r->backend, r->collection, r->filter, r->fields, r->pageSize, rangeAt(*r, i),
+                                           0, abandoned);
+            if (run.items.isEmpty())
+                r->ended = true;
+            r->runs[i] = std::move(run);
+        } catch (...) {
+            *abandoned = true;
+            throw;
+        }
+    }
+}
+} // namespace
+
 QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QString filter, QString fields,
                                                       bool *complete)
 {
     QPointer self(this);
     const QPointer<SyncBackend> backend(m_backend);
     const int pageSize = m_pageSize;
-    // Tells the ranges still running that the listing ended without them
+    // Tells the readers still running that the listing ended without them
     // (a failure, or the engine gone), so they send no further page.
     const auto abandoned = std::make_shared<bool>(false);
     const auto abandon = qScopeGuard([abandoned] { *abandoned = true; });
@@ -505,28 +575,50 @@ QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QStrin
     QList<QJsonObject> items = std::move(run.items);
     bool ordered = run.ordered;
     if (!run.ended) {
-        const QString last = items.constLast().value(QString::fromUtf8("id")).toString();
-        const QStringList bounds = splitPoints(last, items.size(), m_splitFrom, parallelPages, pageSize);
-        // The ids after the first page, cut into ranges that are read side
-        // by side, each page by key; in order, one after the other, they
-        // list the records in id order.
-        std::vector<QCoro::Task<KeyRun>> ranges;
-        for (qsizetype i = 0; i <= bounds.size(); ++i) {
-            KeyRange range;
-            if (i == 0)
-                range.after = last;
+        // The records after the first page, unless the ranges read them all.
+        std::optional<KeyRange> rest = KeyRange{.after = items.constLast().value(QString::fromUtf8("id")).toString()};
+        const auto first = idNumber(items.constFirst().value(QString::fromUtf8("id")).toString());
+        const auto last = idNumber(rest->after);
+        const IdNumber width = first && last ? idWidth(*last, *first) : IdNumber{};
+        if (items.size() >= m_splitFrom && width != IdNumber{}) {
+            // The ids after the first page, cut into ranges of about a page
+            // each at the density of the first page, read a few side by
+            // side, each page by key; in order, one after the other, they
+            // list the records in id order. Once a range comes back empty
+            // the records are taken to end there, and the ids after the
+            // last range read go in one range to the end, read whole.
+            auto ranges = std::make_shared<Ranges>();
+            ranges->backend = backend;
+            ranges->collection = collection;
+            ranges->filter = filter;
+            ranges->fields = fields;
+            ranges->pageSize = pageSize;
+            ranges->after = rest->after;
+            ranges->width = width;
+            ranges->starts.append(*last);
+            std::vector<QCoro::Task<>> readers;
+            for (int i = 0; i < parallelPages; ++i)
+                readers.push_back(readRanges(ranges, abandoned));
+            for (auto &reader : readers) {
+                co_await std::move(reader);
+                if (!self)
+                    co_return items;
+            }
+            for (KeyRun &part : ranges->runs) {
+                items.append(std::move(part.items));
+                ordered = ordered && part.ordered;
+            }
+            if (ranges->toEnd)
+                rest = std::nullopt;
             else
-                range.from = bounds.at(i - 1);
-            if (i < bounds.size())
-                range.below = bounds.at(i);
-            ranges.push_back(keyPages(backend, collection, filter, fields, pageSize, range, 0, abandoned));
+                rest = KeyRange{.from = idText(ranges->starts.constLast())};
         }
-        for (auto &task : ranges) {
-            KeyRun part = co_await std::move(task);
+        if (rest) {
+            KeyRun tail = co_await keyPages(backend, collection, filter, fields, pageSize, *rest, 0, abandoned);
             if (!self)
                 co_return items;
-            items.append(std::move(part.items));
-            ordered = ordered && part.ordered;
+            items.append(std::move(tail.items));
+            ordered = ordered && tail.ordered;
         }
     }
     if (complete)

@@ -77,10 +77,10 @@ public:
     /// The page size of the listings (smaller in tests, to reach several
     /// pages with a few records).
     void setListPageSize(int size) { m_pageSize = std::clamp(size, 1, pageSize); }
-    /// A listing whose first page lets one expect at least this many more
-    /// records reads the rest in ranges of ids side by side (0: never).
-    static constexpr int defaultSplitFrom = 2 * pageSize;
-    void setListSplitFrom(int records) { m_splitFrom = std::max(records, 0); }
+    /// A listing by key whose first page comes back full with at least
+    /// this many records reads the rest in ranges of ids side by side (in
+    /// tests, fewer, to reach ranges with a few records).
+    void setListSplitFrom(int records) { m_splitFrom = std::max(records, 1); }
 
     SyncEngine(LocalDbService *db, SyncBackend *backend, QObject *parent = nullptr);
     ~SyncEngine() override;
@@ -316,7 +316,7 @@ private:
     SyncBackend *m_backend;
     QString m_deviceId;
     int m_pageSize = pageSize;
-    int m_splitFrom = defaultSplitFrom;
+    int m_splitFrom = pageSize;
     std::chrono::milliseconds m_pullOverlap = defaultPullOverlap;
     quint64 m_pushEpoch = 0;
     /// Per table, the local ids of the deletions a running push took on.
