@@ -149,34 +149,40 @@ std::optional<IdNumber> idSum(const IdNumber &a, const IdNumber &b)
     return sum;
 }
 
-// (a - b) * 4 / 5 for a > b: the width of a range of ids that, at the
-// density of the records from b to a, holds somewhat fewer than those, so
-// that mostly one page reads it.
-IdNumber idWidth(const IdNumber &a, const IdNumber &b)
+// n * num / den, for num and den from 1 to 100000; none past the largest id.
+std::optional<IdNumber> idScale(const IdNumber &n, int num, int den)
+{
+    // Long division of n * num, digit by digit, then the carries.
+    std::array<qint64, 15> digits{};
+    qint64 rest = 0;
+    for (size_t i = 0; i < n.size(); ++i) {
+        const qint64 d = rest * 36 + qint64(n[i]) * num;
+        digits[i] = d / den;
+        rest = d % den;
+    }
+    IdNumber scaled{};
+    qint64 carry = 0;
+    for (size_t i = digits.size(); i-- > 0;) {
+        const qint64 d = digits[i] + carry;
+        scaled[i] = quint8(d % 36);
+        carry = d / 36;
+    }
+    if (carry)
+        return std::nullopt;
+    return scaled;
+}
+
+// a - b, for a > b.
+IdNumber idDifference(const IdNumber &a, const IdNumber &b)
 {
     IdNumber diff{};
     int borrow = 0;
     for (size_t i = a.size(); i-- > 0;) {
-        int d = a[i] - b[i] - borrow;
+        const int d = a[i] - b[i] - borrow;
         borrow = d < 0 ? 1 : 0;
         diff[i] = quint8(d + borrow * 36);
     }
-    IdNumber width{};
-    int rest = 0;
-    for (size_t i = 0; i < diff.size(); ++i) {
-        const int d = rest * 36 + diff[i] * 4;
-        width[i] = quint8(d / 5);
-        rest = d % 5;
-    }
-    // Digit by digit the product can pass 35 only through the carry above;
-    // normalise it.
-    int carry = 0;
-    for (size_t i = width.size(); i-- > 0;) {
-        const int d = width[i] + carry;
-        width[i] = quint8(d % 36);
-        carry = d / 36;
-    }
-    return width;
+    return diff;
 }
 
 // A range of ids: after `after` (or from `from` on), and below `below`;
@@ -513,8 +519,7 @@ struct Ranges
     /// The start of each range handed out, and of the next.
     QList<IdNumber> starts;
     QList<KeyRun> runs; ///< by range
-    /// A range came back empty, or reaches to the end: no further range is
-    /// handed out.
+    /// The last range handed out reaches to the end: no further one is.
     bool ended = false;
     bool toEnd = false; ///< the last range handed out reaches to the end
 };
@@ -532,7 +537,9 @@ KeyRange rangeAt(const Ranges &r, qsizetype i)
 }
 
 // Reads the next range not yet handed out until none is left; the range
-// that would pass the last id reaches to the end.
+// that would pass the last id reaches to the end. Each range read sets the
+// width of those handed out next: twice as wide after an empty one (ids
+// may leave gaps), narrower after one that took more than a page.
 QCoro::Task<> readRanges(std::shared_ptr<Ranges> r, std::shared_ptr<bool> abandoned)
 {
     while (!r->ended && !*abandoned) {
@@ -545,11 +552,20 @@ QCoro::Task<> readRanges(std::shared_ptr<Ranges> r, std::shared_ptr<bool> abando
         }
         r->runs.append(KeyRun{});
         try {
-            KeyRun run = co_await keyPages(r->backend, r->collection, r->filter, r->fields, r->pageSize, rangeAt(*r, i),
-                                           0, abandoned);
-            if (run.items.isEmpty())
-                r->ended = true;
+            KeyRun run = co_await keyPages(r->backend, r->collection, r->filter, r->fields, r->pageSize,
+                                           rangeAt(*r, i), 0, abandoned);
+            const qsizetype read = run.items.size();
             r->runs[i] = std::move(run);
+            std::optional<IdNumber> width = r->width;
+            if (read == 0)
+                width = idScale(r->width, 2, 1);
+            else if (read > r->pageSize)
+                width = idScale(r->width, 4 * r->pageSize, int(std::min<qsizetype>(5 * read, 100000)));
+            if (!width)
+                width.emplace().fill(35);
+            if (*width == IdNumber{})
+                width->back() = 1;
+            r->width = *width;
         } catch (...) {
             *abandoned = true;
             throw;
@@ -579,14 +595,15 @@ QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QStrin
         std::optional<KeyRange> rest = KeyRange{.after = items.constLast().value(QString::fromUtf8("id")).toString()};
         const auto first = idNumber(items.constFirst().value(QString::fromUtf8("id")).toString());
         const auto last = idNumber(rest->after);
-        const IdNumber width = first && last ? idWidth(*last, *first) : IdNumber{};
+        // Somewhat fewer ids than the first page spans, so that at its
+        // density one page mostly reads a range.
+        const IdNumber width =
+            first && last && *last > *first ? idScale(idDifference(*last, *first), 4, 5).value_or(IdNumber{}) : IdNumber{};
         if (items.size() >= m_splitFrom && width != IdNumber{}) {
             // The ids after the first page, cut into ranges of about a page
-            // each at the density of the first page, read a few side by
-            // side, each page by key; in order, one after the other, they
-            // list the records in id order. Once a range comes back empty
-            // the records are taken to end there, and the ids after the
-            // last range read go in one range to the end, read whole.
+            // each, read a few side by side, each page by key; in order, one
+            // after the other, they list the records in id order, up to the
+            // last id.
             auto ranges = std::make_shared<Ranges>();
             ranges->backend = backend;
             ranges->collection = collection;
