@@ -103,87 +103,118 @@ QString idsFilter(const QStringList &ids, qsizetype from)
     return PbFilter::build(terms.join(QString::fromUtf8("||")), params);
 }
 
-// Record ids as numbers: 15 digits of base 36 in the server's text order
-// ("0" to "9", then "a" to "z"), most significant first.
+// Record ids as numbers of 15 digits, most significant first, each digit
+// the place of its character among those an id space uses there, in the
+// server's text order; so numbers compare as the ids do.
 using IdNumber = std::array<quint8, 15>;
 
-std::optional<IdNumber> idNumber(const QString &id)
+// The characters the ids of a listing use at each place: all 36 of
+// [a-z0-9], but decimal digits alone in the places at the end where the
+// first page holds no letter, as ids that count in decimal digits after a
+// prefix do. The numbers of such ids then lie close together, and a range
+// of them holds about as many as it spans. (Random ids show letters in the
+// last places at once.)
+struct IdSpace
 {
-    IdNumber n{};
-    if (id.size() != qsizetype(n.size()))
-        return std::nullopt;
-    for (size_t i = 0; i < n.size(); ++i) {
-        const char16_t c = id.at(qsizetype(i)).unicode();
-        if (c >= u'0' && c <= u'9')
-            n[i] = quint8(c - u'0');
-        else if (c >= u'a' && c <= u'z')
-            n[i] = quint8(10 + (c - u'a'));
-        else
+    std::array<QString, 15> places;
+
+    static std::optional<IdSpace> of(const QList<QJsonObject> &records)
+    {
+        std::array<bool, 15> digitsOnly;
+        digitsOnly.fill(true);
+        for (const QJsonObject &r : records) {
+            const QString id = r.value(QString::fromUtf8("id")).toString();
+            if (!PbFilter::isRecordId(id))
+                return std::nullopt;
+            for (size_t i = 0; i < digitsOnly.size(); ++i)
+                digitsOnly[i] = digitsOnly[i] && id.at(qsizetype(i)).isDigit();
+        }
+        IdSpace space;
+        bool decimal = true;
+        for (size_t i = space.places.size(); i-- > 0;) {
+            decimal = decimal && digitsOnly[i];
+            space.places[i] = decimal ? QString::fromUtf8("0123456789")
+                                      : QString::fromUtf8("0123456789abcdefghijklmnopqrstuvwxyz");
+        }
+        return space;
+    }
+    int radix(size_t i) const { return int(places[i].size()); }
+
+    std::optional<IdNumber> number(const QString &id) const
+    {
+        IdNumber n{};
+        if (id.size() != qsizetype(n.size()))
             return std::nullopt;
+        for (size_t i = 0; i < n.size(); ++i) {
+            const qsizetype d = places[i].indexOf(id.at(qsizetype(i)));
+            if (d < 0)
+                return std::nullopt;
+            n[i] = quint8(d);
+        }
+        return n;
     }
-    return n;
-}
-
-QString idText(const IdNumber &n)
-{
-    static const char alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    QString id;
-    id.reserve(qsizetype(n.size()));
-    for (const quint8 d : n)
-        id.append(QLatin1Char(alphabet[d]));
-    return id;
-}
-
-// a + b; none past the largest id.
-std::optional<IdNumber> idSum(const IdNumber &a, const IdNumber &b)
-{
-    IdNumber sum{};
-    int carry = 0;
-    for (size_t i = a.size(); i-- > 0;) {
-        const int d = a[i] + b[i] + carry;
-        sum[i] = quint8(d % 36);
-        carry = d / 36;
+    QString text(const IdNumber &n) const
+    {
+        QString id;
+        id.reserve(qsizetype(n.size()));
+        for (size_t i = 0; i < n.size(); ++i)
+            id.append(places[i].at(n[i]));
+        return id;
     }
-    if (carry)
-        return std::nullopt;
-    return sum;
-}
-
-// n * num / den, for num and den from 1 to 100000; none past the largest id.
-std::optional<IdNumber> idScale(const IdNumber &n, int num, int den)
-{
-    // Long division of n * num, digit by digit, then the carries.
-    std::array<qint64, 15> digits{};
-    qint64 rest = 0;
-    for (size_t i = 0; i < n.size(); ++i) {
-        const qint64 d = rest * 36 + qint64(n[i]) * num;
-        digits[i] = d / den;
-        rest = d % den;
+    // Normalises digits that may pass their radix; none past the largest.
+    template <typename Digits> std::optional<IdNumber> carried(const Digits &digits) const
+    {
+        IdNumber n{};
+        qint64 carry = 0;
+        for (size_t i = n.size(); i-- > 0;) {
+            const qint64 d = qint64(digits[i]) + carry;
+            n[i] = quint8(d % radix(i));
+            carry = d / radix(i);
+        }
+        if (carry)
+            return std::nullopt;
+        return n;
     }
-    IdNumber scaled{};
-    qint64 carry = 0;
-    for (size_t i = digits.size(); i-- > 0;) {
-        const qint64 d = digits[i] + carry;
-        scaled[i] = quint8(d % 36);
-        carry = d / 36;
+    std::optional<IdNumber> sum(const IdNumber &a, const IdNumber &b) const
+    {
+        std::array<int, 15> digits{};
+        for (size_t i = 0; i < a.size(); ++i)
+            digits[i] = a[i] + b[i];
+        return carried(digits);
     }
-    if (carry)
-        return std::nullopt;
-    return scaled;
-}
-
-// a - b, for a > b.
-IdNumber idDifference(const IdNumber &a, const IdNumber &b)
-{
-    IdNumber diff{};
-    int borrow = 0;
-    for (size_t i = a.size(); i-- > 0;) {
-        const int d = a[i] - b[i] - borrow;
-        borrow = d < 0 ? 1 : 0;
-        diff[i] = quint8(d + borrow * 36);
+    // a - b, for a > b.
+    IdNumber difference(const IdNumber &a, const IdNumber &b) const
+    {
+        IdNumber diff{};
+        int borrow = 0;
+        for (size_t i = a.size(); i-- > 0;) {
+            const int d = a[i] - b[i] - borrow;
+            borrow = d < 0 ? 1 : 0;
+            diff[i] = quint8(d + borrow * radix(i));
+        }
+        return diff;
     }
-    return diff;
-}
+    // n * num / den, for num and den from 1 to 100000.
+    std::optional<IdNumber> scaled(const IdNumber &n, int num, int den) const
+    {
+        // Long division of n * num, digit by digit, then the carries.
+        std::array<qint64, 15> digits{};
+        qint64 rest = 0;
+        for (size_t i = 0; i < n.size(); ++i) {
+            const qint64 d = rest * radix(i) + qint64(n[i]) * num;
+            digits[i] = d / den;
+            rest = d % den;
+        }
+        return carried(digits);
+    }
+    IdNumber largest() const
+    {
+        IdNumber n{};
+        for (size_t i = 0; i < n.size(); ++i)
+            n[i] = quint8(radix(i) - 1);
+        return n;
+    }
+};
 
 // A range of ids: after `after` (or from `from` on), and below `below`;
 // each bound empty for none.
@@ -515,6 +546,7 @@ struct Ranges
     QString collection, filter, fields;
     int pageSize = 0;
     QString after;    ///< the last id of the first page
+    IdSpace space;
     IdNumber width{}; ///< of each range
     /// The start of each range handed out, and of the next.
     QList<IdNumber> starts;
@@ -530,9 +562,9 @@ KeyRange rangeAt(const Ranges &r, qsizetype i)
     if (i == 0)
         range.after = r.after;
     else
-        range.from = idText(r.starts.at(i));
+        range.from = r.space.text(r.starts.at(i));
     if (i + 1 < r.starts.size())
-        range.below = idText(r.starts.at(i + 1));
+        range.below = r.space.text(r.starts.at(i + 1));
     return range;
 }
 
@@ -544,7 +576,7 @@ QCoro::Task<> readRanges(std::shared_ptr<Ranges> r, std::shared_ptr<bool> abando
 {
     while (!r->ended && !*abandoned) {
         const qsizetype i = r->starts.size() - 1;
-        if (const std::optional<IdNumber> next = idSum(r->starts.constLast(), r->width)) {
+        if (const std::optional<IdNumber> next = r->space.sum(r->starts.constLast(), r->width)) {
             r->starts.append(*next);
         } else {
             r->ended = true;
@@ -558,11 +590,11 @@ QCoro::Task<> readRanges(std::shared_ptr<Ranges> r, std::shared_ptr<bool> abando
             r->runs[i] = std::move(run);
             std::optional<IdNumber> width = r->width;
             if (read == 0)
-                width = idScale(r->width, 2, 1);
+                width = r->space.scaled(r->width, 2, 1);
             else if (read > r->pageSize)
-                width = idScale(r->width, 4 * r->pageSize, int(std::min<qsizetype>(5 * read, 100000)));
+                width = r->space.scaled(r->width, 4 * r->pageSize, int(std::min<qsizetype>(5 * read, 100000)));
             if (!width)
-                width.emplace().fill(35);
+                width = r->space.largest();
             if (*width == IdNumber{})
                 width->back() = 1;
             r->width = *width;
@@ -593,12 +625,15 @@ QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QStrin
     if (!run.ended) {
         // The records after the first page, unless the ranges read them all.
         std::optional<KeyRange> rest = KeyRange{.after = items.constLast().value(QString::fromUtf8("id")).toString()};
-        const auto first = idNumber(items.constFirst().value(QString::fromUtf8("id")).toString());
-        const auto last = idNumber(rest->after);
+        const std::optional<IdSpace> space = IdSpace::of(items);
+        const auto first = space ? space->number(items.constFirst().value(QString::fromUtf8("id")).toString())
+                                 : std::nullopt;
+        const auto last = space ? space->number(rest->after) : std::nullopt;
         // Somewhat fewer ids than the first page spans, so that at its
         // density one page mostly reads a range.
-        const IdNumber width =
-            first && last && *last > *first ? idScale(idDifference(*last, *first), 4, 5).value_or(IdNumber{}) : IdNumber{};
+        const IdNumber width = first && last && *last > *first
+                                   ? space->scaled(space->difference(*last, *first), 4, 5).value_or(IdNumber{})
+                                   : IdNumber{};
         if (items.size() >= m_splitFrom && width != IdNumber{}) {
             // The ids after the first page, cut into ranges of about a page
             // each, read a few side by side, each page by key; in order, one
@@ -611,6 +646,7 @@ QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QStrin
             ranges->fields = fields;
             ranges->pageSize = pageSize;
             ranges->after = rest->after;
+            ranges->space = *space;
             ranges->width = width;
             ranges->starts.append(*last);
             std::vector<QCoro::Task<>> readers;
@@ -628,7 +664,7 @@ QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QStrin
             if (ranges->toEnd)
                 rest = std::nullopt;
             else
-                rest = KeyRange{.from = idText(ranges->starts.constLast())};
+                rest = KeyRange{.from = ranges->space.text(ranges->starts.constLast())};
         }
         if (rest) {
             KeyRun tail = co_await keyPages(backend, collection, filter, fields, pageSize, *rest, 0, abandoned);
