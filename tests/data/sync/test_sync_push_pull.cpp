@@ -471,6 +471,10 @@ private Q_SLOTS:
         const QString email = inSequence ? m_server.newUser(password) : userWithPushed(records);
         QVERIFY(!email.isEmpty());
 
+        // Before the proxy, whose forwarding reads them until it is gone.
+        const QByteArray listing = "GET /api/collections/transactions_sync/records?";
+        int ranged = 0;
+        int listings = 0;
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
         SyncTestDevice b(proxy.baseUrl());
@@ -493,9 +497,6 @@ private Q_SLOTS:
         }
         b.engine->setListPageSize(3);
         b.engine->setListSplitFrom(1);
-        const QByteArray listing = "GET /api/collections/transactions_sync/records?";
-        int ranged = 0;
-        int listings = 0;
         QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &head) {
             if (!head.startsWith(listing))
                 return;
