@@ -553,7 +553,6 @@ struct Ranges
     QList<KeyRun> runs; ///< by range
     /// The last range handed out reaches to the end: no further one is.
     bool ended = false;
-    bool toEnd = false; ///< the last range handed out reaches to the end
 };
 
 KeyRange rangeAt(const Ranges &r, qsizetype i)
@@ -580,7 +579,6 @@ QCoro::Task<> readRanges(std::shared_ptr<Ranges> r, std::shared_ptr<bool> abando
             r->starts.append(*next);
         } else {
             r->ended = true;
-            r->toEnd = true;
         }
         r->runs.append(KeyRun{});
         try {
@@ -661,7 +659,7 @@ QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QStrin
                 items.append(std::move(part.items));
                 ordered = ordered && part.ordered;
             }
-            if (ranges->toEnd)
+            if (ranges->ended)
                 rest = std::nullopt;
             else
                 rest = KeyRange{.from = ranges->space.text(ranges->starts.constLast())};
