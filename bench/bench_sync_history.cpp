@@ -13,7 +13,8 @@
 //   cycle, asked for when the server answers again).
 // Each figure with a bound prints a `... ratio` line: the save and the edit
 // against the SDK's create (bound 10), the copies from sign-in to the end
-// of the first cycle (bound 1.2), and the restore of 100,000 against that
+// of the first cycle (bound 1.2), the restore of 100,000 against the SDK's
+// pull of the same records into SQLite (bound 0.8) and against the restore
 // of 10,000 (bound 12). The last line is `ratio <value>`: the largest of
 // those figures over its bound, so a value up to 1 means every bound is met.
 //
@@ -46,6 +47,8 @@ namespace {
 using BenchServer::spin;
 const QString password = QStringLiteral("rahasia-123456");
 constexpr int peerBatchSize = 500;
+// From this size on the restore is bound to 0.8 of the peer's pull.
+constexpr int restoreBoundFrom = 100000;
 
 double elapsedMs(const QElapsedTimer &t)
 {
@@ -269,6 +272,8 @@ void print(const SizeFigures &f, double &worst)
     std::printf("%d: sign-in: %d requests, %.0f KB, restore done %.1f s, first cycle done %.1f s\n", n,
                 f.signIn.requests, kb(f.signIn.bytes), f.restoreMs / 1000, f.signIn.ms / 1000);
     std::printf("%d: restore ratio %.3f\n", n, f.restoreMs / f.peerPullMs);
+    if (n >= restoreBoundFrom)
+        worst = std::max(worst, f.restoreMs / f.peerPullMs / 0.8);
     const double copies = double(f.signIn.bytes) / double(f.oneCopy);
     std::printf("%d: copies ratio %.3f\n", n, copies);
     std::printf("%d: start with a kept login: %d requests, %.0f KB, %.1f s\n", n, f.start.requests, kb(f.start.bytes),

@@ -552,6 +552,52 @@ private Q_SLOTS:
         QDir(copies).removeRecursively();
     }
 
+    // Generated inserts and updates keep their statement text by table,
+    // columns and condition, and queries their column names: a write goes
+    // to its own table under its own condition, and a query sees the
+    // columns the table has now.
+    void keptStatementsFollowTheirText()
+    {
+        LocalDbService db(path());
+        await(db.init());
+        await(db.run([](DbConnection &c) {
+            const SqlRow row{{"user_id", QString("u")},
+                             {"name", QString("A")},
+                             {"is_expense", qint64(1)},
+                             {"icon_name", QString("circle")},
+                             {"color_value", qint64(1)}};
+            c.insertWithId("categories", 7, row);
+            c.insert("categories", row);
+            const SqlRow goal{{"user_id", QString("u")},
+                              {"name", QString("G")},
+                              {"target_amount", qint64(5)},
+                              {"deadline", QString("2025-01-01T00:00:00.000")},
+                              {"color_value", qint64(1)}};
+            c.insertWithId("goals", 7, goal);
+            c.insert("goals", goal);
+            c.update("categories", SqlRow{{"name", QString("B")}}, "id = ?", {qint64(7)});
+            c.update("categories", SqlRow{{"name", QString("C")}}, "id = ? AND name = ?", {qint64(8), QString("A")});
+        }));
+        QCOMPARE(rows(db, "SELECT id, name FROM categories ORDER BY id"),
+                 (QList<SqlRow>{SqlRow{{"id", qint64(7)}, {"name", QString("B")}},
+                                SqlRow{{"id", qint64(8)}, {"name", QString("C")}}}));
+        QCOMPARE(scalar(db, "SELECT group_concat(id) FROM (SELECT id FROM goals ORDER BY id)").toString(),
+                 QString("7,8"));
+
+        const QString select = "SELECT * FROM goals WHERE id = ?";
+        QVERIFY(!rows(db, select, {qint64(7)}).first().contains(u"extra"));
+        exec(db, "ALTER TABLE goals ADD COLUMN extra TEXT DEFAULT 'x'");
+        const QList<SqlRow> after = rows(db, select, {qint64(7)});
+        QCOMPARE(after.first().value(u"extra").toString(), QString("x"));
+        QCOMPARE(after.first().value(u"name").toString(), QString("G"));
+
+        // A refused column name stays refused beside names that passed.
+        const QString error = errorOf(db.run([](DbConnection &c) {
+            c.insert("goals", SqlRow{{"user_id", QString("u")}, {"Name", QString("G")}});
+        }));
+        QVERIFY(error.contains("Refused identifier"));
+    }
+
     // Table and column names are pasted into statement text: only plain
     // lower-case identifiers pass.
     // What a watch of a table reports: the rows each kind of write touched,

@@ -126,6 +126,19 @@ class TestSyncPushPull : public QObject
     Q_OBJECT
     PbTestServer m_server;
 
+    // A new user whose `records` expenses (amounts 1 to `records`) a device
+    // pushed; empty when some stayed pending.
+    QString userWithPushed(int records)
+    {
+        const QString email = m_server.newUser(password);
+        SyncTestDevice a(m_server.baseUrl());
+        a.signIn(email, password);
+        for (int i = 0; i < records; ++i)
+            a.insert("transactions", txRow(a.userId, i + 1, "Makanan", QDateTime::currentDateTime()));
+        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
+        return a.count("transactions", "is_synced = 1") == records ? email : QString();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -440,13 +453,8 @@ private Q_SLOTS:
     {
         QFETCH(int, records);
         QFETCH(int, pages);
-        const QString email = m_server.newUser(password);
-        SyncTestDevice a(m_server.baseUrl());
-        a.signIn(email, password);
-        for (int i = 0; i < records; ++i)
-            a.insert("transactions", txRow(a.userId, i + 1, "Makanan", QDateTime::currentDateTime()));
-        TestSupport::wait(a.sync->syncPendingTransactions(a.userId));
-        QCOMPARE(a.count("transactions", "is_synced = 1"), records);
+        const QString email = userWithPushed(records);
+        QVERIFY(!email.isEmpty());
 
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
@@ -475,6 +483,96 @@ private Q_SLOTS:
         TestSupport::wait(b.sync->pullTransactions(b.userId));
         QCOMPARE(b.count("transactions"), records);
         QCOMPARE(b.count("transactions", "pb_id = 'gonegonegone001'"), 0);
+    }
+
+    // A listing whose first page comes back full reads the rest in ranges
+    // of ids side by side, each page by key: every record once, in id
+    // order, read whole, whether the ids are random (as the server and the
+    // push make them) or follow one another. An answer of one range lost
+    // fails the whole download, and the pull then removes nothing.
+    void rangesReadEveryRecordOnce_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("inSequence");
+        QTest::addColumn<bool>("lost");
+        QTest::addRow("a few pages") << 20 << false << false;
+        QTest::addRow("more pages than ranges") << 60 << false << false;
+        QTest::addRow("ids in sequence") << 40 << true << false;
+        QTest::addRow("an answer of a range lost") << 40 << false << true;
+    }
+    void rangesReadEveryRecordOnce()
+    {
+        QFETCH(int, records);
+        QFETCH(bool, inSequence);
+        QFETCH(bool, lost);
+        const QString email = inSequence ? m_server.newUser(password) : userWithPushed(records);
+        QVERIFY(!email.isEmpty());
+
+        // Before the proxy, whose forwarding reads them until it is gone.
+        const QByteArray listing = "GET /api/collections/transactions_sync/records?";
+        int ranged = 0;
+        int listings = 0;
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice b(proxy.baseUrl());
+        b.signIn(email, password);
+        if (inSequence) {
+            const QString token = m_server.authToken(email, password);
+            for (int i = 0; i < records; ++i) {
+                int status = 0;
+                m_server.request("POST", "/api/collections/transactions_sync/records",
+                                 QJsonObject{{"id", "seq" + QString::number(i + 1).rightJustified(12, '0')},
+                                             {"user", b.userId},
+                                             {"amount", i + 1},
+                                             {"is_expense", true},
+                                             {"category", "Makanan"},
+                                             {"date", "2025-01-01 01:00:00.000Z"},
+                                             {"local_id", i + 1}},
+                                 token, &status);
+                QCOMPARE(status, 200);
+            }
+        }
+        b.engine->setListPageSize(3);
+        b.engine->setListSplitFrom(1);
+        QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &head) {
+            if (!head.startsWith(listing))
+                return;
+            const QString target = QUrl::fromPercentEncoding(head.mid(4, head.indexOf(' ', 4) - 4));
+            if (target.contains("id >= "))
+                ++ranged;
+            // The first page is in: the next listing is a range's.
+            if (lost && ++listings == 1)
+                proxy.dropNextAnswer(listing);
+        });
+
+        const DownloadResult download = TestSupport::wait(b.engine->downloadAll(b.sync->transactionConfig()));
+        QVERIFY(ranged > 0);
+        if (lost) {
+            QVERIFY(!download.ok);
+            QCOMPARE(proxy.droppedAnswers(), 1);
+        } else {
+            QVERIFY(download.ok);
+            QVERIFY(download.complete);
+            QStringList ids;
+            for (const SqlRow &map : download.maps)
+                ids.append(map.value(u"pb_id").toString());
+            QStringList sorted = ids;
+            sorted.sort();
+            QCOMPARE(ids, sorted);
+            QCOMPARE(QSet<QString>(ids.cbegin(), ids.cend()).size(), records);
+            QCOMPARE(ids.size(), records);
+        }
+
+        // A synchronised row of a record that is gone: removed only after a
+        // listing read whole.
+        SqlRow gone = txRow(b.userId, 5, "Makanan", QDateTime::currentDateTime());
+        gone.insert("pb_id", QString("gonegonegone001"));
+        gone.insert("is_synced", qint64(1));
+        b.insert("transactions", gone);
+        listings = 0;
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        QCOMPARE(b.count("transactions", "pb_id = 'gonegonegone001'"), lost ? 1 : 0);
+        QCOMPARE(b.count("transactions"), lost ? 1 : records);
     }
 
     // Once rows hold records, a pull downloads only the records changed

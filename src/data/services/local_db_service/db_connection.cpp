@@ -149,55 +149,72 @@ sqlite3_stmt *DbConnection::prepare(const QString &sql, bool &temporary)
     return stmt;
 }
 
-void DbConnection::bind(sqlite3_stmt *stmt, const QVariantList &args)
+void DbConnection::bind(sqlite3_stmt *stmt, const QVariantList &args, const QVariantList *more, const QVariant *lead)
 {
     const int expected = sqlite3_bind_parameter_count(stmt);
-    if (expected != args.size())
-        throw DatabaseException(QStringLiteral("Statement expects %1 arguments, got %2").arg(expected).arg(args.size()),
+    const qsizetype given = args.size() + (more ? more->size() : 0) + (lead ? 1 : 0);
+    if (expected != given)
+        throw DatabaseException(QStringLiteral("Statement expects %1 arguments, got %2").arg(expected).arg(given),
                                 SQLITE_RANGE);
-    for (int i = 0; i < args.size(); ++i) {
-        const QVariant &v = args.at(i);
-        const int n = i + 1;
-        int rc = SQLITE_OK;
-        if (SqlRead::isNull(v)) {
-            rc = sqlite3_bind_null(stmt, n);
-        } else {
-            switch (v.metaType().id()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int64(stmt, n, v.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::Long:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                rc = sqlite3_bind_int64(stmt, n, v.toLongLong());
-                break;
-            case QMetaType::ULongLong:
-            case QMetaType::ULong:
-                rc = sqlite3_bind_int64(stmt, n, qint64(v.toULongLong()));
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(stmt, n, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = v.toByteArray();
-                rc = sqlite3_bind_blob64(stmt, n, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray utf8 = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(stmt, n, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            fail(rc);
+    int n = 1;
+    if (lead)
+        bindValue(stmt, n++, *lead);
+    for (const QVariant &v : args)
+        bindValue(stmt, n++, v);
+    if (more) {
+        for (const QVariant &v : *more)
+            bindValue(stmt, n++, v);
     }
+}
+
+void DbConnection::bindValue(sqlite3_stmt *stmt, int n, const QVariant &v)
+{
+    int rc = SQLITE_OK;
+    if (SqlRead::isNull(v)) {
+        rc = sqlite3_bind_null(stmt, n);
+    } else {
+        switch (v.metaType().id()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt, n, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(stmt, n, v.toLongLong());
+            break;
+        case QMetaType::ULongLong:
+        case QMetaType::ULong:
+            rc = sqlite3_bind_int64(stmt, n, qint64(v.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, n, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const auto *bytes = static_cast<const QByteArray *>(v.constData());
+            rc = sqlite3_bind_blob64(stmt, n, bytes->constData(), sqlite3_uint64(bytes->size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QString: {
+            // Straight from the variant's own text, without a copy of it.
+            const QByteArray utf8 = static_cast<const QString *>(v.constData())->toUtf8();
+            rc = sqlite3_bind_text64(stmt, n, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = v.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt, n, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        fail(rc);
 }
 
 void DbConnection::forEach(const QString &sql, const QVariantList &args,
@@ -218,25 +235,61 @@ void DbConnection::forEach(const QString &sql, const QVariantList &args,
     }
 }
 
+const QStringList &DbConnection::columnNames(sqlite3_stmt *stmt, bool temporary, QStringList &scratch)
+{
+    const int count = sqlite3_column_count(stmt);
+    Columns *kept = temporary ? nullptr : &m_columns[stmt];
+    if (kept && kept->utf8.size() == count) {
+        // A kept statement is prepared again by SQLite when the schema
+        // changes, and its columns may change with it.
+        bool same = true;
+        for (int i = 0; same && i < count; ++i)
+            same = kept->utf8.at(i) == sqlite3_column_name(stmt, i);
+        if (same)
+            return kept->names;
+    }
+    QStringList names;
+    QList<QByteArray> utf8;
+    names.reserve(count);
+    utf8.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        utf8.append(QByteArray(sqlite3_column_name(stmt, i)));
+        names.append(QString::fromUtf8(utf8.last()));
+    }
+    if (!kept) {
+        scratch = std::move(names);
+        return scratch;
+    }
+    kept->utf8 = std::move(utf8);
+    kept->names = std::move(names);
+    return kept->names;
+}
+
 QList<SqlRow> DbConnection::query(const QString &sql, const QVariantList &args)
 {
+    bool temporary = false;
+    sqlite3_stmt *stmt = prepare(sql, temporary);
+    StatementReset reset{stmt, temporary};
+    bind(stmt, args);
     QList<SqlRow> rows;
-    QStringList columns;
-    int count = -1;
-    forEach(sql, args, [&](const DbRowView &row) {
-        if (count < 0) {
-            count = row.columnCount();
-            columns.reserve(count);
-            for (int i = 0; i < count; ++i)
-                columns.append(row.columnName(i));
-        }
+    QStringList scratch;
+    const QStringList *columns = nullptr;
+    const DbRowView view(stmt);
+    for (;;) {
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return rows;
+        if (rc != SQLITE_ROW)
+            fail(rc);
+        if (!columns)
+            columns = &columnNames(stmt, temporary, scratch);
+        const int count = int(columns->size());
         QVariantList values;
         values.reserve(count);
         for (int i = 0; i < count; ++i)
-            values.append(row.value(i));
-        rows.append(SqlRow(columns, std::move(values)));
-    });
-    return rows;
+            values.append(view.value(i));
+        rows.append(SqlRow(*columns, std::move(values)));
+    }
 }
 
 std::optional<SqlRow> DbConnection::queryOne(const QString &sql, const QVariantList &args)
@@ -261,10 +314,16 @@ QVariant DbConnection::scalar(const QString &sql, const QVariantList &args)
 
 ExecResult DbConnection::execute(const QString &sql, const QVariantList &args)
 {
+    return executeWrite(sql, args);
+}
+
+ExecResult DbConnection::executeWrite(const QString &sql, const QVariantList &args, const QVariantList *more,
+                                      const QVariant *lead)
+{
     bool temporary = false;
     sqlite3_stmt *stmt = prepare(sql, temporary);
     StatementReset reset{stmt, temporary};
-    bind(stmt, args);
+    bind(stmt, args, more, lead);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE)
@@ -296,24 +355,60 @@ void DbConnection::checkIdentifier(const QString &name)
         throw DatabaseException(QStringLiteral("Refused identifier: %1").arg(name), SQLITE_MISUSE);
 }
 
+const QString &DbConnection::writeText(WriteKind kind, const QString &table, const QStringList &columns,
+                                       const QString &where)
+{
+    for (qsizetype i = 0; i < m_writeTexts.size(); ++i) {
+        const WriteText &t = m_writeTexts.at(i);
+        if (t.kind == kind && t.table == table && t.columns == columns && t.where == where) {
+            if (i > 0)
+                m_writeTexts.move(i, 0);
+            return m_writeTexts.first().sql;
+        }
+    }
+    checkIdentifier(table);
+    for (const QString &column : columns)
+        checkIdentifier(column);
+    QString sql;
+    if (kind == WriteKind::Update) {
+        sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                sql += QStringLiteral(", ");
+            sql += columns.at(i) + QStringLiteral(" = ?");
+        }
+        sql += QStringLiteral(" WHERE ") + where;
+    } else {
+        QStringList names = columns;
+        if (kind == WriteKind::InsertWithId)
+            names.prepend(QStringLiteral("id"));
+        sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
+              QStringLiteral(") VALUES (");
+        for (qsizetype i = 0; i < names.size(); ++i)
+            sql += i > 0 ? QStringLiteral(", ?") : QStringLiteral("?");
+        sql += QLatin1Char(')');
+    }
+    // A few shapes serve all the writes; an odd one does not push them out.
+    constexpr qsizetype kept = 32;
+    if (m_writeTexts.size() >= kept)
+        m_writeTexts.removeLast();
+    m_writeTexts.prepend(WriteText{kind, table, columns, where, std::move(sql)});
+    return m_writeTexts.first().sql;
+}
+
 ExecResult DbConnection::insert(const QString &table, const SqlRow &row)
 {
-    checkIdentifier(table);
-    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (");
-    QString marks;
-    for (qsizetype i = 0; i < row.size(); ++i) {
-        checkIdentifier(row.columns().at(i));
-        if (i > 0) {
-            sql += QStringLiteral(", ");
-            marks += QStringLiteral(", ");
-        }
-        sql += row.columns().at(i);
-        marks += QLatin1Char('?');
-    }
-    if (row.isEmpty())
+    if (row.isEmpty()) {
+        checkIdentifier(table);
         return execute(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES"));
-    sql += QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
-    return execute(sql, row.values());
+    }
+    return executeWrite(writeText(WriteKind::Insert, table, row.columns()), row.values());
+}
+
+ExecResult DbConnection::insertWithId(const QString &table, qint64 id, const SqlRow &row)
+{
+    const QVariant lead(id);
+    return executeWrite(writeText(WriteKind::InsertWithId, table, row.columns()), row.values(), nullptr, &lead);
 }
 
 ExecResult DbConnection::update(const QString &table, const SqlRow &row, const QString &where,
@@ -322,15 +417,7 @@ ExecResult DbConnection::update(const QString &table, const SqlRow &row, const Q
     checkIdentifier(table);
     if (row.isEmpty())
         return {};
-    QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ");
-    for (qsizetype i = 0; i < row.size(); ++i) {
-        checkIdentifier(row.columns().at(i));
-        if (i > 0)
-            sql += QStringLiteral(", ");
-        sql += row.columns().at(i) + QStringLiteral(" = ?");
-    }
-    sql += QStringLiteral(" WHERE ") + where;
-    return execute(sql, row.values() + whereArgs);
+    return executeWrite(writeText(WriteKind::Update, table, row.columns(), where), row.values(), &whereArgs);
 }
 
 bool DbConnection::inTransaction() const

@@ -75,6 +75,9 @@ public:
     // INSERT INTO table (row's columns) VALUES (?, ...). Table and column
     // names must be plain identifiers written by the program.
     ExecResult insert(const QString &table, const SqlRow &row);
+    // The same, with "id" set to `id` before the row's columns (the row
+    // holds no "id").
+    ExecResult insertWithId(const QString &table, qint64 id, const SqlRow &row);
     // UPDATE table SET col = ?, ... WHERE <where>; `where` is program text
     // with "?" for each of `whereArgs`.
     ExecResult update(const QString &table, const SqlRow &row, const QString &where, const QVariantList &whereArgs);
@@ -98,10 +101,44 @@ public:
 
 private:
     sqlite3_stmt *prepare(const QString &sql, bool &temporary);
-    void bind(sqlite3_stmt *stmt, const QVariantList &args);
+    // Binds `lead` (when given), then each list's values, in order; their
+    // count must be the statement's.
+    void bind(sqlite3_stmt *stmt, const QVariantList &args, const QVariantList *more = nullptr,
+              const QVariant *lead = nullptr);
+    void bindValue(sqlite3_stmt *stmt, int n, const QVariant &v);
+    // Runs a prepared write with the values of bind().
+    ExecResult executeWrite(const QString &sql, const QVariantList &args, const QVariantList *more = nullptr,
+                            const QVariant *lead = nullptr);
     [[noreturn]] void fail(int rc, const QString &context = {});
     void runInTransaction(const char *begin, const std::function<void()> &work);
+    // A query's column names, made once per kept statement (and again when
+    // the statement's columns change with the schema).
+    const QStringList &columnNames(sqlite3_stmt *stmt, bool temporary, QStringList &scratch);
+
+    // The text of a generated INSERT or UPDATE, by its table, columns and
+    // condition: a pull writes thousands of rows of the same columns, and
+    // building, checking and looking up the text each time cost a good part
+    // of each write.
+    enum class WriteKind { Insert, InsertWithId, Update };
+    struct WriteText
+    {
+        WriteKind kind;
+        QString table;
+        QStringList columns;
+        QString where; ///< the condition of an UPDATE
+        QString sql;
+    };
+    const QString &writeText(WriteKind kind, const QString &table, const QStringList &columns,
+                             const QString &where = QString());
+
+    struct Columns
+    {
+        QList<QByteArray> utf8;
+        QStringList names;
+    };
 
     sqlite3 *m_db = nullptr;
     QHash<QString, sqlite3_stmt *> m_statements;
+    QHash<sqlite3_stmt *, Columns> m_columns;
+    QList<WriteText> m_writeTexts; ///< most recently used first
 };

@@ -14,10 +14,13 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
 
+#include <exception>
 #include <memory>
 
 void Pb::CancelToken::cancel()
@@ -149,6 +152,29 @@ QJsonValue parseAnswer(const RawAnswer &answer)
     if (doc.isObject())
         return doc.object();
     return doc.array();
+}
+
+// An answer this large (a page of a listing) is read off the interface
+// thread, while the pages beside it travel and the interface goes on.
+constexpr qsizetype parseElsewhereFrom = 64 * 1024;
+
+// What parseAnswer gave, or what it raised, to be raised again on the
+// caller's thread.
+struct ParsedAnswer
+{
+    QJsonValue value;
+    std::exception_ptr error;
+};
+
+ParsedAnswer parseElsewhere(const RawAnswer &answer)
+{
+    ParsedAnswer parsed;
+    try {
+        parsed.value = parseAnswer(answer);
+    } catch (...) {
+        parsed.error = std::current_exception();
+    }
+    return parsed;
 }
 
 bool isLoopbackHost(const QString &host)
@@ -312,7 +338,14 @@ QCoro::Task<QJsonValue> PbClient::send(QByteArray method, QString path, Pb::Send
     if (!self || m_closed)
         throw ClientResponseError(0, {}, QStringLiteral("client closed"), true);
     m_inFlight.removeIf([reply](const QPointer<QNetworkReply> &r) { return !r || r.data() == reply; });
-    co_return parseAnswer(answer);
+    if (answer.body.size() < parseElsewhereFrom)
+        co_return parseAnswer(answer);
+    ParsedAnswer parsed = co_await QtConcurrent::run(parseElsewhere, answer);
+    if (!self || m_closed)
+        throw ClientResponseError(0, {}, QStringLiteral("client closed"), true);
+    if (parsed.error)
+        std::rethrow_exception(parsed.error);
+    co_return std::move(parsed.value);
 }
 
 QCoro::Task<QList<Pb::BatchResult>> PbClient::sendBatch(QList<Pb::BatchRequest> requests,

@@ -18,6 +18,8 @@
 #include <qcoro/qcorofuture.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -86,6 +88,196 @@ QString idsFilter(const QStringList &ids, qsizetype from)
         params.append({name, PbFilter::Id{ids.at(i)}});
     }
     return PbFilter::build(terms.join(QString::fromUtf8("||")), params);
+}
+
+// Record ids as numbers of 15 digits, most significant first, each digit
+// the place of its character among those an id space uses there, in the
+// server's text order; so numbers compare as the ids do.
+using IdNumber = std::array<quint8, 15>;
+
+// The characters the ids of a listing use at each place: all 36 of
+// [a-z0-9], but decimal digits alone in the places at the end where the
+// first page holds no letter, as ids that count in decimal digits after a
+// prefix do. The numbers of such ids then lie close together, and a range
+// of them holds about as many as it spans. (Random ids show letters in the
+// last places at once.)
+struct IdSpace
+{
+    std::array<QString, 15> places;
+
+    static std::optional<IdSpace> of(const QList<QJsonObject> &records)
+    {
+        std::array<bool, 15> digitsOnly;
+        digitsOnly.fill(true);
+        for (const QJsonObject &r : records) {
+            const QString id = r.value(QString::fromUtf8("id")).toString();
+            if (!PbFilter::isRecordId(id))
+                return std::nullopt;
+            for (size_t i = 0; i < digitsOnly.size(); ++i)
+                digitsOnly[i] = digitsOnly[i] && id.at(qsizetype(i)).isDigit();
+        }
+        IdSpace space;
+        bool decimal = true;
+        for (size_t i = space.places.size(); i-- > 0;) {
+            decimal = decimal && digitsOnly[i];
+            space.places[i] = decimal ? QString::fromUtf8("0123456789")
+                                      : QString::fromUtf8("0123456789abcdefghijklmnopqrstuvwxyz");
+        }
+        return space;
+    }
+    int radix(size_t i) const { return int(places[i].size()); }
+
+    std::optional<IdNumber> number(const QString &id) const
+    {
+        IdNumber n{};
+        if (id.size() != qsizetype(n.size()))
+            return std::nullopt;
+        for (size_t i = 0; i < n.size(); ++i) {
+            const qsizetype d = places[i].indexOf(id.at(qsizetype(i)));
+            if (d < 0)
+                return std::nullopt;
+            n[i] = quint8(d);
+        }
+        return n;
+    }
+    QString text(const IdNumber &n) const
+    {
+        QString id;
+        id.reserve(qsizetype(n.size()));
+        for (size_t i = 0; i < n.size(); ++i)
+            id.append(places[i].at(n[i]));
+        return id;
+    }
+    // Normalises digits that may pass their radix; none past the largest.
+    template <typename Digits> std::optional<IdNumber> carried(const Digits &digits) const
+    {
+        IdNumber n{};
+        qint64 carry = 0;
+        for (size_t i = n.size(); i-- > 0;) {
+            const qint64 d = qint64(digits[i]) + carry;
+            n[i] = quint8(d % radix(i));
+            carry = d / radix(i);
+        }
+        if (carry)
+            return std::nullopt;
+        return n;
+    }
+    std::optional<IdNumber> sum(const IdNumber &a, const IdNumber &b) const
+    {
+        std::array<int, 15> digits{};
+        for (size_t i = 0; i < a.size(); ++i)
+            digits[i] = a[i] + b[i];
+        return carried(digits);
+    }
+    // a - b, for a > b.
+    IdNumber difference(const IdNumber &a, const IdNumber &b) const
+    {
+        IdNumber diff{};
+        int borrow = 0;
+        for (size_t i = a.size(); i-- > 0;) {
+            const int d = a[i] - b[i] - borrow;
+            borrow = d < 0 ? 1 : 0;
+            diff[i] = quint8(d + borrow * radix(i));
+        }
+        return diff;
+    }
+    // n * num / den, for num and den from 1 to 100000.
+    std::optional<IdNumber> scaled(const IdNumber &n, int num, int den) const
+    {
+        // Long division of n * num, digit by digit, then the carries.
+        std::array<qint64, 15> digits{};
+        qint64 rest = 0;
+        for (size_t i = 0; i < n.size(); ++i) {
+            const qint64 d = rest * radix(i) + qint64(n[i]) * num;
+            digits[i] = d / den;
+            rest = d % den;
+        }
+        return carried(digits);
+    }
+    IdNumber largest() const
+    {
+        IdNumber n{};
+        for (size_t i = 0; i < n.size(); ++i)
+            n[i] = quint8(radix(i) - 1);
+        return n;
+    }
+};
+
+// A range of ids: after `after` (or from `from` on), and below `below`;
+// each bound empty for none.
+struct KeyRange
+{
+    QString after;
+    QString from;
+    QString below;
+};
+
+// What one range of a listing by key read.
+struct KeyRun
+{
+    QList<QJsonObject> items;
+    bool ordered = true; ///< every page came in id order within the range
+    bool ended = false;  ///< a page shorter than the server serves ended it
+};
+
+QString rangeFilter(const QString &filter, const KeyRange &range, const QString &cursor)
+{
+    QStringList terms;
+    if (!filter.isEmpty())
+        terms << u'(' + filter + u')';
+    if (!cursor.isEmpty())
+        terms << PbFilter::build(QString::fromUtf8("id > {:after}"),
+                                 {{QString::fromUtf8("after"), PbFilter::Id{cursor}}});
+    else if (!range.from.isEmpty())
+        terms << PbFilter::build(QString::fromUtf8("id >= {:from}"),
+                                 {{QString::fromUtf8("from"), PbFilter::Id{range.from}}});
+    if (!range.below.isEmpty())
+        terms << PbFilter::build(QString::fromUtf8("id < {:below}"),
+                                 {{QString::fromUtf8("below"), PbFilter::Id{range.below}}});
+    if (terms.size() == 1 && !filter.isEmpty())
+        return filter;
+    return terms.join(QString::fromUtf8(" && "));
+}
+
+// Reads the records of `range` page by key, up to `maxPages` pages (0 for
+// no limit). Each page starts after the last id read: a record added or
+// removed meanwhile shifts no other record from one page to the next, so
+// every record that stays throughout is read once. The range ends with a
+// page shorter than the server's own page size (it may serve fewer than
+// asked for).
+QCoro::Task<KeyRun> keyPages(QPointer<SyncBackend> backend, QString collection, QString filter, QString fields,
+                             int pageSize, KeyRange range, int maxPages, std::shared_ptr<bool> abandoned)
+{
+    KeyRun run;
+    QString last = range.after;
+    for (int n = 0; maxPages <= 0 || n < maxPages; ++n) {
+        if (!backend || *abandoned) {
+            run.ordered = false;
+            run.ended = true;
+            co_return run;
+        }
+        const QString cursor = n == 0 ? range.after : last;
+        const RecordPage page =
+            co_await backend->listKeyPage(collection, pageSize, rangeFilter(filter, range, cursor), fields);
+        const QString before = last;
+        for (const QJsonObject &item : page.items) {
+            const QString id = item.value(QString::fromUtf8("id")).toString();
+            // Out of order, or outside the range, the key would skip records.
+            if (id.isEmpty() || id <= last || (!range.from.isEmpty() && id < range.from) ||
+                (!range.below.isEmpty() && id >= range.below)) {
+                run.ordered = false;
+                break;
+            }
+            run.items.append(item);
+            last = id;
+        }
+        const int served = page.perPage > 0 ? std::min(page.perPage, pageSize) : pageSize;
+        if (!run.ordered || page.items.size() < served || last == before) {
+            run.ended = true;
+            break;
+        }
+    }
+    co_return run;
 }
 
 QString notFoundUnconfirmed()
@@ -363,43 +555,140 @@ QCoro::Task<QString> SyncEngine::ownRecordId(QString userId, QString table, qint
 
 // --- listing ------------------------------------------------------------------
 
+namespace {
+// The ranges of ids after a listing's first page, handed out in order to
+// the readers that read them side by side.
+struct Ranges
+{
+    QPointer<SyncBackend> backend;
+    QString collection, filter, fields;
+    int pageSize = 0;
+    QString after;    ///< the last id of the first page
+    IdSpace space;
+    IdNumber width{}; ///< of each range
+    /// The start of each range handed out, and of the next.
+    QList<IdNumber> starts;
+    QList<KeyRun> runs; ///< by range
+    /// The last range handed out reaches to the end: no further one is.
+    bool ended = false;
+};
+
+KeyRange rangeAt(const Ranges &r, qsizetype i)
+{
+    KeyRange range;
+    if (i == 0)
+        range.after = r.after;
+    else
+        range.from = r.space.text(r.starts.at(i));
+    if (i + 1 < r.starts.size())
+        range.below = r.space.text(r.starts.at(i + 1));
+    return range;
+}
+
+// Reads the next range not yet handed out until none is left; the range
+// that would pass the last id reaches to the end. Each range read sets the
+// width of those handed out next: twice as wide after an empty one (ids
+// may leave gaps), narrower after one that took more than a page.
+QCoro::Task<> readRanges(std::shared_ptr<Ranges> r, std::shared_ptr<bool> abandoned)
+{
+    while (!r->ended && !*abandoned) {
+        const qsizetype i = r->starts.size() - 1;
+        if (const std::optional<IdNumber> next = r->space.sum(r->starts.constLast(), r->width)) {
+            r->starts.append(*next);
+        } else {
+            r->ended = true;
+        }
+        r->runs.append(KeyRun{});
+        try {
+            KeyRun run = co_await keyPages(r->backend, r->collection, r->filter, r->fields, r->pageSize,
+                                           rangeAt(*r, i), 0, abandoned);
+            const qsizetype read = run.items.size();
+            r->runs[i] = std::move(run);
+            std::optional<IdNumber> width = r->width;
+            if (read == 0)
+                width = r->space.scaled(r->width, 2, 1);
+            else if (read > r->pageSize)
+                width = r->space.scaled(r->width, 4 * r->pageSize, int(std::min<qsizetype>(5 * read, 100000)));
+            if (!width)
+                width = r->space.largest();
+            if (*width == IdNumber{})
+                width->back() = 1;
+            r->width = *width;
+        } catch (...) {
+            *abandoned = true;
+            throw;
+        }
+    }
+}
+} // namespace
+
 QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QString filter, QString fields,
                                                       bool *complete)
 {
     QPointer self(this);
-    SyncBackend *backend = m_backend;
-    QList<QJsonObject> items;
-    QString last;
-    bool ordered = true;
-    // Each page starts after the last id read: a record added or removed
-    // meanwhile shifts no other record from one page to the next, so every
-    // record that stays throughout is read once. The listing ends with a
-    // page shorter than the server's own page size (it may serve fewer
-    // than asked for).
-    for (;;) {
-        QString paged = filter;
-        if (!last.isEmpty()) {
-            const QString after =
-                PbFilter::build(QString::fromUtf8("id > {:after}"), {{QString::fromUtf8("after"), PbFilter::Id{last}}});
-            paged = filter.isEmpty() ? after : u'(' + filter + QString::fromUtf8(") && ") + after;
-        }
-        const RecordPage page = co_await backend->listKeyPage(collection, m_pageSize, paged, fields);
-        if (!self)
-            co_return items;
-        const QString before = last;
-        for (const QJsonObject &item : page.items) {
-            const QString id = item.value(QString::fromUtf8("id")).toString();
-            // Out of order, the key would skip records.
-            if (id.isEmpty() || id <= last) {
-                ordered = false;
-                break;
+    const QPointer<SyncBackend> backend(m_backend);
+    const int pageSize = m_pageSize;
+    // Tells the readers still running that the listing ended without them
+    // (a failure, or the engine gone), so they send no further page.
+    const auto abandoned = std::make_shared<bool>(false);
+    const auto abandon = qScopeGuard([abandoned] { *abandoned = true; });
+
+    KeyRun run = co_await keyPages(backend, collection, filter, fields, pageSize, KeyRange{}, 1, abandoned);
+    if (!self)
+        co_return run.items;
+    QList<QJsonObject> items = std::move(run.items);
+    bool ordered = run.ordered;
+    if (!run.ended) {
+        // The records after the first page, unless the ranges read them all.
+        std::optional<KeyRange> rest = KeyRange{.after = items.constLast().value(QString::fromUtf8("id")).toString()};
+        const std::optional<IdSpace> space = IdSpace::of(items);
+        const auto first = space ? space->number(items.constFirst().value(QString::fromUtf8("id")).toString())
+                                 : std::nullopt;
+        const auto last = space ? space->number(rest->after) : std::nullopt;
+        // Somewhat fewer ids than the first page spans, so that at its
+        // density one page mostly reads a range.
+        const IdNumber width = first && last && *last > *first
+                                   ? space->scaled(space->difference(*last, *first), 4, 5).value_or(IdNumber{})
+                                   : IdNumber{};
+        if (items.size() >= m_splitFrom && width != IdNumber{}) {
+            // The ids after the first page, cut into ranges of about a page
+            // each, read a few side by side, each page by key; in order, one
+            // after the other, they list the records in id order, up to the
+            // last id.
+            auto ranges = std::make_shared<Ranges>();
+            ranges->backend = backend;
+            ranges->collection = collection;
+            ranges->filter = filter;
+            ranges->fields = fields;
+            ranges->pageSize = pageSize;
+            ranges->after = rest->after;
+            ranges->space = *space;
+            ranges->width = width;
+            ranges->starts.append(*last);
+            std::vector<QCoro::Task<>> readers;
+            for (int i = 0; i < parallelPages; ++i)
+                readers.push_back(readRanges(ranges, abandoned));
+            for (auto &reader : readers) {
+                co_await std::move(reader);
+                if (!self)
+                    co_return items;
             }
-            items.append(item);
-            last = id;
+            for (KeyRun &part : ranges->runs) {
+                items.append(std::move(part.items));
+                ordered = ordered && part.ordered;
+            }
+            if (ranges->ended)
+                rest = std::nullopt;
+            else
+                rest = KeyRange{.from = ranges->space.text(ranges->starts.constLast())};
         }
-        const int served = page.perPage > 0 ? std::min(page.perPage, m_pageSize) : m_pageSize;
-        if (!ordered || page.items.size() < served || last == before)
-            break;
+        if (rest) {
+            KeyRun tail = co_await keyPages(backend, collection, filter, fields, pageSize, *rest, 0, abandoned);
+            if (!self)
+                co_return items;
+            items.append(std::move(tail.items));
+            ordered = ordered && tail.ordered;
+        }
     }
     if (complete)
         *complete = ordered;

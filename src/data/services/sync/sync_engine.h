@@ -76,6 +76,10 @@ public:
     /// The page size of the listings (smaller in tests, to reach several
     /// pages with a few records).
     void setListPageSize(int size) { m_pageSize = std::clamp(size, 1, pageSize); }
+    /// A listing by key whose first page comes back full with at least
+    /// this many records reads the rest in ranges of ids side by side (in
+    /// tests, fewer, to reach ranges with a few records).
+    void setListSplitFrom(int records) { m_splitFrom = std::max(records, 1); }
 
     SyncEngine(LocalDbService *db, SyncBackend *backend, QObject *parent = nullptr);
     ~SyncEngine() override;
@@ -322,6 +326,7 @@ private:
     SyncBackend *m_backend;
     QString m_deviceId;
     int m_pageSize = pageSize;
+    int m_splitFrom = pageSize;
     quint64 m_pushEpoch = 0;
     /// Per table, the local ids of the deletions a running push took on.
     QHash<QString, QSet<qint64>> m_claimedDeletions;

@@ -55,10 +55,7 @@ std::optional<qint64> insertDownloaded(DbConnection &db, const QString &table, S
     const SqlRow row = SyncValues::withLeftOutAmounts(table, downloaded);
     if (slot != Slot::Free)
         return db.insert(table, row).lastInsertId;
-    SqlRow withId{{QStringLiteral("id"), local}};
-    for (qsizetype i = 0; i < row.size(); ++i)
-        withId.insert(row.columns().at(i), row.values().at(i));
-    db.insert(table, withId);
+    db.insertWithId(table, local, row);
     return std::nullopt;
 }
 
