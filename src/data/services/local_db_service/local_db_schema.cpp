@@ -2,6 +2,8 @@
 
 #include "data/services/local_db_service/db_connection.h"
 
+#include <algorithm>
+
 namespace LocalDbSchema {
 
 namespace {
@@ -170,6 +172,26 @@ void upgrade(DbConnection &db, int oldVersion)
     // what is there covers both.
     if (oldVersion < 8)
         ensureCategorySyncColumns(db);
+}
+
+void ensureSyncIndexes(DbConnection &db)
+{
+    // Partial indexes hold only the rows a push still has to send, so that
+    // finding them costs what is pending, not the whole history. A newer
+    // program's file may lack a column; its tables are then left as they are.
+    const QStringList needed = {QStringLiteral("user_id"), QStringLiteral("pb_id"), QStringLiteral("is_synced"),
+                                QStringLiteral("is_deleted")};
+    for (const char *table : {"transactions", "categories", "budgets", "goals"}) {
+        const QString name = QString::fromLatin1(table);
+        const QStringList columns = db.tableColumns(name);
+        if (!std::all_of(needed.cbegin(), needed.cend(), [&](const QString &c) { return columns.contains(c); }))
+            continue;
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_unsent ON %1 (user_id) "
+                                  "WHERE is_synced = 0 OR pb_id IS NULL")
+                       .arg(name));
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_deleted ON %1 (user_id) WHERE is_deleted = 1")
+                       .arg(name));
+    }
 }
 
 void migrate(DbConnection &db)

@@ -11,6 +11,10 @@ inline constexpr int currentVersion = 8;
 // transaction; raises (after rolling back) when any step fails.
 void migrate(DbConnection &db);
 
+// Indexes the program adds beside the versioned schema, on every open;
+// each is created only when missing.
+void ensureSyncIndexes(DbConnection &db);
+
 // The steps themselves, run inside migrate()'s transaction.
 void create(DbConnection &db);
 void upgrade(DbConnection &db, int oldVersion);

@@ -141,6 +141,7 @@ std::unique_ptr<DbConnection> openAndMigrate(const QString &path)
     auto db = std::make_unique<DbConnection>(path);
     db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     LocalDbSchema::migrate(*db);
+    LocalDbSchema::ensureSyncIndexes(*db);
     return db;
 }
 
