@@ -16,8 +16,11 @@ using namespace DbTest;
 namespace {
 
 const QStringList allTables{"budgets", "categories", "chat_messages", "goals", "transactions"};
-const QStringList namedIndexes{"idx_budgets_user_id", "idx_categories_user_id", "idx_chat_messages_user_id",
-                               "idx_goals_user_id",   "idx_transactions_date",  "idx_transactions_user_id"};
+const QStringList namedIndexes{"idx_budgets_deleted",       "idx_budgets_unsent",       "idx_budgets_user_id",
+                               "idx_categories_deleted",    "idx_categories_unsent",    "idx_categories_user_id",
+                               "idx_chat_messages_user_id", "idx_goals_deleted",        "idx_goals_unsent",
+                               "idx_goals_user_id",         "idx_transactions_date",    "idx_transactions_deleted",
+                               "idx_transactions_unsent",   "idx_transactions_user_id"};
 
 // Writes an old file straight through SQLite, as an earlier program left it.
 void writeFile(const QString &path, const QString &script)
