@@ -16,10 +16,10 @@ using namespace DbTest;
 namespace {
 
 const QStringList allTables{"budgets", "categories", "chat_messages", "goals", "transactions"};
-const QStringList namedIndexes{"idx_budgets_deleted",       "idx_budgets_unsent",       "idx_budgets_user_id",
-                               "idx_categories_deleted",    "idx_categories_unsent",    "idx_categories_user_id",
-                               "idx_chat_messages_user_id", "idx_goals_deleted",        "idx_goals_unsent",
-                               "idx_goals_user_id",         "idx_transactions_date",    "idx_transactions_deleted",
+const QStringList namedIndexes{"idx_budgets_deleted",       "idx_budgets_unsent",      "idx_budgets_user_id",
+                               "idx_categories_deleted",    "idx_categories_unsent",   "idx_categories_user_id",
+                               "idx_chat_messages_user_id", "idx_goals_deleted",       "idx_goals_unsent",
+                               "idx_goals_user_id",         "idx_transactions_date",   "idx_transactions_deleted",
                                "idx_transactions_unsent",   "idx_transactions_user_id"};
 
 // Writes an old file straight through SQLite, as an earlier program left it.
@@ -618,12 +618,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("UPDATE budgets SET amount = 2 WHERE id = 2"),
                            QStringLiteral("DELETE FROM budgets WHERE id = 3")}
             << QList<qint64>{2, 3} << false;
-        QTest::newRow("a write that changes no row") << QStringList{QStringLiteral("UPDATE budgets SET amount = 2 WHERE id = 99")}
-                                                     << QList<qint64>{} << false;
+        QTest::newRow("a write that changes no row")
+            << QStringList{QStringLiteral("UPDATE budgets SET amount = 2 WHERE id = 99")} << QList<qint64>{} << false;
         QTest::newRow("another table") << QStringList{QStringLiteral("UPDATE goals SET name = 'x'")} << QList<qint64>{}
                                        << false;
-        QTest::newRow("a delete without WHERE") << QStringList{QStringLiteral("DELETE FROM budgets")}
-                                                << QList<qint64>{1, 2, 3} << false;
+        QTest::newRow("a delete without WHERE")
+            << QStringList{QStringLiteral("DELETE FROM budgets")} << QList<qint64>{1, 2, 3} << false;
         QTest::newRow("more rows than a look reads")
             << QStringList{QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < "
                                           "1000) INSERT INTO budgets (id, user_id, category, amount) SELECT i, 'u', "
@@ -640,8 +640,8 @@ private Q_SLOTS:
         LocalDbService db(path());
         await(db.init());
         for (int id = 1; id <= 3; ++id)
-            await(db.execute(QStringLiteral("INSERT INTO budgets (id, user_id, category, amount) VALUES (?, 'u', 'k', 1)"),
-                             {id}));
+            await(db.execute(
+                QStringLiteral("INSERT INTO budgets (id, user_id, category, amount) VALUES (?, 'u', 'k', 1)"), {id}));
         await(db.execute(QStringLiteral("INSERT INTO goals (user_id, name, target_amount, deadline, color_value) "
                                         "VALUES ('u', 'g', 1, '', 0)")));
         const std::shared_ptr<RowWatch> watch = db.watchRows(QStringLiteral("budgets"));

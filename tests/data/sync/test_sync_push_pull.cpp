@@ -495,16 +495,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("records");
         QTest::addColumn<bool>("inSequence");
         QTest::addColumn<bool>("lost");
-        QTest::addRow("a few pages") << 20 << false << false;
-        QTest::addRow("more pages than ranges") << 60 << false << false;
-        QTest::addRow("ids in sequence") << 40 << true << false;
-        QTest::addRow("an answer of a range lost") << 40 << false << true;
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QStringList>("strays");
+        QTest::addRow("a few pages") << 20 << false << false << 3 << QStringList();
+        QTest::addRow("more pages than ranges") << 60 << false << false << 3 << QStringList();
+        QTest::addRow("ids in sequence") << 40 << true << false << 3 << QStringList();
+        QTest::addRow("an answer of a range lost") << 40 << false << true << 3 << QStringList();
+        // Made elsewhere, at random: two come before the ids in sequence.
+        QTest::addRow("ids in sequence after a few made elsewhere")
+            << 60 << true << false << 10 << QStringList{"0h3kq8z1m2p4r7a", "5t9w2x6c8v1b3n0", "zq7m2k9x4c1v8b6"};
     }
     void rangesReadEveryRecordOnce()
     {
         QFETCH(int, records);
         QFETCH(bool, inSequence);
         QFETCH(bool, lost);
+        QFETCH(int, pageSize);
+        QFETCH(QStringList, strays);
         const QString email = inSequence ? m_server.newUser(password) : userWithPushed(records);
         QVERIFY(!email.isEmpty());
 
@@ -520,19 +527,23 @@ private Q_SLOTS:
             const QString token = m_server.authToken(email, password);
             for (int i = 0; i < records; ++i) {
                 int status = 0;
-                m_server.request("POST", "/api/collections/transactions_sync/records",
-                                 QJsonObject{{"id", "seq" + QString::number(i + 1).rightJustified(12, '0')},
-                                             {"user", b.userId},
-                                             {"amount", i + 1},
-                                             {"is_expense", true},
-                                             {"category", "Makanan"},
-                                             {"date", "2025-01-01 01:00:00.000Z"},
-                                             {"local_id", i + 1}},
-                                 token, &status);
-                QCOMPARE(status, 200);
+                const QString id = i < strays.size()
+                                       ? strays.at(i)
+                                       : (strays.isEmpty() ? "seq" : "str") +
+                                             QString::number(i + 1 - strays.size()).rightJustified(12, '0');
+                const QJsonObject answer = m_server.request("POST", "/api/collections/transactions_sync/records",
+                                                            QJsonObject{{"id", id},
+                                                                        {"user", b.userId},
+                                                                        {"amount", i + 1},
+                                                                        {"is_expense", true},
+                                                                        {"category", "Makanan"},
+                                                                        {"date", "2025-01-01 01:00:00.000Z"},
+                                                                        {"local_id", i + 1}},
+                                                            token, &status);
+                QVERIFY2(status == 200, QJsonDocument(answer).toJson().constData());
             }
         }
-        b.engine->setListPageSize(3);
+        b.engine->setListPageSize(pageSize);
         b.engine->setListSplitFrom(1);
         QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &head) {
             if (!head.startsWith(listing))
@@ -573,6 +584,65 @@ private Q_SLOTS:
         TestSupport::wait(b.sync->pullTransactions(b.userId));
         QCOMPARE(b.count("transactions", "pb_id = 'gonegonegone001'"), lost ? 1 : 0);
         QCOMPARE(b.count("transactions"), lost ? 1 : records);
+    }
+
+    // A pull into a table that holds no record writes each part of the
+    // download while the rest travels: what arrived stays when a later part
+    // is lost, and nothing more is written once the login the download
+    // began under is gone. The next pull brings the rest.
+    void pullIntoEmptyTableWritesWhatArrived_data()
+    {
+        QTest::addColumn<bool>("signInMeanwhile");
+        QTest::addRow("a range's answer lost") << false;
+        QTest::addRow("a sign-in while a range travels") << true;
+    }
+    void pullIntoEmptyTableWritesWhatArrived()
+    {
+        QFETCH(bool, signInMeanwhile);
+        const int records = 24;
+        const QString email = userWithPushed(records);
+        QVERIFY(!email.isEmpty());
+        const QByteArray listing = "GET /api/collections/transactions_sync/records?";
+        FaultProxy proxy(QUrl(m_server.baseUrl()).port());
+        QVERIFY(proxy.listen());
+        SyncTestDevice b(proxy.baseUrl());
+        b.signIn(email, password);
+        b.engine->setListPageSize(3);
+        b.engine->setListSplitFrom(1);
+        int listings = 0;
+        QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &head) {
+            // The first page is in: the next listing is a range's.
+            if (head.startsWith(listing) && ++listings == 1) {
+                if (signInMeanwhile)
+                    proxy.holdNext(listing);
+                else
+                    proxy.dropNextAnswer(listing);
+            }
+        });
+        QCoro::Task<> pull = b.sync->pullTransactions(b.userId);
+        if (signInMeanwhile) {
+            QVERIFY(QTest::qWaitFor([&] { return proxy.heldRequests() == 1; }, 10000));
+            // Let the other ranges arrive and be written first.
+            QTest::qWait(300);
+            const qint64 beforeSignIn = b.count("transactions");
+            QVERIFY(beforeSignIn > 0);
+            QVERIFY(beforeSignIn < records);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SyncEngine: Pull transactions dropped: .*"));
+            b.signIn(email, password);
+            proxy.releaseHeld();
+            TestSupport::wait(std::move(pull));
+            QCOMPARE(b.count("transactions"), beforeSignIn);
+        } else {
+            TestSupport::wait(std::move(pull));
+            QCOMPARE(proxy.droppedAnswers(), 1);
+            QVERIFY(b.count("transactions") > 0);
+            QVERIFY(b.count("transactions") < records);
+        }
+        // Each row written holds its version's stamp: the next pull
+        // downloads the rest, and none of them twice.
+        TestSupport::wait(b.sync->pullTransactions(b.userId));
+        QCOMPARE(b.count("transactions"), records);
+        QCOMPARE(b.count("transactions", "is_synced = 1 AND pb_id IS NOT NULL"), records);
     }
 
     // Once rows hold records, a pull downloads only the records changed

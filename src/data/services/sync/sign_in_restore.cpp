@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "data/services/local_db_service/local_db_service.h"
+#include "data/services/sync/download_writer.h"
 #include "data/services/sync/sync_backend.h"
 #include "data/services/sync/sync_engine.h"
 #include "data/services/sync/sync_service.h"
@@ -53,18 +54,21 @@ QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigB
             if (!self || !m_sync)
                 co_return;
         }
-        DownloadResult download = co_await m_sync->engine()->downloadAll(*owned);
-        if (!self || download.maps.isEmpty())
-            co_return;
-        if (!m_db || !m_db->isOpen())
-            throw DatabaseNotInitialized();
-        auto restoreRows = [owned, userId, maps = std::move(download.maps), stamps = std::move(download.stamps),
-                            before = std::move(before)](DbConnection &c) {
-            return SyncStore::restore(c, *owned, userId, maps, &stamps, &before);
+        // Each part is written while the next travels.
+        auto restorePart = [owned, userId, before = std::move(before)](DbConnection &c, const DownloadResult &part) {
+            SyncStore::MergeResult done;
+            done.written = SyncStore::restore(c, *owned, userId, part.maps, &part.stamps, &before);
+            return done;
         };
-        const int count = co_await m_db->transaction(std::move(restoreRows));
+        const auto writer = std::make_shared<DownloadWriter>(m_db, std::move(restorePart));
+        DownloadSink parts = writer->sink();
+        co_await m_sync->engine()->downloadAll(*owned, QString(), std::move(parts));
         if (!self)
             co_return;
+        co_await writer->finish();
+        if (!self || writer->ids().isEmpty())
+            co_return;
+        const int count = writer->result().written;
         qCInfo(lcAuth).noquote() << QString::fromUtf8("Restored %1 %2 from cloud into SQLite").arg(count).arg(word);
     } catch (const std::exception &e) {
         failed = true;

@@ -6,6 +6,7 @@ list(APPEND FENVARO_SOURCES
     data/services/sync/sync_backend.h
     data/services/sync/pb_sync_backend.h data/services/sync/pb_sync_backend.cpp
     data/services/sync/sync_engine.h data/services/sync/sync_engine.cpp
+    data/services/sync/download_writer.h data/services/sync/download_writer.cpp
     data/services/sync/sync_service.h data/services/sync/sync_service.cpp
     data/services/sync/realtime_rows.h data/services/sync/realtime_rows.cpp
     data/services/sync/realtime_sync_service.h data/services/sync/realtime_sync_service.cpp

@@ -6,6 +6,7 @@
 #include "data/services/local_db_service/local_db_service.h"
 #include "data/services/pocketbase/pb_client_error.h"
 #include "data/services/pocketbase/pb_filter.h"
+#include "data/services/sync/download_writer.h"
 #include "data/services/sync/sync_backend.h"
 #include "data/services/sync/sync_store.h"
 #include "data/services/sync/sync_values.h"
@@ -120,8 +121,8 @@ struct IdSpace
         bool decimal = true;
         for (size_t i = space.places.size(); i-- > 0;) {
             decimal = decimal && digitsOnly[i];
-            space.places[i] = decimal ? QString::fromUtf8("0123456789")
-                                      : QString::fromUtf8("0123456789abcdefghijklmnopqrstuvwxyz");
+            space.places[i] =
+                decimal ? QString::fromUtf8("0123456789") : QString::fromUtf8("0123456789abcdefghijklmnopqrstuvwxyz");
         }
         return space;
     }
@@ -215,9 +216,10 @@ struct KeyRange
 // What one range of a listing by key read.
 struct KeyRun
 {
-    QList<QJsonObject> items;
-    bool ordered = true; ///< every page came in id order within the range
-    bool ended = false;  ///< a page shorter than the server serves ended it
+    QList<QJsonObject> items; ///< unless a sink took them
+    qsizetype count = 0;      ///< of the records read
+    bool ordered = true;      ///< every page came in id order within the range
+    bool ended = false;       ///< a page shorter than the server serves ended it
 };
 
 QString rangeFilter(const QString &filter, const KeyRange &range, const QString &cursor)
@@ -244,9 +246,10 @@ QString rangeFilter(const QString &filter, const KeyRange &range, const QString 
 // removed meanwhile shifts no other record from one page to the next, so
 // every record that stays throughout is read once. The range ends with a
 // page shorter than the server's own page size (it may serve fewer than
-// asked for).
+// asked for). With `sink`, each page's records go to it.
 QCoro::Task<KeyRun> keyPages(QPointer<SyncBackend> backend, QString collection, QString filter, QString fields,
-                             int pageSize, KeyRange range, int maxPages, std::shared_ptr<bool> abandoned)
+                             int pageSize, KeyRange range, int maxPages, std::shared_ptr<bool> abandoned,
+                             RecordSink sink = {})
 {
     KeyRun run;
     QString last = range.after;
@@ -260,6 +263,8 @@ QCoro::Task<KeyRun> keyPages(QPointer<SyncBackend> backend, QString collection, 
         const RecordPage page =
             co_await backend->listKeyPage(collection, pageSize, rangeFilter(filter, range, cursor), fields);
         const QString before = last;
+        QList<QJsonObject> taken;
+        QList<QJsonObject> &into = sink ? taken : run.items;
         for (const QJsonObject &item : page.items) {
             const QString id = item.value(QString::fromUtf8("id")).toString();
             // Out of order, or outside the range, the key would skip records.
@@ -268,9 +273,13 @@ QCoro::Task<KeyRun> keyPages(QPointer<SyncBackend> backend, QString collection, 
                 run.ordered = false;
                 break;
             }
-            run.items.append(item);
+            into.append(item);
+            ++run.count;
             last = id;
         }
+        // A listing that has ended without this reader wants nothing more.
+        if (sink && !taken.isEmpty() && !*abandoned)
+            sink(std::move(taken));
         const int served = page.perPage > 0 ? std::min(page.perPage, pageSize) : pageSize;
         if (!run.ordered || page.items.size() < served || last == before) {
             run.ended = true;
@@ -563,12 +572,13 @@ struct Ranges
     QPointer<SyncBackend> backend;
     QString collection, filter, fields;
     int pageSize = 0;
-    QString after;    ///< the last id of the first page
+    QString after; ///< the last id of the first page
     IdSpace space;
     IdNumber width{}; ///< of each range
     /// The start of each range handed out, and of the next.
     QList<IdNumber> starts;
     QList<KeyRun> runs; ///< by range
+    RecordSink sink;    ///< takes the records instead of the runs
     /// The last range handed out reaches to the end: no further one is.
     bool ended = false;
 };
@@ -587,8 +597,10 @@ KeyRange rangeAt(const Ranges &r, qsizetype i)
 
 // Reads the next range not yet handed out until none is left; the range
 // that would pass the last id reaches to the end. Each range read sets the
-// width of those handed out next: twice as wide after an empty one (ids
-// may leave gaps), narrower after one that took more than a page.
+// width of those handed out next: sixteen times as wide after an empty one
+// (ids leave gaps, and the one after the ids of a long history that count
+// up spans most of the id space), narrower after one that took more than a
+// page.
 QCoro::Task<> readRanges(std::shared_ptr<Ranges> r, std::shared_ptr<bool> abandoned)
 {
     while (!r->ended && !*abandoned) {
@@ -600,13 +612,13 @@ QCoro::Task<> readRanges(std::shared_ptr<Ranges> r, std::shared_ptr<bool> abando
         }
         r->runs.append(KeyRun{});
         try {
-            KeyRun run = co_await keyPages(r->backend, r->collection, r->filter, r->fields, r->pageSize,
-                                           rangeAt(*r, i), 0, abandoned);
-            const qsizetype read = run.items.size();
+            KeyRun run = co_await keyPages(r->backend, r->collection, r->filter, r->fields, r->pageSize, rangeAt(*r, i),
+                                           0, abandoned, r->sink);
+            const qsizetype read = run.count;
             r->runs[i] = std::move(run);
             std::optional<IdNumber> width = r->width;
             if (read == 0)
-                width = r->space.scaled(r->width, 2, 1);
+                width = r->space.scaled(r->width, 16, 1);
             else if (read > r->pageSize)
                 width = r->space.scaled(r->width, 4 * r->pageSize, int(std::min<qsizetype>(5 * read, 100000)));
             if (!width)
@@ -623,7 +635,7 @@ QCoro::Task<> readRanges(std::shared_ptr<Ranges> r, std::shared_ptr<bool> abando
 } // namespace
 
 QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QString filter, QString fields,
-                                                      bool *complete)
+                                                      bool *complete, RecordSink sink)
 {
     QPointer self(this);
     const QPointer<SyncBackend> backend(m_backend);
@@ -641,16 +653,27 @@ QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QStrin
     if (!run.ended) {
         // The records after the first page, unless the ranges read them all.
         std::optional<KeyRange> rest = KeyRange{.after = items.constLast().value(QString::fromUtf8("id")).toString()};
-        const std::optional<IdSpace> space = IdSpace::of(items);
-        const auto first = space ? space->number(items.constFirst().value(QString::fromUtf8("id")).toString())
-                                 : std::nullopt;
+        // The numbering and the density are taken from the page's second
+        // half: a few ids made elsewhere (at random, over the whole id
+        // space) often come before the ids of a long history that count up,
+        // and would make the first range span it all.
+        const qsizetype middle = items.size() / 2;
+        const std::optional<IdSpace> space = IdSpace::of(items.mid(middle));
+        const auto first =
+            space ? space->number(items.at(middle).value(QString::fromUtf8("id")).toString()) : std::nullopt;
         const auto last = space ? space->number(rest->after) : std::nullopt;
-        // Somewhat fewer ids than the first page spans, so that at its
-        // density one page mostly reads a range.
-        const IdNumber width = first && last && *last > *first
-                                   ? space->scaled(space->difference(*last, *first), 4, 5).value_or(IdNumber{})
-                                   : IdNumber{};
-        if (items.size() >= m_splitFrom && width != IdNumber{}) {
+        // Somewhat fewer ids than a page spans at that density, so that one
+        // page mostly reads a range.
+        const int spanned = int(std::min<qsizetype>(items.size() - 1 - middle, 100000));
+        const IdNumber width =
+            first && last && *last > *first && spanned > 0
+                ? space->scaled(space->difference(*last, *first), 4 * pageSize, 5 * spanned).value_or(IdNumber{})
+                : IdNumber{};
+        const bool split = items.size() >= m_splitFrom && width != IdNumber{};
+        // The first page is written while the rest travels.
+        if (sink)
+            sink(std::exchange(items, {}));
+        if (split) {
             // The ids after the first page, cut into ranges of about a page
             // each, read a few side by side, each page by key; in order, one
             // after the other, they list the records in id order, up to the
@@ -665,6 +688,7 @@ QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QStrin
             ranges->space = *space;
             ranges->width = width;
             ranges->starts.append(*last);
+            ranges->sink = sink;
             std::vector<QCoro::Task<>> readers;
             for (int i = 0; i < parallelPages; ++i)
                 readers.push_back(readRanges(ranges, abandoned));
@@ -683,38 +707,49 @@ QCoro::Task<QList<QJsonObject>> SyncEngine::listByKey(QString collection, QStrin
                 rest = KeyRange{.from = ranges->space.text(ranges->starts.constLast())};
         }
         if (rest) {
-            KeyRun tail = co_await keyPages(backend, collection, filter, fields, pageSize, *rest, 0, abandoned);
+            KeyRun tail = co_await keyPages(backend, collection, filter, fields, pageSize, *rest, 0, abandoned, sink);
             if (!self)
                 co_return items;
             items.append(std::move(tail.items));
             ordered = ordered && tail.ordered;
         }
     }
+    if (sink && !items.isEmpty())
+        sink(std::exchange(items, {}));
     if (complete)
         *complete = ordered;
     co_return items;
 }
 
-QCoro::Task<QList<QJsonObject>> SyncEngine::listAll(QString collection, QString filter, QString fields, bool *complete)
+QCoro::Task<QList<QJsonObject>> SyncEngine::listAll(QString collection, QString filter, QString fields, bool *complete,
+                                                    RecordSink sink)
 {
     if (m_backend->listsByKey())
-        co_return co_await listByKey(std::move(collection), std::move(filter), std::move(fields), complete);
+        co_return co_await listByKey(std::move(collection), std::move(filter), std::move(fields), complete,
+                                     std::move(sink));
     QPointer self(this);
     SyncBackend *backend = m_backend;
     const int pageSize = m_pageSize;
     const QString sort = QString::fromUtf8("id");
     QList<QJsonObject> items;
-    QHash<QString, qsizetype> seen;
+    QSet<QString> seen;
     bool totalsAgree = true;
     auto take = [&](const RecordPage &page, int expectedTotal) {
         if (page.totalItems != expectedTotal)
             totalsAgree = false;
+        QList<QJsonObject> fresh;
         for (const QJsonObject &item : page.items) {
             const QString id = item.value(QString::fromUtf8("id")).toString();
             if (seen.contains(id))
                 continue;
-            seen.insert(id, items.size());
-            items.append(item);
+            seen.insert(id);
+            fresh.append(item);
+        }
+        if (sink) {
+            if (!fresh.isEmpty())
+                sink(std::move(fresh));
+        } else {
+            items.append(std::move(fresh));
         }
     };
 
@@ -752,7 +787,7 @@ QCoro::Task<QList<QJsonObject>> SyncEngine::listAll(QString collection, QString 
         lastFull = more.items.size() >= pageSize;
     }
     if (complete)
-        *complete = totalsAgree && total >= 0 && items.size() == total;
+        *complete = totalsAgree && total >= 0 && seen.size() == total;
     co_return items;
 }
 
@@ -1757,7 +1792,8 @@ QCoro::Task<> SyncEngine::deleteFromCloud(qint64 localId, const EntitySyncConfig
 
 // --- download and pull ----------------------------------------------------------
 
-QCoro::Task<DownloadResult> SyncEngine::downloadAll(const EntitySyncConfigBase &config, QString userId)
+QCoro::Task<DownloadResult> SyncEngine::downloadAll(const EntitySyncConfigBase &config, QString userId,
+                                                    DownloadSink parts)
 {
     DownloadResult result;
     if (!signedIn())
@@ -1767,8 +1803,20 @@ QCoro::Task<DownloadResult> SyncEngine::downloadAll(const EntitySyncConfigBase &
     QPointer self(this);
     try {
         bool complete = false;
-        const QList<QJsonObject> records = co_await listAll(
-            config.collectionName(), ownerFilter(m_backend->loginUserId()), config.downloadFields(), &complete);
+        RecordSink sink;
+        if (parts) {
+            // Each part is converted as it arrives; a reader may still hand
+            // one over after this download has ended, so the sink owns what
+            // it uses.
+            sink = [own = config.clone(), parts](const QList<QJsonObject> &records) {
+                DownloadResult part;
+                takeRecords(part, *own, records);
+                parts(std::move(part));
+            };
+        }
+        const QList<QJsonObject> records =
+            co_await listAll(config.collectionName(), ownerFilter(m_backend->loginUserId()), config.downloadFields(),
+                             &complete, std::move(sink));
         if (!self)
             co_return result;
         takeRecords(result, config, records);
@@ -1882,9 +1930,36 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
 
         DownloadResult download;
         std::optional<QSet<QString>> listed;
+        std::shared_ptr<DownloadWriter> writer;
         if (before.isEmpty()) {
-            // No row holds a record: every record is downloaded anyway.
-            download = co_await downloadAll(*owned, userId);
+            // No row holds a record: every record is downloaded anyway, and
+            // each part is merged while the next travels, as long as the
+            // login is the one the download began under. No row can have
+            // vanished from the server, so nothing is left to do after.
+            auto mergePart = [owned, userId](DbConnection &c, const DownloadResult &part) {
+                const SyncStore::Stamps none;
+                return SyncStore::merge(c, *owned, userId, part.maps, false, {}, nullptr, &part.stamps, &none);
+            };
+            auto stillSender = [self, sender] {
+                if (!self)
+                    throw PushStopped();
+                self->requireSender(sender);
+            };
+            writer = std::make_shared<DownloadWriter>(m_db, std::move(mergePart), std::move(stillSender));
+            DownloadSink parts = writer->sink();
+            download = co_await downloadAll(*owned, userId, std::move(parts));
+            if (!self)
+                co_return;
+            try {
+                co_await writer->finish();
+            } catch (const PushStopped &stop) {
+                if (self)
+                    qCWarning(lcSync).noquote() << "SyncEngine: Pull " + table + " dropped: " + stopCause(sender, stop);
+                co_return;
+            }
+            if (!self)
+                co_return;
+            listed = writer->ids();
         } else if (loginOwns(userId, "Download " + collection)) {
             Changes changes = co_await downloadChanges(*owned, before);
             download = std::move(changes.download);
@@ -1919,9 +1994,14 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
             return SyncStore::merge(c, *owned, userId, maps, complete, removable, listed ? &*listed : nullptr, &stamps,
                                     &before);
         };
-        const SyncStore::MergeResult merged = co_await m_db->transaction(std::move(mergeDownload));
-        if (!self)
-            co_return;
+        SyncStore::MergeResult merged;
+        if (writer) {
+            merged = writer->result();
+        } else {
+            merged = co_await m_db->transaction(std::move(mergeDownload));
+            if (!self)
+                co_return;
+        }
         for (const auto &moved : merged.relocated) {
             // Tells the server where the record now lives here; not awaited.
             Async::detach(tellLocalId(m_backend, collection, moved.first, moved.second), lcSync(),

@@ -7,6 +7,8 @@
 
 #include <QFuture>
 #include <QHash>
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -50,6 +52,12 @@ struct DownloadResult
     /// Backend id to the server's "updated" of the version downloaded.
     QHash<QString, QString> stamps;
 };
+
+/// Takes the parts of a download as they arrive, each with its maps and
+/// stamps (a download handing its parts out keeps none itself).
+using DownloadSink = std::function<void(DownloadResult)>;
+/// Takes the records of a listing as they arrive, in no set order.
+using RecordSink = std::function<void(QList<QJsonObject>)>;
 
 // The records this device made for a user's rows, as the backend listed them.
 struct ExistingIds
@@ -112,8 +120,10 @@ public:
     virtual QCoro::Task<QList<SqlRow>> downloadFromCloud(const EntitySyncConfigBase &config);
     /// Every page of the login's records, with whether it succeeded and is
     /// complete. With `userId`, nothing is read (logged, not ok) unless the
-    /// login is that user's.
-    virtual QCoro::Task<DownloadResult> downloadAll(const EntitySyncConfigBase &config, QString userId = QString());
+    /// login is that user's. With `parts`, each part is handed to it as it
+    /// arrives, and the result holds no maps.
+    virtual QCoro::Task<DownloadResult> downloadAll(const EntitySyncConfigBase &config, QString userId = QString(),
+                                                    DownloadSink parts = {});
     /// Downloads and merges into the table, the server winning over
     /// synchronised rows. Once rows hold records, a listing of every
     /// record's id and stamp tells which records changed since their rows
@@ -290,9 +300,11 @@ private:
     /// Every record of `filter` with `fields`; `complete` tells whether the
     /// listing was read whole. By key when the backend lists so, else by
     /// page number with the totals checked.
+    /// With `sink`, the records are handed to it as they arrive instead.
     QCoro::Task<QList<QJsonObject>> listAll(QString collection, QString filter, QString fields,
-                                            bool *complete = nullptr);
-    QCoro::Task<QList<QJsonObject>> listByKey(QString collection, QString filter, QString fields, bool *complete);
+                                            bool *complete = nullptr, RecordSink sink = {});
+    QCoro::Task<QList<QJsonObject>> listByKey(QString collection, QString filter, QString fields, bool *complete,
+                                              RecordSink sink);
     /// What a pull of a table whose rows hold records read: the records
     /// whose stamps differ from those `held` by the rows here (or that no
     /// row holds), and the ids of every record (`listed`, with whether that

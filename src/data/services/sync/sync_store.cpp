@@ -318,7 +318,8 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
         ++result.written;
     }
 
-    if (complete) {
+    // Only rows of `removable` may go: with none, the table is not read.
+    if (complete && !removable.isEmpty()) {
         QList<qint64> gone;
         db.forEach(sql("SELECT id, pb_id FROM %1 WHERE user_id = ? AND is_synced = 1 AND pb_id IS NOT NULL", table),
                    {userId}, [&](const DbRowView &r) {
