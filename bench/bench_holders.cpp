@@ -242,14 +242,14 @@ int main(int argc, char **argv)
         std::optional<QCoro::Task<std::optional<OverspendingResult>>> adding;
         const Timing add = timed(
             [&] {
-                t.restart();
-                adding.emplace(holder.addTransaction(tx));
-                optimistic.append(t.nsecsElapsed() / 1e6); // published before the first wait
+            t.restart();
+            adding.emplace(holder.addTransaction(tx));
+            optimistic.append(t.nsecsElapsed() / 1e6); // published before the first wait
             },
             [&] {
-                const QList<Transaction> &items = holder.state().items;
-                return !items.isEmpty() && items.first().id && items.first().amount == addedAmount;
-            });
+            const QList<Transaction> &items = holder.state().items;
+            return !items.isEmpty() && items.first().id && items.first().amount == addedAmount;
+        });
         adds.append(add);
         TestSupport::wait(std::move(*adding));
         const qint64 addedId = *holder.state().items.first().id;
@@ -260,16 +260,16 @@ int main(int argc, char **argv)
         Transaction edited = *rowOf(middle);
         edited.amount += 1;
         std::optional<QCoro::Task<>> editing;
-        const Timing edit = timed([&] { editing.emplace(holder.updateTransaction(edited)); },
-                                  [&] { return !holder.isSaving(); });
+        const Timing edit =
+            timed([&] { editing.emplace(holder.updateTransaction(edited)); }, [&] { return !holder.isSaving(); });
         TestSupport::wait(std::move(*editing));
         edits.append(edit);
 
         // A delete of the added row.
         drain();
         std::optional<QCoro::Task<>> deleting;
-        const Timing del = timed([&] { deleting.emplace(holder.deleteTransaction(addedId)); },
-                                 [&] { return !holder.isSaving(); });
+        const Timing del =
+            timed([&] { deleting.emplace(holder.deleteTransaction(addedId)); }, [&] { return !holder.isSaving(); });
         TestSupport::wait(std::move(*deleting));
         removals.append(del);
 
@@ -285,7 +285,8 @@ int main(int argc, char **argv)
             const QList<Transaction> &items = holder.state().items;
             return at < items.size() && items.at(at).id == id && items.at(at).amount == amount;
         };
-        const Timing rt = timed([&] { realtime.onTransactionsChanged(); }, [&] { return holds(otherAt, other, 7000 + i); });
+        const Timing rt =
+            timed([&] { realtime.onTransactionsChanged(); }, [&] { return holds(otherAt, other, 7000 + i); });
         events.append(rt);
 
         // A burst of events, coalesced into one look.
@@ -377,8 +378,7 @@ int main(int argc, char **argv)
             v.append(t.*field);
         return median(v);
     };
-    const auto change = [&](const char *what, const QList<Timing> &timings, const QList<Timing> &writes,
-                            double times) {
+    const auto change = [&](const char *what, const QList<Timing> &timings, const QList<Timing> &writes, double times) {
         const double wall = medianOf(timings, &Timing::wallMs);
         const double ui = medianOf(timings, &Timing::uiCpuMs);
         const double dbMs = medianOf(timings, &Timing::dbCpuMs);
@@ -397,7 +397,8 @@ int main(int argc, char **argv)
     change("delete", removals, deletes, 1);
     change("realtime event", events, {}, 1);
     change("burst of 10 realtime events", bursts, {}, burst);
-    std::printf("raw read / one change, realtime event %.1f\n", rawMs / std::max(1e-3, medianOf(events, &Timing::wallMs)));
+    std::printf("raw read / one change, realtime event %.1f\n",
+                rawMs / std::max(1e-3, medianOf(events, &Timing::wallMs)));
     std::printf("ratio %.2f\n", worst);
     return 0;
 }

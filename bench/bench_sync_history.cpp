@@ -133,11 +133,11 @@ bool measure(PbTestServer &server, FaultProxy &proxy, const QString &peerDir, in
     QTemporaryDir tmp;
     QElapsedTimer timer;
     timer.start();
-    const QJsonObject seeded =
-        BenchServer::runPeer(peerDir,
-                {QStringLiteral("push.js"), server.baseUrl(), email, password, tmp.filePath(QStringLiteral("seed.db")),
-                 QString::number(records), QString::number(peerBatchSize)},
-                3600000);
+    const QJsonObject seeded = BenchServer::runPeer(peerDir,
+                                                    {QStringLiteral("push.js"), server.baseUrl(), email, password,
+                                                     tmp.filePath(QStringLiteral("seed.db")), QString::number(records),
+                                                     QString::number(peerBatchSize)},
+                                                    3600000);
     if (seeded.value(QStringLiteral("records")).toInt() != records) {
         std::fprintf(stderr, "seeding failed\n");
         return false;
@@ -145,8 +145,8 @@ bool measure(PbTestServer &server, FaultProxy &proxy, const QString &peerDir, in
     std::printf("%d: seeded through the batch API in %.1f s\n", records, elapsedMs(timer) / 1000);
     std::fflush(stdout);
 
-    const QJsonObject created =
-        BenchServer::runPeer(peerDir, {QStringLiteral("create.js"), proxy.baseUrl(), email, password, QStringLiteral("5")}, 120000);
+    const QJsonObject created = BenchServer::runPeer(
+        peerDir, {QStringLiteral("create.js"), proxy.baseUrl(), email, password, QStringLiteral("5")}, 120000);
     f.peerCreateMs = created.value(QStringLiteral("ms")).toDouble(-1);
     if (f.peerCreateMs <= 0) {
         std::fprintf(stderr, "peer create failed\n");

@@ -51,7 +51,8 @@ QCoro::Task<> BudgetRepository::deleteBudget(qint64 id) const
     co_await m_db->run(std::move(job));
 }
 
-QCoro::Task<QList<RecordRows::StoredRow<Budget>>> BudgetRepository::getBudgetsById(QString userId, QList<qint64> ids) const
+QCoro::Task<QList<RecordRows::StoredRow<Budget>>> BudgetRepository::getBudgetsById(QString userId,
+                                                                                   QList<qint64> ids) const
 {
     auto job = [userId, ids](DbConnection &db) {
         return RecordRows::storedRows<Budget>(db, QStringLiteral("budgets"), ids, userId, &Budget::fromSqliteMap);

@@ -278,10 +278,12 @@ QCoro::Task<qint64> TransactionRepository::monthExpenseSum(QString userId, QStri
     co_return co_await m_db->run(std::move(job));
 }
 
-QCoro::Task<QList<RecordRows::StoredRow<Transaction>>> TransactionRepository::getTransactionsById(QString userId, QList<qint64> ids) const
+QCoro::Task<QList<RecordRows::StoredRow<Transaction>>>
+TransactionRepository::getTransactionsById(QString userId, QList<qint64> ids) const
 {
     auto job = [userId, ids](DbConnection &db) {
-        return RecordRows::storedRows<Transaction>(db, QStringLiteral("transactions"), ids, userId, &Transaction::fromSqliteMap);
+        return RecordRows::storedRows<Transaction>(db, QStringLiteral("transactions"), ids, userId,
+                                                   &Transaction::fromSqliteMap);
     };
     co_return co_await m_db->run(std::move(job));
 }

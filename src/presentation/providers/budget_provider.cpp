@@ -85,7 +85,8 @@ QCoro::Task<> BudgetNotifier::followChanges()
     const QString uid = *m_userId;
     const BudgetRepository repository = m_repository;
     RowReconcile::FollowTarget<Budget> target = RowReconcile::tableTarget<Budget, BudgetRows>(
-        this, m_state, m_model, m_places, [this](QList<Budget> list) { setState(ListState<Budget>::data(std::move(list))); },
+        this, m_state, m_model, m_places,
+        [this](QList<Budget> list) { setState(ListState<Budget>::data(std::move(list))); },
         [this] { Q_EMIT stateChanged(); });
     target.readAll = [repository, uid] { return repository.getAllBudgets(uid); };
     target.readIds = [repository, uid](QList<qint64> ids) { return repository.getBudgetsById(uid, ids); };
@@ -95,12 +96,14 @@ QCoro::Task<> BudgetNotifier::followChanges()
 
 HolderWrite::Target<Budget> BudgetNotifier::writeTarget()
 {
-    return {this, m_userId.has_value(), m_state,
+    return {this,
+            m_userId.has_value(),
+            m_state,
             [this](QList<Budget> list) { setState(ListState<Budget>::data(std::move(list))); },
             [this] { return loadBudgets(); },
             [this] {
-                m_follower.markMany();
-                return loadBudgets();
+        m_follower.markMany();
+        return loadBudgets();
             }};
 }
 

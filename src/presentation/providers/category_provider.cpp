@@ -101,9 +101,9 @@ QCoro::Task<> CategoryNotifier::followChanges(QString userId)
         this, m_state, m_model, m_places,
         [this](QList<Category> list) { setState(ListState<Category>::data(std::move(list))); },
         [this] {
-            m_expense.setItems(expenseCategories());
-            m_income.setItems(incomeCategories());
-            Q_EMIT stateChanged();
+        m_expense.setItems(expenseCategories());
+        m_income.setItems(incomeCategories());
+        Q_EMIT stateChanged();
         });
     // A look begun for the previous user must not change this user's list.
     target.deferred = [this, generation] { return generation != m_generation; };

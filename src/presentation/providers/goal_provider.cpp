@@ -90,7 +90,8 @@ QCoro::Task<> GoalNotifier::followChanges()
     const QString uid = *m_userId;
     const GoalRepository repository = m_repository;
     RowReconcile::FollowTarget<Goal> target = RowReconcile::tableTarget<Goal, GoalRows>(
-        this, m_state, m_model, m_places, [this](QList<Goal> list) { setState(ListState<Goal>::data(std::move(list))); },
+        this, m_state, m_model, m_places,
+        [this](QList<Goal> list) { setState(ListState<Goal>::data(std::move(list))); },
         [this] { Q_EMIT stateChanged(); });
     target.readAll = [repository, uid] { return repository.getAllGoals(uid); };
     target.readIds = [repository, uid](QList<qint64> ids) { return repository.getGoalsById(uid, ids); };
@@ -100,12 +101,14 @@ QCoro::Task<> GoalNotifier::followChanges()
 
 HolderWrite::Target<Goal> GoalNotifier::writeTarget()
 {
-    return {this, m_userId.has_value(), m_state,
+    return {this,
+            m_userId.has_value(),
+            m_state,
             [this](QList<Goal> list) { setState(ListState<Goal>::data(std::move(list))); },
             [this] { return loadGoals(); },
             [this] {
-                m_follower.markMany();
-                return loadGoals();
+        m_follower.markMany();
+        return loadGoals();
             }};
 }
 

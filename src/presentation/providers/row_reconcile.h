@@ -211,19 +211,18 @@ void applyToShort(QList<T> &list, EntityListModel<T, Rows> &model, const std::op
         model.insertInto(list, Places<T, Order>::placeOf(list, *now), *now);
 }
 
-
 // What a holder's look at its table needs of the holder. The calls are made
 // only while `holder` lives.
 template <typename T> struct FollowTarget
 {
     QPointer<QObject> holder;
-    bool listed = false;                                                   ///< the state is data
-    std::function<bool()> deferred;                                        ///< a write runs that looks when it ends
-    std::function<QCoro::Task<QList<T>>()> readAll;                        ///< every live row
+    bool listed = false;                            ///< the state is data
+    std::function<bool()> deferred;                 ///< a write runs that looks when it ends
+    std::function<QCoro::Task<QList<T>>()> readAll; ///< every live row
     std::function<QCoro::Task<QList<RecordRows::StoredRow<T>>>(QList<qint64>)> readIds; ///< the rows with those ids
-    std::function<void(QList<T>)> showWhole;                               ///< the whole list becomes the state
-    std::function<bool(const RecordRows::StoredRow<T> &)> applyRow;        ///< one row into the list; whether it changed
-    std::function<void()> changed;                                         ///< after rows changed the list
+    std::function<void(QList<T>)> showWhole;                        ///< the whole list becomes the state
+    std::function<bool(const RecordRows::StoredRow<T> &)> applyRow; ///< one row into the list; whether it changed
+    std::function<void()> changed;                                  ///< after rows changed the list
     /// `changed` is called after every look that read rows, also when none
     /// differed (a short list's reload is announced as such).
     bool announceEveryLook = false;

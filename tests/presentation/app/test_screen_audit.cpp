@@ -298,8 +298,10 @@ class TestScreenAudit : public QObject
             if (ScreenAudit::hasToolTip(target)) {
                 QTest::mouseMove(s.window(), target->mapToScene(target->boundingRect().center()).toPoint());
                 QmlScene::wait(20);
+                // A tip whose texts another item showed already brings
+                // nothing new, and is not waited for longer.
                 if (target && ScreenAudit::toolTipAsked(target))
-                    QTest::qWaitFor([&] { return walkIfNew(on); }, 1000);
+                    static_cast<void>(QTest::qWaitFor([&] { return walkIfNew(on); }, 1000));
             } else {
                 const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height())) &
                                  QRectF(0, 0, s.window()->width() - 1, s.window()->height() - 1);

@@ -135,9 +135,8 @@ class TestHolderFollowServer : public QObject
     QString serverRecord(const QString &collection, const QJsonObject &body)
     {
         int status = 0;
-        const QJsonObject made =
-            m_server.request("POST", QStringLiteral("/api/collections/%1/records").arg(collection), body,
-                             m_server.superuserToken(), &status);
+        const QJsonObject made = m_server.request("POST", QStringLiteral("/api/collections/%1/records").arg(collection),
+                                                  body, m_server.superuserToken(), &status);
         return made.value(QStringLiteral("id")).toString();
     }
     void serverChange(const QString &collection, const QString &id, const QJsonObject &body)
@@ -274,15 +273,16 @@ class TestHolderFollowServer : public QObject
         case Op::ManyRows: {
             auto fill = [uid, n](DbConnection &c) {
                 for (int i = 0; i < 520; ++i)
-                    c.insert(QStringLiteral("transactions"),
-                             Transaction{.userId = uid,
-                                         .amount = 10 + i,
-                                         .isExpense = true,
-                                         .isSynced = true,
-                                         .category = QStringLiteral("Makanan"),
-                                         .date = QDateTime(QDate(2022, 1, 1), QTime(0, 0)).addSecs(qint64(i) * 3600 + n),
-                                         .pbId = QStringLiteral("beside%1x%2").arg(n).arg(i)}
-                                 .toSqliteMap());
+                    c.insert(
+                        QStringLiteral("transactions"),
+                        Transaction{.userId = uid,
+                                    .amount = 10 + i,
+                                    .isExpense = true,
+                                    .isSynced = true,
+                                    .category = QStringLiteral("Makanan"),
+                                    .date = QDateTime(QDate(2022, 1, 1), QTime(0, 0)).addSecs(qint64(i) * 3600 + n),
+                                    .pbId = QStringLiteral("beside%1x%2").arg(n).arg(i)}
+                            .toSqliteMap());
             };
             TestSupport::wait(p.db->transaction(std::move(fill)));
             TestSupport::wait(t->loadTransactions());
@@ -357,7 +357,7 @@ class TestHolderFollowServer : public QObject
             p.runningWrites.push_back(
                 p.budgets()->addBudget(QStringLiteral("Sebelum ganti"), 1000, QStringLiteral("monthly"), 0.5));
             p.runningWrites.push_back(p.categories()->addCategory(QStringLiteral("Sebelum ganti"), true,
-                                                               QStringLiteral("coffee"), QColor(0xFF795548)));
+                                                                  QStringLiteral("coffee"), QColor(0xFF795548)));
             p.signIn(second.email, password);
             p.notifications.setCurrentUser(p.userId);
             p.sessions->setUser(p.userId);
@@ -385,7 +385,8 @@ class TestHolderFollowServer : public QObject
             }
             const QList<Budget> storedBudgets = TestSupport::wait(budgets.getAllBudgets(uid));
             if (!sameList(p.budgets()->state().items, p.budgets()->model()->items(), storedBudgets, sameBudget)) {
-                mismatch = QStringLiteral("budgets: ") + describe(idsOf(p.budgets()->state().items), idsOf(storedBudgets));
+                mismatch =
+                    QStringLiteral("budgets: ") + describe(idsOf(p.budgets()->state().items), idsOf(storedBudgets));
                 return false;
             }
             const QList<Goal> storedGoals = TestSupport::wait(goals.getAllGoals(uid));
@@ -431,23 +432,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<Ops>("ops");
         using O = Op;
-        QTest::newRow("own writes, then another device's") << Ops{O::AddTx,    O::AddTx,       O::EditTx,
-                                                                  O::MoveTx,   O::RemoteTx,    O::RemoteTxEdit,
-                                                                  O::DeleteTx, O::RemoteTxDelete};
+        QTest::newRow("own writes, then another device's") << Ops{
+            O::AddTx, O::AddTx, O::EditTx, O::MoveTx, O::RemoteTx, O::RemoteTxEdit, O::DeleteTx, O::RemoteTxDelete};
         QTest::newRow("failed writes among others")
             << Ops{O::AddTx, O::FailedAddTx, O::RemoteTx, O::FailedEditTx, O::EditTx, O::AddBudget, O::EditBudget};
         QTest::newRow("rows written beside the holder, pushed")
             << Ops{O::AddTx, O::WrittenBeside, O::EditTx, O::WrittenBeside, O::MoveTx};
-        QTest::newRow("a pull after the stream was closed") << Ops{O::AddTx, O::AddGoal, O::Pull, O::EditGoal, O::MoveTx};
+        QTest::newRow("a pull after the stream was closed")
+            << Ops{O::AddTx, O::AddGoal, O::Pull, O::EditGoal, O::MoveTx};
         QTest::newRow("more rows than a look reads one by one")
             << Ops{O::AddTx, O::ManyRows, O::RemoteTx, O::EditTx, O::MoveTx};
         QTest::newRow("budgets, goals and categories")
-            << Ops{O::AddBudget, O::AddBudget, O::EditBudget, O::RemoteBudget, O::DeleteBudget, O::AddGoal,
-                   O::AddGoal,   O::EditGoal,  O::RemoteGoalEdit, O::DeleteGoal, O::AddCategory, O::AddCategory,
-                   O::DeleteCategory, O::AddTx};
+            << Ops{O::AddBudget,   O::AddBudget,   O::EditBudget,     O::RemoteBudget,   O::DeleteBudget,
+                   O::AddGoal,     O::AddGoal,     O::EditGoal,       O::RemoteGoalEdit, O::DeleteGoal,
+                   O::AddCategory, O::AddCategory, O::DeleteCategory, O::AddTx};
         QTest::newRow("another account signs in during writes")
-            << Ops{O::AddTx, O::AddBudget, O::AddCategory, O::RemoteTx, O::SwitchUser, O::AddTx,
-                   O::RemoteTx, O::EditTx, O::AddGoal, O::EditGoal};
+            << Ops{O::AddTx, O::AddBudget, O::AddCategory, O::RemoteTx, O::SwitchUser,
+                   O::AddTx, O::RemoteTx,  O::EditTx,      O::AddGoal,  O::EditGoal};
     }
     void listsEqualTheTablesOnceChangesSettle()
     {

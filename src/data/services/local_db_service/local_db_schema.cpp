@@ -189,8 +189,8 @@ void ensureSyncIndexes(DbConnection &db)
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_unsent ON %1 (user_id) "
                                   "WHERE is_synced = 0 OR pb_id IS NULL")
                        .arg(name));
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_deleted ON %1 (user_id) WHERE is_deleted = 1")
-                       .arg(name));
+        db.execute(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_deleted ON %1 (user_id) WHERE is_deleted = 1").arg(name));
     }
 }
 
