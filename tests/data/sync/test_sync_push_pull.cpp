@@ -128,6 +128,35 @@ class TestSyncPushPull : public QObject
 
     // A new user whose `records` expenses (amounts 1 to `records`) a device
     // pushed; empty when some stayed pending.
+    // Records whose ids count up after `prefix` (as one device's do), the
+    // first of them in place of `strays` (ids made elsewhere).
+    bool seedInSequence(const QString &email, const QString &userId, const QString &prefix, int records,
+                        const QStringList &strays = {})
+    {
+        const QString token = m_server.authToken(email, password);
+        for (int i = 0; i < records; ++i) {
+            int status = 0;
+            const QString id =
+                i < strays.size()
+                    ? strays.at(i)
+                    : prefix + QString::number(i + 1 - strays.size()).rightJustified(15 - prefix.size(), '0');
+            const QJsonObject answer = m_server.request("POST", "/api/collections/transactions_sync/records",
+                                                        QJsonObject{{"id", id},
+                                                                    {"user", userId},
+                                                                    {"amount", i + 1},
+                                                                    {"is_expense", true},
+                                                                    {"category", "Makanan"},
+                                                                    {"date", "2025-01-01 01:00:00.000Z"},
+                                                                    {"local_id", i + 1}},
+                                                        token, &status);
+            if (status != 200) {
+                qWarning().noquote() << QJsonDocument(answer).toJson();
+                return false;
+            }
+        }
+        return true;
+    }
+
     QString userWithPushed(int records)
     {
         const QString email = m_server.newUser(password);
@@ -523,26 +552,8 @@ private Q_SLOTS:
         QVERIFY(proxy.listen());
         SyncTestDevice b(proxy.baseUrl());
         b.signIn(email, password);
-        if (inSequence) {
-            const QString token = m_server.authToken(email, password);
-            for (int i = 0; i < records; ++i) {
-                int status = 0;
-                const QString id = i < strays.size()
-                                       ? strays.at(i)
-                                       : (strays.isEmpty() ? "seq" : "str") +
-                                             QString::number(i + 1 - strays.size()).rightJustified(12, '0');
-                const QJsonObject answer = m_server.request("POST", "/api/collections/transactions_sync/records",
-                                                            QJsonObject{{"id", id},
-                                                                        {"user", b.userId},
-                                                                        {"amount", i + 1},
-                                                                        {"is_expense", true},
-                                                                        {"category", "Makanan"},
-                                                                        {"date", "2025-01-01 01:00:00.000Z"},
-                                                                        {"local_id", i + 1}},
-                                                            token, &status);
-                QVERIFY2(status == 200, QJsonDocument(answer).toJson().constData());
-            }
-        }
+        if (inSequence)
+            QVERIFY(seedInSequence(email, b.userId, strays.isEmpty() ? "seq" : "str", records, strays));
         b.engine->setListPageSize(pageSize);
         b.engine->setListSplitFrom(1);
         QObject::connect(&proxy, &FaultProxy::forwarded, &proxy, [&](const QByteArray &head) {
@@ -600,13 +611,14 @@ private Q_SLOTS:
     {
         QFETCH(bool, signInMeanwhile);
         const int records = 24;
-        const QString email = userWithPushed(records);
-        QVERIFY(!email.isEmpty());
+        const QString email = m_server.newUser(password);
         const QByteArray listing = "GET /api/collections/transactions_sync/records?";
         FaultProxy proxy(QUrl(m_server.baseUrl()).port());
         QVERIFY(proxy.listen());
         SyncTestDevice b(proxy.baseUrl());
         b.signIn(email, password);
+        // Ids that count up: every range handed out first holds records.
+        QVERIFY(seedInSequence(email, b.userId, signInMeanwhile ? "arh" : "arl", records));
         b.engine->setListPageSize(3);
         b.engine->setListSplitFrom(1);
         int listings = 0;
@@ -622,9 +634,17 @@ private Q_SLOTS:
         QCoro::Task<> pull = b.sync->pullTransactions(b.userId);
         if (signInMeanwhile) {
             QVERIFY(QTest::qWaitFor([&] { return proxy.heldRequests() == 1; }, 10000));
-            // Let the other ranges arrive and be written first.
-            QTest::qWait(300);
-            const qint64 beforeSignIn = b.count("transactions");
+            // The other ranges arrive and are written first.
+            qint64 beforeSignIn = -1;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                const qint64 now = b.count("transactions");
+                const bool still = now > 0 && now == beforeSignIn;
+                beforeSignIn = now;
+                QTest::qWait(500);
+                return still;
+                },
+                20000));
             QVERIFY(beforeSignIn > 0);
             QVERIFY(beforeSignIn < records);
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SyncEngine: Pull transactions dropped: .*"));
