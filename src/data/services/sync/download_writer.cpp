@@ -23,8 +23,7 @@ void DownloadWriter::add(DownloadResult part)
 {
     if (m_failure || part.maps.isEmpty())
         return;
-    for (auto it = part.stamps.cbegin(); it != part.stamps.cend(); ++it)
-        m_ids.insert(it.key());
+    m_received += part.maps.size();
     if (m_waiting.maps.isEmpty()) {
         m_waiting = std::move(part);
     } else {

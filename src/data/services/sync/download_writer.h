@@ -5,7 +5,6 @@
 
 #include <QPointer>
 #include <QPromise>
-#include <QSet>
 
 #include <qcoro/qcorotask.h>
 
@@ -41,8 +40,8 @@ public:
 
     /// Summed over the jobs done.
     const SyncStore::MergeResult &result() const { return m_result; }
-    /// The backend id of every record queued.
-    const QSet<QString> &ids() const { return m_ids; }
+    /// How many records were queued.
+    qsizetype received() const { return m_received; }
 
 private:
     static QCoro::Task<> drain(std::shared_ptr<DownloadWriter> self);
@@ -51,7 +50,7 @@ private:
     Write m_write;
     Check m_check;
     DownloadResult m_waiting;
-    QSet<QString> m_ids;
+    qsizetype m_received = 0;
     SyncStore::MergeResult m_result;
     bool m_running = false;
     /// Finished when the running jobs have ended.

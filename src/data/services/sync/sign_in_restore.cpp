@@ -66,7 +66,7 @@ QCoro::Task<> SignInRestore::restoreStep(QString userId, const EntitySyncConfigB
         if (!self)
             co_return;
         co_await writer->finish();
-        if (!self || writer->ids().isEmpty())
+        if (!self || writer->received() == 0)
             co_return;
         const int count = writer->result().written;
         qCInfo(lcAuth).noquote() << QString::fromUtf8("Restored %1 %2 from cloud into SQLite").arg(count).arg(word);

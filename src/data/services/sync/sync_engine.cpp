@@ -1959,7 +1959,6 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
             }
             if (!self)
                 co_return;
-            listed = writer->ids();
         } else if (loginOwns(userId, "Download " + collection)) {
             Changes changes = co_await downloadChanges(*owned, before);
             download = std::move(changes.download);
@@ -1972,9 +1971,11 @@ QCoro::Task<> SyncEngine::pullAndMerge(QString userId, const EntitySyncConfigBas
             // also of the same user) is stale: what a sign-in restored may be
             // newer, and a guest's empty answer would pass for complete.
             requireSender(sender);
-            const bool gone = listed ? std::any_of(removable.cbegin(), removable.cend(),
-                                                   [&](const QString &id) { return !listed->contains(id); })
-                                     : vanishes(removable, download.maps);
+            // The parts written removed nothing, and no row held a record.
+            const bool gone = writer   ? false
+                              : listed ? std::any_of(removable.cbegin(), removable.cend(),
+                                                     [&](const QString &id) { return !listed->contains(id); })
+                                       : vanishes(removable, download.maps);
             if (download.complete && gone) {
                 // Rows would go for records missing from the listing: only
                 // when the server still takes the login, which a guest's
