@@ -206,6 +206,9 @@ private Q_SLOTS:
         QCOMPARE(modeOf(file), mode_t(0600));
         exec(db, "INSERT INTO budgets (user_id, category, amount) VALUES ('u', 'A', 1)");
         QCOMPARE(modeOf(file), mode_t(0600));
+        // The write-ahead log and its index hold the same data.
+        for (const char *side : {"-wal", "-shm"})
+            QCOMPARE(modeOf(file + QLatin1String(side)), mode_t(0600));
     }
 
     void newFile()
@@ -415,6 +418,76 @@ private Q_SLOTS:
             "INSERT INTO chat_messages (user_id, text, is_user, timestamp) VALUES (?, ?, ?, ?)", {"u", "t", 1, "x"}));
         QCOMPARE(r.changes, 1);
         QCOMPARE(r.lastInsertId, 1); // the rolled-back insert left nothing behind
+    }
+
+    // A commit waits for the disk unless it may be undone by a power cut,
+    // which only the write-ahead log allows; either way the connection goes
+    // back to syncing, and a failed write leaves nothing.
+    void commitsByDurability_data()
+    {
+        QTest::addColumn<bool>("log");
+        QTest::addColumn<bool>("redoable");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("syncDuring");
+        QTest::newRow("log, synced") << true << false << false << 2;
+        QTest::newRow("log, redoable") << true << true << false << 1;
+        QTest::newRow("log, redoable, failing") << true << true << true << 1;
+        QTest::newRow("journal, redoable") << false << true << false << 2;
+    }
+    void commitsByDurability()
+    {
+        QFETCH(bool, log);
+        QFETCH(bool, redoable);
+        QFETCH(bool, fails);
+        QFETCH(int, syncDuring);
+        DbConnection c(path());
+        c.executeScript("CREATE TABLE t (v INTEGER NOT NULL)");
+        if (log)
+            QVERIFY(c.useWriteAheadLog());
+        else
+            c.executeScript("PRAGMA synchronous = FULL");
+        int during = -1;
+        try {
+            c.transaction(
+                [&] {
+                during = c.scalar("PRAGMA synchronous").toInt();
+                c.execute("INSERT INTO t (v) VALUES (1)");
+                if (fails)
+                    c.execute("INSERT INTO t (v) VALUES (NULL)");
+                },
+                redoable ? DbConnection::Durability::Redoable : DbConnection::Durability::Synced);
+            QVERIFY(!fails);
+        } catch (const DatabaseException &) {
+            QVERIFY(fails);
+        }
+        QCOMPARE(during, syncDuring);
+        QCOMPARE(c.scalar("PRAGMA synchronous").toInt(), 2);
+        QCOMPARE(c.scalar("SELECT COUNT(*) FROM t").toInt(), fails ? 0 : 1);
+    }
+
+    // The log is copied back into the file once no job came for a while,
+    // and starts over at the next write.
+    void logCopiedBackAtRest()
+    {
+        LocalDbService db(path());
+        await(db.init());
+        QCOMPARE(scalar(db, "PRAGMA journal_mode").toString(), QString("wal"));
+        const QString text(4 * 1024 * 1024, u'a'); // some 1000 pages of the log
+        const QString file = path();
+        // Not at the commit that fills the log.
+        const auto [logged, fileSize] = await(db.run([text, file](DbConnection &c) {
+            c.transaction([&] {
+                c.execute("INSERT INTO chat_messages (user_id, text, is_user, timestamp) VALUES ('u', ?, 1, 'x')",
+                          {text});
+            });
+            return std::pair{c.logPages(), QFileInfo(file).size()};
+        }));
+        QVERIFY(logged >= 1000);
+        QVERIFY(fileSize < qint64(text.size()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() > qint64(text.size()), 10000);
+        exec(db, "UPDATE chat_messages SET is_user = 0");
+        QVERIFY(await(db.run([](DbConnection &c) { return c.logPages(); })) < 100);
+        QCOMPARE(scalar(db, "SELECT length(text) FROM chat_messages").toInt(), text.size());
     }
 
     void defaultCategories_data()

@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
 
 namespace {
@@ -149,7 +151,8 @@ sqlite3_stmt *DbConnection::prepare(const QString &sql, bool &temporary)
     return stmt;
 }
 
-void DbConnection::bind(sqlite3_stmt *stmt, const QVariantList &args, const QVariantList *more, const QVariant *lead)
+void DbConnection::bind(sqlite3_stmt *stmt, BoundTexts &texts, const QVariantList &args, const QVariantList *more,
+                        const QVariant *lead)
 {
     const int expected = sqlite3_bind_parameter_count(stmt);
     const qsizetype given = args.size() + (more ? more->size() : 0) + (lead ? 1 : 0);
@@ -158,16 +161,16 @@ void DbConnection::bind(sqlite3_stmt *stmt, const QVariantList &args, const QVar
                                 SQLITE_RANGE);
     int n = 1;
     if (lead)
-        bindValue(stmt, n++, *lead);
+        bindValue(stmt, texts, n++, *lead);
     for (const QVariant &v : args)
-        bindValue(stmt, n++, v);
+        bindValue(stmt, texts, n++, v);
     if (more) {
         for (const QVariant &v : *more)
-            bindValue(stmt, n++, v);
+            bindValue(stmt, texts, n++, v);
     }
 }
 
-void DbConnection::bindValue(sqlite3_stmt *stmt, int n, const QVariant &v)
+void DbConnection::bindValue(sqlite3_stmt *stmt, BoundTexts &texts, int n, const QVariant &v)
 {
     int rc = SQLITE_OK;
     if (SqlRead::isNull(v)) {
@@ -194,21 +197,25 @@ void DbConnection::bindValue(sqlite3_stmt *stmt, int n, const QVariant &v)
             rc = sqlite3_bind_double(stmt, n, v.toDouble());
             break;
         case QMetaType::QByteArray: {
+            // Read in place: the variant outlives the statement's use.
             const auto *bytes = static_cast<const QByteArray *>(v.constData());
-            rc = sqlite3_bind_blob64(stmt, n, bytes->constData(), sqlite3_uint64(bytes->size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(stmt, n, bytes->constData(), sqlite3_uint64(bytes->size()), SQLITE_STATIC);
             break;
         }
         case QMetaType::QString: {
-            // Straight from the variant's own text, without a copy of it.
-            const QByteArray utf8 = static_cast<const QString *>(v.constData())->toUtf8();
-            rc = sqlite3_bind_text64(stmt, n, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
+            // Straight from the variant's own text, without a copy of it;
+            // SQLite reads the UTF-8 form where it is kept.
+            texts.append(static_cast<const QString *>(v.constData())->toUtf8());
+            const QByteArray &utf8 = texts.last();
+            rc =
+                sqlite3_bind_text64(stmt, n, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
         default: {
-            const QByteArray utf8 = v.toString().toUtf8();
-            rc = sqlite3_bind_text64(stmt, n, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT,
-                                     SQLITE_UTF8);
+            texts.append(v.toString().toUtf8());
+            const QByteArray &utf8 = texts.last();
+            rc =
+                sqlite3_bind_text64(stmt, n, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
         }
@@ -222,8 +229,9 @@ void DbConnection::forEach(const QString &sql, const QVariantList &args,
 {
     bool temporary = false;
     sqlite3_stmt *stmt = prepare(sql, temporary);
+    BoundTexts texts; // outlives the reset below
     StatementReset reset{stmt, temporary};
-    bind(stmt, args);
+    bind(stmt, texts, args);
     const DbRowView view(stmt);
     for (;;) {
         const int rc = sqlite3_step(stmt);
@@ -269,8 +277,9 @@ QList<SqlRow> DbConnection::query(const QString &sql, const QVariantList &args)
 {
     bool temporary = false;
     sqlite3_stmt *stmt = prepare(sql, temporary);
+    BoundTexts texts; // outlives the reset below
     StatementReset reset{stmt, temporary};
-    bind(stmt, args);
+    bind(stmt, texts, args);
     QList<SqlRow> rows;
     QStringList scratch;
     const QStringList *columns = nullptr;
@@ -322,8 +331,9 @@ ExecResult DbConnection::executeWrite(const QString &sql, const QVariantList &ar
 {
     bool temporary = false;
     sqlite3_stmt *stmt = prepare(sql, temporary);
+    BoundTexts texts; // outlives the reset below
     StatementReset reset{stmt, temporary};
-    bind(stmt, args, more, lead);
+    bind(stmt, texts, args, more, lead);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE)
@@ -425,12 +435,55 @@ bool DbConnection::inTransaction() const
     return sqlite3_get_autocommit(m_db) == 0;
 }
 
-void DbConnection::runInTransaction(const char *begin, const std::function<void()> &work)
+bool DbConnection::useWriteAheadLog()
+{
+    const QString mode = scalar(QStringLiteral("PRAGMA journal_mode = WAL")).toString();
+    m_writeAheadLog = mode.compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
+    if (!m_writeAheadLog)
+        return false;
+    // Every commit is on the disk when it returns, as with the journal.
+    executeScript(QStringLiteral("PRAGMA synchronous = FULL"));
+    // A log that grew large in one long write is cut back when it starts
+    // over, so the disk gets its room back.
+    executeScript(QStringLiteral("PRAGMA journal_size_limit = 8388608"));
+    // Replaces SQLite's own copying back at the commit that crosses its
+    // threshold: the owner of the connection calls checkpoint().
+    sqlite3_wal_hook(m_db, &DbConnection::onLogCommit, this);
+    return true;
+}
+
+int DbConnection::onLogCommit(void *self, sqlite3 *, const char *, int pages)
+{
+    static_cast<DbConnection *>(self)->m_logPages = pages;
+    return SQLITE_OK;
+}
+
+void DbConnection::checkpoint()
+{
+    m_logPages = 0;
+    if (!m_writeAheadLog || inTransaction())
+        return;
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        fail(rc, QStringLiteral("checkpoint"));
+}
+
+void DbConnection::runInTransaction(const char *begin, const std::function<void()> &work, Durability durability)
 {
     if (inTransaction()) {
         work();
         return;
     }
+    // With the log, a commit that may be undone by a power cut still never
+    // leaves the file damaged or a part of itself; the journal has no such
+    // mode, so it keeps syncing.
+    const bool relaxed = durability == Durability::Redoable && m_writeAheadLog;
+    if (relaxed)
+        executeScript(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    const auto synced = qScopeGuard([this, relaxed] {
+        if (relaxed)
+            sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    });
     executeScript(QString::fromLatin1(begin));
     try {
         work();
@@ -444,9 +497,9 @@ void DbConnection::runInTransaction(const char *begin, const std::function<void(
     }
 }
 
-void DbConnection::transaction(const std::function<void()> &work)
+void DbConnection::transaction(const std::function<void()> &work, Durability durability)
 {
-    runInTransaction("BEGIN IMMEDIATE", work);
+    runInTransaction("BEGIN IMMEDIATE", work, durability);
 }
 
 void DbConnection::exclusiveTransaction(const std::function<void()> &work)

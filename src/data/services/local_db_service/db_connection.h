@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariant>
 
 #include <functional>
@@ -82,9 +83,17 @@ public:
     // with "?" for each of `whereArgs`.
     ExecResult update(const QString &table, const SqlRow &row, const QString &where, const QVariantList &whereArgs);
 
+    // How a transaction's commit reaches the disk. Synced: on the disk when
+    // the commit returns. Redoable: a power cut or a crash of the system (not
+    // of the program) may undo the last such commits, never leaving a part of
+    // one; for writes that can be made again from elsewhere, such as records
+    // downloaded from the server. Only with the write-ahead log; in the
+    // rollback journal every commit is synced.
+    enum class Durability { Synced, Redoable };
+
     // Runs `work` inside BEGIN IMMEDIATE ... COMMIT, rolling back when it
     // raises. Inside a transaction already, `work` simply joins it.
-    void transaction(const std::function<void()> &work);
+    void transaction(const std::function<void()> &work, Durability durability = Durability::Synced);
     // As transaction(), opened with BEGIN EXCLUSIVE.
     void exclusiveTransaction(const std::function<void()> &work);
     bool inTransaction() const;
@@ -96,21 +105,39 @@ public:
 
     sqlite3 *handle() const { return m_db; }
 
+    // Writes through a write-ahead log from now on (kept in the file, so
+    // every later opening does), each commit synced unless Redoable. The log
+    // is copied back into the file only by checkpoint(), never by a commit,
+    // so a long write is not held up half-way. A file system that cannot
+    // hold the log leaves the rollback journal in place; false then.
+    bool useWriteAheadLog();
+    // The pages the log held after the last commit; 0 after checkpoint().
+    int logPages() const { return m_logPages; }
+    // Copies the log back into the file and starts it over (as far as no
+    // other connection still reads from it).
+    void checkpoint();
+
     // Raises unless `name` is a plain lower-case identifier.
     static void checkIdentifier(const QString &name);
 
 private:
     sqlite3_stmt *prepare(const QString &sql, bool &temporary);
+    // The UTF-8 forms of a statement's bound texts, which SQLite reads in
+    // place instead of copying each; they must outlive the statement's reset.
+    using BoundTexts = QVarLengthArray<QByteArray, 12>;
     // Binds `lead` (when given), then each list's values, in order; their
-    // count must be the statement's.
-    void bind(sqlite3_stmt *stmt, const QVariantList &args, const QVariantList *more = nullptr,
+    // count must be the statement's. The values (and `texts`) stay in place
+    // until the statement is reset.
+    void bind(sqlite3_stmt *stmt, BoundTexts &texts, const QVariantList &args, const QVariantList *more = nullptr,
               const QVariant *lead = nullptr);
-    void bindValue(sqlite3_stmt *stmt, int n, const QVariant &v);
+    void bindValue(sqlite3_stmt *stmt, BoundTexts &texts, int n, const QVariant &v);
     // Runs a prepared write with the values of bind().
     ExecResult executeWrite(const QString &sql, const QVariantList &args, const QVariantList *more = nullptr,
                             const QVariant *lead = nullptr);
     [[noreturn]] void fail(int rc, const QString &context = {});
-    void runInTransaction(const char *begin, const std::function<void()> &work);
+    void runInTransaction(const char *begin, const std::function<void()> &work,
+                          Durability durability = Durability::Synced);
+    static int onLogCommit(void *self, sqlite3 *db, const char *name, int pages);
     // A query's column names, made once per kept statement (and again when
     // the statement's columns change with the schema).
     const QStringList &columnNames(sqlite3_stmt *stmt, bool temporary, QStringList &scratch);
@@ -141,4 +168,6 @@ private:
     QHash<QString, sqlite3_stmt *> m_statements;
     QHash<sqlite3_stmt *, Columns> m_columns;
     QList<WriteText> m_writeTexts; ///< most recently used first
+    bool m_writeAheadLog = false;
+    int m_logPages = 0;
 };

@@ -7,6 +7,7 @@
 #include "data/services/local_db_service/local_db_schema.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <deque>
 
 #ifdef Q_OS_UNIX
@@ -59,23 +61,60 @@ protected:
     {
         for (;;) {
             Job job;
+            bool copyBack = false;
             {
                 QMutexLocker lock(&m_mutex);
-                while (m_jobs.empty() && !m_stopping)
-                    m_wake.wait(&m_mutex);
+                while (m_jobs.empty() && !m_stopping) {
+                    // The log is copied back once no job came for a while:
+                    // not between the parts of a long write, which would
+                    // wait for it.
+                    if (connection && connection->logPages() >= checkpointPages) {
+                        if (!m_wake.wait(&m_mutex, QDeadlineTimer(idleBeforeCheckpoint)) && m_jobs.empty() &&
+                            !m_stopping) {
+                            copyBack = true;
+                            break;
+                        }
+                    } else {
+                        m_wake.wait(&m_mutex);
+                    }
+                }
                 // Jobs queued before the stop still run, so no caller is
                 // left waiting on a promise that never finishes.
-                if (m_jobs.empty())
-                    break;
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
+                if (!copyBack) {
+                    if (m_jobs.empty())
+                        break;
+                    job = std::move(m_jobs.front());
+                    m_jobs.pop_front();
+                }
             }
-            job(connection.get());
+            if (!copyBack) {
+                job(connection.get());
+                // Under a steady stream of jobs the log is bounded all the same.
+                copyBack = connection && connection->logPages() >= longestLog;
+            }
+            if (copyBack)
+                copyBackLog();
         }
         connection.reset();
     }
 
 private:
+    // SQLite's own threshold (1000 pages of 4 KiB); the bound under load is
+    // 64 MiB.
+    static constexpr int checkpointPages = 1000;
+    static constexpr int longestLog = 16384;
+    static constexpr std::chrono::milliseconds idleBeforeCheckpoint{200};
+
+    void copyBackLog()
+    {
+        try {
+            connection->checkpoint();
+        } catch (const std::exception &e) {
+            qCWarning(lcDb).noquote() << "Could not copy the log back into the local database: " +
+                                             QString::fromUtf8(e.what());
+        }
+    }
+
     QMutex m_mutex;
     QWaitCondition m_wake;
     std::deque<Job> m_jobs;
@@ -142,6 +181,8 @@ std::unique_ptr<DbConnection> openAndMigrate(const QString &path)
     db->scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     LocalDbSchema::migrate(*db);
     LocalDbSchema::ensureSyncIndexes(*db);
+    if (!db->useWriteAheadLog())
+        qCInfo(lcDb).noquote() << "Local database keeps the rollback journal: no write-ahead log here";
     return db;
 }
 

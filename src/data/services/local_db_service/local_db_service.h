@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 class LocalDbThread;
@@ -83,6 +84,11 @@ public:
     // As run(), inside one BEGIN IMMEDIATE transaction that rolls back when
     // `job` raises.
     template <typename Job> auto transaction(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>;
+    // As transaction(), for writes that can be made again from elsewhere
+    // (records downloaded from the server): its commit does not wait for
+    // the disk, and a power cut may undo it whole (DbConnection::Durability).
+    template <typename Job>
+    auto redoableTransaction(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>;
 
     // A watch of the rows written into `table` from now on, by any job.
     std::shared_ptr<RowWatch> watchRows(const QString &table) { return m_watches->watch(table); }
@@ -93,7 +99,12 @@ private:
     void openOnDbThread();
 
     template <typename R, typename Job>
-    static void runJob(QPromise<R> &promise, Job &job, DbConnection *db, bool inTransaction);
+    static void runJob(QPromise<R> &promise, Job &job, DbConnection *db,
+                       std::optional<DbConnection::Durability> inTransaction);
+    // Queues `job`, run alone or inside a transaction of that durability.
+    template <typename Job>
+    auto enqueue(Job job, std::optional<DbConnection::Durability> inTransaction)
+        -> QFuture<std::invoke_result_t<Job &, DbConnection &>>;
 
     QString m_path;
     QString m_keptUnreadable; // written on the database thread before init() finishes
@@ -105,7 +116,8 @@ private:
 };
 
 template <typename R, typename Job>
-void LocalDbService::runJob(QPromise<R> &promise, Job &job, DbConnection *db, bool inTransaction)
+void LocalDbService::runJob(QPromise<R> &promise, Job &job, DbConnection *db,
+                            std::optional<DbConnection::Durability> inTransaction)
 {
     promise.start();
     try {
@@ -113,13 +125,13 @@ void LocalDbService::runJob(QPromise<R> &promise, Job &job, DbConnection *db, bo
             throw DatabaseNotInitialized();
         if constexpr (std::is_void_v<R>) {
             if (inTransaction)
-                db->transaction([&] { job(*db); });
+                db->transaction([&] { job(*db); }, *inTransaction);
             else
                 job(*db);
         } else {
             if (inTransaction) {
                 std::optional<R> result;
-                db->transaction([&] { result.emplace(job(*db)); });
+                db->transaction([&] { result.emplace(job(*db)); }, *inTransaction);
                 promise.addResult(std::move(*result));
             } else {
                 promise.addResult(job(*db));
@@ -131,21 +143,32 @@ void LocalDbService::runJob(QPromise<R> &promise, Job &job, DbConnection *db, bo
     promise.finish();
 }
 
-template <typename Job> auto LocalDbService::run(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>
+template <typename Job>
+auto LocalDbService::enqueue(Job job, std::optional<DbConnection::Durability> inTransaction)
+    -> QFuture<std::invoke_result_t<Job &, DbConnection &>>
 {
     using R = std::invoke_result_t<Job &, DbConnection &>;
     auto promise = std::make_shared<QPromise<R>>();
     QFuture<R> future = promise->future();
-    post([promise, job = std::move(job)](DbConnection *db) mutable { runJob<R>(*promise, job, db, false); });
-    co_return co_await future;
+    post([promise, job = std::move(job), inTransaction](DbConnection *db) mutable {
+        runJob<R>(*promise, job, db, inTransaction);
+    });
+    return future;
+}
+
+template <typename Job> auto LocalDbService::run(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>
+{
+    co_return co_await enqueue(std::move(job), std::nullopt);
 }
 
 template <typename Job>
 auto LocalDbService::transaction(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>
 {
-    using R = std::invoke_result_t<Job &, DbConnection &>;
-    auto promise = std::make_shared<QPromise<R>>();
-    QFuture<R> future = promise->future();
-    post([promise, job = std::move(job)](DbConnection *db) mutable { runJob<R>(*promise, job, db, true); });
-    co_return co_await future;
+    co_return co_await enqueue(std::move(job), DbConnection::Durability::Synced);
+}
+
+template <typename Job>
+auto LocalDbService::redoableTransaction(Job job) -> QCoro::Task<std::invoke_result_t<Job &, DbConnection &>>
+{
+    co_return co_await enqueue(std::move(job), DbConnection::Durability::Redoable);
 }

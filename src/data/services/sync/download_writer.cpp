@@ -50,7 +50,7 @@ QCoro::Task<> DownloadWriter::drain(std::shared_ptr<DownloadWriter> self)
             auto writePart = [write = self->m_write, part = std::move(part)](DbConnection &c) {
                 return write(c, part);
             };
-            const SyncStore::MergeResult done = co_await self->m_db->transaction(std::move(writePart));
+            const SyncStore::MergeResult done = co_await self->m_db->redoableTransaction(std::move(writePart));
             self->m_result.written += done.written;
             self->m_result.removed += done.removed;
             self->m_result.relocated.append(done.relocated);

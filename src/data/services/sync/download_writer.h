@@ -18,6 +18,9 @@ class LocalDbService;
 // Writes a download into the database while the rest of it still travels:
 // the parts are written by one job at a time, each in its own transaction,
 // and the parts that arrive while a job runs go together into the next.
+// What they write is still on the server, so a commit does not wait for the
+// disk (LocalDbService::redoableTransaction): a power cut that undoes one
+// undoes its row stamps too, and the next pull downloads those records again.
 // Lives on the interface thread; the jobs own what they write.
 class DownloadWriter : public std::enable_shared_from_this<DownloadWriter>
 {

@@ -36,14 +36,27 @@ Slot slotOf(DbConnection &db, const QString &table, const QString &selectHolder,
 {
     if (local < 1)
         return Slot::Taken;
-    const auto holder = db.queryOne(selectHolder, {local});
-    if (!holder)
-        return Slot::Free;
-    const QVariant holderPb = holder->value(u"pb_id");
-    if ((SqlRead::isNull(holderPb) || holderPb.toString().isEmpty()) &&
-        pb == SyncValues::ownRecordId(device, holder->value(u"user_id").toString(), table, local))
-        return Slot::OwnRecord;
-    return Slot::Taken;
+    Slot slot = Slot::Free;
+    db.forEach(selectHolder, {local}, [&](const DbRowView &holder) {
+        const bool linked = !holder.isNull(0) && !holder.utf8(0).isEmpty();
+        slot = !linked && pb == SyncValues::ownRecordId(device, holder.text(1), table, local) ? Slot::OwnRecord
+                                                                                              : Slot::Taken;
+    });
+    return slot;
+}
+
+// Whether the row holding `pb` of the user keeps work for the push (changes
+// or a deletion not yet confirmed); none when no row holds it.
+// `selectKnown` reads is_synced and is_deleted.
+std::optional<bool> pendingHolder(DbConnection &db, const QString &selectKnown, const QString &pb,
+                                  const QString &userId)
+{
+    std::optional<bool> pending;
+    db.forEach(selectKnown, {pb, userId}, [&](const DbRowView &row) {
+        if (!pending)
+            pending = row.integer(0) != 1 || row.integer(1) == 1;
+    });
+    return pending;
 }
 
 // Inserts the row of a downloaded record that no row holds yet, and whose
@@ -287,10 +300,10 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
         const qint64 local = map.value(u"local_id").toLongLong();
         SqlRow row = config.buildInsertRow(map, userId);
 
-        if (const auto known = db.queryOne(selectKnown, {pb, userId})) {
+        if (const std::optional<bool> pending = pendingHolder(db, selectKnown, pb, userId)) {
             // A row with changes or a deletion not yet confirmed keeps them:
             // the next push sends the local state.
-            if (!isPending(*known) && !book.keepsNewer(pb)) {
+            if (!*pending && !book.keepsNewer(pb)) {
                 db.update(table, row, knownWhere, {pb, userId});
                 book.written(pb);
                 ++result.written;
