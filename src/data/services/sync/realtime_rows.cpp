@@ -185,7 +185,7 @@ bool apply(DbConnection &db, const QString &table, const QString &action, const 
         if (row) {
             // A row with changes or a deletion not yet confirmed keeps them;
             // the next push sends the local state.
-            if (row->value(u"is_synced").toLongLong() != 1 || row->value(u"is_deleted").toLongLong() == 1)
+            if (SyncStore::isPending(*row))
                 return false;
             // An event of the version the row holds, or of an older one
             // (events may come late): the row stays. A server whose clock

@@ -12,14 +12,19 @@ QString sql(const char *pattern, const QString &table)
     return QString::fromLatin1(pattern).arg(table);
 }
 
-bool isPending(const SqlRow &row)
+bool pending(qint64 isSynced, qint64 isDeleted)
 {
-    return row.value(u"is_synced").toLongLong() != 1 || row.value(u"is_deleted").toLongLong() == 1;
+    return isSynced != 1 || isDeleted == 1;
 }
 
 QString holderSql(const QString &table)
 {
     return sql("SELECT pb_id, user_id FROM %1 WHERE id = ?", table);
+}
+
+QString knownSql(const QString &table)
+{
+    return sql("SELECT is_synced, is_deleted FROM %1 WHERE pb_id = ? AND user_id = ? LIMIT 1", table);
 }
 
 enum class Slot { Free, Taken, OwnRecord };
@@ -45,18 +50,15 @@ Slot slotOf(DbConnection &db, const QString &table, const QString &selectHolder,
     return slot;
 }
 
-// Whether the row holding `pb` of the user keeps work for the push (changes
-// or a deletion not yet confirmed); none when no row holds it.
-// `selectKnown` reads is_synced and is_deleted.
+// Whether the row holding `pb` of the user is pending (isPending); none when
+// no row holds it. `selectKnown` is knownSql of the table.
 std::optional<bool> pendingHolder(DbConnection &db, const QString &selectKnown, const QString &pb,
                                   const QString &userId)
 {
-    std::optional<bool> pending;
-    db.forEach(selectKnown, {pb, userId}, [&](const DbRowView &row) {
-        if (!pending)
-            pending = row.integer(0) != 1 || row.integer(1) == 1;
-    });
-    return pending;
+    std::optional<bool> held;
+    db.forEach(selectKnown, {pb, userId},
+               [&](const DbRowView &row) { held = pending(row.integer(0), row.integer(1)); });
+    return held;
 }
 
 // Inserts the row of a downloaded record that no row holds yet, and whose
@@ -145,6 +147,11 @@ private:
     const Stamps *m_before;
 };
 } // namespace
+
+bool isPending(const SqlRow &row)
+{
+    return pending(row.value(u"is_synced").toLongLong(), row.value(u"is_deleted").toLongLong());
+}
 
 QString deviceId(DbConnection &db)
 {
@@ -282,7 +289,7 @@ MergeResult merge(DbConnection &db, const EntitySyncConfigBase &config, const QS
     DbConnection::checkIdentifier(table);
     const QString device = deviceId(db);
     const QString selectHolder = holderSql(table);
-    const QString selectKnown = sql("SELECT is_synced, is_deleted FROM %1 WHERE pb_id = ? AND user_id = ?", table);
+    const QString selectKnown = knownSql(table);
     const QString knownWhere = QStringLiteral("pb_id = ? AND user_id = ?");
     const QString selectByName =
         sql("SELECT id FROM %1 WHERE name = ? AND is_expense = ? AND user_id = ? AND is_deleted = 0 LIMIT 1", table);
@@ -382,7 +389,7 @@ int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString 
     DbConnection::checkIdentifier(table);
     const QString device = deviceId(db);
     const QString selectHolder = holderSql(table);
-    const QString selectKnown = sql("SELECT * FROM %1 WHERE pb_id = ? AND user_id = ? LIMIT 1", table);
+    const QString selectKnown = knownSql(table);
     const StampBook book(db, table, userId, stamps, before);
     int count = 0;
     for (const SqlRow &map : maps) {
@@ -390,10 +397,10 @@ int restore(DbConnection &db, const EntitySyncConfigBase &config, const QString 
         if (pb.isEmpty())
             continue;
         SqlRow row = config.buildInsertRow(map, userId);
-        if (const auto known = db.queryOne(selectKnown, {pb, userId})) {
+        if (const std::optional<bool> pending = pendingHolder(db, selectKnown, pb, userId)) {
             // The sign-in's clearing keeps the rows not yet synchronised;
             // their local state wins until the next push.
-            if (isPending(*known) || book.keepsNewer(pb))
+            if (*pending || book.keepsNewer(pb))
                 continue;
             db.update(table, row, QStringLiteral("pb_id = ? AND user_id = ?"), {pb, userId});
         } else {

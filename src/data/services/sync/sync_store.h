@@ -18,6 +18,10 @@ class EntitySyncConfigBase;
 // text), every value is a bound "?" argument.
 namespace SyncStore {
 
+/// Whether a row keeps work for the push (changes or a deletion not yet
+/// confirmed): a download or an event leaves its local state alone.
+bool isPending(const SqlRow &row);
+
 /// This database's device id, made and stored on first use.
 QString deviceId(DbConnection &db);
 
